@@ -1,0 +1,137 @@
+#include "app/main_screen.h"
+
+#include <string>
+
+#include "app/about_screen.h"
+#include "app/config_dialog.h"
+#include "app/editor_items.h"
+#include "app/mailbox_init.h"
+#include "app/tool_config.h"
+#include "boards/board_scan.h"
+#include "browser/browser.h"
+#include "platform/cp437.h"
+#include "tools/append_file.h"
+#include "tools/sort_file.h"
+#include "ui/popup_menu.h"
+
+namespace dk {
+
+namespace {
+
+constexpr std::string_view kMainMenuItems =
+    "USERS.QDV - Userdaten|HADR2.QDV - Mailboxdaten|BIDS2.QDV - BIDs|Usermail-Datenbank|"
+    "Infomail-Datenbank|FWD-Triggerfiles|INIT.QDV Initdatei|SYSLOG.QDV Logbuch|"
+    "Datei zusammenfügen|Datei sortieren|Konfiguration|Autor|Exit"_cp;
+
+constexpr std::string_view kMakerAddress = "DepotKeeper-Team, Funkweg 1"_cp;
+
+void DrawSettingsBlock(App& app) {
+  Console& con = app.console;
+  con.SetColor(kBrown, kBlack);
+  con.SetCursor(10, 1);
+  if (!app.init.systemFilesMissing) {
+    con.WriteLine("Mailbox   : " + app.init.boxAddress);
+    con.WriteLine("Header    : " + app.init.boxHeader);
+    con.WriteLine("Sysop     : " + app.init.sysopCall);
+    con.WriteLine("Mycall    : " + app.init.myCall);
+    con.WriteLine("Userpfad  : " + app.init.userPath);
+    con.WriteLine("Infopfad  : " + app.init.infoPath);
+    if (!app.config.mailboxPath.empty()) con.WriteLine("Systempfad: " + app.config.mailboxPath);
+  } else {
+    con.WriteLine("Systemdateien der Mailbox nicht gefunden");
+  }
+  con.WriteLine("Editor    : " + app.config.editorCommand);
+  con.Write("DOS       : ");
+  const double os = app.config.hostOs;
+  if (os == 1) con.WriteLine("MS-DOS");
+  if (os == 2) con.WriteLine("Linux");
+  if (os == 3) con.WriteLine("Win32");
+  con.Write("Autosave  : ");
+  con.WriteLine(app.config.autosave == 1 ? "EIN" : "AUS");
+}
+
+}  // namespace
+
+void DrawScreenFrame(Console& console) {
+  console.SetColor(kGrey, kBlue);
+  console.Clear();
+  console.SetColor(kGrey, kBlack);
+  for (int row = 5; row <= 19; ++row) {
+    console.SetCursor(row, 1);
+    console.Write(std::string(80, ' '));
+  }
+  console.SetColor(kGrey, kBlue);
+  for (int row : {4, 20}) {
+    console.SetCursor(row, 1);
+    console.Write(std::string(80, '\xC4'));
+  }
+}
+
+Next MainScreen(App& app) {
+  Console& con = app.console;
+  app.board.subPath.clear();
+  DrawScreenFrame(con);
+  con.WriteAt(1, 1, kGrey, kBlue, std::string("Zelkor-Mailbox DepotKeeper V") + kVersionText);
+  con.WriteAt(1, 52, kGrey, kBlue, kMakerAddress);
+  con.WriteAt(6, 1, kRed, kBlack, "    designed for");
+  con.WriteAt(7, 1, kRed, kBlack, " ≤≥ Zelkor Mailbox 1.40"_cp);
+  DrawSettingsBlock(app);
+  if (!app.footerNotice.empty()) {
+    con.WriteAt(22, 1, kGrey, kBlue, app.footerNotice.substr(0, 80));
+    app.footerNotice.clear();
+  }
+  PopupMenu(con, 48, 5, kMainMenuItems, app.mainMenuChoice);
+  return Next::RunMenuChoice;
+}
+
+Next RunMenuChoice(App& app) {
+  const int choice = app.mainMenuChoice;
+  if (choice <= 0 || choice == 13) return Next::Exit;
+  if (choice <= 3) return OpenAndBrowse(app);
+  if (choice <= 8) {
+    if (app.init.systemFilesMissing) return Next::MainScreen;
+    switch (choice) {
+      case 4:
+        app.board.scanRoot = app.init.userPath + app.board.subPath;
+        break;
+      case 5:
+        app.board.scanRoot = app.init.infoPath + app.board.subPath;
+        break;
+      case 6:
+        app.board.scanRoot = app.config.mailboxPath + "FWD" + app.board.subPath;
+        break;
+      default:
+        EditMailboxFile(app, choice);
+        return Next::MainScreen;
+    }
+    BoardScan(app);
+    return OpenAndBrowse(app);
+  }
+  switch (choice) {
+    case 9:
+      AppendSystemFile(app);
+      break;
+    case 10:
+      SortSystemFile(app);
+      break;
+    case 11:
+      ConfigDialog(app);
+      break;
+    case 12:
+      AboutScreen(app);
+      break;
+  }
+  return Next::MainScreen;
+}
+
+void RunProgram(App& app) {
+  app.browser.fieldCursor = 1;
+  ReadToolConfig(app.config);
+  ReadMailboxInit(app.config, app.init);
+  Next next = Next::MainScreen;
+  while (next != Next::Exit) next = next == Next::MainScreen ? MainScreen(app) : RunMenuChoice(app);
+  app.console.SetColor(kGrey, kBlack);
+  app.console.Clear();
+}
+
+}  // namespace dk

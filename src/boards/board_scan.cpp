@@ -1,0 +1,7 @@
+#include "boards/board_scan.h"
+
+namespace dk {
+
+void BoardScan(App&) {}  // not built yet
+
+}  // namespace dk

@@ -1,0 +1,232 @@
+#include "platform/dos_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "platform/dos_path.h"
+
+namespace dk {
+
+namespace {
+
+bool StatHost(std::string_view dosName, struct stat& st) {
+  return ::stat(ToHostPath(dosName).c_str(), &st) == 0;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::string DirectoryOf(const std::string& hostPath) {
+  auto slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return hostPath.substr(0, slash);
+}
+
+}  // namespace
+
+bool FileExists(std::string_view dosName) {
+  struct stat st;
+  return StatHost(dosName, st) && S_ISREG(st.st_mode) &&
+         ::access(ToHostPath(dosName).c_str(), R_OK) == 0;
+}
+
+bool IsDirectory(std::string_view dosName) {
+  struct stat st;
+  return StatHost(dosName, st) && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::uint64_t> FileLength(std::string_view dosName) {
+  struct stat st;
+  if (!StatHost(dosName, st) || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool ReadWholeFile(std::string_view dosName, std::string& bytes) {
+  bytes.clear();
+  int fd = ::open(ToHostPath(dosName).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  bool ok = true;
+  while (got < bytes.size()) {
+    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  ::close(fd);
+  return ok;
+}
+
+bool DeleteFile(std::string_view dosName) { return ::unlink(ToHostPath(dosName).c_str()) == 0; }
+
+bool RenameFile(std::string_view from, std::string_view to) {
+  return ::rename(ToHostPath(from).c_str(), ToHostPath(to).c_str()) == 0;
+}
+
+bool CreateDirectory(std::string_view dosName) {
+  return ::mkdir(ToHostPath(dosName).c_str(), 0777) == 0 || IsDirectory(dosName);
+}
+
+bool AppendToFile(std::string_view dosName, std::string_view bytes) {
+  int fd = ::open(ToHostPath(dosName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  return ::close(fd) == 0 && ok;
+}
+
+bool ListDirectory(std::string_view dosName, std::vector<std::string>& names) {
+  names.clear();
+  DIR* d = ::opendir(ToHostPath(dosName).c_str());
+  if (!d) return false;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    names.push_back(Utf8ToCp437(name));
+  }
+  ::closedir(d);
+  return true;
+}
+
+ReplacingWriter::~ReplacingWriter() { Abandon(); }
+
+bool ReplacingWriter::Open(std::string_view dosName) {
+  Abandon();
+  target_ = ToHostPath(dosName);
+  std::string base = target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1);
+  temp_ = DirectoryOf(target_) + "/." + base + ".dk" + std::to_string(::getpid()) + ".tmp";
+  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  ok_ = fd_ >= 0;
+  return ok_;
+}
+
+bool ReplacingWriter::Flush() {
+  if (!buffer_.empty()) {
+    ok_ = ok_ && WriteAll(fd_, buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+  return ok_;
+}
+
+bool ReplacingWriter::Write(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  buffer_.append(bytes);
+  if (buffer_.size() >= (1u << 20)) Flush();
+  return ok_;
+}
+
+bool ReplacingWriter::Commit() {
+  if (fd_ < 0) return false;
+  Flush();
+  // Keep the old file's permissions, so a replaced mailbox file stays readable as before.
+  struct stat st;
+  if (ok_ && ::stat(target_.c_str(), &st) == 0) ::fchmod(fd_, st.st_mode & 07777);
+  ok_ = ok_ && ::fsync(fd_) == 0;
+  ok_ = (::close(fd_) == 0) && ok_;
+  fd_ = -1;
+  if (ok_ && ::rename(temp_.c_str(), target_.c_str()) == 0) {
+    temp_.clear();
+    return true;
+  }
+  ::unlink(temp_.c_str());
+  temp_.clear();
+  return false;
+}
+
+void ReplacingWriter::Abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  buffer_.clear();
+  ok_ = false;
+}
+
+bool ReplaceFile(std::string_view dosName, std::string_view bytes) {
+  ReplacingWriter writer;
+  return writer.Open(dosName) && writer.Write(bytes) && writer.Commit();
+}
+
+RecordFile::~RecordFile() { Close(); }
+
+bool RecordFile::Open(std::string_view dosName, int recordLength, bool writable) {
+  Close();
+  fd_ = ::open(ToHostPath(dosName).c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  length_ = recordLength;
+  return fd_ >= 0;
+}
+
+void RecordFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::int64_t RecordFile::Count() const {
+  struct stat st;
+  if (fd_ < 0 || length_ <= 0 || ::fstat(fd_, &st) != 0) return 0;
+  return st.st_size / length_;
+}
+
+bool RecordFile::Read(std::int64_t n, std::string& record) const {
+  record.assign(static_cast<std::size_t>(length_), '\0');
+  if (fd_ < 0 || n < 1) return false;
+  off_t offset = static_cast<off_t>(n - 1) * length_;
+  std::size_t got = 0;
+  while (got < record.size()) {
+    ssize_t r = ::pread(fd_, record.data() + got, record.size() - got, offset + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got == record.size();
+}
+
+bool RecordFile::Write(std::int64_t n, std::string_view record) {
+  if (fd_ < 0 || n < 1) return false;
+  off_t offset = static_cast<off_t>(n - 1) * length_;
+  std::size_t done = 0;
+  std::size_t size = std::min<std::size_t>(record.size(), static_cast<std::size_t>(length_));
+  while (done < size) {
+    ssize_t w = ::pwrite(fd_, record.data() + done, size - done, offset + static_cast<off_t>(done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+bool RecordFile::Sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
+bool OpenTextFile(std::string_view dosName, TextInput& file) {
+  file.pos = 0;
+  return ReadWholeFile(dosName, file.data);
+}
+
+}  // namespace dk

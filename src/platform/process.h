@@ -1,0 +1,38 @@
+// Running other programs: from an argument vector, never through a shell.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace dk {
+
+class ProgramRunner {
+ public:
+  virtual ~ProgramRunner() = default;
+  // Runs the program (argv[0] looked up on PATH) with the terminal handed over, and waits
+  // until it ends. False when the program could not be started.
+  virtual bool Run(const std::vector<std::string>& argv) = 0;
+};
+
+// The real runner: fork and exec, the console's terminal released meanwhile.
+class SystemProgramRunner : public ProgramRunner {
+ public:
+  explicit SystemProgramRunner(Console& console) : console_(console) {}
+  bool Run(const std::vector<std::string>& argv) override;
+
+ private:
+  Console& console_;
+};
+
+// The program's path on PATH: the exact name first, otherwise a name that matches without
+// regard to case (the configuration dialog upper-cases the editor command). Empty when none.
+std::string FindProgram(const std::string& name);
+
+// The argument vector of an editor call: the command split at blanks into program and
+// options, then the file's host path as one argument.
+std::vector<std::string> EditorArguments(const std::string& editorCommand,
+                                         const std::string& dosFileName);
+
+}  // namespace dk

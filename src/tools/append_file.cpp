@@ -1,0 +1,7 @@
+#include "tools/append_file.h"
+
+namespace dk {
+
+void AppendSystemFile(App&) {}  // not built yet
+
+}  // namespace dk

@@ -1,0 +1,68 @@
+#include "ui/line_editor.h"
+
+#include "ui/text_helpers.h"
+
+namespace dk {
+
+void LineEditor(Console& console, int x, int y, int width, std::string& text) {
+  const std::string entry = text.substr(0, static_cast<std::size_t>(width));
+  std::string field = entry;
+  field.resize(static_cast<std::size_t>(width), ' ');
+  int cursor = 1;
+  bool insert = false;
+  bool shown = false;
+
+  Key key;
+  do {
+    // Nothing can change without a key once the field is shown, so only then wait.
+    key = console.ReadKey(shown);
+    bool changed = false;
+    bool deleteHere = false;
+    if (key.IsScan(kScanLeft)) --cursor, changed = true;
+    if (key.IsScan(kScanRight)) ++cursor, changed = true;
+    if (key.Is(kBackspace)) {
+      key = Key();
+      if (cursor > 1) --cursor, deleteHere = true, changed = true;
+    }
+    if (key.IsScan(kScanHome)) cursor = 1, changed = true;
+    if (key.IsScan(kScanEnd)) cursor = width, changed = true;
+    if (key.IsScan(kScanInsert)) insert = !insert, changed = true;
+    if (key.IsScan(kScanDelete) || deleteHere) {
+      field.erase(static_cast<std::size_t>(cursor - 1), 1);
+      field += ' ';
+      changed = true;
+    }
+    if (shown && !key.empty() && !key.extended() && !key.Is(kEnter) && !key.Is(kEsc)) {
+      if (insert) {
+        field.insert(static_cast<std::size_t>(cursor - 1), 1, key.ch());
+        field.resize(static_cast<std::size_t>(width));
+      } else {
+        field[static_cast<std::size_t>(cursor - 1)] = key.ch();
+      }
+      ++cursor;
+      changed = true;
+    }
+    if (changed) shown = false;
+    if (cursor < 1) cursor = 1;
+    if (cursor > width) cursor = width;
+    if (!shown) {
+      console.WriteAt(y, x, kBlack, kRed, field);
+      console.WriteAt(y, x + cursor - 1, kBlack, insert ? kMagenta : kCyan,
+                      field.substr(static_cast<std::size_t>(cursor - 1), 1));
+      shown = true;
+    }
+  } while (!key.Is(kEnter) && !key.Is(kEsc));
+
+  if (key.Is(kEsc)) {
+    text = entry;
+  } else {
+    text = field;
+    TrimField(text);
+    if (!text.empty() && text[0] == ' ') text.clear();
+  }
+  std::string shownResult = text;
+  shownResult.resize(static_cast<std::size_t>(width), ' ');
+  console.WriteAt(y, x, kGrey, kBlack, shownResult);
+}
+
+}  // namespace dk

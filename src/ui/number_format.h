@@ -1,0 +1,20 @@
+// Numbers as the screens and the tool's own text files write them, and the numeric value of
+// a text as the settings, prompts and filters read it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dk {
+
+// A sign position (a blank, or "-" for negative values), the digits and one trailing blank.
+// Whole numbers never take an exponent form, however large.
+std::string FormatNumber(double value);
+// The digits alone, no blanks ("Decimal texts of numbers never carry a leading blank").
+std::string DecimalText(double value);
+
+// The decimal number at the start of a text (leading blanks skipped): an optional sign,
+// digits, an optional point and fraction. 0 when the text does not start with a number.
+double NumericValue(std::string_view text);
+
+}  // namespace dk
