@@ -2,6 +2,8 @@
 
 namespace dk {
 
-Next OpenAndBrowse(App&) { return Next::MainScreen; }  // not built yet
+Next OpenAndBrowse(App&) {
+  return Next::MainScreen;
+}  // not built yet
 
 }  // namespace dk

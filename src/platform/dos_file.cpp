@@ -85,7 +85,9 @@ bool ReadWholeFile(std::string_view dosName, std::string& bytes) {
   return ok;
 }
 
-bool DeleteFile(std::string_view dosName) { return ::unlink(ToHostPath(dosName).c_str()) == 0; }
+bool DeleteFile(std::string_view dosName) {
+  return ::unlink(ToHostPath(dosName).c_str()) == 0;
+}
 
 bool RenameFile(std::string_view from, std::string_view to) {
   return ::rename(ToHostPath(from).c_str(), ToHostPath(to).c_str()) == 0;
@@ -115,12 +117,15 @@ bool ListDirectory(std::string_view dosName, std::vector<std::string>& names) {
   return true;
 }
 
-ReplacingWriter::~ReplacingWriter() { Abandon(); }
+ReplacingWriter::~ReplacingWriter() {
+  Abandon();
+}
 
 bool ReplacingWriter::Open(std::string_view dosName) {
   Abandon();
   target_ = ToHostPath(dosName);
-  std::string base = target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1);
+  std::string base =
+      target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1);
   temp_ = DirectoryOf(target_) + "/." + base + ".dk" + std::to_string(::getpid()) + ".tmp";
   fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   ok_ = fd_ >= 0;
@@ -174,7 +179,39 @@ bool ReplaceFile(std::string_view dosName, std::string_view bytes) {
   return writer.Open(dosName) && writer.Write(bytes) && writer.Commit();
 }
 
-RecordFile::~RecordFile() { Close(); }
+bool CopyFile(std::string_view from, std::string_view to, bool sync) {
+  int in = ::open(ToHostPath(from).c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  std::string target = ToHostPath(to);
+  std::string temp = DirectoryOf(target) + "/.dkcopy" + std::to_string(::getpid()) + ".tmp";
+  int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool ok = out >= 0;
+  if (ok) {
+    std::string buffer(1 << 20, '\0');
+    for (;;) {
+      ssize_t n = ::read(in, buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = n == 0;
+        break;
+      }
+      if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(n))) {
+        ok = false;
+        break;
+      }
+    }
+    if (ok && sync) ok = ::fsync(out) == 0;
+    ok = (::close(out) == 0) && ok;
+  }
+  ::close(in);
+  if (ok && ::rename(temp.c_str(), target.c_str()) == 0) return true;
+  if (out >= 0) ::unlink(temp.c_str());
+  return false;
+}
+
+RecordFile::~RecordFile() {
+  Close();
+}
 
 bool RecordFile::Open(std::string_view dosName, int recordLength, bool writable) {
   Close();
@@ -200,7 +237,8 @@ bool RecordFile::Read(std::int64_t n, std::string& record) const {
   off_t offset = static_cast<off_t>(n - 1) * length_;
   std::size_t got = 0;
   while (got < record.size()) {
-    ssize_t r = ::pread(fd_, record.data() + got, record.size() - got, offset + static_cast<off_t>(got));
+    ssize_t r =
+        ::pread(fd_, record.data() + got, record.size() - got, offset + static_cast<off_t>(got));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
     got += static_cast<std::size_t>(r);
@@ -222,7 +260,9 @@ bool RecordFile::Write(std::int64_t n, std::string_view record) {
   return true;
 }
 
-bool RecordFile::Sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+bool RecordFile::Sync() {
+  return fd_ >= 0 && ::fsync(fd_) == 0;
+}
 
 bool OpenTextFile(std::string_view dosName, TextInput& file) {
   file.pos = 0;

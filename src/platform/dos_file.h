@@ -50,6 +50,10 @@ class ReplacingWriter {
   std::string buffer_;
 };
 
+// Copies a file byte for byte under the name `to` (written under a temporary name and
+// renamed, so `to` is never half-written). `sync` flushes the copy to disk first.
+bool CopyFile(std::string_view from, std::string_view to, bool sync);
+
 // Writes a whole file through ReplacingWriter.
 bool ReplaceFile(std::string_view dosName, std::string_view bytes);
 

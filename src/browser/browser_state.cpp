@@ -1,0 +1,40 @@
+#include "browser/browser_state.h"
+
+namespace dk {
+
+void BrowserState::ReadAndDecode(std::int64_t n) {
+  ReadAndDecode(n, view);
+}
+
+bool BrowserState::ReadAndDecode(std::int64_t n, RecordView& into) {
+  bool whole = db.ReadRecord(n);
+  DecodeRecord(db.kind, db.record, n, listContext(), db.link, into);
+  return whole;
+}
+
+bool BrowserState::IsMarked(std::int64_t n) const {
+  return n >= 0 && n < static_cast<std::int64_t>(markTable.size()) && markTable[n];
+}
+
+void BrowserState::Mark(std::int64_t n, double weight) {
+  if (n < 0 || IsMarked(n)) return;
+  if (n >= static_cast<std::int64_t>(markTable.size())) markTable.resize(n + 1, false);
+  markTable[n] = true;
+  ++markedCount;
+  markedBytes += weight;
+}
+
+void BrowserState::Unmark(std::int64_t n, double weight) {
+  if (!IsMarked(n)) return;
+  markTable[n] = false;
+  --markedCount;
+  markedBytes -= weight;
+}
+
+void BrowserState::DropMarks() {
+  markTable.assign(markTable.size(), false);
+  markedCount = 0;
+  markedBytes = 0;
+}
+
+}  // namespace dk

@@ -1,0 +1,47 @@
+// The state of one opening of the record browser. Values that outlive an opening (cursor,
+// top record, detail mode, field cursor) live in App::browser.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/app_state.h"
+#include "db/database.h"
+#include "db/record_layout.h"
+#include "db/record_view.h"
+
+namespace dk {
+
+struct BrowserState {
+  explicit BrowserState(App& a) : app(a) {}
+
+  App& app;
+  Database db;
+  std::vector<bool> markTable;  // indexed by record number
+  std::int64_t markedCount = 0;
+  double markedBytes = 0;
+  RecordView view;  // the current record, decoded
+  int detailWasOpen = 0;
+  int flagCursor = 0;
+  bool redrawRequested = false;
+
+  int kind() const { return db.kind; }
+  std::int64_t& currentRecord() { return app.browser.currentRecord; }
+  std::int64_t& topRecord() { return app.browser.topRecord; }
+  int& detailMode() { return app.browser.detailMode; }
+  int& fieldCursor() { return app.browser.fieldCursor; }
+  ListContext listContext() const { return {app.board.lineCount, db.insideTriggerFile()}; }
+
+  // Reads record n and decodes it into `view`.
+  void ReadAndDecode(std::int64_t n);
+  // Decodes record n into a view of the caller's.
+  bool ReadAndDecode(std::int64_t n, RecordView& into);
+
+  bool IsMarked(std::int64_t n) const;
+  void Mark(std::int64_t n, double weight);
+  void Unmark(std::int64_t n, double weight);
+  void DropMarks();
+};
+
+}  // namespace dk

@@ -1,0 +1,50 @@
+// The working file the browser shows, opened as fixed-length records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/app_state.h"
+#include "db/record_view.h"
+#include "platform/dos_file.h"
+
+namespace dk {
+
+struct Database {
+  int kind = 0;
+  std::string fileName;  // DOS name of the working file (working copy or board work list)
+  RecordFile file;
+  RecordFile links;  // the trigger link list, inside a trigger file only
+  std::int64_t recordCount = 0;
+  std::int64_t firstShownRecord = 1;
+  int editableFieldCount = 0;
+
+  // The record last read, and its link record inside a trigger file.
+  std::string record;
+  std::string link;
+
+  bool insideTriggerFile() const { return links.is_open(); }
+  // Reads record n (and link record n inside a trigger file) into `record` / `link`.
+  bool ReadRecord(std::int64_t n);
+  // Writes `record` as record n. Never grows the file: n must lie inside it.
+  bool WriteRecord(std::int64_t n);
+  void Close();
+};
+
+// The working copy of a mailbox file of kinds 1 to 3: "2" + the file's name, beside it.
+std::string WorkingCopyName(const ToolConfig& config, int kind);
+// The board work list "temp\dpkr2.tmp" and trigger link list "temp\dpkr4.tmp".
+std::string BoardWorkListName(const ToolConfig& config);
+std::string TriggerLinkListName(const ToolConfig& config);
+
+// Copies mailbox path + file to its working copy, byte for byte, replacing an older copy.
+// False (and "Datei nicht gefunden." written) when the file cannot be opened.
+bool MakeWorkingCopy(App& app, int kind);
+
+// Draws the frame and "Datei wird geladen...", makes the working copy (kinds 1 to 3) or
+// opens the board work list (kinds 4 to 6), and sets the record count, the first shown
+// record and the editable fields. False when the database cannot be opened; the caller
+// then goes to the main screen.
+bool OpenDatabase(App& app, Database& db);
+
+}  // namespace dk

@@ -1,0 +1,77 @@
+// The decoded view of the record last read. Every screen, the search, the statistics and
+// the mail operations use it, never the raw bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dk {
+
+struct RecordView {
+  std::string callText;
+  std::string nameText;
+  std::string homeText;
+  std::string homeShortText;
+  std::string promptText;
+  std::string languageText;
+  std::string passwordText;
+  std::string passwordLength;
+  std::string loginCommandText;
+  std::string ttyPasswordText;
+  std::string linkText;
+  std::string ufwdLinkText;
+  std::string pwdTypeText;
+  std::string fwdTimeoutText;
+  std::string pacLenText;
+  std::string newcallText;
+  std::string flagLine;
+  std::string headerText;
+  std::string header52;
+  std::string bidText;
+  std::string boardText;
+  std::string userText;
+  std::string fileNameText;
+  std::string titleText;
+  std::string title23;
+  std::string flagColumn;
+  std::string mailNumberText;
+  std::string bytesText;
+  std::string bytesShort;
+  std::string erased;
+  std::string remainderText;
+  int isMail = 0;
+  int binaryKind = 0;  // 1 "(7+)", 2 "(BIN)"
+  double markWeight = 0;
+  std::uint32_t mailSize = 0;  // the decoded size of a mail row
+
+  // Detail values, decoded only when a user or address detail view opens.
+  std::string lastLoginText;
+  std::string lastCheckText;
+  std::string lastQuitText;
+  std::string homeBbsTimeText;
+  std::string lastUpdateText;
+  double txMails = 0;
+  double rxMails = 0;
+  double readMails = 0;
+  double logins = 0;
+  double bytesTransferred = 0;
+  double bulletins = 0;
+  double userMails = 0;
+};
+
+// What the list kinds need besides the record to decode it.
+struct ListContext {
+  std::int64_t boardLineCount = 0;  // entry rows at the top of the work list
+  bool insideTriggerFile = false;   // kind 6 at depth 1: a link record belongs to each row
+};
+
+// Fills `view` from one record of the kind; every value the kind does not define is empty
+// or 0. `linkRecord` is the row's trigger link record (inside a trigger file), else empty.
+void DecodeRecord(int kind, std::string_view record, std::int64_t recordNumber,
+                  const ListContext& context, std::string_view linkRecord, RecordView& view);
+
+// Adds the dates and counters of a user or address record.
+void DecodeDetail(int kind, std::string_view record, RecordView& view);
+
+}  // namespace dk
