@@ -60,7 +60,7 @@ struct Cp437Bytes {
   std::size_t size = 0;
 };
 
-consteval char32_t DecodeUtf8At(const char* s, std::size_t& i) {
+constexpr char32_t DecodeUtf8At(const char* s, std::size_t& i) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   unsigned char b = byte(i);
   if (b < 0x80) return s[i++];
@@ -72,7 +72,7 @@ consteval char32_t DecodeUtf8At(const char* s, std::size_t& i) {
 }
 
 template <Utf8Literal S>
-consteval auto ConvertLiteral() {
+constexpr auto ConvertLiteral() {
   constexpr std::size_t n = sizeof(S.text);
   Cp437Bytes<n> out;
   std::size_t i = 0;
