@@ -7,11 +7,14 @@
 
 namespace dk {
 
-// The unsigned little-endian value of 0 to 4 bytes.
+// The unsigned little-endian value of 0 to 4 bytes (first byte least significant). A
+// 4-byte field is read as the unsigned 32-bit value, so counters, sizes and times up to
+// 4,294,967,295 come out right. Bytes after the fourth are not part of the value.
 std::uint32_t BytesToNumber(std::string_view bytes);
 
 // Date (DD.MM.YYYY) and time of day (HH:MM:SS) of seconds since 01.01.1970 00:00, no time
-// zone. Negative stamps give the date 01.01.1970.
+// zone, in the Gregorian calendar. Negative stamps give the date 01.01.1970; their time of
+// day is counted back from midnight (-1 gives 23:59:59).
 std::string SecondsToDate(std::int64_t seconds);
 std::string SecondsToClock(std::int64_t seconds);
 
