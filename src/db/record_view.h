@@ -42,6 +42,8 @@ struct RecordView {
   std::string remainderText;
   int isMail = 0;
   int binaryKind = 0;  // 1 "(7+)", 2 "(BIN)"
+  // What a marked record adds to the marked byte total: 256 per user, 128 per address or
+  // BID, a mail's size; entry rows and other rows of the lists add nothing.
   double markWeight = 0;
   std::uint32_t mailSize = 0;  // the decoded size of a mail row
 
@@ -68,10 +70,11 @@ struct ListContext {
 
 // Fills `view` from one record of the kind; every value the kind does not define is empty
 // or 0. `linkRecord` is the row's trigger link record (inside a trigger file), else empty.
+// The detail values stay as they are: they belong to the detail view that is open.
 void DecodeRecord(int kind, std::string_view record, std::int64_t recordNumber,
                   const ListContext& context, std::string_view linkRecord, RecordView& view);
 
-// Adds the dates and counters of a user or address record.
+// Sets the dates and counters of a user or address record (empty or 0 for other kinds).
 void DecodeDetail(int kind, std::string_view record, RecordView& view);
 
 }  // namespace dk
