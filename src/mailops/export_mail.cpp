@@ -1,7 +1,59 @@
 #include "mailops/export_mail.h"
 
+#include <string>
+#include <vector>
+
+#include "mailops/mail_board.h"
+#include "mailops/mail_body.h"
+#include "platform/dos_file.h"
+
 namespace dk {
 
-void ExportMail(BrowserState&) {}  // not built yet
+namespace {
+
+constexpr std::string_view kSkippedNotice = "Nicht exportiert (Maildatei fehlt oder defekt):";
+
+// Writes one mail's body to the current directory. False when nothing could be written.
+bool ExportOne(const App& app, const RecordView& view) {
+  std::string mail;
+  if (!ReadWholeFile(BoardFile(app, view.fileNameText), mail)) return false;
+  const std::string textName = CurrentBoard(app) + "." + view.mailNumberText;
+  const auto out = MailBody(mail, view, textName);
+  return out && ReplaceFile(out->name, out->bytes);
+}
+
+// The message stays until a key is pressed: the browser redraws the footer at once.
+void ReportSkipped(Console& con, const std::vector<std::string>& numbers) {
+  std::string text(kSkippedNotice);
+  for (const std::string& n : numbers) text += " " + n;
+  text.resize(80, ' ');
+  con.WriteAt(21, 1, kGrey, kBlue, text);
+  con.WaitKey();
+}
+
+}  // namespace
+
+void ExportMail(BrowserState& state) {
+  App& app = state.app;
+  app.console.WriteAt(2, 1, kGrey, kBlue, "Datei-Export");
+  std::vector<std::string> skipped;
+  auto exportMail = [&](const RecordView& view) {
+    if (view.isMail == 0) return;  // an entry row has no mail file
+    if (!ExportOne(app, view)) skipped.push_back(view.mailNumberText);
+  };
+
+  if (state.detailMode() == 1 || state.markedCount == 0) {
+    exportMail(state.view);
+  } else {
+    RecordView view;
+    for (std::int64_t n = app.board.lineCount + 1; n <= state.db.recordCount; ++n) {
+      if (!state.IsMarked(n)) continue;
+      state.ReadAndDecode(n, view);
+      exportMail(view);
+    }
+    state.ReadAndDecode(state.currentRecord());
+  }
+  if (!skipped.empty()) ReportSkipped(app.console, skipped);
+}
 
 }  // namespace dk

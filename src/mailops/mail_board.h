@@ -1,0 +1,17 @@
+// The board whose mail list the browser shows, and the files that belong to it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/app_state.h"
+
+namespace dk {
+
+// The last component of the board sub-path: the board's name.
+std::string CurrentBoard(const App& app);
+
+// The board directory followed by "\" and the name.
+std::string BoardFile(const App& app, std::string_view name);
+
+}  // namespace dk

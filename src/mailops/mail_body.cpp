@@ -1,0 +1,88 @@
+#include "mailops/mail_body.h"
+
+#include "mailops/bin_header.h"
+#include "mailops/plain_name.h"
+#include "mailops/seven_plus.h"
+#include "ui/text_helpers.h"
+
+namespace dk {
+
+namespace {
+
+constexpr int kSevenPlusKind = 1;
+constexpr int kBinaryKind = 2;
+
+std::string SafeName(std::string_view carried, const std::string& fallback) {
+  const std::string name = LastNameComponent(carried);
+  return IsPlainName(name) ? name : fallback;
+}
+
+std::optional<ExportFile> BinaryBody(std::string_view mail, const RecordView& view,
+                                     const std::string& textName) {
+  const auto body = FindBinBody(mail);
+  if (!body) return std::nullopt;
+  ExportFile out;
+  out.name = SafeName(body->name, textName);
+  out.bytes = std::string(mail.substr(body->dataOffset, view.mailSize));
+  return out;
+}
+
+// Reads past the header block; false when no empty line ends it.
+bool SkipHeader(TextInput& file) {
+  std::string line;
+  while (!file.AtEnd()) {
+    ReadTextLine(file, line);
+    if (line.empty()) return true;
+  }
+  return false;
+}
+
+void AddLine(std::string& bytes, std::string_view line) {
+  bytes += line;
+  bytes += "\r\n";
+}
+
+ExportFile SevenPlusBody(TextInput& file, const std::string& textName) {
+  std::string start;
+  while (!file.AtEnd()) {
+    ReadTextLine(file, start);
+    if (IsSevenPlusStart(start)) break;
+  }
+  const SevenPlusPart part = ParseSevenPlusStart(start);
+  const std::string base = LastNameComponent(part.baseName);
+  ExportFile out;
+  out.name = IsPlainName(base) ? SevenPlusFileName(part, base) : textName;
+  AddLine(out.bytes, start);
+  std::string line;
+  while (!file.AtEnd()) {
+    ReadTextLine(file, line);
+    AddLine(out.bytes, line);
+    if (IsSevenPlusStop(line)) break;
+  }
+  return out;
+}
+
+ExportFile TextBody(TextInput& file, const std::string& textName) {
+  ExportFile out;
+  out.name = textName;
+  std::string line;
+  while (!file.AtEnd()) {
+    ReadTextLine(file, line);
+    AddLine(out.bytes, line);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<ExportFile> MailBody(std::string_view mail, const RecordView& view,
+                                   const std::string& textName) {
+  if (view.binaryKind == kBinaryKind) return BinaryBody(mail, view, textName);
+  TextInput file;
+  file.data = std::string(mail);
+  if (!SkipHeader(file)) return std::nullopt;
+  if (view.binaryKind == kSevenPlusKind) return SevenPlusBody(file, textName);
+  return TextBody(file, textName);
+}
+
+}  // namespace dk

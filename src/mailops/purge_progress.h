@@ -1,0 +1,15 @@
+// The progress of a purge on row 3: a bar of one block per 5 percent and the percentage.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/console.h"
+
+namespace dk {
+
+// Percent done at record i of n, with one decimal, rounded down.
+double PurgePercent(std::int64_t i, std::int64_t n);
+
+void ShowPurgeProgress(Console& console, std::int64_t i, std::int64_t n);
+
+}  // namespace dk
