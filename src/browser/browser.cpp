@@ -1,9 +1,81 @@
 #include "browser/browser.h"
 
+#include <string>
+
+#include "app/main_screen.h"
+#include "browser/detail_view.h"
+#include "browser/handle_key.h"
+#include "browser/list_view.h"
+
 namespace dk {
 
-Next OpenAndBrowse(App&) {
-  return Next::MainScreen;
-}  // not built yet
+namespace {
+
+// The current record, read and decoded as far as the mode needs it. User and address
+// records are decoded only for their detail view, and with the slow detail values only
+// when that view has just opened or shows another record than before.
+void ReadCurrentRecord(BrowserState& state, std::int64_t& detailRecord) {
+  const std::int64_t n = state.currentRecord();
+  state.db.ReadRecord(n);
+  const int kind = state.kind();
+  if (kind != kUsers && kind != kBoxes) {
+    DecodeRecord(kind, state.db.record, n, state.listContext(), state.db.link, state.view);
+    return;
+  }
+  if (state.detailMode() != 1 || !state.HasCurrentRecord()) return;
+  if (state.detailWasOpen == 1 && detailRecord == n) return;
+  Console& con = state.app.console;
+  con.WriteAt(3, 1, kLightCyan, kBlue, "bitte warten...");
+  DecodeRecord(kind, state.db.record, n, state.listContext(), state.db.link, state.view);
+  DecodeDetail(kind, state.db.record, state.view);
+  con.WriteAt(3, 1, kLightCyan, kBlue, std::string(20, ' '));
+  con.SetColor(kGrey, kBlack);
+  detailRecord = n;
+}
+
+void DrawBoardRoot(BrowserState& state) {
+  if (state.kind() < kUserMail) return;
+  state.app.console.WriteAt(2, 1, kLightGreen, kBlue, state.app.board.scanRoot.substr(0, 80));
+}
+
+}  // namespace
+
+Next OpenAndBrowse(App& app) {
+  BrowserState state(app);
+  if (!OpenDatabase(app, state.db)) {
+    // The main screen starts the board tree at its top again.
+    app.board.depth = 0;
+    return Next::MainScreen;
+  }
+  state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+  state.markedCount = 0;
+  state.markedBytes = 0;
+  state.flagCursor = 0;
+  state.detailWasOpen = 0;
+  return RunBrowser(state);
+}
+
+Next RunBrowser(BrowserState& state) {
+  Console& con = state.app.console;
+  DrawScreenFrame(con);
+  DrawBrowserHeader(state);
+  std::int64_t detailRecord = 0;
+  for (;;) {
+    ClampWindow(state);
+    DrawBoardRoot(state);
+    DrawRecordCounter(state);
+    DrawMarkedLine(state);
+    if (state.detailMode() == 0) DrawRecordRows(state);
+    ReadCurrentRecord(state, detailRecord);
+    state.detailWasOpen = state.detailMode();
+    if (state.detailMode() == 1 && state.HasCurrentRecord()) DrawDetailView(state);
+    if (std::optional<Next> next = HandleKey(state)) return *next;
+    if (state.redrawRequested) {
+      state.redrawRequested = false;
+      DrawScreenFrame(con);
+      DrawBrowserHeader(state);
+    }
+  }
+}
 
 }  // namespace dk

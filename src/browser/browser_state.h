@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/app_state.h"
@@ -25,6 +26,9 @@ struct BrowserState {
   int detailWasOpen = 0;
   int flagCursor = 0;
   bool redrawRequested = false;
+  // Set while the working copy could not be put in the place of the mailbox's file: the
+  // footer keeps telling the sysop, and leaving keeps the copy.
+  std::string saveNotice;
 
   int kind() const { return db.kind; }
   std::int64_t& currentRecord() { return app.browser.currentRecord; }
@@ -32,6 +36,12 @@ struct BrowserState {
   int& detailMode() { return app.browser.detailMode; }
   int& fieldCursor() { return app.browser.fieldCursor; }
   ListContext listContext() const { return {app.board.lineCount, db.insideTriggerFile()}; }
+  // False when the database holds no record the browser shows (the cursor then rests past
+  // the end, and the keys that act on the current record do nothing).
+  bool HasCurrentRecord() const {
+    const std::int64_t n = app.browser.currentRecord;
+    return n >= db.firstShownRecord && n <= db.recordCount;
+  }
 
   // Reads record n and decodes it into `view`.
   void ReadAndDecode(std::int64_t n);

@@ -1,0 +1,188 @@
+#include "browser/handle_key.h"
+
+#include "browser/board_steps.h"
+#include "browser/browser_functions.h"
+#include "browser/detail_view.h"
+#include "browser/marks_and_deletion.h"
+
+namespace dk {
+
+namespace {
+
+constexpr int kPage = 15;
+constexpr int kDeleteFunction = 8;
+
+bool IsMailList(int kind) {
+  return kind == kUserMail || kind == kInfoMail;
+}
+
+// The function a key chooses in the database shown, in list and detail mode alike; 0 for
+// none.
+int FunctionOfKey(int kind, Key key) {
+  if (key.Is('+')) return 2;
+  if (key.Is('-')) return 3;
+  const bool mailList = IsMailList(kind);
+  switch (key.scan()) {
+    case kScanF3:
+      return 1;
+    case kScanF2:
+      return 9;
+    case kScanF1:
+      return kind <= kBids ? 7 : 0;
+    case kScanF4:
+      return kind >= kUserMail ? 7 : 0;
+    case kScanF5:
+      return mailList ? 10 : 0;
+    case kScanF6:
+      return mailList ? 11 : 0;
+    case kScanF8:
+      return mailList ? 12 : 0;
+    case kScanF9:
+      return mailList ? 13 : 0;
+    case kScanF10:
+      return mailList ? 14 : 10;
+    default:
+      return 0;
+  }
+}
+
+bool IsFunctionKey(Key key) {
+  return key.scan() >= kScanF1 && key.scan() <= kScanF10;
+}
+
+// Moving keys of the list; Delete chooses its function, Insert marks.
+void ListKey(BrowserState& state, Key key, int& action) {
+  std::int64_t& current = state.currentRecord();
+  std::int64_t& top = state.topRecord();
+  switch (key.scan()) {
+    case kScanDown:
+      current += 1;
+      break;
+    case kScanUp:
+      current -= 1;
+      break;
+    case kScanPageDown:
+      current += kPage;
+      top += kPage;
+      break;
+    case kScanPageUp:
+      current -= kPage;
+      top -= kPage;
+      break;
+    case kScanHome:
+      current = top = state.db.firstShownRecord;
+      break;
+    case kScanEnd:
+      current = state.db.recordCount;
+      top = state.db.recordCount - (kPage - 1);
+      break;
+    case kScanDelete:
+      action = kDeleteFunction;
+      break;
+    case kScanInsert:
+      ToggleMarkAndAdvance(state);
+      break;
+  }
+}
+
+// Moving keys of the detail view: the field marker, and in user records the flag marker.
+void DetailKey(BrowserState& state, Key key) {
+  int& field = state.fieldCursor();
+  switch (key.scan()) {
+    case kScanDown:
+      field += 1;
+      break;
+    case kScanUp:
+      field -= 1;
+      break;
+    case kScanHome:
+      field = 1;
+      break;
+    case kScanEnd:
+      field = state.db.editableFieldCount;
+      break;
+    case kScanRight:
+      if (state.kind() == kUsers) state.flagCursor += 1;
+      break;
+    case kScanLeft:
+      if (state.kind() == kUsers) state.flagCursor -= 1;
+      break;
+  }
+}
+
+void OpenDetail(BrowserState& state) {
+  state.detailMode() = 1;
+  state.redrawRequested = true;
+}
+
+// An entry row names a board, a group of boards or a trigger file; "n/a" stands for a
+// level without a mail list and leads nowhere.
+bool CanStepInto(BrowserState& state, int deepestDepth) {
+  const RecordView& row = state.view;
+  return state.app.board.depth < deepestDepth && row.isMail == 0 &&
+         state.currentRecord() <= state.app.board.lineCount && !row.fileNameText.empty() &&
+         row.fileNameText != "n/a";
+}
+
+std::optional<Next> ListReturn(BrowserState& state) {
+  if (!state.HasCurrentRecord()) return std::nullopt;
+  const int depth = state.app.board.depth;
+  switch (state.kind()) {
+    case kUserMail:
+    case kInfoMail: {
+      if (state.view.isMail == 1) {
+        OpenDetail(state);
+        break;
+      }
+      const int deepest = state.kind() == kUserMail ? 1 : 2;
+      if (CanStepInto(state, deepest)) return StepIn(state);
+      break;
+    }
+    case kTriggers:
+      if (depth == 0) {
+        if (CanStepInto(state, 1)) return StepIn(state);
+      } else {
+        OpenDetail(state);
+      }
+      break;
+    default:
+      OpenDetail(state);
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<Next> EscKey(BrowserState& state) {
+  if (state.detailMode() == 1) {
+    state.detailMode() = 0;
+    state.redrawRequested = true;
+    return std::nullopt;
+  }
+  if (state.app.board.depth == 0) return LeaveBrowser(state, false);
+  return StepOut(state);
+}
+
+}  // namespace
+
+std::optional<Next> HandleKey(BrowserState& state) {
+  const Key key = state.app.console.WaitKey();
+  int action = FunctionOfKey(state.kind(), key);
+  if (state.detailMode() == 0) {
+    ListKey(state, key, action);
+  } else {
+    DetailKey(state, key);
+  }
+  if (action > 0 || key.Is(' ') || IsFunctionKey(key)) {
+    state.redrawRequested = true;
+    if (key.Is(' ')) action = ChooseFunction(state);
+    return RunFunction(state, action);
+  }
+  if (key.Is(kEsc)) return EscKey(state);
+  if (key.Is(kEnter)) {
+    if (state.detailMode() == 0) return ListReturn(state);
+    if (state.HasCurrentRecord()) EditDetailField(state);
+  }
+  return std::nullopt;
+}
+
+}  // namespace dk

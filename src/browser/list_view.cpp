@@ -1,0 +1,221 @@
+#include "browser/list_view.h"
+
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "ui/number_format.h"
+
+namespace dk {
+
+namespace {
+
+constexpr int kWindowRows = 15;
+constexpr int kFirstWindowRow = 5;
+constexpr char kLineChar = '\xC4';
+
+constexpr std::string_view kHelpLine22 =
+    "     <DOWN> Runter   <POS1> Anfang   <RETURN> Edit         <ENTF>  Löschen      "_cp;
+constexpr std::string_view kHelpLine23 =
+    "     <UP>   Hoch     <ENDE> Ende     <ESC>    Zurück/Exit  <SPACE> Menü         "_cp;
+constexpr std::string_view kUserFlagHeading = " PTHLRSUNFDB ";
+constexpr int kUserFlagHeadingColumn = 48;
+
+struct Heading {
+  std::string_view text;
+  int column;
+};
+
+std::string_view DatabaseTitle(int kind) {
+  switch (kind) {
+    case kUsers:
+      return "User-Eintrag";
+    case kBoxes:
+      return "Box-Eintrag";
+    case kBids:
+      return "BID-Eintrag";
+    case kUserMail:
+      return "Userlist-Eintrag";
+    case kInfoMail:
+      return "Infolist-Eintrag";
+    case kTriggers:
+      return "FWD-Trigger-Eintrag";
+    default:
+      return "";
+  }
+}
+
+// The list headings besides the user flag heading, which is written in every mode.
+std::vector<Heading> ListHeadings(int kind, int depth, const std::string& triggerKind) {
+  switch (kind) {
+    case kUsers:
+      return {{"Call ", 1}, {" Name ", 9}, {" @ ", 34}, {" Sp ", 42}};
+    case kBoxes:
+      return {{"Mailbox/Address ", 1}, {" Header ", 26}};
+    case kUserMail:
+    case kInfoMail:
+      if (depth == 0) {
+        return {{" Anzahl ", 5},
+                {" Bytes gesammt ", 19},
+                {" Typ ", 43},
+                {" Board ", 65},
+                {" Bytes ", 73}};
+      }
+      return {{"Nr ", 1},    {" Von ", 5},   {" @ ", 12},     {" Titel ", 19},
+              {" BID ", 43}, {" Flag ", 56}, {" Datei ", 65}, {" Bytes ", 73}};
+    case kTriggers:
+      if (depth == 0) {
+        return {{" Anzahl ", 5},
+                {" Bytes gesammt ", 28},
+                {" Typ ", 52},
+                {" Datei ", 65},
+                {" Bytes ", 73}};
+      }
+      if (triggerKind == "M") return {{" Von ", 5}, {" Mailbox/Address ", 28}, {" Typ ", 65}};
+      return {{" Von ", 5},  {" An ", 12},    {" @ ", 21},    {" Titel ", 28},
+              {" BID ", 52}, {" Datei ", 65}, {" Bytes ", 73}};
+    default:
+      return {};
+  }
+}
+
+// A value left-aligned in its column; a longer one (only damaged records have them) is
+// cut, so the columns after it stay where the headings are.
+void AddColumn(std::string& row, std::string_view text, std::size_t width) {
+  std::string cell(text.substr(0, width));
+  cell.resize(width, ' ');
+  row += cell;
+}
+
+struct RowColor {
+  std::uint8_t fg, bg;
+};
+
+RowColor ColorOfRow(bool marked, bool current) {
+  if (marked) return current ? RowColor{kBlue, kBrown} : RowColor{kBlue, kGrey};
+  return current ? RowColor{kGrey, kRed} : RowColor{kGreen, kBlack};
+}
+
+}  // namespace
+
+void DrawBrowserHeader(BrowserState& state) {
+  Console& con = state.app.console;
+  con.WriteAt(1, 1, kGrey, kBlue,
+              std::string(48, ' ') + "Zelkor-Mailbox DepotKeeper V" + kVersionText);
+  con.WriteAt(1, 1, kLightGreen, kBlue, DatabaseTitle(state.kind()));
+  con.WriteAt(4, 1, kGrey, kBlue, std::string(80, kLineChar));
+  if (state.detailMode() == 0) {
+    for (const Heading& h :
+         ListHeadings(state.kind(), state.app.board.depth, state.app.board.triggerKind)) {
+      con.WriteAt(4, h.column, kGrey, kBlue, h.text);
+    }
+  }
+  if (state.kind() == kUsers)
+    con.WriteAt(4, kUserFlagHeadingColumn, kGrey, kBlue, kUserFlagHeading);
+  con.WriteAt(22, 1, kGrey, kBlue, kHelpLine22);
+  con.WriteAt(23, 1, kGrey, kBlue, kHelpLine23);
+  if (!state.saveNotice.empty()) con.WriteAt(24, 1, kGrey, kBlue, state.saveNotice.substr(0, 80));
+}
+
+int LastWindowRow(const BrowserState& state) {
+  const std::int64_t shown = state.db.recordCount - state.db.firstShownRecord + 1;
+  if (shown >= kWindowRows) return kWindowRows - 1;
+  return shown > 0 ? static_cast<int>(shown - 1) : -1;
+}
+
+void ClampWindow(BrowserState& state) {
+  std::int64_t& current = state.currentRecord();
+  std::int64_t& top = state.topRecord();
+  const std::int64_t count = state.db.recordCount;
+  const std::int64_t first = state.db.firstShownRecord;
+  if (current > count) current = count;
+  if (current < first) current = first;
+  if (current - top > kWindowRows - 1) top = current - (kWindowRows - 1);
+  if (current - top < 0) top = current;
+  if (top + (kWindowRows - 1) > count) top = count - (kWindowRows - 1);
+  if (top < first) top = first;
+  int& field = state.fieldCursor();
+  if (field > state.db.editableFieldCount) field = 1;
+  if (field < 1) field = state.db.editableFieldCount;
+  if (state.flagCursor > 11) state.flagCursor = 0;
+  if (state.flagCursor < 0) state.flagCursor = 11;
+}
+
+std::string ListRowText(int kind, const RecordView& v) {
+  std::string row;
+  switch (kind) {
+    case kUsers:
+      AddColumn(row, v.callText, 9);
+      AddColumn(row, v.nameText, 25);
+      AddColumn(row, v.homeShortText, 8);
+      AddColumn(row, v.languageText, 6);
+      AddColumn(row, v.flagLine, 11);
+      break;
+    case kBoxes:
+      AddColumn(row, v.callText, 26);
+      AddColumn(row, v.header52, 54);
+      break;
+    case kBids:
+      AddColumn(row, v.bidText, 13);
+      AddColumn(row, v.boardText, 20);
+      break;
+    case kUserMail:
+    case kInfoMail:
+      AddColumn(row, v.mailNumberText, 5);
+      AddColumn(row, v.callText, 7);
+      AddColumn(row, v.homeText, 7);
+      AddColumn(row, v.title23, 24);
+      AddColumn(row, v.bidText, 13);
+      AddColumn(row, v.flagColumn, 9);
+      AddColumn(row, v.fileNameText, 9);
+      AddColumn(row, v.bytesShort, 6);
+      break;
+    case kTriggers:
+      AddColumn(row, v.mailNumberText, 5);
+      AddColumn(row, v.callText, 7);
+      AddColumn(row, v.boardText, 9);
+      AddColumn(row, v.homeText, 7);
+      AddColumn(row, v.title23, 24);
+      AddColumn(row, v.bidText, 13);
+      AddColumn(row, v.fileNameText, 9);
+      AddColumn(row, v.bytesShort, 6);
+      break;
+  }
+  row.resize(80, ' ');
+  return row;
+}
+
+void DrawRecordRows(BrowserState& state) {
+  Console& con = state.app.console;
+  const std::int64_t current = state.currentRecord();
+  const ListContext context = state.listContext();
+  RecordView rowView;
+  for (int i = 0; i <= LastWindowRow(state); ++i) {
+    const std::int64_t n = state.topRecord() + i;
+    state.db.ReadRecord(n);
+    DecodeRecord(state.kind(), state.db.record, n, context, state.db.link, rowView);
+    const RowColor color = ColorOfRow(state.IsMarked(n), n == current);
+    con.WriteAt(kFirstWindowRow + i, 1, color.fg, color.bg, ListRowText(state.kind(), rowView));
+  }
+}
+
+void DrawRecordCounter(BrowserState& state) {
+  const std::int64_t position =
+      state.HasCurrentRecord() ? state.currentRecord() - state.db.firstShownRecord + 1 : 0;
+  state.app.console.WriteAt(20, 2, kGrey, kBlue,
+                            FormatNumber(static_cast<double>(position)) + "/" +
+                                FormatNumber(static_cast<double>(state.db.recordCount)) +
+                                std::string(5, kLineChar));
+}
+
+void DrawMarkedLine(BrowserState& state) {
+  std::string line;
+  if (state.markedCount > 0) {
+    line = "Markiert:" + FormatNumber(static_cast<double>(state.markedCount)) + "(" +
+           FormatNumber(state.markedBytes) + "Bytes)      ";
+  }
+  line.resize(80, ' ');
+  state.app.console.WriteAt(21, 1, kGrey, kBlue, line);
+}
+
+}  // namespace dk

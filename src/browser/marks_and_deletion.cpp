@@ -1,0 +1,49 @@
+#include "browser/marks_and_deletion.h"
+
+#include "db/record_edit.h"
+
+namespace dk {
+
+void ToggleMarkAndAdvance(BrowserState& state) {
+  if (!state.HasCurrentRecord()) return;
+  const std::int64_t n = state.currentRecord();
+  // User and address records are not decoded in the list; their weight is that of the kind.
+  RecordView record;
+  state.ReadAndDecode(n, record);
+  if (state.IsMarked(n)) {
+    state.Unmark(n, record.markWeight);
+  } else {
+    state.Mark(n, record.markWeight);
+  }
+  state.currentRecord() = n + 1;
+}
+
+void DeleteRecords(BrowserState& state) {
+  if (!state.HasCurrentRecord()) return;
+  const int kind = state.kind();
+  const std::int64_t lineCount = state.app.board.lineCount;
+  bool restore = false;
+  if (kind == kUserMail || kind == kInfoMail) {
+    if (state.view.isMail != 1) return;
+    restore = state.view.erased == "E";
+  }
+  Database& db = state.db;
+  auto change = [&](std::int64_t n) {
+    db.ReadRecord(n);
+    if (restore) {
+      RestoreRecord(kind, n, lineCount, db.record);
+    } else {
+      EraseRecord(kind, n, lineCount, db.record);
+    }
+    db.WriteRecord(n);
+  };
+  if (state.markedCount == 0) {
+    change(state.currentRecord());
+    return;
+  }
+  for (std::int64_t n = db.firstShownRecord; n <= db.recordCount; ++n) {
+    if (state.IsMarked(n)) change(n);
+  }
+}
+
+}  // namespace dk
