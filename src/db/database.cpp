@@ -34,21 +34,77 @@ std::string TriggerLinkListName(const ToolConfig& config) {
   return config.mailboxPath + "temp\\dpkr4.tmp";
 }
 
+namespace {
+
+constexpr std::string_view kNotFound = "Datei nicht gefunden.";
+constexpr std::string_view kCopyFailed = "Arbeitskopie konnte nicht angelegt werden.";
+
+// The main screen follows at once and would wipe the message away, so it goes into the
+// main screen's footer as well.
+void TellSysop(App& app, std::string_view message) {
+  app.console.WriteAt(3, 1, kLightCyan, kBlue, message);
+  app.footerNotice = message;
+}
+
+int EditableFieldCount(int kind, bool insideTriggerFile) {
+  switch (kind) {
+    case kUsers:
+      return 14;
+    case kBids:
+      return 2;
+    case kTriggers:
+      return insideTriggerFile ? 1 : 5;
+    default:
+      return 5;
+  }
+}
+
+}  // namespace
+
 bool MakeWorkingCopy(App& app, int kind) {
   const std::string file = app.config.mailboxPath + SystemFileName(kind);
-  if (!FileExists(file) || !CopyFile(file, WorkingCopyName(app.config, kind), false)) {
-    app.console.Write("Datei nicht gefunden.");
+  if (!FileExists(file)) {
+    TellSysop(app, kNotFound);
+    return false;
+  }
+  // Copied by the tool itself, under a temporary name and renamed, so an older copy is
+  // replaced in one step and a failed copy never leaves half a file to be browsed.
+  if (!CopyFile(file, WorkingCopyName(app.config, kind), false)) {
+    TellSysop(app, kCopyFailed);
     return false;
   }
   return true;
 }
 
-}  // namespace dk
+bool OpenDatabase(App& app, Database& db) {
+  db.Close();
+  db.kind = app.mainMenuChoice;
+  db.record.clear();
+  db.link.clear();
+  DrawScreenFrame(app.console);
+  app.console.WriteAt(3, 1, kLightCyan, kBlue, "Datei wird geladen...");
 
-namespace dk {
-
-bool OpenDatabase(App&, Database&) {
-  return false;
-}  // not built yet
+  const int length = RecordLength(db.kind);
+  if (db.kind >= kUsers && db.kind <= kBids) {
+    if (!MakeWorkingCopy(app, db.kind)) return false;
+    db.fileName = WorkingCopyName(app.config, db.kind);
+    if (!db.file.Open(db.fileName, length)) {
+      TellSysop(app, kCopyFailed);
+      return false;
+    }
+    db.firstShownRecord = 2;
+  } else {
+    // The board scan has just written the work list; a missing one is an empty database.
+    db.fileName = BoardWorkListName(app.config);
+    db.file.Open(db.fileName, length);
+    db.firstShownRecord = 1;
+  }
+  const bool triggerFile = db.kind == kTriggers && app.board.depth == 1;
+  if (triggerFile) db.links.Open(TriggerLinkListName(app.config), link_record::kLength);
+  // Whole records only: the bytes of a partial last record are neither shown nor touched.
+  db.recordCount = db.file.Count();
+  db.editableFieldCount = EditableFieldCount(db.kind, triggerFile);
+  return true;
+}
 
 }  // namespace dk

@@ -38,13 +38,15 @@ std::string BoardWorkListName(const ToolConfig& config);
 std::string TriggerLinkListName(const ToolConfig& config);
 
 // Copies mailbox path + file to its working copy, byte for byte, replacing an older copy.
-// False (and "Datei nicht gefunden." written) when the file cannot be opened.
+// False when the file cannot be opened ("Datei nicht gefunden.") or the copy cannot be
+// made; the message is written on row 3 and kept for the main screen's footer.
 bool MakeWorkingCopy(App& app, int kind);
 
-// Draws the frame and "Datei wird geladen...", makes the working copy (kinds 1 to 3) or
-// opens the board work list (kinds 4 to 6), and sets the record count, the first shown
-// record and the editable fields. False when the database cannot be opened; the caller
-// then goes to the main screen.
+// Opens the database of app.mainMenuChoice: draws the frame and "Datei wird geladen...",
+// makes and opens the working copy (kinds 1 to 3) or opens the board work list (kinds 4 to
+// 6; inside a trigger file also the link list), and sets the record count (whole records
+// only), the first shown record and the editable fields. Reads nothing into memory. False
+// when the database cannot be opened; the caller then goes to the main screen.
 bool OpenDatabase(App& app, Database& db);
 
 }  // namespace dk

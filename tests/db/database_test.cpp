@@ -1,0 +1,237 @@
+#include "db/database.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include "db/record_layout.h"
+#include "support/record_bytes.h"
+#include "support/temp_dir.h"
+#include "support/test_app.h"
+
+namespace dk {
+namespace {
+
+using testing::Padded;
+using testing::Place;
+using testing::TempDir;
+using testing::TestApp;
+
+// `count` user records, each with its own call sign and its last bytes set.
+std::string UserFile(int count) {
+  std::string file;
+  for (int i = 1; i <= count; ++i) {
+    std::string r(512, '\0');
+    Place(r, 0, "QA" + std::to_string(i % 10) + "BC");
+    Place(r, 500, std::string(12, static_cast<char>(0xA0 + i)));
+    file += r;
+  }
+  return file;
+}
+
+struct OpenFixture : ::testing::Test {
+  TempDir dir;
+  TestApp t;
+  Database db;
+  OpenFixture() { t.app.config.mailboxPath = "MAILBOX\\"; }
+  bool Open(int kind) {
+    t.app.mainMenuChoice = kind;
+    return OpenDatabase(t.app, db);
+  }
+};
+
+TEST_F(OpenFixture, UserFileOfTenRecords) {
+  const std::string users = UserFile(10);
+  dir.Write("MAILBOX/users.qdv", users);
+  ASSERT_TRUE(Open(kUsers));
+  EXPECT_EQ(db.kind, kUsers);
+  EXPECT_EQ(db.recordCount, 10);
+  EXPECT_EQ(db.firstShownRecord, 2);
+  EXPECT_EQ(db.editableFieldCount, 14);
+  EXPECT_EQ(db.fileName, "MAILBOX\\2users.qdv");
+  EXPECT_FALSE(db.insideTriggerFile());
+  EXPECT_EQ(dir.Read("MAILBOX/2users.qdv"), users);
+  EXPECT_EQ(t.Row(3).substr(0, 21), "Datei wird geladen...");
+  EXPECT_EQ(t.At(3, 1).fg, kLightCyan);
+  EXPECT_EQ(t.At(3, 1).bg, kBlue);
+  EXPECT_EQ(t.At(10, 1).bg, kBlack) << "the frame's work area";
+
+  ASSERT_TRUE(db.ReadRecord(10));
+  EXPECT_EQ(db.record, users.substr(9 * 512, 512));
+}
+
+TEST_F(OpenFixture, WorkingCopyReplacesAnOlderOne) {
+  const std::string users = UserFile(3);
+  dir.Write("MAILBOX/users.qdv", users);
+  dir.Write("MAILBOX/2users.qdv", std::string(5000, 'x'));
+  ASSERT_TRUE(Open(kUsers));
+  EXPECT_EQ(dir.Read("MAILBOX/2users.qdv"), users);
+  EXPECT_EQ(db.recordCount, 3);
+}
+
+TEST_F(OpenFixture, ChangesGoIntoTheWorkingCopyOnly) {
+  const std::string users = UserFile(4);
+  dir.Write("MAILBOX/users.qdv", users);
+  ASSERT_TRUE(Open(kUsers));
+  ASSERT_TRUE(db.ReadRecord(3));
+  Place(db.record, 7, Padded("Otto", 15));
+  ASSERT_TRUE(db.WriteRecord(3));
+  EXPECT_EQ(dir.Read("MAILBOX/users.qdv"), users);
+  std::string expected = users;
+  Place(expected, 2 * 512 + 7, Padded("Otto", 15));
+  EXPECT_EQ(dir.Read("MAILBOX/2users.qdv"), expected);
+}
+
+TEST_F(OpenFixture, NamesMatchWithoutRegardToCase) {
+  const std::string boxes(3 * 256, 'b');
+  dir.Write("Mailbox/HADR2.QDV", boxes);
+  ASSERT_TRUE(Open(kBoxes));
+  EXPECT_EQ(db.recordCount, 3);
+  EXPECT_EQ(dir.Read("Mailbox/2hadr2.qdv"), boxes);
+}
+
+TEST_F(OpenFixture, AddressAndBidFiles) {
+  dir.Write("MAILBOX/hadr2.qdv", std::string(7 * 256, '\0'));
+  dir.Write("MAILBOX/bids2.qdv", std::string(8 * 34, '\0'));
+  ASSERT_TRUE(Open(kBoxes));
+  EXPECT_EQ(db.recordCount, 7);
+  EXPECT_EQ(db.firstShownRecord, 2);
+  EXPECT_EQ(db.editableFieldCount, 5);
+  EXPECT_EQ(db.file.recordLength(), 256);
+  ASSERT_TRUE(Open(kBids));
+  EXPECT_EQ(db.recordCount, 8);
+  EXPECT_EQ(db.editableFieldCount, 2);
+  EXPECT_EQ(db.file.recordLength(), 34);
+}
+
+TEST_F(OpenFixture, PartialLastRecordIsNotCountedAndItsBytesStay) {
+  const std::string users = UserFile(10) + std::string(100, '\x77');
+  dir.Write("MAILBOX/users.qdv", users);
+  ASSERT_TRUE(Open(kUsers));
+  EXPECT_EQ(db.recordCount, 10);
+  EXPECT_FALSE(db.ReadRecord(11));
+  EXPECT_EQ(db.record.substr(0, 100), std::string(100, '\x77'));
+  EXPECT_FALSE(db.WriteRecord(11));
+  ASSERT_TRUE(db.ReadRecord(10));
+  ASSERT_TRUE(db.WriteRecord(10));
+  EXPECT_EQ(dir.Read("MAILBOX/2users.qdv"), users);
+}
+
+TEST_F(OpenFixture, ReadingPastTheEndNeverGrowsTheFile) {
+  const std::string bids(5 * 34, 'q');
+  dir.Write("MAILBOX/bids2.qdv", bids);
+  ASSERT_TRUE(Open(kBids));
+  for (std::int64_t n : {0, 6, 7, 1000}) {
+    EXPECT_FALSE(db.ReadRecord(n)) << n;
+    EXPECT_EQ(db.record, std::string(34, '\0')) << n;
+    EXPECT_FALSE(db.WriteRecord(n)) << n;
+  }
+  db.Close();
+  EXPECT_EQ(dir.Read("MAILBOX/2bids2.qdv"), bids);
+}
+
+TEST_F(OpenFixture, OnlyRecordOne) {
+  dir.Write("MAILBOX/users.qdv", UserFile(1));
+  ASSERT_TRUE(Open(kUsers));
+  EXPECT_EQ(db.recordCount, 1);
+  EXPECT_EQ(db.firstShownRecord, 2);
+}
+
+TEST_F(OpenFixture, MissingFile) {
+  dir.MakeDir("MAILBOX");
+  EXPECT_FALSE(Open(kUsers));
+  EXPECT_EQ(t.Row(3).substr(0, 21), "Datei nicht gefunden.");
+  EXPECT_EQ(t.app.footerNotice, "Datei nicht gefunden.");
+  EXPECT_FALSE(dir.Exists("MAILBOX/2users.qdv"));
+  EXPECT_FALSE(db.file.is_open());
+}
+
+TEST_F(OpenFixture, CopyThatCannotBeMade) {
+  // A directory under the working copy's name: the copy cannot take its place.
+  dir.Write("MAILBOX/users.qdv", UserFile(2));
+  dir.MakeDir("MAILBOX/2users.qdv/inside");
+  EXPECT_FALSE(Open(kUsers));
+  EXPECT_EQ(t.app.footerNotice, "Arbeitskopie konnte nicht angelegt werden.");
+  EXPECT_FALSE(db.file.is_open());
+  EXPECT_EQ(dir.Read("MAILBOX/users.qdv"), UserFile(2));
+}
+
+TEST_F(OpenFixture, BoardWorkList) {
+  std::string rows;
+  for (int i = 0; i < 5; ++i) rows += Padded("row" + std::to_string(i), 126, ' ') + "\r\n";
+  dir.Write("MAILBOX/temp/dpkr2.tmp", rows + "part");
+  for (int kind : {kUserMail, kInfoMail, kTriggers}) {
+    ASSERT_TRUE(Open(kind));
+    EXPECT_EQ(db.fileName, "MAILBOX\\temp\\dpkr2.tmp");
+    EXPECT_EQ(db.recordCount, 5);
+    EXPECT_EQ(db.firstShownRecord, 1);
+    EXPECT_EQ(db.editableFieldCount, 5);
+    EXPECT_EQ(db.file.recordLength(), 128);
+    EXPECT_FALSE(db.insideTriggerFile());
+  }
+  EXPECT_FALSE(dir.Exists("MAILBOX/2"));
+}
+
+TEST_F(OpenFixture, InsideATriggerFileTheLinkListIsOpenedToo) {
+  std::string rows, links;
+  for (int i = 1; i <= 3; ++i) {
+    rows += Padded("row" + std::to_string(i), 126, ' ') + "\r\n";
+    links += Padded(std::to_string(10 * i), 10) + Padded("rest" + std::to_string(i), 20) + "\r\n";
+  }
+  dir.Write("MAILBOX/temp/dpkr2.tmp", rows);
+  dir.Write("MAILBOX/temp/dpkr4.tmp", links);
+  t.app.board.depth = 1;
+  ASSERT_TRUE(Open(kTriggers));
+  EXPECT_TRUE(db.insideTriggerFile());
+  EXPECT_EQ(db.editableFieldCount, 1);
+  EXPECT_EQ(db.recordCount, 3);
+  ASSERT_TRUE(db.ReadRecord(2));
+  EXPECT_EQ(db.record, rows.substr(128, 128));
+  EXPECT_EQ(db.link, links.substr(32, 32));
+
+  t.app.board.depth = 1;
+  ASSERT_TRUE(Open(kUserMail));
+  EXPECT_FALSE(db.insideTriggerFile()) << "only the trigger database has a link list";
+  EXPECT_EQ(db.editableFieldCount, 5);
+}
+
+TEST_F(OpenFixture, MissingWorkListIsAnEmptyDatabase) {
+  dir.MakeDir("MAILBOX/temp");
+  ASSERT_TRUE(Open(kInfoMail));
+  EXPECT_EQ(db.recordCount, 0);
+  EXPECT_FALSE(dir.Exists("MAILBOX/temp/dpkr2.tmp"));
+}
+
+long PeakResidentKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_F(OpenFixture, HugeFilesAreCountedWithoutLoadingThem) {
+  dir.Write("MAILBOX/temp/dpkr2.tmp", "");
+  // 512 MB of work list, sparse on disk.
+  std::filesystem::resize_file(
+      (std::filesystem::path(dir.Host("MAILBOX/temp")) / "dpkr2.tmp").string(),
+      std::uintmax_t{512} << 20);
+  const long before = PeakResidentKilobytes();
+  ASSERT_TRUE(Open(kUserMail));
+  EXPECT_EQ(db.recordCount, (std::int64_t{512} << 20) / 128);
+  ASSERT_TRUE(db.ReadRecord(db.recordCount));
+  EXPECT_LT(PeakResidentKilobytes() - before, 16 * 1024);
+}
+
+TEST_F(OpenFixture, LargeWorkingCopyIsCopiedInPieces) {
+  dir.Write("MAILBOX/users.qdv", "");
+  std::filesystem::resize_file((std::filesystem::path(dir.Host("MAILBOX")) / "users.qdv").string(),
+                               std::uintmax_t{48} << 20);
+  const long before = PeakResidentKilobytes();
+  ASSERT_TRUE(Open(kUsers));
+  EXPECT_EQ(db.recordCount, (std::int64_t{48} << 20) / 512);
+  EXPECT_LT(PeakResidentKilobytes() - before, 16 * 1024);
+  EXPECT_EQ(std::filesystem::file_size(dir.Host("MAILBOX/2users.qdv")), std::uintmax_t{48} << 20);
+}
+
+}  // namespace
+}  // namespace dk
