@@ -1,7 +1,194 @@
 #include "boards/board_scan.h"
 
+#include <vector>
+
+#include "boards/trigger_file.h"
+#include "db/database.h"
+#include "db/record_layout.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "ui/callsign.h"
+#include "ui/number_format.h"
+#include "ui/text_helpers.h"
+
 namespace dk {
 
-void BoardScan(App&) {}  // not built yet
+namespace {
+
+// What an entry row shows of one board's list or one trigger file.
+struct EntryValues {
+  double count = 0;
+  double size = 0;
+  double total = 0;
+};
+
+// Entry rows hold numbers as decimal text, NUL-padded, with 0 as an empty field.
+std::string NumberText(double value, std::size_t cut) {
+  if (value == 0) return "";
+  return DecimalText(value).substr(0, cut);
+}
+
+std::string EntryRow(std::string_view name, const EntryValues& values, std::string_view kindText) {
+  std::string row(list_record::kLength, '\0');
+  PutField(row, list_record::kEntryName, name);
+  PutField(row, list_record::kFrom, NumberText(values.count, 8));
+  PutField(row, list_record::kBid, kindText);
+  PutField(row, list_record::kFlags, NumberText(values.size, 6));
+  PutField(row, list_record::kTitle, NumberText(values.total, 20));
+  row[126] = '\r';
+  row[127] = '\n';
+  return row;
+}
+
+// The size code of a mail-list line as the mailbox computes it, digit by digit, whatever
+// characters the field holds.
+double SizeCode(std::string_view line) {
+  auto digit = [&](std::size_t i) {
+    return static_cast<double>(static_cast<unsigned char>(line[57 + i])) - 33;
+  };
+  return digit(0) * 16384 + digit(1) * 128 + digit(2);
+}
+
+// Count, length and size total of a board's LIST.QDV. What was gathered before a failure
+// (no such file, a line too short for its size code) stands.
+EntryValues ReadBoardList(const std::string& listName) {
+  EntryValues values;
+  TextInput in;
+  if (!OpenTextFile(listName, in)) return values;
+  values.size = static_cast<double>(in.data.size());
+  std::string line;
+  while (!in.AtEnd()) {
+    ReadTextLine(in, line);
+    ++values.count;
+    if (line.size() < 60) break;
+    values.total += SizeCode(line);
+  }
+  return values;
+}
+
+// The second word of a trigger line read as a number: the mail's size.
+double SecondWordValue(std::string_view line) {
+  const std::size_t blank = line.find(' ');
+  if (blank == std::string_view::npos) return 0;
+  std::string_view word = line.substr(blank + 1);
+  return NumericValue(word.substr(0, word.find(' ')));
+}
+
+// Count, length and total of a trigger file: user and info triggers add up the sizes of
+// their mails, other kinds show the file's length.
+EntryValues ReadTriggerTotals(const std::string& fileName, char kindLetter) {
+  EntryValues values;
+  TextInput in;
+  if (!OpenTextFile(fileName, in)) return values;
+  values.size = static_cast<double>(in.data.size());
+  const bool mailKind = kindLetter == 'U' || kindLetter == 'I';
+  std::string line;
+  while (!in.AtEnd()) {
+    ReadTextLine(in, line);
+    ++values.count;
+    values.total = mailKind ? values.total + SecondWordValue(line) : values.size;
+  }
+  return values;
+}
+
+std::string_view TriggerKindText(char kindLetter) {
+  switch (kindLetter) {
+    case 'U':
+      return "Usermails";
+    case 'I':
+      return "Infomails";
+    case 'M':
+      return "Thebox data";
+    default:
+      return "Unbekannt";
+  }
+}
+
+// Board directories of items 4 and 5: mail files have digit-led names and are left out,
+// names beginning with 0 and a letter stay.
+bool IsBoardName(const std::string& name) {
+  if (name.empty() || name.compare(0, 2, "00") == 0) return false;
+  return NumericValue(std::string_view(name).substr(0, 2)) == 0;
+}
+
+// Trigger files are "U_", "I_" or "M_" (any letter passes) and a call sign, cut to eight
+// characters as the mailbox names them.
+bool IsTriggerName(const std::string& name) {
+  if (name.size() <= 5 || name[1] != '_') return false;
+  std::string call = name;
+  std::string after;
+  SplitAtFirst(call, after, '_');
+  return ClassifyCallsign(after) > 0;
+}
+
+// Entry rows of the level, in the order the file system lists its entries.
+void ScanEntries(App& app, const std::vector<std::string>& listing, std::string& rows) {
+  const int kind = app.mainMenuChoice;
+  const std::string& root = app.board.scanRoot;
+  for (const std::string& entry : listing) {
+    std::string name = entry.substr(0, 8);
+    if (kind == kTriggers) {
+      if (!IsTriggerName(name)) continue;
+      const char letter = UpperAscii(name.substr(0, 1))[0];
+      EntryValues values = ReadTriggerTotals(root + "\\" + name + ".QDV", letter);
+      rows += EntryRow(name, values, TriggerKindText(letter));
+    } else {
+      if (EqualNoCase(name, "LIST.QDV")) {
+        app.board.listSeen = true;
+        continue;
+      }
+      if (!IsBoardName(name)) continue;
+      rows += EntryRow(name, ReadBoardList(root + "\\" + name + "\\LIST.QDV"), "");
+    }
+    ++app.board.lineCount;
+  }
+}
+
+// The level's own mail list, record by record as it stands.
+void AppendOwnMailRows(const std::string& listName, std::string& rows) {
+  std::string list;
+  if (!ReadWholeFile(listName, list)) return;
+  rows.append(list, 0, list.size() / list_record::kLength * list_record::kLength);
+}
+
+}  // namespace
+
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("\\/:") == std::string_view::npos;
+}
+
+void BoardScan(App& app) {
+  BoardLevel& board = app.board;
+  app.console.WriteAt(2, 1, kLightCyan, kBlue, "Datenbank durchsuchen");
+  app.console.WriteAt(3, 1, kLightCyan, kBlue, "bitte warten...");
+  board.lineCount = 0;
+  board.triggerKind.clear();
+  board.listSeen = false;
+  // The working lists live in the mailbox's temp directory; a fresh mailbox may lack it.
+  CreateDirectory(app.config.mailboxPath + "temp");
+
+  const int kind = app.mainMenuChoice;
+  if (kind == kTriggers && board.depth >= 1) {
+    ReadTriggerFile(app);
+    return;
+  }
+
+  // A level that cannot be listed shows as a level without entries.
+  std::vector<std::string> listing;
+  ListDirectory(board.scanRoot, listing);
+  std::string rows;
+  ScanEntries(app, listing, rows);
+  if (kind != kTriggers) {
+    if (!board.listSeen && board.depth > 0) {
+      rows += "n/a" + std::string(125, ' ');
+      ++board.lineCount;
+    }
+    if (board.listSeen) AppendOwnMailRows(board.scanRoot + "\\LIST.QDV", rows);
+  }
+  // Never leave the list of another level behind: a save would write its rows here.
+  const std::string workList = BoardWorkListName(app.config);
+  if (!ReplaceFile(workList, rows)) DeleteFile(workList);
+}
 
 }  // namespace dk

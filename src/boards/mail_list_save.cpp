@@ -1,9 +1,137 @@
 #include "boards/mail_list_save.h"
 
+#include <algorithm>
+
+#include "boards/board_scan.h"
+#include "db/record_layout.h"
+#include "platform/dos_file.h"
+#include "ui/text_helpers.h"
+
 namespace dk {
 
-bool SaveMailList(BrowserState&) {
-  return false;
-}  // not built yet
+namespace {
+
+// Mail headers are short: their four lines nearly always lie in the first block, so an
+// unchanged mail costs one small read.
+constexpr std::size_t kHeadBlock = 4096;
+
+std::string TrimmedField(std::string_view record, FieldRange field) {
+  return Trimmed(FieldBytes(record, field));
+}
+
+std::string BlankPadded(std::string text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
+// The first four lines of a mail file, each with its own line end, and how many bytes they
+// take. False when the data holds fewer than four lines.
+bool SplitHead(std::string_view data, std::string_view (&lines)[4], std::size_t& consumed) {
+  std::size_t pos = 0;
+  for (std::string_view& line : lines) {
+    if (pos >= data.size()) return false;
+    std::size_t end = data.find('\n', pos);
+    end = end == std::string_view::npos ? data.size() : end + 1;
+    line = data.substr(pos, end - pos);
+    pos = end;
+  }
+  consumed = pos;
+  return true;
+}
+
+// The title line of a mail file: the list's marks of 7plus and AutoBIN mails stay in the list.
+std::string MailTitleLine(const RecordView& view) {
+  const std::size_t mark = view.binaryKind == 1 ? 5 : view.binaryKind == 2 ? 6 : 0;
+  return view.titleText.substr(std::min(mark, view.titleText.size()));
+}
+
+// Reads the file's start, or all of it when its four lines reach past the first block.
+bool ReadHead(const std::string& fileName, std::uint64_t length, std::string& data) {
+  RecordFile file;
+  if (!file.Open(fileName, static_cast<int>(kHeadBlock), false)) return false;
+  file.Read(1, data);
+  data.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length, kHeadBlock)));
+  std::string_view lines[4];
+  std::size_t consumed = 0;
+  const bool whole = data.size() == length;
+  if (!whole && (!SplitHead(data, lines, consumed) || lines[3].back() != '\n')) {
+    return ReadWholeFile(fileName, data);
+  }
+  return true;
+}
+
+// Header line and title line made anew, lines 2 and 3 as they stand.
+std::string NewHead(std::string_view record, const RecordView& view,
+                    const std::string_view (&lines)[4]) {
+  std::string head = MailHeaderLine(record) + "\r\n";
+  head += lines[1];
+  head += lines[2];
+  head += MailTitleLine(view) + "\r\n";
+  return head;
+}
+
+}  // namespace
+
+std::string MailHeaderLine(std::string_view record) {
+  namespace f = list_record;
+  std::string line = TrimmedField(record, f::kTo);
+  line += " < " + TrimmedField(record, f::kFrom);
+  line += " ~" + TrimmedField(record, f::kTildeField);
+  line += " @" + BlankPadded(TrimmedField(record, f::kAtBbs), 25);
+  line += "$" + TrimmedField(record, f::kBid);
+  line += " #" + BlankPadded(TrimmedField(record, f::kAfterHash), 4);
+  line += "%" + BlankPadded(TrimmedField(record, f::kAfterPercent), 6);
+  line += "=" + BlankPadded(TrimmedField(record, f::kSize), 4);
+  line += "|";
+  line += FieldBytes(record, f::kMailType);
+  line += FieldBytes(record, f::kFlags);
+  return line;
+}
+
+bool RewriteMailHeader(const std::string& boardDirectory, std::string_view record,
+                       const RecordView& view) {
+  // A name from the list leads only to a file of this board.
+  if (!IsPlainName(view.fileNameText)) return true;
+  const std::string fileName = boardDirectory + "\\" + view.fileNameText;
+  const std::optional<std::uint64_t> length = FileLength(fileName);
+  if (!length) return true;
+
+  std::string data;
+  if (!ReadHead(fileName, *length, data)) return true;
+  std::string_view lines[4];
+  std::size_t consumed = 0;
+  if (!SplitHead(data, lines, consumed)) return true;
+  std::string head = NewHead(record, view, lines);
+  if (std::string_view(data).substr(0, consumed) == head) return true;
+
+  if (data.size() != *length) {
+    if (!ReadWholeFile(fileName, data)) return false;
+    if (!SplitHead(data, lines, consumed)) return true;
+    head = NewHead(record, view, lines);
+  }
+  return ReplaceFile(fileName, head + data.substr(consumed));
+}
+
+bool SaveMailList(BrowserState& state) {
+  const BoardLevel& level = state.app.board;
+  // A group or an empty user directory has no list; saving must not make one up.
+  if (!level.listSeen) return true;
+  Database& db = state.db;
+  std::string list;
+  for (std::int64_t n = level.lineCount + 1; n <= db.recordCount; ++n) {
+    db.ReadRecord(n);
+    list.append(db.record, 0, list_record::kTextLength);
+    list += "\r\n";
+  }
+  if (!ReplaceFile(level.scanRoot + "\\LIST.QDV", list)) return false;
+
+  bool ok = true;
+  RecordView view;
+  for (std::int64_t n = level.lineCount + 1; n <= db.recordCount; ++n) {
+    state.ReadAndDecode(n, view);
+    ok = RewriteMailHeader(level.scanRoot, db.record, view) && ok;
+  }
+  return ok;
+}
 
 }  // namespace dk

@@ -1,8 +1,122 @@
 #include "browser/list_detail_view.h"
 
+#include "app/editor_items.h"
+#include "boards/board_scan.h"
+#include "db/record_edit.h"
+#include "ui/line_editor.h"
+
 namespace dk {
 
-void DrawListDetailView(BrowserState&) {}   // not built yet
-void EditListDetailField(BrowserState&) {}  // not built yet
+namespace {
+
+// Rows of a THEBOX trigger file hold no mail: a mailbox address stands where the title is.
+bool IsTheboxRow(const BrowserState& state) {
+  return state.db.insideTriggerFile() && state.app.board.triggerKind == "M";
+}
+
+struct ListField {
+  EditField field;
+  int width;
+  const std::string* value;
+};
+
+// The editable fields 2 to 5 of a mail: what is stored, the editor's width, the text shown.
+bool FieldForCursor(BrowserState& state, ListField& out) {
+  const RecordView& view = state.view;
+  switch (state.fieldCursor()) {
+    case 2:
+      out = {EditField::kListFrom, state.kind() == kInfoMail ? 8 : 6, &view.callText};
+      return true;
+    case 3:
+      out = {EditField::kListAtBbs, 8, &view.homeText};
+      return true;
+    case 4:
+      out = {EditField::kListTitle, 48, &view.titleText};
+      return true;
+    case 5:
+      out = {EditField::kListBid, 12, &view.bidText};
+      return true;
+    default:
+      return false;
+  }
+}
+
+void RunEditorOnMail(BrowserState& state) {
+  App& app = state.app;
+  if (state.kind() == kTriggers) {
+    if (app.board.triggerKind != "U" && app.board.triggerKind != "I") return;
+    const std::int64_t n = state.currentRecord();
+    const auto& paths = app.board.mailFilePaths;
+    if (n < 1 || n > static_cast<std::int64_t>(paths.size()) || paths[n - 1].empty()) return;
+    RunEditor(app, paths[n - 1]);
+    return;
+  }
+  // A file name from the list opens only a file of this board.
+  if (!IsPlainName(state.view.fileNameText)) return;
+  RunEditor(app, app.board.scanRoot + "\\" + state.view.fileNameText);
+}
+
+// The field as it now stands in the current record, copied into every marked record.
+void CopyIntoMarked(BrowserState& state, FieldRange range) {
+  Database& db = state.db;
+  const std::string source = db.record;
+  for (std::int64_t n = db.firstShownRecord; n <= db.recordCount; ++n) {
+    if (!state.IsMarked(n)) continue;
+    db.ReadRecord(n);
+    PutField(db.record, range, FieldBytes(source, range));
+    db.WriteRecord(n);
+  }
+}
+
+}  // namespace
+
+void DrawListDetailView(BrowserState& state) {
+  Console& con = state.app.console;
+  const RecordView& view = state.view;
+  con.WriteAt(5, 59, kBrown, kBlack, view.flagLine);
+  con.WriteAt(6, 59, kGrey, kBlack, std::string(22, ' '));
+
+  int row = 5;
+  auto line = [&](std::uint8_t colour, std::string_view label, const std::string& value) {
+    con.WriteAt(row++, 1, colour, kBlack, std::string(label) + value);
+  };
+  if (IsTheboxRow(state)) {
+    line(kBrown, "  Call      : ", view.callText);
+    line(kBrown, "  Mailbox   : ", view.titleText);
+  } else {
+    line(kBrown, "  Mail      : ", view.mailNumberText);
+    line(kBrown, "  Call      : ", view.callText);
+    line(kBrown, "  @         : ", view.homeText);
+    line(kBrown, "  Titel     : ", view.titleText);
+  }
+  line(kBrown, "  BID       : ", view.bidText);
+  ++row;
+  line(kGreen, "  Dateiname : ", view.fileNameText);
+  std::string bytes = view.bytesText;
+  if (view.bytesShort != view.bytesText) bytes += "(" + view.bytesShort + ")";
+  line(kGreen, "  Bytes     : ", bytes);
+
+  if (state.flagCursor == 0) con.WriteAt(4 + state.fieldCursor(), 1, kGreen, kBlack, "X");
+}
+
+void EditListDetailField(BrowserState& state) {
+  if (state.kind() == kTriggers || state.fieldCursor() == 1) {
+    RunEditorOnMail(state);
+    return;
+  }
+  ListField target;
+  if (!FieldForCursor(state, target)) return;
+  std::string text = *target.value;
+  LineEditor(state.app.console, 15, 4 + state.fieldCursor(), target.width, text);
+
+  Database& db = state.db;
+  const std::int64_t current = state.currentRecord();
+  db.ReadRecord(current);
+  EncodeField(target.field, text, db.record);
+  db.WriteRecord(current);
+  if (state.markedCount > 0) CopyIntoMarked(state, StoredRange(target.field));
+  state.ReadAndDecode(current);
+  state.redrawRequested = true;
+}
 
 }  // namespace dk

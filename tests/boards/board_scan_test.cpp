@@ -1,0 +1,191 @@
+#include "boards/board_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "boards/board_tree.h"
+
+namespace dk {
+namespace {
+
+using testing::BoardTree;
+using testing::EntryRow;
+using testing::Mail;
+using testing::NaRow;
+using testing::SizeChars;
+
+// Names in the order the file system lists them, which is the order of the entry rows.
+std::vector<std::string> DirectoryOrder(const std::string& hostDir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(hostDir))
+    names.push_back(e.path().filename().string());
+  return names;
+}
+
+// The expected rows for the entries of a directory, in its listing order.
+std::string InListingOrder(const std::string& hostDir,
+                           const std::map<std::string, std::string>& rowOfName) {
+  std::string out;
+  for (const std::string& name : DirectoryOrder(hostDir)) {
+    auto it = rowOfName.find(name);
+    if (it != rowOfName.end()) out += it->second;
+  }
+  return out;
+}
+
+Mail MailOfSize(std::string fileName, std::uint32_t bytes) {
+  Mail m;
+  m.fileName = fileName;
+  m.size = SizeChars(bytes);
+  return m;
+}
+
+TEST(BoardScan, UserBoardsWithCountSizeAndTotal) {
+  BoardTree b;
+  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV",
+              BoardTree::Lines({MailOfSize("1000001", 100), MailOfSize("1000002", 2000),
+                                MailOfSize("1000003", 100000)}));
+  b.dir.Write("BOX/USER/DL2XYZ/LIST.QDV", "");
+  b.Level(4);
+  BoardScan(b.app);
+
+  EXPECT_EQ(b.WorkList(), InListingOrder(b.dir.Host("BOX/USER"),
+                                         {{"DL1ABC", EntryRow("DL1ABC", "3", "384", "102100")},
+                                          {"DL2XYZ", EntryRow("DL2XYZ", "", "", "")}}));
+  EXPECT_EQ(b.app.board.lineCount, 2);
+  EXPECT_FALSE(b.app.board.listSeen);
+  EXPECT_EQ(b.t.Row(2).substr(0, 21), "Datenbank durchsuchen");
+  EXPECT_EQ(b.t.Row(3).substr(0, 15), "bitte warten...");
+  EXPECT_EQ(b.t.At(2, 1).fg, kLightCyan);
+  EXPECT_EQ(b.t.At(3, 1).bg, kBlue);
+  // The listing is made in memory: no listing file is left anywhere.
+  EXPECT_FALSE(b.dir.Exists("BOX/temp/dpkr1.tmp"));
+}
+
+TEST(BoardScan, NamesThatBeginLikeNumbersAreNotBoards) {
+  BoardTree b;
+  for (const char* name : {"00ABC", "1ABC", "-1ABC", "+5ABC", "12", "0ABC"})
+    b.dir.Write(std::string("BOX/USER/") + name + "/LIST.QDV", "");
+  b.Level(4);
+  BoardScan(b.app);
+  EXPECT_EQ(b.WorkList(), EntryRow("0ABC", "", "", ""));
+  EXPECT_EQ(b.app.board.lineCount, 1);
+}
+
+TEST(BoardScan, FileAtTheTopIsListedWithEmptyValuesUnderItsFirstEightCharacters) {
+  BoardTree b;
+  b.dir.Write("BOX/USER/README.TXT", "hello\r\n");
+  b.Level(4);
+  BoardScan(b.app);
+  EXPECT_EQ(b.WorkList(), EntryRow("README.T", "", "", ""));
+}
+
+TEST(BoardScan, ListOfAMillionBytesKeepsSixDigitsOfItsSize) {
+  BoardTree b;
+  std::string list;
+  const std::string line = MailOfSize("1000001", 100).Line();
+  for (int i = 0; i < 7813; ++i) list += line;  // 1,000,064 bytes
+  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", list);
+  b.Level(4);
+  BoardScan(b.app);
+  EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "7813", "100006", "781300"));
+}
+
+TEST(BoardScan, TotalsOfTenMillionAndMoreAreWholeNumbers) {
+  BoardTree b;
+  std::vector<Mail> mails(6, MailOfSize("1000001", 2000000));
+  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", BoardTree::Lines(mails));
+  b.Level(4);
+  BoardScan(b.app);
+  EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "6", "768", "12000000"));
+}
+
+TEST(BoardScan, LineTooShortForItsSizeCodeEndsTheCount) {
+  BoardTree b;
+  const std::string first = MailOfSize("1000001", 500).Line();
+  const std::string list = first + "kurz\r\n" + MailOfSize("1000002", 700).Line();
+  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", list);
+  b.Level(4);
+  BoardScan(b.app);
+  EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "2", std::to_string(list.size()), "500"));
+}
+
+TEST(BoardScan, InsideAUserBoardTheMailRowsFollowWithoutEntryRows) {
+  BoardTree b;
+  const std::string list =
+      BoardTree::Lines({MailOfSize("1000001", 100), MailOfSize("1000002", 200)});
+  b.dir.Write("BOX/USER/DL1ABC/list.qdv", list);  // the name matches without regard to case
+  b.dir.Write("BOX/USER/DL1ABC/1000001", "mail\r\n");
+  b.dir.Write("BOX/USER/DL1ABC/1000002", "mail\r\n");
+  b.Level(4, "\\DL1ABC", 1, "DL1ABC");
+  BoardScan(b.app);
+  EXPECT_EQ(b.WorkList(), list);
+  EXPECT_EQ(b.app.board.lineCount, 0);
+  EXPECT_TRUE(b.app.board.listSeen);
+}
+
+TEST(BoardScan, BoardWithThreeSubBoardsAndTwentyMails) {
+  BoardTree b;
+  for (const char* sub : {"A", "B", "C"})
+    b.dir.Write(std::string("BOX/INFO/TECH/") + sub + "/LIST.QDV",
+                MailOfSize("1000001", 1000).Line());
+  std::vector<Mail> mails;
+  for (int i = 1; i <= 20; ++i) mails.push_back(MailOfSize(std::to_string(1000000 + i), 50));
+  const std::string list = BoardTree::Lines(mails);
+  b.dir.Write("BOX/INFO/TECH/LIST.QDV", list);
+  b.Level(5, "\\TECH", 1, "TECH");
+  BoardScan(b.app);
+
+  std::map<std::string, std::string> rows;
+  for (const char* sub : {"A", "B", "C"}) rows[sub] = EntryRow(sub, "1", "128", "1000");
+  EXPECT_EQ(b.WorkList(), InListingOrder(b.dir.Host("BOX/INFO/TECH"), rows) + list);
+  EXPECT_EQ(b.Rows().size(), 23u);
+  EXPECT_EQ(b.app.board.lineCount, 3);
+}
+
+TEST(BoardScan, GroupWithoutListEndsWithTheNaRow) {
+  BoardTree b;
+  b.dir.Write("BOX/INFO/TECH/LINUX/LIST.QDV", "");
+  b.Level(5, "\\TECH", 1, "TECH");
+  BoardScan(b.app);
+  EXPECT_EQ(b.WorkList(), EntryRow("LINUX", "", "", "") + NaRow());
+  EXPECT_EQ(b.app.board.lineCount, 2);
+  EXPECT_FALSE(b.app.board.listSeen);
+}
+
+TEST(BoardScan, TopLevelWithoutListHasNoNaRow) {
+  BoardTree b;
+  b.dir.Write("BOX/INFO/TECH/LIST.QDV", "");
+  b.Level(5);
+  BoardScan(b.app);
+  EXPECT_EQ(b.WorkList(), EntryRow("TECH", "", "", ""));
+}
+
+TEST(BoardScan, MissingTempDirectoryIsMade) {
+  BoardTree b;
+  std::filesystem::remove_all(b.dir.Host("BOX/temp"));
+  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", "");
+  b.Level(4);
+  BoardScan(b.app);
+  EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "", "", ""));
+}
+
+TEST(BoardScan, LevelThatCannotBeListedGivesAnEmptyList) {
+  BoardTree b;
+  b.dir.Write("BOX/temp/dpkr2.tmp", EntryRow("OLD", "1", "128", "5"));
+  b.Level(4, "\\NOSUCH", 1, "NOSUCH");
+  BoardScan(b.app);
+  EXPECT_EQ(b.WorkList(), NaRow());
+}
+
+TEST(IsPlainName, OnlyOneNameInsideItsDirectory) {
+  EXPECT_TRUE(IsPlainName("1000001"));
+  EXPECT_TRUE(IsPlainName("A.B"));
+  for (const char* bad : {"", ".", "..", "..\\..\\x", "a/b", "C:x", "\\x"})
+    EXPECT_FALSE(IsPlainName(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace dk

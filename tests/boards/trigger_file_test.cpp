@@ -1,0 +1,161 @@
+#include "boards/trigger_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "boards/board_scan.h"
+#include "boards/board_tree.h"
+
+namespace dk {
+namespace {
+
+using testing::BoardTree;
+using testing::Mail;
+using testing::Padded;
+using testing::SizeChars;
+
+std::string Link(std::string_view number, std::string_view remainder) {
+  return Padded(number, 10) + Padded(remainder, 20) + "\r\n";
+}
+
+const char* const kBoardTree =
+    "; Rubriken\r\n"
+    "TECH\r\n"
+    " LINUX\r\n"
+    " DOS\r\n"
+    "ALLE\r\n";
+
+struct TriggerTree : BoardTree {
+  TriggerTree() { dir.Write("BOX/bulletin.qdv", kBoardTree); }
+  void Enter(const std::string& name) { Level(6, "\\" + name, 1, name); }
+  std::string Resolve(std::string board) { return ResolveInfoBoard(app, board); }
+};
+
+TEST(ResolveInfoBoard, GroupsBoardsAndTheStarRule) {
+  TriggerTree b;
+  EXPECT_EQ(b.Resolve("LINUX"), "TECH\\LINUX");
+  EXPECT_EQ(b.Resolve("linux"), "TECH\\LINUX");
+  EXPECT_EQ(b.Resolve("TECH"), "TECH");
+  EXPECT_EQ(b.Resolve("ALLE"), "ALLE");
+  EXPECT_EQ(b.Resolve("*INUX"), "TECH\\LINUX");
+  EXPECT_EQ(b.Resolve("*ECH"), "TECH");
+  EXPECT_EQ(b.Resolve("*OS"), "TECH\\DOS");
+  EXPECT_EQ(b.Resolve("RUBRIKEN"), "");  // a comment names nothing
+  EXPECT_EQ(b.Resolve("AMIGA"), "");
+}
+
+TEST(ResolveInfoBoard, RenamingsChainInFileOrder) {
+  TriggerTree b;
+  b.dir.Write("BOX/convname.qdv", "a b\r\nB LINUX\r\n");
+  EXPECT_EQ(b.Resolve("A"), "TECH\\LINUX");
+  b.dir.Write("BOX/convname.qdv", "B LINUX\r\nA B\r\n");
+  EXPECT_EQ(b.Resolve("A"), "");
+  EXPECT_EQ(b.Resolve("B"), "TECH\\LINUX");
+}
+
+TEST(ResolveInfoBoard, MissingFiles) {
+  TriggerTree b;
+  // Without renamings the board tree alone decides; without a board tree nothing resolves.
+  EXPECT_EQ(b.Resolve("DOS"), "TECH\\DOS");
+  std::filesystem::remove(b.dir.Host("BOX/bulletin.qdv"));
+  EXPECT_EQ(b.Resolve("DOS"), "");
+}
+
+TEST(ResolveInfoBoard, BoardLinesBeforeTheFirstGroupAndEmptyLines) {
+  TriggerTree b;
+  b.dir.Write("BOX/bulletin.qdv", " EARLY\r\nTECH\r\n\r\n LINUX\r\n");
+  EXPECT_EQ(b.Resolve("EARLY"), "");
+  EXPECT_EQ(b.Resolve("LINUX"), "TECH\\LINUX");
+}
+
+TEST(ResolveInfoBoard, NamesThatWouldLeaveInfopathResolveToNothing) {
+  TriggerTree b;
+  b.dir.Write("BOX/bulletin.qdv", "..\r\n X\\Y\r\nTECH\r\n ..\r\n");
+  EXPECT_EQ(b.Resolve(".."), "");
+  EXPECT_EQ(b.Resolve("X\\Y"), "");
+}
+
+Mail MailOf(std::string fileName, std::uint32_t bytes, std::string title) {
+  Mail m;
+  m.fileName = fileName;
+  m.to = "LINUX";
+  m.size = SizeChars(bytes);
+  m.title = title;
+  return m;
+}
+
+TEST(ReadTriggerFile, InfoLinesFindTheirMailFromTheEndOfTheList) {
+  TriggerTree b;
+  const std::vector<Mail> mails = {MailOf("1000001", 999, "alt"), MailOf("1000002", 12345, "b"),
+                                   MailOf("1000001", 999, "neu"), MailOf("..\\..\\x", 5, "x")};
+  b.dir.Write("BOX/INFO/TECH/LINUX/LIST.QDV", BoardTree::Lines(mails));
+  b.dir.Write("BOX/FWD/I_DB0ABC.QDV",
+              "LINUX/1000001 999 rest eins\r\n"
+              "NOSLASH 5\r\n"
+              "LINUX/1000002 12k\r\n"
+              "LINUX/9999999 1\r\n"
+              "AMIGA/1000001 1\r\n"
+              "LINUX/ 5\r\n"
+              "linux/..\\..\\x 5 r\r\n");
+  b.Enter("I_DB0ABC");
+  BoardScan(b.app);
+
+  const std::string expectedRows =
+      mails[2].Line().substr(0, 126) + "\r\n" + mails[1].Line() + mails[3].Line();
+  EXPECT_EQ(b.WorkList(), expectedRows);
+  EXPECT_EQ(b.LinkList(), Link("3", "rest eins") + Link("2", "") + Link("4", "r"));
+  EXPECT_EQ(b.app.board.mailFilePaths,
+            (std::vector<std::string>{"BOX\\INFO\\TECH\\LINUX\\1000001",
+                                      "BOX\\INFO\\TECH\\LINUX\\1000002", ""}));
+  EXPECT_EQ(b.app.board.triggerKind, "I");
+  EXPECT_EQ(b.app.board.lineCount, 0);
+  EXPECT_TRUE(b.app.board.linkListOpen);
+}
+
+TEST(ReadTriggerFile, TheboxLinesBuiltFromTheirWords) {
+  TriggerTree b;
+  b.dir.Write("BOX/FWD/M_DB0XYZ.QDV",
+              "M @ THEBOX < DL1ABC $123456789012345 WEITER rest a b\r\n"
+              "WORD1 @ THEBOX < DL2XYZ $BID rest of it\r\n");
+  b.Enter("M_DB0XYZ");
+  BoardScan(b.app);
+
+  std::string first(128, '\0');
+  testing::Place(first, 0, "M");
+  testing::Place(first, 8, "DL1ABC");
+  testing::Place(first, 38, "456789012345");
+  testing::Place(first, 62, "rest a b");
+  testing::Place(first, 78, "WEITER");
+  testing::Place(first, 126, "\r\n");
+  std::string second(128, '\0');
+  testing::Place(second, 0, "WORD1");
+  testing::Place(second, 8, "DL2XYZ");
+  testing::Place(second, 38, "BID");
+  testing::Place(second, 62, "rest of it");
+  testing::Place(second, 78, "-");
+  testing::Place(second, 126, "\r\n");
+  EXPECT_EQ(b.WorkList(), first + second);
+  EXPECT_EQ(b.LinkList(), Link("", "") + Link("", ""));
+  EXPECT_EQ(b.app.board.mailFilePaths, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(b.app.board.triggerKind, "M");
+}
+
+TEST(ReadTriggerFile, MissingFileAndOtherKindsGiveNoRows) {
+  TriggerTree b;
+  b.dir.Write("BOX/temp/dpkr2.tmp", Mail().Line());
+  b.Enter("U_DB0ABC");
+  BoardScan(b.app);
+  EXPECT_EQ(b.WorkList(), "");
+  EXPECT_EQ(b.LinkList(), "");
+  EXPECT_TRUE(b.app.board.linkListOpen);
+
+  b.dir.Write("BOX/FWD/X_DB0ABC.QDV", "M @ THEBOX < DL1ABC $BID\r\n");
+  b.Enter("X_DB0ABC");
+  BoardScan(b.app);
+  EXPECT_EQ(b.WorkList(), "");
+  EXPECT_EQ(b.app.board.triggerKind, "X");
+}
+
+}  // namespace
+}  // namespace dk
