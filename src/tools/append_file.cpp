@@ -1,7 +1,65 @@
 #include "tools/append_file.h"
 
+#include <string>
+
+#include "platform/cp437.h"
+#include "tools/file_append.h"
+#include "ui/line_editor.h"
+
 namespace dk {
 
-void AppendSystemFile(App&) {}  // not built yet
+namespace {
+
+constexpr std::string_view kNotFound = "Datei nicht gefunden.";
+constexpr std::string_view kCutBack = "Lese- oder Schreibfehler, Zieldatei unverändert."_cp;
+constexpr std::string_view kDamaged = "Lese- oder Schreibfehler, Zieldatei beschädigt!"_cp;
+
+constexpr std::string_view kAppendScreen[] = {
+    "Systemdateien Anhängen an bestehende Datenbank"_cp,
+    "",
+    "ACHTUNG! Datei muß gleichen Typs sein!"_cp,
+    "Ein REORG ist dannach dringend notwendig!",
+    "",
+    "Dateiname der Zieldatei          :",
+    "Dateiname der anzuhängenden Datei:"_cp,
+};
+
+void DrawAppendScreen(Console& con) {
+  con.SetColor(kGrey, kBlack);
+  con.Clear();
+  for (std::string_view line : kAppendScreen) con.WriteLine(line);
+}
+
+// The main screen comes at once; its footer keeps the message in view.
+void TellFailure(App& app, std::string_view message) {
+  app.console.Write(message);
+  app.footerNotice = message;
+}
+
+}  // namespace
+
+void AppendSystemFile(App& app) {
+  Console& con = app.console;
+  DrawAppendScreen(con);
+  std::string target;
+  std::string source;
+  LineEditor(con, 36, 6, 12, target);
+  LineEditor(con, 36, 7, 12, source);
+  if (target.empty() || source.empty()) return;
+
+  FileAppend append;
+  if (!append.Open(target, source)) return TellFailure(app, kNotFound);
+  con.WriteLine("Datei " + source + " wird an " + target + std::string(" angehängt..."_cp));
+  switch (append.Copy()) {
+    case AppendOutcome::Appended:
+      con.WriteLine("fertig.");
+      con.WriteLine("");
+      break;
+    case AppendOutcome::CutBack:
+      return TellFailure(app, kCutBack);
+    case AppendOutcome::Damaged:
+      return TellFailure(app, kDamaged);
+  }
+}
 
 }  // namespace dk

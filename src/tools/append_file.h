@@ -5,6 +5,8 @@
 
 namespace dk {
 
+// The dialog: the target and the file to append, then the copy. The names are relative to
+// the current directory. The main screen follows.
 void AppendSystemFile(App& app);
 
 }  // namespace dk

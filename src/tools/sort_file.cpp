@@ -1,7 +1,85 @@
 #include "tools/sort_file.h"
 
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <string>
+
+#include "platform/cp437.h"
+#include "tools/record_sort.h"
+#include "tools/text_sort.h"
+#include "ui/line_editor.h"
+#include "ui/number_format.h"
+
 namespace dk {
 
-void SortSystemFile(App&) {}  // not built yet
+namespace {
+
+constexpr std::string_view kNotFound = "Datei nicht gefunden.";
+
+// Record sizes no file can reach: every file is shorter than one such record.
+constexpr double kLargestSize = 1e15;
+
+constexpr std::string_view kSortScreen[] = {
+    "Systemdateien sortieren"_cp,
+    "",
+    "ACHTUNG! Offset muß stimmen, sonst wird die Datei zerstört!"_cp,
+    "Die Dateien dannach nicht mehr im System verwenden,",
+    "da evtl. der HASH nicht mehr übereinstimmt!"_cp,
+    "",
+    "Dateiname der zu sortierenden Datei:",
+    "Bytes pro Block                    :",
+    "",
+    "",
+    // The record sizes of the mailbox's files, for the sysop's guidance.
+    "Datei       Bytes",
+    "USER.QDV    512",
+    "HADR2.QDV   256",
+    "BID2.QDV    34",
+    "LIST.QDV    128",
+    "CHECK.QDV   128",
+    "Textdatei   0",
+};
+
+void DrawSortScreen(Console& con) {
+  con.SetColor(kGrey, kBlack);
+  con.Clear();
+  for (std::string_view line : kSortScreen) con.WriteLine(line);
+}
+
+SortOutcome Sort(Console& con, std::string_view name, std::uint64_t recordSize) {
+  try {
+    if (recordSize == 0) return SortTextFile(name) ? SortOutcome::Sorted : SortOutcome::Failed;
+    return SortRecordFile(con, name, recordSize);
+  } catch (const std::bad_alloc&) {
+    return SortOutcome::Failed;  // a file too large for memory is left as it was
+  }
+}
+
+}  // namespace
+
+void SortSystemFile(App& app) {
+  Console& con = app.console;
+  DrawSortScreen(con);
+  std::string name;
+  std::string sizeText;
+  LineEditor(con, 38, 7, 12, name);
+  LineEditor(con, 38, 8, 12, sizeText);
+  if (name.empty() || sizeText.empty()) return;
+  const double size = NumericValue(sizeText);
+  // A fraction of a byte is no record size; it is refused like a negative one.
+  if (size < 0 || size != std::floor(size)) return;
+  SortRecords(app, name, static_cast<std::uint64_t>(std::min(size, kLargestSize)));
+}
+
+void SortRecords(App& app, std::string_view name, std::uint64_t recordSize) {
+  Console& con = app.console;
+  con.WriteAt(23, 1, kLightCyan, kBlack, "bitte warten...              ");
+  if (Sort(con, name, recordSize) == SortOutcome::Failed) {
+    con.Write(kNotFound);
+    // The main screen comes at once; its footer keeps the message in view.
+    app.footerNotice = kNotFound;
+  }
+}
 
 }  // namespace dk

@@ -1,0 +1,183 @@
+#include "platform/stream_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/dos_path.h"
+
+namespace dk {
+
+namespace {
+
+// Large enough that a copy costs about what the system's own tools cost.
+constexpr std::size_t kBufferSize = 1 << 20;
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool ReadAll(int fd, char* data, std::size_t size, std::uint64_t* offset) {
+  while (size > 0) {
+    ssize_t n =
+        offset ? ::pread(fd, data, size, static_cast<off_t>(*offset)) : ::read(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    if (offset) *offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+InputFile::~InputFile() {
+  Close();
+}
+
+bool InputFile::Open(std::string_view dosName) {
+  Close();
+  fd_ = ::open(ToHostPath(dosName).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return false;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Close();
+    return false;
+  }
+  length_ = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+
+void InputFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  length_ = 0;
+}
+
+bool InputFile::Read(std::string& block, std::size_t size) {
+  block.resize(size);
+  return fd_ >= 0 && ReadAll(fd_, block.data(), size, nullptr);
+}
+
+OutputFile::~OutputFile() {
+  Close();
+}
+
+bool OutputFile::Open(std::string_view dosName, int flags) {
+  Close();
+  host_ = ToHostPath(dosName);
+  struct stat st;
+  created_ = ::stat(host_.c_str(), &st) != 0;
+  fd_ = ::open(host_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Close();
+    return false;
+  }
+  startLength_ = static_cast<std::uint64_t>(st.st_size);
+  ok_ = true;
+  return true;
+}
+
+bool OutputFile::Create(std::string_view dosName) {
+  return Open(dosName, O_TRUNC);
+}
+
+bool OutputFile::OpenForAppend(std::string_view dosName) {
+  return Open(dosName, O_APPEND);
+}
+
+bool OutputFile::Flush() {
+  if (!buffer_.empty()) {
+    ok_ = ok_ && WriteAll(fd_, buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+  return ok_;
+}
+
+bool OutputFile::Write(std::string_view bytes) {
+  if (fd_ < 0 || !ok_) return false;
+  if (buffer_.size() + bytes.size() > kBufferSize) Flush();
+  if (bytes.size() >= kBufferSize) {
+    ok_ = ok_ && WriteAll(fd_, bytes.data(), bytes.size());
+  } else {
+    buffer_.append(bytes);
+  }
+  return ok_;
+}
+
+bool OutputFile::Finish(bool sync) {
+  if (fd_ < 0) return false;
+  Flush();
+  if (sync) ok_ = ok_ && ::fsync(fd_) == 0;
+  ok_ = ::close(fd_) == 0 && ok_;
+  fd_ = -1;
+  return ok_;
+}
+
+bool OutputFile::CutBack() {
+  Close();
+  if (host_.empty()) return false;
+  return created_ ? ::unlink(host_.c_str()) == 0
+                  : ::truncate(host_.c_str(), static_cast<off_t>(startLength_)) == 0;
+}
+
+void OutputFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  ok_ = false;
+  buffer_.clear();
+}
+
+ScratchFile::~ScratchFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool ScratchFile::Create() {
+  if (fd_ >= 0) ::close(fd_);
+  char name[] = "./dkscratchXXXXXX";
+  fd_ = ::mkstemp(name);
+  if (fd_ < 0) return false;
+  ::unlink(name);
+  ok_ = true;
+  buffer_.clear();
+  return true;
+}
+
+bool ScratchFile::Flush() {
+  if (!buffer_.empty()) {
+    ok_ = ok_ && WriteAll(fd_, buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+  return ok_;
+}
+
+bool ScratchFile::Append(std::string_view bytes) {
+  if (fd_ < 0 || !ok_) return false;
+  buffer_.append(bytes);
+  if (buffer_.size() >= kBufferSize) Flush();
+  return ok_;
+}
+
+bool ScratchFile::ReadAt(std::uint64_t offset, char* data, std::size_t size) {
+  return fd_ >= 0 && Flush() && ReadAll(fd_, data, size, &offset);
+}
+
+void CopyFileMode(std::string_view from, std::string_view to) {
+  struct stat st;
+  if (::stat(ToHostPath(from).c_str(), &st) == 0) {
+    ::chmod(ToHostPath(to).c_str(), st.st_mode & 07777);
+  }
+}
+
+}  // namespace dk

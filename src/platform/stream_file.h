@@ -1,0 +1,94 @@
+// Files read or written front to back in large blocks, for the tools that copy and sort
+// whole files. Names are DOS names (see dos_path.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dk {
+
+// A regular file opened for reading.
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool Open(std::string_view dosName);
+  void Close();
+  // The length when the file was opened.
+  std::uint64_t length() const { return length_; }
+  // Reads the next `size` bytes into `block`. False on a read error or when the file ends
+  // before `size` bytes: the file is read by the length it had when opened.
+  bool Read(std::string& block, std::size_t size);
+
+ private:
+  int fd_ = -1;
+  std::uint64_t length_ = 0;
+};
+
+// A file written front to back through a buffer.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // An empty file, created or emptied.
+  bool Create(std::string_view dosName);
+  // Writing goes on at the file's end; a missing file is created.
+  bool OpenForAppend(std::string_view dosName);
+  // False once any write failed.
+  bool Write(std::string_view bytes);
+  // Writes out the buffer and closes; with `sync` the data is on disk first. False when
+  // any write, the sync or the close failed.
+  bool Finish(bool sync);
+  // Undoes an append, also after a failed Finish: the file goes back to the length it had
+  // when opened, and a file the append created is removed.
+  bool CutBack();
+  // Closes without writing out the buffer.
+  void Close();
+
+ private:
+  bool Open(std::string_view dosName, int flags);
+  bool Flush();
+
+  int fd_ = -1;
+  bool ok_ = false;
+  bool created_ = false;
+  std::uint64_t startLength_ = 0;
+  std::string host_;
+  std::string buffer_;
+};
+
+// A file without a name in the current directory, for data too large for memory. It is
+// gone when closed, even when the program dies.
+class ScratchFile {
+ public:
+  ScratchFile() = default;
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  bool Create();
+  // Adds at the end. False once any write failed.
+  bool Append(std::string_view bytes);
+  // Reads `size` bytes from `offset` of what was appended so far.
+  bool ReadAt(std::uint64_t offset, char* data, std::size_t size);
+
+ private:
+  bool Flush();
+
+  int fd_ = -1;
+  bool ok_ = false;
+  std::string buffer_;
+};
+
+// Gives `to` the access rights of `from`, so a file replaced by a rename stays as readable
+// and writable as it was.
+void CopyFileMode(std::string_view from, std::string_view to);
+
+}  // namespace dk

@@ -1,0 +1,31 @@
+#include "tools/file_append.h"
+
+#include <algorithm>
+#include <string>
+
+namespace dk {
+
+namespace {
+
+constexpr std::uint64_t kBlockSize = 1 << 20;
+
+}  // namespace
+
+bool FileAppend::Open(std::string_view target, std::string_view source) {
+  return source_.Open(source) && target_.OpenForAppend(target);
+}
+
+AppendOutcome FileAppend::Copy() {
+  std::string block;
+  bool ok = true;
+  for (std::uint64_t left = source_.length(); ok && left > 0;) {
+    const std::uint64_t size = std::min(left, kBlockSize);
+    ok = source_.Read(block, static_cast<std::size_t>(size)) && target_.Write(block);
+    left -= size;
+  }
+  source_.Close();
+  if (ok && target_.Finish(false)) return AppendOutcome::Appended;
+  return target_.CutBack() ? AppendOutcome::CutBack : AppendOutcome::Damaged;
+}
+
+}  // namespace dk

@@ -1,0 +1,30 @@
+// The copy behind the append: the whole of one file added to the end of another, byte for
+// byte, or nothing at all.
+#pragma once
+
+#include <string_view>
+
+#include "platform/stream_file.h"
+
+namespace dk {
+
+enum class AppendOutcome {
+  Appended,
+  CutBack,  // a read or write failed; the target is as it was before
+  Damaged,  // a read or write failed and the target could not be cut back either
+};
+
+class FileAppend {
+ public:
+  // Opens the file to append and the target, which is created when missing. Nothing is
+  // created when the file to append cannot be opened.
+  bool Open(std::string_view target, std::string_view source);
+  // Copies as many bytes as the file to append had when it was opened.
+  AppendOutcome Copy();
+
+ private:
+  InputFile source_;
+  OutputFile target_;
+};
+
+}  // namespace dk

@@ -1,0 +1,90 @@
+#include "tools/record_sort.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "platform/stream_file.h"
+#include "tools/merged_runs.h"
+#include "tools/sort_progress.h"
+#include "tools/sort_temp.h"
+#include "tools/sorted_records.h"
+
+namespace dk {
+
+namespace {
+
+// What a record costs in memory besides its bytes while it is being sorted.
+constexpr std::uint64_t kBookkeeping = 48;
+
+// The file as it is written again: record 1, the sorted records, the bytes after them.
+// All of it is read before "sort.tmp" is created, so sorting sort.tmp itself loses nothing.
+struct SortInput {
+  std::uint64_t records = 0;
+  std::string first;
+  std::unique_ptr<SortedRecords> sorted;
+  std::string tail;
+};
+
+std::unique_ptr<SortedRecords> ReadSorted(InputFile& input, std::uint64_t count, std::size_t size,
+                                          std::uint64_t budget) {
+  if (count * (size + kBookkeeping) <= budget) {
+    std::string block;
+    if (!input.Read(block, static_cast<std::size_t>(count) * size)) return nullptr;
+    return std::make_unique<SortedBlock>(std::move(block), size);
+  }
+  auto runs = std::make_unique<MergedRuns>();
+  const std::uint64_t perRun = std::max<std::uint64_t>(budget / (size + kBookkeeping), 1);
+  if (!runs->Build(input, count, size, perRun)) return nullptr;
+  return runs;
+}
+
+bool ReadInput(std::string_view name, std::uint64_t recordSize, std::uint64_t budget,
+               SortInput& in) {
+  InputFile input;
+  if (!input.Open(name)) return false;
+  in.records = input.length() / recordSize;
+  if (in.records > 0) {
+    const auto size = static_cast<std::size_t>(recordSize);
+    if (!input.Read(in.first, size)) return false;
+    in.sorted = ReadSorted(input, in.records - 1, size, budget);
+    if (!in.sorted) return false;
+  }
+  return input.Read(in.tail, static_cast<std::size_t>(input.length() - in.records * recordSize));
+}
+
+// The positions count down from the last, as the progress always has; the records go out
+// front to back.
+SortOutcome PlaceRecords(Console& console, SortInput& in, OutputFile& output) {
+  for (std::uint64_t position = in.records; position >= 2; --position) {
+    if (!BeforePlacing(console, position, in.records)) return SortOutcome::Stopped;
+    std::string_view record;
+    if (!in.sorted->Next(record) || !output.Write(record)) return SortOutcome::Failed;
+  }
+  return SortOutcome::Sorted;
+}
+
+}  // namespace
+
+SortOutcome SortRecordFile(Console& console, std::string_view name, std::uint64_t recordSize,
+                           std::uint64_t memoryBudget) {
+  DrawProgressTrack(console);
+  SortInput in;
+  if (recordSize == 0 || !ReadInput(name, recordSize, memoryBudget, in)) {
+    return SortOutcome::Failed;
+  }
+  OutputFile output;
+  if (!output.Create(kSortTempName) || !output.Write(in.first)) return SortOutcome::Failed;
+  const SortOutcome placed = PlaceRecords(console, in, output);
+  if (placed == SortOutcome::Stopped) {
+    output.Finish(false);  // sort.tmp keeps the records placed so far; the file is untouched
+    return placed;
+  }
+  if (placed == SortOutcome::Failed || !output.Write(in.tail) ||
+      !PutSortTempInPlace(output, name)) {
+    return SortOutcome::Failed;
+  }
+  return SortOutcome::Sorted;
+}
+
+}  // namespace dk

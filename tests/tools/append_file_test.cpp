@@ -1,0 +1,184 @@
+#include "tools/append_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+
+#include "app/main_screen.h"
+#include "platform/cp437.h"
+#include "support/temp_dir.h"
+#include "support/test_app.h"
+
+namespace dk {
+namespace {
+
+using testing::TempDir;
+using testing::TestApp;
+
+void Answer(TestApp& t, std::string_view target, std::string_view source) {
+  t.console.Type(target);
+  t.console.Press(kEnter);
+  t.console.Type(source);
+  t.console.Press(kEnter);
+}
+
+std::string Bytes(std::size_t count, int seed) {
+  std::string bytes(count, '\0');
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>((i * 7 + seed) % 256);
+  return bytes;
+}
+
+TEST(AppendSystemFile, ScreenAndFields) {
+  TempDir dir;
+  TestApp t;
+  EXPECT_THROW(AppendSystemFile(t.app), ScriptUsedUp);  // stops in the first field
+  const std::string_view lines[] = {
+      "Systemdateien Anhängen an bestehende Datenbank"_cp,
+      "",
+      "ACHTUNG! Datei muß gleichen Typs sein!"_cp,
+      "Ein REORG ist dannach dringend notwendig!",
+      "",
+      "Dateiname der Zieldatei          :",
+      "Dateiname der anzuhängenden Datei:"_cp,
+  };
+  for (int row = 1; row <= 7; ++row) {
+    const std::string_view line = lines[row - 1];
+    EXPECT_EQ(t.Row(row).substr(0, line.size()), line) << "row " << row;
+  }
+  EXPECT_EQ(t.At(6, 35), (Cell{' ', kGrey, kBlack}));
+  EXPECT_EQ(t.At(6, 36), (Cell{' ', kBlack, kCyan}));
+  EXPECT_EQ(t.At(6, 47), (Cell{' ', kBlack, kRed}));
+  EXPECT_EQ(t.At(6, 48), (Cell{' ', kGrey, kBlack}));
+  EXPECT_EQ(t.At(7, 36), (Cell{' ', kGrey, kBlack}));  // the second field comes later
+}
+
+// 1,000 bytes are three blocks of 256 and one of 232 on the old system; the target grows
+// by exactly the file's bytes.
+TEST(AppendSystemFile, AppendsEveryByteAndSaysSo) {
+  TempDir dir;
+  const std::string old = Bytes(512, 1);
+  const std::string added = Bytes(1000, 2);
+  dir.Write("users.qdv", old);
+  dir.Write("new.qdv", added);
+  TestApp t;
+  t.app.mainMenuChoice = 9;
+  Answer(t, "USERS.QDV", "new.qdv");
+  EXPECT_EQ(RunMenuChoice(t.app), Next::MainScreen);
+  EXPECT_EQ(dir.Read("users.qdv"), old + added);
+  EXPECT_EQ(dir.Read("new.qdv"), added);
+  // Right after the second field, wrapping onto row 8; then "fertig." and an empty line.
+  const std::string said(" Datei new.qdv wird an USERS.QDV angehängt..."_cp.substr(1));
+  EXPECT_EQ(t.Row(7).substr(47), said.substr(0, 33));
+  EXPECT_EQ(t.Row(8).substr(0, said.size() - 33), said.substr(33));
+  EXPECT_EQ(t.Row(9).substr(0, 8), "fertig. ");
+  EXPECT_EQ(t.console.screen().row(), 11);
+  EXPECT_TRUE(t.app.footerNotice.empty());
+}
+
+TEST(AppendSystemFile, EmptyFileAndNewTarget) {
+  TempDir dir;
+  dir.Write("a.qdv", "abc");
+  dir.Write("empty.qdv", "");
+  {
+    TestApp t;
+    Answer(t, "a.qdv", "empty.qdv");
+    AppendSystemFile(t.app);
+    EXPECT_EQ(dir.Read("a.qdv"), "abc");
+  }
+  {
+    TestApp t;
+    Answer(t, "b.qdv", "a.qdv");
+    AppendSystemFile(t.app);
+    EXPECT_EQ(dir.Read("b.qdv"), "abc");
+    EXPECT_EQ(t.Row(9).substr(0, 7), "fertig.");
+  }
+  {
+    TestApp t;  // a file appended to itself doubles once
+    Answer(t, "a.qdv", "a.qdv");
+    AppendSystemFile(t.app);
+    EXPECT_EQ(dir.Read("a.qdv"), "abcabc");
+  }
+}
+
+TEST(AppendSystemFile, MissingFileIsToldAndNothingIsCreated) {
+  TempDir dir;
+  TestApp t;
+  t.app.mainMenuChoice = 9;
+  Answer(t, "target.qdv", "none.qdv");
+  EXPECT_EQ(RunMenuChoice(t.app), Next::MainScreen);
+  EXPECT_FALSE(dir.Exists("target.qdv"));
+  EXPECT_EQ(t.Row(7).substr(47, 21), "Datei nicht gefunden.");
+  EXPECT_THROW(MainScreen(t.app), ScriptUsedUp);
+  EXPECT_EQ(t.Row(22).substr(0, 21), "Datei nicht gefunden.");
+}
+
+TEST(AppendSystemFile, EmptyNameOrEscChangesNothing) {
+  TempDir dir;
+  dir.Write("a.qdv", "abc");
+  auto run = [&](auto script) {
+    TestApp t;
+    script(t);
+    AppendSystemFile(t.app);
+    EXPECT_EQ(dir.Read("a.qdv"), "abc");
+    EXPECT_EQ(t.Row(8), std::string(80, ' '));
+  };
+  run([](TestApp& t) { Answer(t, "a.qdv", ""); });
+  run([](TestApp& t) { Answer(t, "", "a.qdv"); });
+  run([](TestApp& t) {
+    t.console.Type("a.qdv");
+    t.console.Press(kEsc);
+    t.console.Type("a.qdv");
+    t.console.Press(kEnter);
+  });
+}
+
+// Lets a test make every write past a length fail, as a full disk would.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit previous_;
+  void (*previousHandler_)(int);
+};
+
+TEST(AppendSystemFile, FailedWriteCutsTheTargetBack) {
+  TempDir dir;
+  const std::string old = Bytes(700, 3);
+  dir.Write("users.qdv", old);
+  dir.Write("more.qdv", Bytes(3 << 20, 4));
+  {
+    TestApp t;
+    Answer(t, "users.qdv", "more.qdv");
+    FileSizeLimit limit(2 << 20);
+    AppendSystemFile(t.app);
+    EXPECT_EQ(t.app.footerNotice, "Lese- oder Schreibfehler, Zieldatei unverändert."_cp);
+    EXPECT_EQ(t.Row(9).substr(0, 48), t.app.footerNotice);
+  }
+  const std::string after = dir.Read("users.qdv");
+  EXPECT_EQ(after.size(), old.size());
+  EXPECT_TRUE(after == old);
+  {
+    TestApp t;  // a target the append created is removed again
+    Answer(t, "fresh.qdv", "more.qdv");
+    FileSizeLimit limit(1 << 20);
+    AppendSystemFile(t.app);
+    EXPECT_FALSE(t.app.footerNotice.empty());
+  }
+  EXPECT_FALSE(dir.Exists("fresh.qdv"));
+}
+
+}  // namespace
+}  // namespace dk

@@ -1,0 +1,165 @@
+#include "tools/sort_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/main_screen.h"
+#include "platform/cp437.h"
+#include "support/temp_dir.h"
+#include "support/test_app.h"
+
+namespace dk {
+namespace {
+
+using testing::TempDir;
+using testing::TestApp;
+
+void Answer(TestApp& t, std::string_view name, std::string_view size) {
+  t.console.Type(name);
+  t.console.Press(kEnter);
+  t.console.Type(size);
+  t.console.Press(kEnter);
+}
+
+std::string Left(const TestApp& t, int row, int count) {
+  return t.Row(row).substr(0, count);
+}
+
+TEST(SortSystemFile, ScreenAndFields) {
+  TempDir dir;
+  TestApp t;
+  t.console.Type("users.qdv");
+  t.console.Press(kEnter);
+  EXPECT_THROW(SortSystemFile(t.app), ScriptUsedUp);  // stops in the size field
+  const std::string_view lines[] = {
+      "Systemdateien sortieren"_cp,
+      "",
+      "ACHTUNG! Offset muß stimmen, sonst wird die Datei zerstört!"_cp,
+      "Die Dateien dannach nicht mehr im System verwenden,",
+      "da evtl. der HASH nicht mehr übereinstimmt!"_cp,
+      "",
+      "Dateiname der zu sortierenden Datei: users.qdv   ",
+      "Bytes pro Block                    :",
+      "",
+      "",
+      "Datei       Bytes",
+      "USER.QDV    512",
+      "HADR2.QDV   256",
+      "BID2.QDV    34",
+      "LIST.QDV    128",
+      "CHECK.QDV   128",
+      "Textdatei   0",
+  };
+  for (int row = 1; row <= 17; ++row) {
+    const std::string_view line = lines[row - 1];
+    EXPECT_EQ(Left(t, row, static_cast<int>(line.size())), line) << "row " << row;
+  }
+  EXPECT_EQ(t.At(7, 38), (Cell{'u', kGrey, kBlack}));  // the name field, left in grey
+  EXPECT_EQ(t.At(8, 38), (Cell{' ', kBlack, kCyan}));  // the size field with its cursor
+  EXPECT_EQ(t.At(8, 49), (Cell{' ', kBlack, kRed}));   // 12 wide
+  EXPECT_EQ(t.At(8, 50), (Cell{' ', kGrey, kBlack}));
+  EXPECT_EQ(t.Row(18), std::string(80, ' '));
+}
+
+TEST(SortSystemFile, RecordSortShowsWaitingLineAndTrack) {
+  TempDir dir;
+  dir.Write("bids2.qdv", "EdBac");
+  TestApp t;
+  Answer(t, "bids2.qdv", "1");
+  SortSystemFile(t.app);
+  EXPECT_EQ(dir.Read("bids2.qdv"), "EaBcd");
+  EXPECT_EQ(Left(t, 23, 29), "bitte warten...              ");
+  EXPECT_EQ(t.At(23, 1), (Cell{'b', kLightCyan, kBlack}));
+  EXPECT_EQ(t.At(23, 29), (Cell{' ', kLightCyan, kBlack}));
+  EXPECT_EQ(t.At(23, 50), (Cell{' ', kLightRed, kBlue}));  // the track; 5 records show no bar
+  EXPECT_EQ(t.At(23, 69), (Cell{' ', kLightRed, kBlue}));
+  EXPECT_EQ(t.At(23, 70), (Cell{' ', kGrey, kBlack}));
+  EXPECT_TRUE(t.app.footerNotice.empty());
+}
+
+// Size 0 and a size text that is no number both sort text lines, with no progress track.
+TEST(SortSystemFile, SizeZeroOrNoNumberSortsTextLines) {
+  for (std::string_view size : {"0", "abc", "0512"}) {
+    TempDir dir;
+    dir.Write("notes.txt", "zeta\r\nAlpha\r\nbeta\r\n");
+    TestApp t;
+    Answer(t, "notes.txt", size);
+    SortSystemFile(t.app);
+    if (size == "0512") {
+      EXPECT_EQ(dir.Read("notes.txt"), "zeta\r\nAlpha\r\nbeta\r\n");  // 19 bytes, no record
+      continue;
+    }
+    EXPECT_EQ(dir.Read("notes.txt"), "Alpha\r\nbeta\r\nzeta\r\n") << size;
+    EXPECT_EQ(Left(t, 23, 15), "bitte warten...");
+    EXPECT_EQ(t.At(23, 50).bg, kBlack) << size;
+  }
+}
+
+TEST(SortSystemFile, NothingHappensWithoutNameOrSize) {
+  struct Case {
+    std::string_view name, size;
+  } cases[] = {{"data.qdv", ""}, {"", "1"}, {"data.qdv", "-1"}, {"data.qdv", "1.5"}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("data.qdv", "cba");
+    TestApp t;
+    Answer(t, c.name, c.size);
+    SortSystemFile(t.app);
+    EXPECT_EQ(dir.Read("data.qdv"), "cba");
+    EXPECT_EQ(t.Row(23), std::string(80, ' ')) << c.name << "/" << c.size;
+  }
+  TempDir dir;
+  dir.Write("data.qdv", "cba");
+  TestApp t;
+  t.console.Type("data.qdv");
+  t.console.Press(kEsc);
+  t.console.Type("1");
+  t.console.Press(kEnter);
+  SortSystemFile(t.app);
+  EXPECT_EQ(dir.Read("data.qdv"), "cba");
+}
+
+TEST(SortSystemFile, MissingFileIsToldAndCreatesNothing) {
+  for (std::string_view size : {"512", "0"}) {
+    TempDir dir;
+    TestApp t;
+    t.app.mainMenuChoice = 10;
+    Answer(t, "users.qdv", size);
+    EXPECT_EQ(RunMenuChoice(t.app), Next::MainScreen);
+    EXPECT_FALSE(dir.Exists("users.qdv"));
+    EXPECT_FALSE(dir.Exists("sort.tmp"));
+    EXPECT_NE((t.Row(23) + t.Row(24)).find("Datei nicht gefunden."), std::string::npos);
+    // The main screen that follows keeps the message in its footer.
+    EXPECT_THROW(MainScreen(t.app), ScriptUsedUp);
+    EXPECT_EQ(Left(t, 22, 21), "Datei nicht gefunden.");
+  }
+}
+
+// A file on another file system cannot take the place of sort.tmp by a rename: the sort
+// fails, the file stays as it was and sort.tmp keeps the sorted result.
+TEST(SortRecords, FailedRenameKeepsTheFile) {
+  TempDir dir;
+  char other[] = "/dev/shm/dktest-XXXXXX";
+  if (::mkdtemp(other) == nullptr) GTEST_SKIP() << "no second file system";
+  const std::string host = std::string(other) + "/data.qdv";
+  std::FILE* f = std::fopen(host.c_str(), "wb");
+  std::fputs("Xcba", f);
+  std::fclose(f);
+  TestApp t;
+  SortRecords(t.app, host, 1);
+  EXPECT_EQ(t.app.footerNotice, "Datei nicht gefunden.");
+  EXPECT_EQ(dir.Read("sort.tmp"), "Xabc");
+  f = std::fopen(host.c_str(), "rb");
+  char back[8] = {};
+  EXPECT_EQ(std::fread(back, 1, sizeof back, f), 4u);
+  std::fclose(f);
+  EXPECT_EQ(std::string(back), "Xcba");
+  std::remove(host.c_str());
+  ::rmdir(other);
+}
+
+}  // namespace
+}  // namespace dk
