@@ -153,11 +153,6 @@ void AppendOwnMailRows(const std::string& listName, std::string& rows) {
 
 }  // namespace
 
-bool IsPlainName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("\\/:") == std::string_view::npos;
-}
-
 void BoardScan(App& app) {
   BoardLevel& board = app.board;
   app.console.WriteAt(2, 1, kLightCyan, kBlue, "Datenbank durchsuchen");

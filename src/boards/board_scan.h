@@ -2,9 +2,6 @@
 // the browser's working list.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "app/app_state.h"
 
 namespace dk {
@@ -14,10 +11,5 @@ namespace dk {
 // without a mail list, or the level's own mail rows. Inside a trigger file it reads that
 // file instead. Sets the board line count, the list-seen flag and the trigger kind.
 void BoardScan(App& app);
-
-// Whether a name taken from a file's contents may stand as one component of a path in the
-// board tree: not empty, no "\", "/" or ":", and neither "." nor "..". A mail list, a trigger
-// line or the board tree files could otherwise lead the tool out of its directories.
-bool IsPlainName(std::string_view name);
 
 }  // namespace dk

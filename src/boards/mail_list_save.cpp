@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "boards/board_scan.h"
 #include "db/record_layout.h"
+#include "mailops/plain_name.h"
 #include "platform/dos_file.h"
 #include "ui/text_helpers.h"
 

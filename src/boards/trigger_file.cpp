@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "boards/board_scan.h"
 #include "db/database.h"
 #include "db/record_layout.h"
+#include "mailops/plain_name.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "ui/callsign.h"

@@ -1,8 +1,8 @@
 #include "browser/list_detail_view.h"
 
 #include "app/editor_items.h"
-#include "boards/board_scan.h"
 #include "db/record_edit.h"
+#include "mailops/plain_name.h"
 #include "ui/line_editor.h"
 
 namespace dk {

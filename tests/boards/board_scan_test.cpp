@@ -180,12 +180,5 @@ TEST(BoardScan, LevelThatCannotBeListedGivesAnEmptyList) {
   EXPECT_EQ(b.WorkList(), NaRow());
 }
 
-TEST(IsPlainName, OnlyOneNameInsideItsDirectory) {
-  EXPECT_TRUE(IsPlainName("1000001"));
-  EXPECT_TRUE(IsPlainName("A.B"));
-  for (const char* bad : {"", ".", "..", "..\\..\\x", "a/b", "C:x", "\\x"})
-    EXPECT_FALSE(IsPlainName(bad)) << bad;
-}
-
 }  // namespace
 }  // namespace dk
