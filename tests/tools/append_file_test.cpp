@@ -8,6 +8,7 @@
 
 #include "app/main_screen.h"
 #include "platform/cp437.h"
+#include "support/record_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
 
@@ -132,6 +133,29 @@ TEST(AppendSystemFile, EmptyNameOrEscChangesNothing) {
     t.console.Type("a.qdv");
     t.console.Press(kEnter);
   });
+}
+
+std::string UserRecord(std::string_view call) {
+  std::string record(512, '\0');
+  testing::Place(record, 0, call);
+  return record;
+}
+
+// Two user databases joined: main-menu item 1 opens the result with the records of both.
+TEST(AppendSystemFile, UserDatabaseOpensAfterAnAppend) {
+  TempDir dir;
+  dir.Write("users.qdv", UserRecord("") + UserRecord("DL1AAA") + UserRecord("DL2BBB"));
+  dir.Write("users2.qdv", UserRecord("DB0ZZZ") + UserRecord("OE1CCC"));
+  TestApp t;
+  Answer(t, "users.qdv", "users2.qdv");
+  AppendSystemFile(t.app);
+  ASSERT_EQ(dir.Read("users.qdv").size(), 5u * 512);
+
+  t.app.mainMenuChoice = 1;
+  EXPECT_THROW(RunMenuChoice(t.app), ScriptUsedUp);  // the browser waits for a key
+  EXPECT_TRUE(t.app.footerNotice.empty());
+  EXPECT_EQ(t.console.screen().Text(20, 2, 7), " 1 / 5 ");
+  EXPECT_EQ(dir.Read("2users.qdv"), dir.Read("users.qdv"));  // the working copy
 }
 
 // Lets a test make every write past a length fail, as a full disk would.
