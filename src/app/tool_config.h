@@ -5,7 +5,15 @@
 
 namespace dk {
 
+inline constexpr const char* kToolConfigFile = "DPKR.CFG";
+
+// Reads DPKR.CFG line by line; the last line of a key wins, keys that do not occur keep
+// their value. When the file cannot be read the editor becomes "EDIT", the mailbox path
+// empty and the host OS 1 (MS-DOS); the autosave flag stays.
 void ReadToolConfig(ToolConfig& config);
+
+// Replaces DPKR.CFG with the four settings lines. False when the file could not be written;
+// the old file is then left as it was.
 bool WriteToolConfig(const ToolConfig& config);
 
 }  // namespace dk
