@@ -5,8 +5,9 @@
 
 namespace dk {
 
-// Reads mailbox path + "init.qdv". False (and systemFilesMissing set) when it cannot be
-// opened.
+// Reads mailbox path + "init.qdv". A key the file lacks keeps the value of the previous
+// reading. False when the file cannot be opened: then systemFilesMissing is set and the
+// values the main screen shows are emptied.
 bool ReadMailboxInit(const ToolConfig& config, MailboxInit& init);
 
 }  // namespace dk
