@@ -1,7 +1,45 @@
 #include "app/about_screen.h"
 
+#include <string_view>
+
+#include "app/main_screen.h"
+#include "platform/cp437.h"
+
 namespace dk {
 
-void AboutScreen(App&) {}  // not built yet
+namespace {
+
+constexpr std::string_view kPlaceAndDate = "Musterstadt, 2026";
+
+constexpr std::string_view kContactLines[] = {
+    "DepotKeeper-Team",
+    "Musterweg 1",
+    "12345 Musterstadt",
+    "E-Mail: depotkeeper@example.org",
+};
+
+constexpr std::string_view kNoticeLines[] = {
+    "Dieses Programm wird kostenlos weitergegeben. Für Schäden, die durch seine"_cp,
+    "Benutzung entstehen, wird keinerlei Haftung übernommen."_cp,
+};
+
+constexpr std::string_view kInvitation =
+    "Fehlermeldungen und Verbesserungsvorschläge sind jederzeit willkommen."_cp;
+
+}  // namespace
+
+void AboutScreen(App& app) {
+  Console& con = app.console;
+  DrawScreenFrame(con);
+  con.WriteAt(2, 30, kGrey, kBlue, "Informationen zum Programm");
+  con.WriteAt(5, 63, kGrey, kBlack, kPlaceAndDate);
+  int row = 6;
+  for (std::string_view line : kContactLines) con.WriteAt(row++, 1, kGrey, kBlack, line);
+  row = 12;
+  for (std::string_view line : kNoticeLines) con.WriteAt(row++, 1, kGrey, kBlack, line);
+  con.WriteAt(14, 1, kGrey, kBlack, kInvitation);
+  con.WriteAt(19, 1, kGrey, kBlack, "<Taste>");
+  con.WaitUntilKeyPending();
+}
 
 }  // namespace dk

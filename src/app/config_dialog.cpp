@@ -1,7 +1,93 @@
 #include "app/config_dialog.h"
 
+#include <string>
+
+#include "app/mailbox_init.h"
+#include "app/tool_config.h"
+#include "platform/cp437.h"
+#include "platform/dos_path.h"
+#include "ui/line_editor.h"
+#include "ui/popup_menu.h"
+
 namespace dk {
 
-void ConfigDialog(App&) {}  // not built yet
+namespace {
+
+enum ConfigItem { kMailboxPath = 1, kEditor, kHostOs, kAutosave, kLoad, kSave };
+
+constexpr std::string_view kConfigItems =
+    "Mailboxpfad|Editor|Betriebsystem|Autosave|Laden|Speichern";
+constexpr std::string_view kHostOsItems = "MS-DOS|Linux|Win32";
+constexpr int kNoticeRow = 23;
+
+void EditMailboxPath(App& app) {
+  std::string& path = app.config.mailboxPath;
+  LineEditor(app.console, 1, 21, 80, path);
+  path = UpperAscii(path);
+  if (!path.empty() && path.back() != '\\') path += '\\';
+}
+
+void EditEditorCommand(App& app) {
+  LineEditor(app.console, 1, 21, 80, app.config.editorCommand);
+  app.config.editorCommand = UpperAscii(app.config.editorCommand);
+}
+
+void ChooseHostOs(App& app) {
+  Console& con = app.console;
+  con.WriteAt(21, 10, kGrey, kBlue, "ACHTUNG: Die Wahl des falschen Betriebsystems kann die");
+  con.WriteAt(22, 10, kGrey, kBlue, "         Systemdateien der Mailbox zerstören!!"_cp);
+  int& choice = app.remembered.osChoice;
+  PopupMenu(con, 30, 15, kHostOsItems, choice);
+  if (choice >= 1 && choice <= 3) app.config.hostOs = choice;
+}
+
+// A failed save is shown at once in the footer and again on the main screen; a later save
+// that works takes the message back.
+void SaveSettings(App& app) {
+  if (WriteToolConfig(app.config)) {
+    if (!app.footerNotice.empty())
+      app.console.WriteAt(kNoticeRow, 1, kGrey, kBlue, std::string(80, ' '));
+    app.footerNotice.clear();
+    return;
+  }
+  app.footerNotice = ConfigNotSavedText();
+  app.console.WriteAt(kNoticeRow, 1, kGrey, kBlue, app.footerNotice);
+}
+
+}  // namespace
+
+std::string_view ConfigNotSavedText() {
+  return "Fehler: DPKR.CFG konnte nicht gespeichert werden."_cp;
+}
+
+void ConfigDialog(App& app) {
+  int& choice = app.remembered.configChoice;
+  for (;;) {
+    PopupMenu(app.console, 52, 8, kConfigItems, choice);
+    switch (choice) {
+      case kMailboxPath:
+        EditMailboxPath(app);
+        break;
+      case kEditor:
+        EditEditorCommand(app);
+        break;
+      case kHostOs:
+        ChooseHostOs(app);
+        break;
+      case kAutosave:
+        app.config.autosave = 1 - app.config.autosave;
+        break;
+      case kLoad:
+        ReadToolConfig(app.config);
+        break;
+      case kSave:
+        SaveSettings(app);
+        break;
+      default:
+        ReadMailboxInit(app.config, app.init);
+        return;
+    }
+  }
+}
 
 }  // namespace dk

@@ -28,4 +28,10 @@ Key VirtualConsole::WaitKey() {
   return Deliver();
 }
 
+void VirtualConsole::WaitUntilKeyPending() {
+  ++waits_;
+  if (script_.empty()) throw ScriptUsedUp();
+  script_.front().emptyPollsFirst = 0;
+}
+
 }  // namespace dk

@@ -35,6 +35,8 @@ class VirtualConsole : public Console {
 
   Key PollKey() override;
   Key WaitKey() override;
+  // Counts as a wait; the next key becomes pending as if typed ahead.
+  void WaitUntilKeyPending() override;
 
   std::size_t KeysLeft() const { return script_.size(); }
   int waits() const { return waits_; }

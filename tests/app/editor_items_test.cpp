@@ -1,0 +1,155 @@
+#include "app/editor_items.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "app/main_screen.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+#include "support/test_app.h"
+
+namespace dk {
+namespace {
+
+using testing::ScopedEnv;
+using testing::TempDir;
+using Argv = std::vector<std::string>;
+
+// Records every start; programs named in `missing` cannot be started.
+class EditorRunner : public ProgramRunner {
+ public:
+  bool Run(const Argv& argv) override {
+    calls.push_back(argv);
+    if (missing.count(argv.at(0))) return false;
+    if (whileRunning) whileRunning();
+    return true;
+  }
+  std::vector<Argv> calls;
+  std::set<std::string> missing;
+  std::function<void()> whileRunning;
+};
+
+// A mailbox at C:\MBX\ in the test's directory, the editor variables of the environment
+// out of the way.
+struct EditorTest : ::testing::Test {
+  TempDir dir;
+  ScopedEnv drive{"DPKR_DRIVE_C", dir.path()};
+  ScopedEnv visual{"VISUAL", std::nullopt};
+  ScopedEnv editor{"EDITOR", std::nullopt};
+  VirtualConsole console;
+  testing::FixedClock clock;
+  EditorRunner runner;
+  App app{console, clock, runner};
+
+  EditorTest() {
+    dir.Write("DPKR.CFG", "QDVPATH C:\\MBX\\\r\nEDITOR  EDIT\r\nDOS     1 \r\nSAVE    0 \r\n");
+    dir.Write("MBX/INIT.QDV", "SYSOPCALL qa1abc\r\nMYCALL qb0xyz\r\n");
+    dir.Write("MBX/trace/syslog.qdv", "log\r\n");
+  }
+  std::string InitFile() const { return dir.path() + "/MBX/INIT.QDV"; }
+  std::string LogFile() const { return dir.path() + "/MBX/trace/syslog.qdv"; }
+  void ChooseMainItem(int from, int item) {
+    for (int i = from; i < item; ++i) console.PressScan(kScanDown);
+    console.Press(kEnter);
+  }
+  std::string Row(int row) const { return console.screen().RowText(row); }
+};
+
+TEST_F(EditorTest, Items7And8StartTheEditorOnTheMailboxFiles) {
+  ChooseMainItem(1, 7);
+  ChooseMainItem(7, 8);  // the highlight came back on item 7
+  console.Press(kEsc);
+  RunProgram(app);
+  EXPECT_EQ(runner.calls, (std::vector<Argv>{{"EDIT", InitFile()}, {"EDIT", LogFile()}}));
+}
+
+TEST_F(EditorTest, EditorOptionsAreArgumentsOfTheirOwn) {
+  app.config.editorCommand = "JOE -NOBACKUP";
+  app.config.mailboxPath = "C:\\MBX\\";
+  EditMailboxFile(app, 7);
+  EXPECT_EQ(runner.calls, (std::vector<Argv>{{"JOE", "-NOBACKUP", InitFile()}}));
+}
+
+TEST_F(EditorTest, TheInitFileIsNotReadAgainAfterEditing) {
+  runner.whileRunning = [&] { dir.Write("MBX/INIT.QDV", "SYSOPCALL qa9zzz\r\n"); };
+  ChooseMainItem(1, 7);
+  EXPECT_THROW(RunProgram(app), ScriptUsedUp);  // stopped in the main menu afterwards
+  ASSERT_EQ(runner.calls.size(), 1u);
+  EXPECT_EQ(Row(12).substr(0, 18), "Sysop     : QA1ABC");
+  EXPECT_EQ(app.mainMenuChoice, 7);
+}
+
+TEST_F(EditorTest, FallsBackToVisualThenEditor) {
+  runner.missing = {"EDIT"};
+  ScopedEnv v{"VISUAL", "myvisual -f"};
+  ScopedEnv e{"EDITOR", "myeditor"};
+  app.config.editorCommand = "EDIT";
+  app.config.mailboxPath = "C:\\MBX\\";
+  EditMailboxFile(app, 7);
+  EXPECT_EQ(runner.calls,
+            (std::vector<Argv>{{"EDIT", InitFile()}, {"myvisual", "-f", InitFile()}}));
+  EXPECT_EQ(app.footerNotice, "");
+
+  runner.calls.clear();
+  runner.missing = {"EDIT", "myvisual"};
+  EditMailboxFile(app, 8);
+  EXPECT_EQ(runner.calls,
+            (std::vector<Argv>{
+                {"EDIT", LogFile()}, {"myvisual", "-f", LogFile()}, {"myeditor", LogFile()}}));
+  EXPECT_EQ(app.footerNotice, "");
+}
+
+TEST_F(EditorTest, UnsetOrEmptyVariablesAreSkipped) {
+  runner.missing = {"EDIT"};
+  ScopedEnv v{"VISUAL", ""};
+  ScopedEnv e{"EDITOR", "myeditor"};
+  app.config.editorCommand = "EDIT";
+  app.config.mailboxPath = "C:\\MBX\\";
+  EditMailboxFile(app, 7);
+  EXPECT_EQ(runner.calls, (std::vector<Argv>{{"EDIT", InitFile()}, {"myeditor", InitFile()}}));
+}
+
+TEST_F(EditorTest, NoEditorAtAllIsShownInTheMainScreensFooter) {
+  runner.missing = {"EDIT", "myeditor"};
+  ScopedEnv e{"EDITOR", "myeditor"};
+  ChooseMainItem(1, 7);
+  EXPECT_THROW(RunProgram(app), ScriptUsedUp);
+  EXPECT_EQ(runner.calls.size(), 2u);
+  const std::string notice(EditorNotStartedText());
+  EXPECT_EQ(console.screen().Text(22, 1, static_cast<int>(notice.size())), notice);
+  EXPECT_EQ(console.screen().At(22, 1).bg, kBlue);
+
+  // Once shown, it is gone from the next main screen.
+  console.Press(kEsc);
+  MainScreen(app);
+  EXPECT_THROW(MainScreen(app), ScriptUsedUp);
+  EXPECT_EQ(Row(22), std::string(80, ' '));
+}
+
+TEST_F(EditorTest, AnEmptyEditorCommandNeverStartsTheFileItself) {
+  app.config.editorCommand = "";
+  app.config.mailboxPath = "C:\\MBX\\";
+  EditMailboxFile(app, 7);
+  EXPECT_TRUE(runner.calls.empty());
+  EXPECT_EQ(app.footerNotice, EditorNotStartedText());
+
+  ScopedEnv v{"VISUAL", "myvisual"};
+  app.config.editorCommand = "   ";
+  EXPECT_TRUE(RunEditor(app, "C:\\MBX\\INIT.QDV"));
+  EXPECT_EQ(runner.calls, (std::vector<Argv>{{"myvisual", InitFile()}}));
+}
+
+TEST_F(EditorTest, NothingStartsWhileTheSystemFilesAreMissing) {
+  dir.Write("DPKR.CFG", "QDVPATH C:\\NOWHERE\\\r\nEDITOR  EDIT\r\n");
+  ChooseMainItem(1, 7);
+  ChooseMainItem(7, 8);
+  console.Press(kEsc);
+  RunProgram(app);
+  EXPECT_TRUE(runner.calls.empty());
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
+}  // namespace
+}  // namespace dk
