@@ -111,6 +111,18 @@ TEST(SettingsBlock, WithoutSystemFilesItems4To8BringBackTheMainScreen) {
   EXPECT_EQ(t.app.board.scanRoot, "");  // no board scan was set up
   EXPECT_TRUE(t.runner.calls.empty());
   EXPECT_EQ(t.At(13, 49).bg, kGreen);  // back in the menu, on item 8
+  EXPECT_EQ(t.Row(22), std::string(80, ' '));
+}
+
+TEST(SettingsBlock, WithoutSystemFilesItems1To3StillOpenTheirDatabase) {
+  TempDir dir;
+  for (int item = 1; item <= 3; ++item) {
+    TestApp t;
+    Choose(t.console, 1, item);
+    StartUp(t);
+    // The browser looked for the file and said so on the main screen.
+    EXPECT_EQ(t.Row(22).substr(0, 22), "Datei nicht gefunden. ") << "item " << item;
+  }
 }
 
 TEST(SettingsBlock, WithSystemFilesItem4ScansTheUserBoards) {
