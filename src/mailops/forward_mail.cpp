@@ -31,6 +31,12 @@ std::string TriggerFileName(const BrowserState& state, const std::string& name) 
   return state.app.config.mailboxPath + prefix + name + ".qdv";
 }
 
+// The browser redraws its footer as soon as it has the key again.
+void ShowUntilKey(Console& con, std::string_view message) {
+  con.WriteAt(21, 1, kGrey, kBlue, message);
+  con.WaitKey();
+}
+
 }  // namespace
 
 void ForwardMail(BrowserState& state) {
@@ -47,9 +53,9 @@ void ForwardMail(BrowserState& state) {
   const std::string line =
       CurrentBoard(app) + "/" + state.view.fileNameText + " " + state.view.bytesShort + "\r\n";
   if (!ValidDistributor(app, name)) {
-    con.WriteAt(21, 1, kGrey, kBlue, kNoDistributor);
+    ShowUntilKey(con, kNoDistributor);
   } else if (!AppendToFile(TriggerFileName(state, name), line)) {
-    con.WriteAt(21, 1, kGrey, kBlue, kNotWritten);
+    ShowUntilKey(con, kNotWritten);
   }
 }
 

@@ -1,0 +1,157 @@
+#include "mailops/forward_mail.h"
+
+#include <gtest/gtest.h>
+
+#include "mailops/board_fixture.h"
+
+namespace dk {
+namespace {
+
+using testing::BoardFixture;
+using testing::ListLine;
+using testing::SizeChars;
+
+struct ForwardFixture : BoardFixture {
+  // The current record: a mail of `size` bytes in file 6CL0A30.
+  void ShowMail(std::uint32_t size = 1234) {
+    ShowBoard({ListLine{.fileName = "6CL0A30", .size = SizeChars(size)}.Bytes()});
+    Select(1);
+  }
+  // Types the name and, for the message that follows a refusal, one more key.
+  void Forward(std::string_view name, bool refused = false) {
+    t.console.Type(name);
+    t.console.Press(kEnter);
+    if (refused) t.console.Press('x');
+    ForwardMail(state);
+    EXPECT_EQ(t.console.KeysLeft(), 0u) << name;
+  }
+  std::string Trigger(std::string_view file) const {
+    return dir.Read("box/fwd/" + std::string(file));
+  }
+  bool Refused() const { return t.Row(21).starts_with("Kein g\x81ltiger Verteiler"); }
+};
+
+TEST(ForwardMail, SingleCallBlockLineInLowerCase) {
+  ForwardFixture f;
+  f.dir.Write("box/fwd.qdv", "DB0ABC\r\nDL1XYZ EU\r\n");
+  f.ShowMail();
+  f.Forward("db0abc");
+  EXPECT_EQ(f.Trigger("u_DB0ABC.qdv"), "TEST/6CL0A30 1234\r\n");
+  EXPECT_EQ(f.app.remembered.forwardName, "DB0ABC");
+  EXPECT_EQ(f.t.Row(2).substr(0, 9), "Forwarden");
+  EXPECT_EQ(f.t.Row(21).substr(0, 11), "Verteiler: ");
+  EXPECT_FALSE(f.Refused());
+}
+
+TEST(ForwardMail, InfoMailGoesToTheIFile) {
+  ForwardFixture f;
+  f.state.db.kind = 5;
+  f.dir.Write("box/fwd.qdv", "DB0ABC\r\n");
+  f.ShowMail(2097152);
+  f.Forward("DB0ABC");
+  EXPECT_EQ(f.Trigger("i_DB0ABC.qdv"), "TEST/6CL0A30 2097k\r\n");
+}
+
+TEST(ForwardMail, AppendsToAnExistingTriggerFile) {
+  ForwardFixture f;
+  f.dir.Write("box/fwd.qdv", "DB0ABC\r\n");
+  f.dir.Write("box/fwd/u_DB0ABC.qdv", "OTHER/5AB1230 12k\r\n");
+  f.ShowMail(999);
+  f.Forward("DB0ABC");
+  EXPECT_EQ(f.Trigger("u_DB0ABC.qdv"), "OTHER/5AB1230 12k\r\nTEST/6CL0A30 999\r\n");
+}
+
+TEST(ForwardMail, TheBlockTest) {
+  struct Case {
+    const char* definitions;
+    const char* name;
+    bool valid;
+  };
+  const Case cases[] = {
+      // A block line with further words is not the call alone ...
+      {"DB0ABC DB0XYZ\r\n", "DB0ABC", false},
+      // ... but the call is valid as a word of a member line.
+      {"DB0ABC DB0XYZ\r\nDB0XYZ\r\nEU DB0ABC\r\n", "DB0ABC", true},
+      {"DB0ABC\r\nEU  WW ALLE\r\n", "WW", true},
+      {"DB0ABC\r\nEU  WW ALLE\r\n", "ALLE", true},
+      // Lines before the first block count for nothing.
+      {"EU WW\r\nDB0ABC\r\nDL\r\n", "WW", false},
+      {"EU WW\r\nDB0ABC\r\nDL\r\n", "DL", true},
+      // Exact: the file's own spelling counts.
+      {"DB0ABC\r\neu\r\n", "EU", false},
+      {"DB0ABC\r\nEUROPA\r\n", "EU", false},
+      {"", "DB0ABC", false},
+  };
+  for (const Case& c : cases) {
+    ForwardFixture f;
+    f.dir.Write("box/fwd.qdv", c.definitions);
+    f.ShowMail();
+    f.Forward(c.name, !c.valid);
+    EXPECT_EQ(f.dir.Exists("box/fwd/u_" + std::string(c.name) + ".qdv"), c.valid)
+        << c.definitions << " / " << c.name;
+    EXPECT_EQ(f.Refused(), !c.valid) << c.definitions << " / " << c.name;
+  }
+}
+
+TEST(ForwardMail, OneTriggerLineHoweverOftenTheNameOccurs) {
+  ForwardFixture f;
+  f.dir.Write("box/fwd.qdv", "DB0ABC\r\nEU\r\nDB0XYZ\r\nEU EU\r\nDB0EU\r\nEU\r\n");
+  f.ShowMail();
+  f.Forward("EU");
+  EXPECT_EQ(f.Trigger("u_EU.qdv"), "TEST/6CL0A30 1234\r\n");
+}
+
+TEST(ForwardMail, MissingDefinitionFileDefinesNoDistributor) {
+  ForwardFixture f;
+  f.ShowMail();
+  f.Forward("DB0ABC", true);
+  EXPECT_TRUE(f.Refused());
+  EXPECT_FALSE(f.dir.Exists("box/fwd/u_DB0ABC.qdv"));
+}
+
+TEST(ForwardMail, NameThatIsNoFileNameWordIsRefused) {
+  for (const char* name : {"..\\..\\X", "A.B", "EU/X", "C:EU", "EU WW"}) {
+    ForwardFixture f;
+    // Even listed as a member word, such a name names no trigger file.
+    f.dir.Write("box/fwd.qdv", std::string("DB0ABC\r\n") + name + "\r\n");
+    f.ShowMail();
+    f.Forward(name, true);
+    EXPECT_TRUE(f.Refused()) << name;
+    EXPECT_FALSE(f.dir.Exists("X.qdv")) << name;
+  }
+}
+
+TEST(ForwardMail, RemembersTheName) {
+  ForwardFixture f;
+  f.dir.Write("box/fwd.qdv", "DB0ABC\r\n");
+  f.ShowMail();
+  f.Forward("db0abc");
+  // Esc in the field takes the name offered.
+  f.t.console.Press(kEsc);
+  ForwardMail(f.state);
+  EXPECT_EQ(f.Trigger("u_DB0ABC.qdv"), "TEST/6CL0A30 1234\r\nTEST/6CL0A30 1234\r\n");
+  // An empty field ends it without a trigger line.
+  f.t.console.PressScan(kScanDelete);
+  for (int i = 0; i < 6; ++i) f.t.console.PressScan(kScanDelete);
+  f.t.console.Press(kEnter);
+  ForwardMail(f.state);
+  EXPECT_EQ(f.app.remembered.forwardName, "");
+  EXPECT_EQ(f.Trigger("u_DB0ABC.qdv").size(), 38u);
+}
+
+TEST(ForwardMail, EntryRowDoesNothing) {
+  ForwardFixture f;
+  f.dir.Write("box/fwd.qdv", "DB0ABC\r\n");
+  std::string entry(126, '\0');
+  entry.replace(0, 3, "SUB");
+  f.ShowBoard({}, {entry + "\r\n"});
+  f.Select(1);
+  f.t.console.Type("DB0ABC");
+  f.t.console.Press(kEnter);
+  ForwardMail(f.state);
+  EXPECT_EQ(f.t.console.KeysLeft(), 7u);
+  EXPECT_FALSE(f.dir.Exists("box/fwd/u_DB0ABC.qdv"));
+}
+
+}  // namespace
+}  // namespace dk
