@@ -1,0 +1,194 @@
+#include "browser/browser.h"
+
+#include <gtest/gtest.h>
+
+#include "browser/browser_fixture.h"
+
+namespace dk {
+namespace {
+
+using testing::BidBytes;
+using testing::CallOf;
+using testing::Mailbox;
+using testing::UserFile;
+
+constexpr Cell kBlackCell{' ', kGrey, kBlack};
+
+TEST(Browser, UserDatabaseHomeAndEnd) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(100));
+  m.BrowseUntilKeysRunOut(kUsers);
+  // The first opening: records 2 to 16, the cursor on record 2.
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(m.CallOnRow(5 + i), CallOf(2 + i));
+  EXPECT_EQ(m.t.console.screen().Text(20, 2, 10), " 1 / 100 \xC4");
+  EXPECT_EQ(m.t.At(5, 1), (Cell{'D', kGrey, kRed}));
+  EXPECT_EQ(m.t.At(5, 80), (Cell{' ', kGrey, kRed}));  // the bar spans the whole row
+  EXPECT_EQ(m.t.At(6, 1), (Cell{'D', kGreen, kBlack}));
+  EXPECT_TRUE(m.dir.Exists("MB/2users.qdv"));
+
+  m.t.console.PressScan(kScanEnd);
+  m.BrowseUntilKeysRunOut(kUsers);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(m.CallOnRow(5 + i), CallOf(86 + i));
+  EXPECT_EQ(m.t.At(19, 1).bg, kRed);
+  EXPECT_EQ(m.t.console.screen().Text(20, 2, 11), " 99 / 100 \xC4");
+
+  m.t.console.PressScan(kScanHome);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.CallOnRow(5), CallOf(2));
+  EXPECT_EQ(m.CallOnRow(19), CallOf(16));
+  EXPECT_EQ(m.t.At(5, 1).bg, kRed);
+  EXPECT_EQ(m.t.console.screen().Text(20, 2, 10), " 1 / 100 \xC4");
+}
+
+TEST(Browser, ShortBidDatabaseLeavesTheRestOfTheWindowBlack) {
+  Mailbox m;
+  std::string file = BidBytes("", "");
+  for (int n = 2; n <= 8; ++n) file += BidBytes("BID" + std::to_string(n), "BOARD");
+  m.dir.Write("MB/bids2.qdv", file);
+  m.BrowseUntilKeysRunOut(kBids);
+  for (int n = 2; n <= 8; ++n) {
+    EXPECT_EQ(m.t.Row(3 + n).substr(0, 18), "BID" + std::to_string(n) + "         BOARD");
+  }
+  for (int row = 12; row <= 19; ++row) {
+    for (int col = 1; col <= 80; ++col) ASSERT_EQ(m.t.At(row, col), kBlackCell) << row;
+  }
+  EXPECT_EQ(m.t.console.screen().Text(20, 2, 8), " 1 / 8 \xC4");
+  EXPECT_EQ(m.t.Row(1).substr(0, 11), "BID-Eintrag");
+}
+
+TEST(Browser, WindowFollowsTheCursorOneRecordAtATime) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(40));
+  for (int i = 0; i < 14; ++i) m.t.console.PressScan(kScanDown);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.CallOnRow(19), CallOf(16));
+  EXPECT_EQ(m.t.At(19, 1).bg, kRed);
+
+  m.t.console.PressScan(kScanDown);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.CallOnRow(5), CallOf(3));
+  EXPECT_EQ(m.CallOnRow(19), CallOf(17));
+  EXPECT_EQ(m.t.At(19, 1).bg, kRed);
+  EXPECT_EQ(m.t.At(18, 1).bg, kBlack);
+
+  m.t.console.PressScan(kScanPageDown);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.CallOnRow(5), CallOf(18));
+  EXPECT_EQ(m.CallOnRow(19), CallOf(32));
+  EXPECT_EQ(m.t.At(19, 1).bg, kRed);
+
+  m.t.console.PressScan(kScanPageDown);  // past the end: the last 15 records
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.CallOnRow(5), CallOf(26));
+  EXPECT_EQ(m.CallOnRow(19), CallOf(40));
+  EXPECT_EQ(m.t.At(19, 1).bg, kRed);
+
+  for (int i = 0; i < 15; ++i) m.t.console.PressScan(kScanUp);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.CallOnRow(5), CallOf(25));
+  EXPECT_EQ(m.t.At(5, 1).bg, kRed);
+}
+
+TEST(Browser, MarkColoursAndMarkedLine) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(20));
+  m.t.console.PressScan(kScanInsert);  // marks record 2, the cursor goes to 3
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.t.At(5, 1), (Cell{'D', kBlue, kGrey}));
+  EXPECT_EQ(m.t.At(5, 80), (Cell{' ', kBlue, kGrey}));
+  EXPECT_EQ(m.t.At(6, 1), (Cell{'D', kGrey, kRed}));
+  EXPECT_EQ(m.t.Row(21).substr(0, 31), "Markiert: 1 ( 256 Bytes)       ");
+}
+
+TEST(Browser, CurrentMarkedRecordIsBlueOnBrown) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(20));
+  m.t.console.PressScan(kScanInsert);
+  m.t.console.PressScan(kScanUp);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.t.At(5, 1), (Cell{'D', kBlue, kBrown}));
+  EXPECT_EQ(m.t.At(6, 1), (Cell{'D', kGreen, kBlack}));
+}
+
+TEST(Browser, MissingFileShowsTheMainScreenAndMakesNoCopy) {
+  Mailbox m;
+  EXPECT_EQ(m.Browse(kBoxes), Next::MainScreen);
+  EXPECT_FALSE(m.dir.Exists("MB/2hadr2.qdv"));
+  EXPECT_EQ(m.t.app.board.depth, 0);
+}
+
+TEST(Browser, FileWithoutRecordsAfterTheFirstShowsAnEmptyWindow) {
+  Mailbox m;
+  const std::string file = UserFile(1);
+  m.dir.Write("MB/users.qdv", file);
+  for (std::uint8_t scan : {kScanInsert, kScanDelete, kScanDown, kScanEnd, kScanInsert}) {
+    m.t.console.PressScan(scan);
+  }
+  m.t.console.Press(kEnter);
+  m.t.console.Press(' ');
+  m.t.console.Press(kEsc);
+  m.BrowseUntilKeysRunOut(kUsers);
+  for (int row = 5; row <= 19; ++row) {
+    for (int col = 1; col <= 80; ++col) ASSERT_EQ(m.t.At(row, col), kBlackCell) << row;
+  }
+  EXPECT_EQ(m.t.console.screen().Text(20, 2, 8), " 0 / 1 \xC4");
+  EXPECT_EQ(m.t.Row(21), std::string(80, ' '));
+  EXPECT_EQ(m.t.app.browser.detailMode, 0);
+  EXPECT_EQ(m.dir.Read("MB/2users.qdv"), file);
+  EXPECT_EQ(m.dir.Read("MB/users.qdv"), file);
+}
+
+TEST(Browser, EmptyBoardWorkList) {
+  Mailbox m;
+  m.dir.Write("MB/temp/dpkr2.tmp", "");
+  m.t.app.board.scanRoot = "BOARDS";
+  for (std::uint8_t scan : {kScanInsert, kScanDown, kScanDelete}) m.t.console.PressScan(scan);
+  m.t.console.Press(kEnter);
+  m.BrowseUntilKeysRunOut(kUserMail);
+  EXPECT_EQ(m.t.console.screen().Text(20, 2, 8), " 0 / 0 \xC4");
+  EXPECT_EQ(m.t.Row(2).substr(0, 7), "BOARDS ");
+  EXPECT_EQ(m.t.At(2, 1).fg, kLightGreen);
+  EXPECT_EQ(m.t.app.board.depth, 0);
+  EXPECT_EQ(m.dir.Read("MB/temp/dpkr2.tmp"), "");
+}
+
+TEST(Browser, PartialTrailingRecordIsKeptThroughCopyAndSave) {
+  Mailbox m;
+  const std::string tail = "a partial record at the end";
+  m.dir.Write("MB/users.qdv", UserFile(3) + tail);
+  m.t.console.PressScan(kScanDown);
+  m.t.console.PressScan(kScanDelete);  // erases record 3, the last whole one
+  m.t.console.PressScan(kScanF10);
+  EXPECT_EQ(m.Browse(kUsers), Next::RunMenuChoice);
+  const std::string saved = m.dir.Read("MB/users.qdv");
+  ASSERT_EQ(saved.size(), 3u * 512 + tail.size());
+  EXPECT_EQ(saved.substr(512, 512), UserFile(3).substr(512, 512));
+  EXPECT_EQ(saved.substr(1024, 375), std::string(375, '\0'));
+  EXPECT_EQ(saved.substr(3 * 512), tail);
+
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.t.console.screen().Text(20, 2, 8), " 2 / 3 \xC4");
+  EXPECT_EQ(m.dir.Read("MB/2users.qdv"), saved);
+}
+
+TEST(Browser, DetailViewOpensWithPleaseWaitAndClosesWithEsc) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(10));
+  m.t.console.Press(kEnter);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.t.app.browser.detailMode, 1);
+  // The list rows are not drawn in the detail view, and only the flag heading stays.
+  std::string row4(80, '\xC4');
+  row4.replace(47, 13, " PTHLRSUNFDB ");
+  EXPECT_EQ(m.t.Row(4), row4);
+  EXPECT_EQ(m.t.Row(3).substr(0, 20), std::string(20, ' '));
+
+  m.t.console.Press(kEsc);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.t.app.browser.detailMode, 0);
+  EXPECT_EQ(m.CallOnRow(5), CallOf(2));
+  EXPECT_EQ(m.t.Row(4).substr(0, 5), "Call ");
+}
+
+}  // namespace
+}  // namespace dk

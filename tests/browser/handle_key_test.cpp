@@ -1,0 +1,410 @@
+#include "browser/handle_key.h"
+
+#include <gtest/gtest.h>
+
+#include "app/main_screen.h"
+#include "browser/browser_fixture.h"
+#include "platform/dos_path.h"
+
+namespace dk {
+namespace {
+
+using testing::EntryRow;
+using testing::Mailbox;
+using testing::MailRow;
+using testing::NotAvailableRow;
+using testing::Place;
+using testing::UserBytes;
+using testing::UserFile;
+
+std::string RecordOf(const std::string& file, int n, int length) {
+  return file.substr(static_cast<std::size_t>((n - 1) * length), static_cast<std::size_t>(length));
+}
+
+TEST(HandleKey, InsertOnTheLastRecordTwice) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(20));
+  m.t.console.PressScan(kScanEnd);
+  m.t.console.PressScan(kScanInsert);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.t.app.browser.currentRecord, 20);
+  EXPECT_EQ(m.t.At(19, 1), (Cell{'D', kBlue, kBrown}));
+  EXPECT_EQ(m.t.Row(21).substr(0, 24), "Markiert: 1 ( 256 Bytes)");
+
+  m.t.console.PressScan(kScanEnd);
+  m.t.console.PressScan(kScanInsert);
+  m.t.console.PressScan(kScanInsert);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.t.app.browser.currentRecord, 20);
+  EXPECT_EQ(m.t.At(19, 1), (Cell{'D', kGrey, kRed}));
+  EXPECT_EQ(m.t.Row(21), std::string(80, ' '));
+}
+
+TEST(HandleKey, ThreeMarkedUsersDeleted) {
+  Mailbox m;
+  const std::string original = UserFile(20);
+  m.dir.Write("MB/users.qdv", original);
+  for (int i = 0; i < 3; ++i) {
+    m.t.console.PressScan(kScanDown);
+    m.t.console.PressScan(kScanInsert);
+  }
+  m.t.console.PressScan(kScanDelete);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.t.app.browser.currentRecord, 8);
+  const std::string copy = m.dir.Read("MB/2users.qdv");
+  ASSERT_EQ(copy.size(), original.size());
+  for (int n : {3, 5, 7}) {
+    const std::string record = RecordOf(copy, n, 512);
+    EXPECT_EQ(record.substr(0, 375), std::string(375, '\0')) << n;
+    EXPECT_EQ(record.substr(375), std::string(137, testing::kUserTailByte)) << n;
+  }
+  for (int n : {2, 4, 6, 8, 9}) EXPECT_EQ(RecordOf(copy, n, 512), RecordOf(original, n, 512)) << n;
+  EXPECT_EQ(m.t.Row(21).substr(0, 24), "Markiert: 3 ( 768 Bytes)");
+  EXPECT_EQ(m.t.At(6, 1).bg, kGrey);  // record 3 still marked
+  EXPECT_EQ(m.dir.Read("MB/users.qdv"), original);
+}
+
+TEST(HandleKey, DeleteWithoutMarksErasesTheCurrentRecord) {
+  Mailbox m;
+  std::string file = std::string(256, '\0');
+  for (int n = 2; n <= 4; ++n) file += std::string(256, static_cast<char>('a' + n));
+  m.dir.Write("MB/hadr2.qdv", file);
+  m.t.console.PressScan(kScanDown);
+  m.t.console.PressScan(kScanDelete);
+  m.BrowseUntilKeysRunOut(kBoxes);
+  const std::string copy = m.dir.Read("MB/2hadr2.qdv");
+  EXPECT_EQ(RecordOf(copy, 3, 256), std::string(237, '\0') + std::string(19, 'd'));
+  EXPECT_EQ(RecordOf(copy, 2, 256), RecordOf(file, 2, 256));
+  EXPECT_EQ(RecordOf(copy, 4, 256), RecordOf(file, 4, 256));
+}
+
+TEST(HandleKey, SaveWithMarksReopensWithoutMarksAtTheSameRecord) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(30));
+  m.t.console.PressScan(kScanInsert);
+  m.t.console.PressScan(kScanInsert);
+  m.t.console.PressScan(kScanDelete);
+  m.t.console.PressScan(kScanF10);
+  EXPECT_EQ(m.Browse(kUsers), Next::RunMenuChoice);
+  const std::string saved = m.dir.Read("MB/users.qdv");
+  EXPECT_EQ(RecordOf(saved, 2, 512).substr(0, 375), std::string(375, '\0'));
+  EXPECT_EQ(RecordOf(saved, 3, 512).substr(0, 375), std::string(375, '\0'));
+  EXPECT_EQ(RecordOf(saved, 4, 512), UserBytes("DA4"));
+  EXPECT_FALSE(m.dir.Exists("MB/2users.qdv"));
+
+  // The main loop's next step opens the database anew.
+  EXPECT_THROW(RunMenuChoice(m.t.app), ScriptUsedUp);
+  EXPECT_TRUE(m.dir.Exists("MB/2users.qdv"));
+  EXPECT_EQ(m.t.Row(21), std::string(80, ' '));
+  EXPECT_EQ(m.t.app.browser.currentRecord, 4);
+  EXPECT_EQ(m.t.At(7, 1), (Cell{'D', kGrey, kRed}));
+  EXPECT_EQ(m.t.At(5, 1).bg, kBlack);
+}
+
+TEST(HandleKey, EscWithAutosaveSavesAndLeaves) {
+  Mailbox m;
+  m.t.app.config.autosave = 1;
+  m.dir.Write("MB/users.qdv", UserFile(10));
+  m.t.console.PressScan(kScanDelete);
+  m.t.console.Press(kEsc);
+  EXPECT_EQ(m.Browse(kUsers), Next::MainScreen);
+  EXPECT_EQ(m.dir.Read("MB/users.qdv").substr(512, 375), std::string(375, '\0'));
+  EXPECT_FALSE(m.dir.Exists("MB/2users.qdv"));
+  EXPECT_TRUE(m.t.app.footerNotice.empty());
+}
+
+TEST(HandleKey, EscWithoutAutosaveDiscardsTheChanges) {
+  Mailbox m;
+  std::string file = std::string(256, '\0') + std::string(256, 'b') + std::string(256, 'c');
+  m.dir.Write("MB/hadr2.qdv", file);
+  m.t.console.PressScan(kScanDelete);
+  m.t.console.Press(kEsc);
+  EXPECT_EQ(m.Browse(kBoxes), Next::MainScreen);
+  EXPECT_EQ(m.dir.Read("MB/hadr2.qdv"), file);
+  EXPECT_FALSE(m.dir.Exists("MB/2hadr2.qdv"));
+}
+
+TEST(HandleKey, SpaceOpensTheDatabaseMenu) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(20));
+  m.t.console.Press(' ');
+  m.BrowseUntilKeysRunOut(kUsers);
+  const Screen& s = m.t.console.screen();
+  EXPECT_EQ(m.t.At(6, 55).ch, 0xDA);
+  EXPECT_EQ(m.t.At(18, 80).ch, 0xD9);  // 11 items of up to 24 characters
+  const char* items[] = {"F3   Suchen",
+                         "+    Markieren",
+                         "-    Demarkieren",
+                         "     Alle markieren",
+                         "     Markierung l\x94schen",
+                         "     Markierung umkehren",
+                         "F1   Statistik",
+                         "ENTF L\x94schen",
+                         "F2   Gehe zu Zeile",
+                         "F10  Speichern",
+                         "ESC  Ende"};
+  for (int i = 0; i < 11; ++i) {
+    const std::string item = items[i];
+    EXPECT_EQ(s.Text(7 + i, 56, static_cast<int>(item.size())), item) << i;
+  }
+  EXPECT_EQ(m.t.At(7, 56).bg, kGreen);  // the menu starts on item 1
+}
+
+TEST(HandleKey, EscInTheMenuRunsNothingAndRedraws) {
+  Mailbox m;
+  const std::string file = UserFile(20);
+  m.dir.Write("MB/users.qdv", file);
+  m.t.console.Press(' ');
+  m.t.console.Press(kEsc);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.t.At(6, 55).bg, kBlack);
+  EXPECT_EQ(m.t.Row(6).substr(0, 9), "DA3      ");
+  EXPECT_EQ(m.t.Row(1).substr(0, 12), "User-Eintrag");
+  EXPECT_EQ(m.t.app.browser.currentRecord, 2);
+  EXPECT_EQ(m.dir.Read("MB/2users.qdv"), file);
+}
+
+TEST(HandleKey, MenuEndSavesWithAutosaveAndLeaves) {
+  Mailbox m;
+  m.t.app.config.autosave = 1;
+  m.dir.Write("MB/bids2.qdv", std::string(34, '\0') + std::string(34, 'b'));
+  m.t.console.PressScan(kScanDelete);
+  m.t.console.Press(' ');
+  m.t.console.PressScan(kScanUp);  // from item 1 round to the last, "ESC  Ende"
+  m.t.console.Press(kEnter);
+  EXPECT_EQ(m.Browse(kBids), Next::MainScreen);
+  EXPECT_EQ(m.dir.Read("MB/bids2.qdv"), std::string(68, '\0'));
+  EXPECT_FALSE(m.dir.Exists("MB/2bids2.qdv"));
+}
+
+// A user-mail board: one entry row (a sub-directory) and four mails, three of them erased.
+struct MailBoard {
+  Mailbox m;
+  MailBoard() {
+    m.t.app.board.scanRoot = "BOARDS\\DL1ABC";
+    m.t.app.board.subPath = "\\DL1ABC";
+    m.t.app.board.depth = 1;
+    m.t.app.board.lineCount = 1;
+    m.t.app.board.listSeen = true;
+    m.dir.Write("MB/temp/dpkr2.tmp", Rows());
+  }
+  static std::string Rows() {
+    return EntryRow("SUB") + MailRow("1000001", "DL1AAA", '>', "!0q", "Erste") +
+           MailRow("1000002", "DL1BBB", 'E', "!!+", "Zweite") +
+           MailRow("1000003", "DL1CCC", 'E', "!!+", "Dritte") +
+           MailRow("1000004", "DL1DDD", 'E', "!!+", "Vierte");
+  }
+  char StateOf(int row) const { return m.dir.Read("MB/temp/dpkr2.tmp")[(row - 1) * 128 + 14]; }
+};
+
+TEST(HandleKey, DeleteErasesAMailAndRestoresAnErasedOne) {
+  MailBoard b;
+  b.m.t.console.PressScan(kScanDown);    // the first mail
+  b.m.t.console.PressScan(kScanDelete);  // erased
+  b.m.t.console.PressScan(kScanDown);
+  b.m.t.console.PressScan(kScanDelete);  // the second mail, erased, comes back
+  b.m.BrowseUntilKeysRunOut(kUserMail);
+  EXPECT_EQ(b.StateOf(2), 'E');
+  EXPECT_EQ(b.StateOf(3), '>');
+  EXPECT_EQ(b.StateOf(4), 'E');
+  EXPECT_EQ(b.m.t.Row(6).substr(0, 5), "1E   ");
+}
+
+TEST(HandleKey, UndeleteActsOnTheMarkedMailsNotOnTheCurrentOne) {
+  MailBoard b;
+  b.m.t.console.PressScan(kScanDown);
+  b.m.t.console.PressScan(kScanDown);
+  b.m.t.console.PressScan(kScanInsert);  // marks the second mail
+  b.m.t.console.PressScan(kScanInsert);  // and the third
+  b.m.t.console.PressScan(kScanDelete);  // on the fourth, erased and not marked
+  b.m.BrowseUntilKeysRunOut(kUserMail);
+  EXPECT_EQ(b.StateOf(3), '>');
+  EXPECT_EQ(b.StateOf(4), '>');
+  EXPECT_EQ(b.StateOf(5), 'E');
+  EXPECT_EQ(b.StateOf(2), '>');
+  EXPECT_EQ(b.m.t.Row(21).substr(0, 22), "Markiert: 2 ( 20 Bytes");
+}
+
+TEST(HandleKey, DeleteOnAnEntryRowDoesNothingEvenWithMarks) {
+  MailBoard b;
+  b.m.t.console.PressScan(kScanDown);
+  b.m.t.console.PressScan(kScanInsert);
+  b.m.t.console.PressScan(kScanHome);
+  b.m.t.console.PressScan(kScanDelete);
+  b.m.BrowseUntilKeysRunOut(kUserMail);
+  EXPECT_EQ(b.m.dir.Read("MB/temp/dpkr2.tmp"), MailBoard::Rows());
+}
+
+TEST(HandleKey, MailListMenuAndEditor) {
+  MailBoard b;
+  b.m.t.console.Press(' ');
+  b.m.BrowseUntilKeysRunOut(kUserMail);
+  const Screen& s = b.m.t.console.screen();
+  EXPECT_EQ(b.m.t.At(5, 55).ch, 0xDA);
+  EXPECT_EQ(s.Text(6, 56, 11), "F3   Suchen");
+  EXPECT_EQ(s.Text(12, 56, 14), "F4   Editieren");
+  EXPECT_EQ(s.Text(15, 56, 16), "F5   Importieren");
+  EXPECT_EQ(s.Text(16, 56, 16), "F6   Exportieren");
+  EXPECT_EQ(s.Text(17, 56, 10), "F8   Purge");
+  EXPECT_EQ(s.Text(18, 56, 14), "F9   Forwarden");
+  EXPECT_EQ(s.Text(19, 56, 14), "F10  Speichern");
+  EXPECT_EQ(s.Text(20, 56, 9), "ESC  Ende");
+  EXPECT_EQ(b.m.t.At(21, 55).ch, 0xC0);
+
+  // F4 in the list edits the board's own list, in the detail view the current mail.
+  b.m.t.console.PressScan(kScanF4);
+  b.m.t.console.PressScan(kScanDown);
+  b.m.t.console.Press(kEnter);
+  b.m.t.console.PressScan(kScanF4);
+  b.m.BrowseUntilKeysRunOut(kUserMail);
+  ASSERT_EQ(b.m.t.runner.calls.size(), 2u);
+  EXPECT_EQ(b.m.t.runner.calls[0].back(), ToHostPath("BOARDS\\DL1ABC\\LIST.QDV"));
+  EXPECT_EQ(b.m.t.runner.calls[1].back(), ToHostPath("BOARDS\\DL1ABC\\1000001"));
+  EXPECT_EQ(b.m.t.app.browser.detailMode, 1);
+}
+
+TEST(HandleKey, EscStepsOutOfABoard) {
+  MailBoard b;
+  b.m.t.app.board.subPath = "\\TECH\\LINUX";
+  b.m.t.app.board.depth = 2;
+  b.m.t.app.browser.currentRecord = 4;
+  b.m.t.console.PressScan(kScanInsert);
+  b.m.t.console.Press(kEsc);
+  EXPECT_EQ(b.m.Browse(kInfoMail), Next::RunMenuChoice);
+  EXPECT_EQ(b.m.t.app.board.depth, 1);
+  EXPECT_EQ(b.m.t.app.board.subPath, "\\TECH");
+  EXPECT_EQ(b.m.t.app.browser.currentRecord, 0);
+  EXPECT_EQ(b.m.t.app.browser.topRecord, 0);
+  EXPECT_EQ(b.m.dir.Read("MB/temp/dpkr2.tmp"), MailBoard::Rows());
+}
+
+TEST(HandleKey, ReturnStepsIntoABoardButNotIntoNotAvailable) {
+  Mailbox m;
+  m.t.app.board.scanRoot = "INFO\\TECH";
+  m.t.app.board.subPath = "\\TECH";
+  m.t.app.board.depth = 1;
+  m.t.app.board.lineCount = 2;
+  m.dir.Write("MB/temp/dpkr2.tmp", EntryRow("LINUX") + NotAvailableRow());
+  m.t.console.PressScan(kScanDown);
+  m.t.console.Press(kEnter);
+  m.BrowseUntilKeysRunOut(kInfoMail);
+  EXPECT_EQ(m.t.app.board.depth, 1);
+  EXPECT_EQ(m.t.app.browser.detailMode, 0);
+
+  m.t.console.PressScan(kScanUp);
+  m.t.console.Press(kEnter);
+  EXPECT_EQ(m.Browse(kInfoMail), Next::RunMenuChoice);
+  EXPECT_EQ(m.t.app.board.depth, 2);
+  EXPECT_EQ(m.t.app.board.subPath, "\\TECH\\LINUX");
+  EXPECT_EQ(m.t.app.board.enteredName, "LINUX");
+  EXPECT_EQ(m.t.app.browser.currentRecord, 0);
+
+  // The deepest level of the info-mail tree: Return on an entry row stays.
+  m.t.console.Press(kEnter);
+  m.BrowseUntilKeysRunOut(kInfoMail);
+  EXPECT_EQ(m.t.app.board.depth, 2);
+  EXPECT_EQ(m.t.app.board.subPath, "\\TECH\\LINUX");
+}
+
+TEST(HandleKey, TopLevelOfTheUserMailTree) {
+  Mailbox m;
+  m.t.app.board.scanRoot = "BOARDS";
+  m.t.app.board.lineCount = 2;
+  const std::string rows = EntryRow("DL1ABC") + EntryRow("DL2XYZ");
+  m.dir.Write("MB/temp/dpkr2.tmp", rows);
+  // No menu and no function at the top: Space, Delete and F10 only redraw.
+  m.t.console.PressScan(kScanDown);
+  m.t.console.Press(' ');
+  m.t.console.PressScan(kScanDelete);
+  m.t.console.PressScan(kScanF10);
+  m.BrowseUntilKeysRunOut(kUserMail);
+  EXPECT_NE(m.t.At(5, 55).ch, 0xDA);
+  EXPECT_EQ(m.dir.Read("MB/temp/dpkr2.tmp"), rows);
+  EXPECT_EQ(m.t.Row(6).substr(0, 12), "     3      ");
+  EXPECT_EQ(m.t.Row(6).substr(65, 9), "DL2XYZ   ");
+
+  m.t.console.Press(kEnter);
+  EXPECT_EQ(m.Browse(kUserMail), Next::RunMenuChoice);
+  EXPECT_EQ(m.t.app.board.depth, 1);
+  EXPECT_EQ(m.t.app.board.subPath, "\\DL2XYZ");
+  EXPECT_EQ(m.t.app.board.enteredName, "DL2XYZ");
+}
+
+// Inside the trigger file of a user-mail neighbour: two rows and their link records.
+struct TriggerFile {
+  Mailbox m;
+  TriggerFile() {
+    m.t.app.board.scanRoot = "MB\\FWD\\U_DB0ABC";
+    m.t.app.board.subPath = "\\U_DB0ABC";
+    m.t.app.board.depth = 1;
+    m.t.app.board.enteredName = "U_DB0ABC";
+    m.t.app.board.triggerKind = "U";
+    m.t.app.board.linkListOpen = true;
+    m.t.app.board.mailFilePaths = {"USER\\DL1ZZZ\\1000001", "USER\\DL1ZZZ\\1000002"};
+    m.dir.Write("MB/temp/dpkr2.tmp", MailRow("1000001", "DL1AAA", '>', "!0q", "Erste") +
+                                         MailRow("1000002", "DL1BBB", '>', "!!+", "Zweite"));
+    std::string links;
+    for (const char* number : {"7", "9"}) {
+      std::string link(32, '\0');
+      Place(link, 0, number);
+      Place(link, 30, "\r\n");
+      links += link;
+    }
+    m.dir.Write("MB/temp/dpkr4.tmp", links);
+  }
+};
+
+TEST(HandleKey, TriggerFileMenuEditorAndDelete) {
+  TriggerFile f;
+  f.m.t.console.Press(' ');
+  f.m.BrowseUntilKeysRunOut(kTriggers);
+  const Screen& s = f.m.t.console.screen();
+  EXPECT_EQ(f.m.t.At(5, 55).ch, 0xDA);
+  EXPECT_EQ(s.Text(12, 56, 14), "F4   Editieren");
+  EXPECT_EQ(s.Text(15, 56, 14), "F10  Speichern");
+  EXPECT_EQ(s.Text(16, 56, 9), "ESC  Ende");
+  EXPECT_EQ(f.m.t.At(17, 55).ch, 0xC0);
+
+  f.m.t.console.PressScan(kScanF4);  // the trigger file itself
+  f.m.t.console.PressScan(kScanDown);
+  f.m.t.console.Press(kEnter);       // the detail view of the second row
+  f.m.t.console.PressScan(kScanF4);  // the mail's own file
+  f.m.t.console.Press(kEsc);
+  f.m.t.console.PressScan(kScanDelete);
+  f.m.BrowseUntilKeysRunOut(kTriggers);
+  ASSERT_EQ(f.m.t.runner.calls.size(), 2u);
+  EXPECT_EQ(f.m.t.runner.calls[0].back(), ToHostPath("MB\\FWD\\U_DB0ABC.QDV"));
+  EXPECT_EQ(f.m.t.runner.calls[1].back(), ToHostPath("USER\\DL1ZZZ\\1000002"));
+  const std::string rows = f.m.dir.Read("MB/temp/dpkr2.tmp");
+  EXPECT_EQ(rows.substr(128, 14), std::string(14, '\0'));
+  EXPECT_EQ(rows.substr(0, 14), "1000001<DL1AAA");
+  EXPECT_EQ(f.m.t.Row(5).substr(0, 12), "7    DL1AAA ");
+}
+
+TEST(HandleKey, SavingATriggerFileScansItAgain) {
+  TriggerFile f;
+  f.m.t.console.PressScan(kScanF10);
+  EXPECT_EQ(f.m.Browse(kTriggers), Next::RunMenuChoice);
+  EXPECT_EQ(f.m.t.app.board.depth, 1);
+}
+
+TEST(HandleKey, TriggerFileListStepsInAndOut) {
+  Mailbox m;
+  m.t.app.board.scanRoot = "MB\\FWD";
+  m.t.app.board.lineCount = 1;
+  m.dir.Write("MB/temp/dpkr2.tmp", EntryRow("U_DB0ABC"));
+  m.t.console.Press(kEnter);
+  EXPECT_EQ(m.Browse(kTriggers), Next::RunMenuChoice);
+  EXPECT_EQ(m.t.app.board.depth, 1);
+  EXPECT_EQ(m.t.app.board.subPath, "\\U_DB0ABC");
+  EXPECT_EQ(m.t.app.board.enteredName, "U_DB0ABC");
+
+  // Leaving from the top of the list deletes the work list and ends at the main screen.
+  m.t.app.board.depth = 0;
+  m.t.console.Press(kEsc);
+  EXPECT_EQ(m.Browse(kTriggers), Next::MainScreen);
+  EXPECT_FALSE(m.dir.Exists("MB/temp/dpkr2.tmp"));
+}
+
+}  // namespace
+}  // namespace dk
