@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/cp437.h"
 #include "platform/dos_path.h"
 
 namespace dk {
@@ -66,7 +67,7 @@ std::vector<std::string> EditorArguments(const std::string& editorCommand,
   std::string word;
   for (char c : editorCommand + " ") {
     if (c == ' ') {
-      if (!word.empty()) argv.push_back(word);
+      if (!word.empty()) argv.push_back(Cp437ToUtf8(word));
       word.clear();
     } else {
       word += c;
