@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/main_screen.h"
 #include "browser/browser_fixture.h"
 #include "platform/dos_path.h"
@@ -99,6 +101,33 @@ TEST(HandleKey, SaveWithMarksReopensWithoutMarksAtTheSameRecord) {
   EXPECT_EQ(m.t.app.browser.currentRecord, 4);
   EXPECT_EQ(m.t.At(7, 1), (Cell{'D', kGrey, kRed}));
   EXPECT_EQ(m.t.At(5, 1).bg, kBlack);
+}
+
+TEST(HandleKey, FailedSaveKeepsBrowsingTheWorkingCopy) {
+  Mailbox m;
+  const std::string original = UserFile(10);
+  m.dir.Write("MB/users.qdv", original);
+  m.t.app.mainMenuChoice = kUsers;
+  BrowserState state(m.t.app);
+  ASSERT_TRUE(OpenDatabase(m.t.app, state.db));
+  // The mailbox's file turns into a directory with something in it: no file can replace it.
+  std::filesystem::remove(m.dir.Host("MB/users.qdv"));
+  m.dir.Write("MB/users.qdv/keep", "k");
+  m.t.console.PressScan(kScanInsert);
+  m.t.console.PressScan(kScanDelete);
+  m.t.console.PressScan(kScanF10);
+  m.t.console.PressScan(kScanDown);
+  EXPECT_THROW(RunBrowser(state), ScriptUsedUp);
+  EXPECT_EQ(m.t.Row(24).substr(0, 26), "Speichern fehlgeschlagen: ");
+  EXPECT_EQ(m.t.Row(21).substr(0, 24), "Markiert: 1 ( 256 Bytes)");
+  EXPECT_EQ(m.t.app.browser.currentRecord, 4);
+  EXPECT_EQ(m.dir.Read("MB/2users.qdv").substr(512, 375), std::string(375, '\0'));
+
+  m.t.console.Press(kEsc);
+  EXPECT_EQ(RunBrowser(state), Next::MainScreen);
+  EXPECT_TRUE(m.dir.Exists("MB/2users.qdv"));
+  EXPECT_EQ(m.t.app.footerNotice, state.saveNotice);
+  EXPECT_FALSE(state.saveNotice.empty());
 }
 
 TEST(HandleKey, EscWithAutosaveSavesAndLeaves) {
