@@ -36,10 +36,6 @@ constexpr int kGotoLine = 9;
 constexpr int kDelete = 8;
 constexpr int kEditOrStatistics = 7;
 
-bool IsMailList(int kind) {
-  return kind == kUserMail || kind == kInfoMail;
-}
-
 // The last item of every menu, "ESC  Ende".
 int LeaveItem(int kind) {
   return IsMailList(kind) ? 15 : 11;

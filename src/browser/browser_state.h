@@ -14,6 +14,11 @@
 
 namespace dk {
 
+// The user-mail and info-mail databases: board trees whose boards hold mail lists.
+inline bool IsMailList(int kind) {
+  return kind == kUserMail || kind == kInfoMail;
+}
+
 struct BrowserState {
   explicit BrowserState(App& a) : app(a) {}
 

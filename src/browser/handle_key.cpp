@@ -12,10 +12,6 @@ namespace {
 constexpr int kPage = 15;
 constexpr int kDeleteFunction = 8;
 
-bool IsMailList(int kind) {
-  return kind == kUserMail || kind == kInfoMail;
-}
-
 // The function a key chooses in the database shown, in list and detail mode alike; 0 for
 // none.
 int FunctionOfKey(int kind, Key key) {

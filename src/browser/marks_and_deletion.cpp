@@ -23,7 +23,7 @@ void DeleteRecords(BrowserState& state) {
   const int kind = state.kind();
   const std::int64_t lineCount = state.app.board.lineCount;
   bool restore = false;
-  if (kind == kUserMail || kind == kInfoMail) {
+  if (IsMailList(kind)) {
     if (state.view.isMail != 1) return;
     restore = state.view.erased == "E";
   }
