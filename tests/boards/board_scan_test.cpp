@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/main_screen.h"
 #include "boards/board_tree.h"
 
 namespace dk {
@@ -178,6 +179,61 @@ TEST(BoardScan, LevelThatCannotBeListedGivesAnEmptyList) {
   b.Level(4, "\\NOSUCH", 1, "NOSUCH");
   BoardScan(b.app);
   EXPECT_EQ(b.WorkList(), NaRow());
+}
+
+// The main loop from a menu choice on, until the scripted keys are used up.
+void RunFrom(App& app, int choice) {
+  app.mainMenuChoice = choice;
+  Next next = Next::RunMenuChoice;
+  try {
+    while (next != Next::Exit)
+      next = next == Next::MainScreen ? MainScreen(app) : RunMenuChoice(app);
+  } catch (const ScriptUsedUp&) {
+  }
+}
+
+TEST(BoardRoads, EraseAMailSaveAndStepOut) {
+  BoardTree b;
+  Mail first = MailOfSize("1000001", 100);
+  const Mail second = MailOfSize("1000002", 200);
+  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", BoardTree::Lines({first, second}));
+  b.dir.Write("BOX/USER/DL1ABC/1000001", "a\r\nb\r\nc\r\nd\r\n");
+  VirtualConsole& keys = b.t.console;
+  keys.Press(kEnter);           // into DL1ABC
+  keys.PressScan(kScanDelete);  // erase the first mail
+  keys.PressScan(kScanF10);     // save
+  keys.Press(kEsc);             // out of the board
+  keys.Press(kEsc);             // leave: the main screen waits in its menu
+  RunFrom(b.app, 4);
+
+  first.state = 'E';
+  EXPECT_EQ(b.dir.Read("BOX/USER/DL1ABC/LIST.QDV"), BoardTree::Lines({first, second}));
+  EXPECT_EQ(b.dir.Read("BOX/USER/DL1ABC/1000001").substr(0, 16), "DL2XYZ < DL1ABC ");
+  EXPECT_EQ(b.app.board.depth, 0);
+  EXPECT_EQ(b.app.board.subPath, "");
+  EXPECT_FALSE(b.dir.Exists("BOX/temp/dpkr2.tmp"));
+  EXPECT_EQ(keys.KeysLeft(), 0u);
+}
+
+TEST(BoardRoads, LeavingABoardThroughItsMenuAndChoosingTriggersStartsAtTheirTop) {
+  BoardTree b;
+  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", MailOfSize("1000001", 100).Line());
+  b.dir.Write("BOX/FWD/M_DB0XYZ.QDV", "M @ THEBOX < DL1ABC $BID1 W rest\r\n");
+  VirtualConsole& keys = b.t.console;
+  keys.Press(kEnter);       // into DL1ABC
+  keys.Press(' ');          // the mail-list menu
+  keys.PressScan(kScanUp);  // its last item, "ESC  Ende"
+  keys.Press(kEnter);
+  keys.PressScan(kScanDown);  // main menu: from item 4 to item 6
+  keys.PressScan(kScanDown);
+  keys.Press(kEnter);
+  RunFrom(b.app, 4);
+
+  EXPECT_EQ(b.app.mainMenuChoice, 6);
+  EXPECT_EQ(b.app.board.depth, 0);
+  EXPECT_EQ(b.app.board.scanRoot, "BOX\\FWD");
+  EXPECT_EQ(b.t.Row(2).substr(0, 7), "BOX\\FWD");
+  EXPECT_EQ(b.app.board.lineCount, static_cast<std::int64_t>(b.Rows().size()));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ inline std::string SizeChars(std::uint32_t bytes) {
 // One line of a LIST.QDV (128 bytes, CR LF at the end).
 struct Mail {
   std::string fileName = "1000001";
+  char afterName = '<';
   std::string from = "DL1ABC";
   char state = '>';
   std::string to = "DL2XYZ";
@@ -42,7 +43,7 @@ struct Mail {
   std::string Line() const {
     std::string r;
     Place(r, 0, Padded(fileName, 7, ' '));
-    Place(r, 7, "<");
+    Place(r, 7, std::string(1, afterName));
     Place(r, 8, Padded(from, 6, ' '));
     Place(r, 14, std::string(1, state));
     Place(r, 15, Padded(to, 7, ' '));

@@ -6,6 +6,8 @@
 
 #include "boards/board_scan.h"
 #include "boards/board_tree.h"
+#include "db/database.h"
+#include "db/record_edit.h"
 
 namespace dk {
 namespace {
@@ -155,6 +157,75 @@ TEST(ReadTriggerFile, MissingFileAndOtherKindsGiveNoRows) {
   BoardScan(b.app);
   EXPECT_EQ(b.WorkList(), "");
   EXPECT_EQ(b.app.board.triggerKind, "X");
+}
+
+// A trigger file entered, read and opened as the browser opens it.
+struct OpenTrigger : TriggerTree {
+  std::optional<BrowserState> state;
+  void Open(const std::string& name, std::string_view lines) {
+    dir.Write("BOX/FWD/" + name + ".QDV", lines);
+    Enter(name);
+    BoardScan(app);
+    state.emplace(app);
+    ASSERT_TRUE(OpenDatabase(app, state->db));
+  }
+  bool Save() { return WriteTriggerFile(*state); }
+  std::string File(const std::string& name) const { return dir.Read("BOX/FWD/" + name + ".QDV"); }
+};
+
+TEST(WriteTriggerFile, MailLinesWrittenBackWithShortSizesAndTheirOwnRemainders) {
+  OpenTrigger b;
+  b.dir.Write("BOX/INFO/TECH/LINUX/LIST.QDV",
+              BoardTree::Lines({MailOf("1000001", 999, "a"), MailOf("1000002", 12345, "b"),
+                                MailOf("1000003", 5, "c")}));
+  b.Open("I_DB0ABC",
+         "LINUX/1000001 999 eins\r\n"
+         "LINUX/1000002 12345 zwei zwei\r\n"
+         "LINUX/1000003 5\r\n"
+         "LINUX/1000009 5 verloren\r\n");
+  ASSERT_EQ(b.state->db.recordCount, 3);
+  ASSERT_TRUE(b.Save());
+  EXPECT_EQ(b.File("I_DB0ABC"),
+            "LINUX/1000001 999 eins\r\n"
+            "LINUX/1000002 12k zwei zwei\r\n"
+            "LINUX/1000003 5\r\n");
+  EXPECT_FALSE(b.state->db.file.is_open());
+  EXPECT_FALSE(b.state->db.links.is_open());
+}
+
+TEST(WriteTriggerFile, TheboxLinesKeepOneDollarAndTheirRemainder) {
+  OpenTrigger b;
+  const std::string lines =
+      "M @ THEBOX < DL1ABC $123456789012 WEITER rest\r\n"
+      "W1 @ THEBOX < DL2XYZ $BID 0123456789abcdef\r\n"
+      "W2 @ THEBOX < DL3QQQ $$B2 \r\n";
+  b.Open("M_DB0XYZ", lines);
+  ASSERT_TRUE(b.Save());
+  EXPECT_EQ(b.File("M_DB0XYZ"),
+            "M @ THEBOX < DL1ABC $123456789012 WEITER rest\r\n"
+            "W1 @ THEBOX < DL2XYZ $BID 0123456789abcdef\r\n"
+            "W2 @ THEBOX < DL3QQQ $$B2 \r\n");
+}
+
+TEST(WriteTriggerFile, EmptiedFileIsDeleted) {
+  OpenTrigger b;
+  b.Open("M_DB0XYZ", "W1 @ THEBOX < DL2XYZ $BID r\r\nW2 @ THEBOX < DL2XYZ $BID r\r\n");
+  Database& db = b.state->db;
+  for (std::int64_t n = 1; n <= db.recordCount; ++n) {
+    db.ReadRecord(n);
+    EraseRecord(kTriggers, n, 0, db.record);
+    db.WriteRecord(n);
+  }
+  ASSERT_TRUE(b.Save());
+  EXPECT_FALSE(b.dir.Exists("BOX/FWD/M_DB0XYZ.QDV"));
+}
+
+TEST(WriteTriggerFile, FileOfAnotherKindIsLeftAsItIs) {
+  OpenTrigger b;
+  const std::string lines = "etwas Unbekanntes\r\n";
+  b.Open("X_DB0XYZ", lines);
+  ASSERT_TRUE(b.Save());
+  EXPECT_EQ(b.File("X_DB0XYZ"), lines);
 }
 
 }  // namespace

@@ -1,0 +1,193 @@
+#include "boards/mail_list_save.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "boards/board_scan.h"
+#include "boards/board_tree.h"
+#include "db/database.h"
+
+namespace dk {
+namespace {
+
+using testing::BoardTree;
+using testing::Mail;
+using testing::SizeChars;
+
+// A user board "DL1ABC", scanned and opened as the browser opens it.
+struct SavedBoard : BoardTree {
+  std::optional<BrowserState> state;
+
+  void Open(const std::vector<Mail>& mails, std::string sub = "\\DL1ABC") {
+    dir.Write("BOX/USER" + Slashed(sub) + "/LIST.QDV", Lines(mails));
+    OpenLevel(sub);
+  }
+  void OpenLevel(std::string sub) {
+    Level(4, sub, 1, sub.substr(1));
+    BoardScan(app);
+    state.emplace(app);
+    ASSERT_TRUE(OpenDatabase(app, state->db));
+  }
+  bool Save() { return SaveMailList(*state); }
+  std::string MailFile(const std::string& name) const {
+    return dir.Read("BOX/USER/DL1ABC/" + name);
+  }
+  void WriteMailFile(const std::string& name, std::string_view bytes) const {
+    dir.Write("BOX/USER/DL1ABC/" + name, bytes);
+  }
+  static std::string Slashed(std::string dos) {
+    for (char& c : dos)
+      if (c == '\\') c = '/';
+    return dos;
+  }
+};
+
+ino_t Inode(const std::string& hostPath) {
+  struct stat st {};
+  ::stat(hostPath.c_str(), &st);
+  return st.st_ino;
+}
+
+Mail Sample(std::string fileName, std::string title) {
+  Mail m;
+  m.fileName = fileName;
+  m.from = "DL1ABC";
+  m.to = "DL2XYZ";
+  m.tilde = "~ABC";
+  m.atBbs = "DB0XYZ";
+  m.bid = "1000001DB0XY";
+  m.afterHash = " 31";
+  m.afterPercent = "!#";
+  m.size = SizeChars(1000);  // "!(" and character 137
+  m.mailType = 'P';
+  m.flags = "!!!7!!!!!!!!!!!";
+  m.title = title;
+  return m;
+}
+
+// The header line the mailbox writes for Sample(), piece by piece with its paddings.
+std::string SampleHeader() {
+  return "DL2XYZ < DL1ABC ~~ABC @DB0XYZ                   $1000001DB0XY #31  %!#    =!(\x89 "
+         "|P!!!7!!!!!!!!!!!";
+}
+
+TEST(SaveMailList, HeaderAndTitleLinesFollowTheList) {
+  SavedBoard b;
+  const std::vector<Mail> mails = {Sample("1000001", "Hallo Welt"),
+                                   Sample("1000002", "(7+) Programm"),
+                                   Sample("1000003", "(BIN) bild.jpg")};
+  const std::string body = "Text der Mail\r\n\r\n73\r\n";
+  for (const char* name : {"1000001", "1000002", "1000003"})
+    b.WriteMailFile(name, "alter Kopf\r\nZeile 2\r\nZeile 3\r\nalter Titel\r\n" + body);
+  b.Open(mails);
+  ASSERT_TRUE(b.Save());
+
+  EXPECT_EQ(b.dir.Read("BOX/USER/DL1ABC/LIST.QDV"), BoardTree::Lines(mails));
+  const std::string head = SampleHeader() + "\r\nZeile 2\r\nZeile 3\r\n";
+  EXPECT_EQ(b.MailFile("1000001"), head + "Hallo Welt\r\n" + body);
+  EXPECT_EQ(b.MailFile("1000002"), head + "Programm\r\n" + body);
+  EXPECT_EQ(b.MailFile("1000003"), head + "bild.jpg\r\n" + body);
+}
+
+TEST(SaveMailList, BodyOfAThousandBytesIsCopiedUnchanged) {
+  SavedBoard b;
+  std::string body;
+  for (int i = 0; i < 1000; ++i) body += static_cast<char>(i % 251);
+  b.WriteMailFile("1000001", "a\r\nb\r\nc\r\nd\r\n" + body);
+  b.Open({Sample("1000001", "Titel")});
+  ASSERT_TRUE(b.Save());
+  EXPECT_EQ(b.MailFile("1000001"), SampleHeader() + "\r\nb\r\nc\r\nTitel\r\n" + body);
+}
+
+TEST(SaveMailList, LongHeaderLinesReachingPastTheFirstBlock) {
+  SavedBoard b;
+  const std::string line2(5000, 'x');
+  b.WriteMailFile("1000001", "a\r\n" + line2 + "\r\nc\r\nd\r\nRest");
+  b.Open({Sample("1000001", "Titel")});
+  ASSERT_TRUE(b.Save());
+  EXPECT_EQ(b.MailFile("1000001"), SampleHeader() + "\r\n" + line2 + "\r\nc\r\nTitel\r\nRest");
+}
+
+TEST(SaveMailList, ErasedRowsAreWrittenWithTheirState) {
+  SavedBoard b;
+  Mail erased = Sample("1000001", "weg");
+  b.Open({erased, Sample("1000002", "bleibt")});
+  b.state->db.ReadRecord(1);
+  b.state->db.record[14] = 'E';
+  b.state->db.WriteRecord(1);
+  ASSERT_TRUE(b.Save());
+  erased.state = 'E';
+  EXPECT_EQ(b.dir.Read("BOX/USER/DL1ABC/LIST.QDV"),
+            BoardTree::Lines({erased, Sample("1000002", "bleibt")}));
+}
+
+TEST(SaveMailList, EmptyListStaysEmptyAndNoMailFileIsTouched) {
+  SavedBoard b;
+  const std::string other = "a\r\nb\r\nc\r\nd\r\n";
+  b.WriteMailFile("1000001", other);
+  b.Open({});
+  ASSERT_TRUE(b.Save());
+  EXPECT_EQ(b.dir.Read("BOX/USER/DL1ABC/LIST.QDV"), "");
+  EXPECT_EQ(b.MailFile("1000001"), other);
+}
+
+TEST(SaveMailList, MissingAndShortMailFilesAreLeftAsTheyAre) {
+  SavedBoard b;
+  const std::string shortFile = "nur\r\ndrei\r\nZeilen\r\n";
+  b.WriteMailFile("1000002", shortFile);
+  b.WriteMailFile("1000003", "a\r\nb\r\nc\r\nd\r\n");
+  b.Open({Sample("1000001", "fehlt"), Sample("1000002", "kurz"), Sample("1000003", "gut")});
+  ASSERT_TRUE(b.Save());
+  EXPECT_FALSE(b.dir.Exists("BOX/USER/DL1ABC/1000001"));
+  EXPECT_EQ(b.MailFile("1000002"), shortFile);
+  EXPECT_EQ(b.MailFile("1000003"), SampleHeader() + "\r\nb\r\nc\r\ngut\r\n");
+}
+
+TEST(SaveMailList, MatchingMailFilesAreNotWrittenAgain) {
+  SavedBoard b;
+  const std::string current = SampleHeader() + "\r\nb\r\nc\r\nTitel\r\nText\r\n";
+  b.WriteMailFile("1000001", current);
+  const ino_t before = Inode(b.dir.Host("BOX/USER/DL1ABC/1000001"));
+  b.Open({Sample("1000001", "Titel")});
+  ASSERT_TRUE(b.Save());
+  EXPECT_EQ(b.MailFile("1000001"), current);
+  EXPECT_EQ(Inode(b.dir.Host("BOX/USER/DL1ABC/1000001")), before);
+}
+
+TEST(SaveMailList, FileNamesNeverLeadOutOfTheBoard) {
+  SavedBoard b;
+  const std::string outside = "a\r\nb\r\nc\r\nd\r\n";
+  b.dir.Write("BOX/x", outside);
+  b.dir.Write("BOX/y", outside);
+  // Without the separator after it the whole name is taken from the row.
+  Mail up = Sample("..\\..\\x", "Titel");
+  up.afterName = ' ';
+  Mail slash = Sample("../../y", "Titel");
+  slash.afterName = '\0';
+  b.Open({up, slash});
+  ASSERT_EQ(b.state->db.recordCount, 2);
+  ASSERT_TRUE(b.Save());
+  EXPECT_EQ(b.dir.Read("BOX/x"), outside);
+  EXPECT_EQ(b.dir.Read("BOX/y"), outside);
+  EXPECT_EQ(b.dir.Read("BOX/USER/DL1ABC/LIST.QDV"), BoardTree::Lines({up, slash}));
+}
+
+TEST(SaveMailList, EntryRowsAreNeverWritten) {
+  SavedBoard b;
+  b.dir.Write("BOX/USER/DL1ABC/SUB/LIST.QDV", "");
+  b.Open({Sample("1000001", "Titel")});
+  ASSERT_EQ(b.app.board.lineCount, 1);
+  ASSERT_TRUE(b.Save());
+  EXPECT_EQ(b.dir.Read("BOX/USER/DL1ABC/LIST.QDV"), Sample("1000001", "Titel").Line());
+}
+
+TEST(SaveMailList, LevelWithoutAListGetsNone) {
+  SavedBoard b;
+  b.dir.MakeDir("BOX/USER/DL3NEW");
+  b.OpenLevel("\\DL3NEW");
+  ASSERT_TRUE(b.Save());
+  EXPECT_FALSE(b.dir.Exists("BOX/USER/DL3NEW/LIST.QDV"));
+}
+
+}  // namespace
+}  // namespace dk
