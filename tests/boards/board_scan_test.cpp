@@ -181,6 +181,35 @@ TEST(BoardScan, LevelThatCannotBeListedGivesAnEmptyList) {
   EXPECT_EQ(b.WorkList(), NaRow());
 }
 
+TEST(BoardScan, TriggerFilesWithKindTextsAndTotals) {
+  BoardTree b;
+  const std::string user = "DL1ABC/1000001 1000 rest\r\nDL1ABC/1000002 12k\r\n";
+  const std::string thebox =
+      "M @ THEBOX < DL1ABC $BID1 TITEL rest\r\nX @ THEBOX < DL1ABC $BID2\r\n";
+  const std::string other = "eine Zeile\r\n";
+  b.dir.Write("BOX/FWD/U_DB0ABC.QDV", user);
+  b.dir.Write("BOX/FWD/M_DB0XYZ.QDV", thebox);
+  b.dir.Write("BOX/FWD/X_DB0QQ.QDV", other);  // five-character call: "X_DB0QQ." fails
+  b.dir.Write("BOX/FWD/X_DB0QQQ.QDV", other);
+  b.dir.Write("BOX/FWD/I_DB0EEE.QDV", "");
+  b.dir.Write("BOX/FWD/U_DB0AB.QDV", user);  // base name too short
+  b.dir.Write("BOX/FWD/FWD.TXT", user);
+  b.Level(6);
+  BoardScan(b.app);
+
+  EXPECT_EQ(
+      b.WorkList(),
+      InListingOrder(b.dir.Host("BOX/FWD"),
+                     {{"U_DB0ABC.QDV",
+                       EntryRow("U_DB0ABC", "2", std::to_string(user.size()), "1012", "Usermails")},
+                      {"M_DB0XYZ.QDV", EntryRow("M_DB0XYZ", "2", std::to_string(thebox.size()),
+                                                std::to_string(thebox.size()), "Thebox data")},
+                      {"X_DB0QQQ.QDV", EntryRow("X_DB0QQQ", "1", std::to_string(other.size()),
+                                                std::to_string(other.size()), "Unbekannt")},
+                      {"I_DB0EEE.QDV", EntryRow("I_DB0EEE", "", "", "", "Infomails")}}));
+  EXPECT_EQ(b.app.board.lineCount, 4);
+}
+
 // The main loop from a menu choice on, until the scripted keys are used up.
 void RunFrom(App& app, int choice) {
   app.mainMenuChoice = choice;
@@ -233,7 +262,41 @@ TEST(BoardRoads, LeavingABoardThroughItsMenuAndChoosingTriggersStartsAtTheirTop)
   EXPECT_EQ(b.app.board.depth, 0);
   EXPECT_EQ(b.app.board.scanRoot, "BOX\\FWD");
   EXPECT_EQ(b.t.Row(2).substr(0, 7), "BOX\\FWD");
-  EXPECT_EQ(b.app.board.lineCount, static_cast<std::int64_t>(b.Rows().size()));
+  EXPECT_EQ(b.WorkList().substr(0, 8), "M_DB0XYZ");
+  EXPECT_EQ(b.app.board.lineCount, 1);
+}
+
+TEST(BoardRoads, TriggerFileOpenedSavedAndReadAgain) {
+  BoardTree b;
+  Mail mail = MailOfSize("1000001", 12345);
+  mail.to = "DL1ABC";
+  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", mail.Line());
+  b.dir.Write("BOX/FWD/U_DB0XYZ.QDV", "dl1abc/1000001 12345 rest\r\nDL1ABC/9999999 5\r\n");
+  VirtualConsole& keys = b.t.console;
+  keys.Press(kEnter);        // into U_DB0XYZ
+  keys.PressScan(kScanF10);  // save: the file is read again
+  RunFrom(b.app, 6);
+
+  EXPECT_EQ(b.dir.Read("BOX/FWD/U_DB0XYZ.QDV"), "DL1ABC/1000001 12k rest\r\n");
+  EXPECT_EQ(b.app.board.depth, 1);
+  EXPECT_EQ(b.app.board.triggerKind, "U");
+  EXPECT_EQ(b.WorkList(), mail.Line());
+  EXPECT_EQ(b.app.board.mailFilePaths, (std::vector<std::string>{"BOX\\USER\\DL1ABC\\1000001"}));
+  EXPECT_EQ(b.t.Row(5).substr(0, 12), "1    DL1ABC ");
+}
+
+TEST(BoardRoads, EmptiedTriggerFileIsDeletedAndShowsNoRows) {
+  BoardTree b;
+  b.dir.Write("BOX/FWD/M_DB0XYZ.QDV", "W1 @ THEBOX < DL1ABC $BID1 rest\r\n");
+  VirtualConsole& keys = b.t.console;
+  keys.Press(kEnter);           // into M_DB0XYZ
+  keys.PressScan(kScanDelete);  // the only row
+  keys.PressScan(kScanF10);
+  RunFrom(b.app, 6);
+
+  EXPECT_FALSE(b.dir.Exists("BOX/FWD/M_DB0XYZ.QDV"));
+  EXPECT_EQ(b.app.board.depth, 1);
+  EXPECT_EQ(b.WorkList(), "");
 }
 
 }  // namespace
