@@ -1,0 +1,209 @@
+// The file utilities against the cost of plain file work and against the system's own
+// tools on the same files in the same run:
+// - the record sort of 100,000 user-sized records (51 MB) against reading the file once
+//   and writing it once (with and without putting it on disk, as the sort does);
+// - the text sort of 1,000,000 lines (about 50 MB) against GNU sort -f -s with LC_ALL=C;
+// - the append of a 100 MB file against cat appending the same file.
+// Everything happens in a fresh temporary directory, which is removed at the end.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/stream_file.h"
+#include "platform/virtual_console.h"
+#include "tools/file_append.h"
+#include "tools/record_sort.h"
+#include "tools/text_sort.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kRecordSize = 512;
+constexpr std::size_t kRecords = 100'000;
+constexpr std::size_t kLines = 1'000'000;
+constexpr std::size_t kAppendBytes = 100u << 20;
+constexpr int kIterations = 5;
+
+// The temporary directory, current while the benchmarks run.
+class BenchDir {
+ public:
+  BenchDir() {
+    std::string pattern = (fs::temp_directory_path() / "dkbench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    path_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(path_);
+  }
+  ~BenchDir() {
+    fs::current_path(previous_);
+    fs::remove_all(path_);
+  }
+
+ private:
+  fs::path path_;
+  fs::path previous_;
+};
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+}
+
+const std::string& Letters() {
+  static const std::string letters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -";
+  return letters;
+}
+
+// Records that start with a random call-sign-like key and go on with random bytes.
+std::string RecordFile() {
+  std::mt19937_64 random(42);
+  std::string bytes(kRecords * kRecordSize, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] =
+        i % kRecordSize < 16 ? Letters()[random() % Letters().size()] : static_cast<char>(random());
+  }
+  return bytes;
+}
+
+// Lines of 10 to 90 random letters, digits and blanks, about 52 bytes with the CR LF.
+std::string TextFile() {
+  std::mt19937_64 random(7);
+  std::string text;
+  text.reserve(kLines * 53);
+  for (std::size_t line = 0; line < kLines; ++line) {
+    const std::size_t length = 10 + random() % 81;
+    for (std::size_t i = 0; i < length; ++i) text += Letters()[random() % Letters().size()];
+    text += "\r\n";
+  }
+  return text;
+}
+
+// Starts a program from an argument vector, with its standard output in `output` when
+// given (opened for appending), and waits for it.
+void RunProgram(std::vector<std::string> args, const char* output = nullptr) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output) {
+    posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_APPEND | O_CREAT, 0666);
+  }
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) std::abort();
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+}
+
+void BM_RecordSort(benchmark::State& state) {
+  const std::string original = RecordFile();
+  dk::VirtualConsole console;
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteFile("users.qdv", original);
+    state.ResumeTiming();
+    if (dk::SortRecordFile(console, "users.qdv", kRecordSize) != dk::SortOutcome::Sorted) {
+      std::abort();
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * original.size());
+}
+
+// Reading the file once and writing it once under another name, as plainly as possible.
+void BM_ReadAndWriteOnce(benchmark::State& state) {
+  const bool sync = state.range(0) != 0;
+  WriteFile("users.qdv", RecordFile());
+  for (auto _ : state) {
+    dk::InputFile in;
+    std::string bytes;
+    dk::OutputFile out;
+    if (!in.Open("users.qdv") || !in.Read(bytes, in.length()) || !out.Create("copy.qdv") ||
+        !out.Write(bytes) || !out.Finish(sync)) {
+      std::abort();
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * kRecords * kRecordSize);
+}
+
+void BM_TextSort(benchmark::State& state) {
+  const std::string original = TextFile();
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteFile("lines.txt", original);
+    state.ResumeTiming();
+    if (!dk::SortTextFile("lines.txt")) std::abort();
+  }
+  state.SetBytesProcessed(state.iterations() * original.size());
+}
+
+void BM_GnuSort(benchmark::State& state) {
+  const std::string original = TextFile();
+  WriteFile("lines.txt", original);
+  for (auto _ : state) RunProgram({"sort", "-f", "-s", "-o", "sorted.txt", "lines.txt"});
+  state.SetBytesProcessed(state.iterations() * original.size());
+}
+
+void BM_Append(benchmark::State& state) {
+  WriteFile("big.qdv", std::string(kAppendBytes, 'x'));
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteFile("target.qdv", "");
+    state.ResumeTiming();
+    dk::FileAppend append;
+    if (!append.Open("target.qdv", "big.qdv") || append.Copy() != dk::AppendOutcome::Appended) {
+      std::abort();
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * kAppendBytes);
+}
+
+void BM_CatAppend(benchmark::State& state) {
+  WriteFile("big.qdv", std::string(kAppendBytes, 'x'));
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteFile("target.qdv", "");
+    state.ResumeTiming();
+    RunProgram({"cat", "big.qdv"}, "target.qdv");
+  }
+  state.SetBytesProcessed(state.iterations() * kAppendBytes);
+}
+
+BENCHMARK(BM_RecordSort)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
+BENCHMARK(BM_ReadAndWriteOnce)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("sync")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kIterations);
+BENCHMARK(BM_TextSort)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
+BENCHMARK(BM_GnuSort)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
+BENCHMARK(BM_Append)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
+BENCHMARK(BM_CatAppend)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BenchDir dir;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
