@@ -232,18 +232,22 @@ std::int64_t RecordFile::Count() const {
 }
 
 bool RecordFile::Read(std::int64_t n, std::string& record) const {
-  record.assign(static_cast<std::size_t>(length_), '\0');
+  return ReadRun(n, 1, record);
+}
+
+bool RecordFile::ReadRun(std::int64_t n, std::int64_t count, std::string& records) const {
+  records.assign(static_cast<std::size_t>(count > 0 ? count * length_ : 0), '\0');
   if (fd_ < 0 || n < 1) return false;
   off_t offset = static_cast<off_t>(n - 1) * length_;
   std::size_t got = 0;
-  while (got < record.size()) {
+  while (got < records.size()) {
     ssize_t r =
-        ::pread(fd_, record.data() + got, record.size() - got, offset + static_cast<off_t>(got));
+        ::pread(fd_, records.data() + got, records.size() - got, offset + static_cast<off_t>(got));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
     got += static_cast<std::size_t>(r);
   }
-  return got == record.size();
+  return got == records.size();
 }
 
 bool RecordFile::Write(std::int64_t n, std::string_view record) {

@@ -75,6 +75,9 @@ class RecordFile {
   // only partly inside the file, reads as far as the file goes with NULs after it, and the
   // result is false. Reading never changes the file.
   bool Read(std::int64_t n, std::string& record) const;
+  // Reads `count` records from record n on into `records` in one go, for loops that look at
+  // every record; the same rules as Read for records past the end.
+  bool ReadRun(std::int64_t n, std::int64_t count, std::string& records) const;
   bool Write(std::int64_t n, std::string_view record);
   bool Sync();
 

@@ -86,5 +86,17 @@ TEST(DosFile, RecordFileReadsAndWritesByNumber) {
   EXPECT_EQ(dir.Read("r.dat"), "XXXXBBBBCC");  // reading past the end grew nothing
 }
 
+TEST(DosFile, RecordFileReadsARunOfRecords) {
+  TempDir dir;
+  dir.Write("r.dat", std::string("AAAABBBBCC"));
+  RecordFile f;
+  ASSERT_TRUE(f.Open("r.dat", 4, false));
+  std::string run;
+  EXPECT_TRUE(f.ReadRun(1, 2, run));
+  EXPECT_EQ(run, "AAAABBBB");
+  EXPECT_FALSE(f.ReadRun(2, 3, run));  // as far as the file goes, NULs after it
+  EXPECT_EQ(run, std::string("BBBBCC\0\0\0\0\0\0", 12));
+}
+
 }  // namespace
 }  // namespace dk

@@ -1,0 +1,38 @@
+#include "browser/record_scan.h"
+
+#include <algorithm>
+
+namespace dk {
+
+namespace {
+
+constexpr std::int64_t kBufferBytes = 64 * 1024;
+
+}  // namespace
+
+RecordScan::RecordScan(const BrowserState& state)
+    : db_(state.db),
+      context_(state.listContext()),
+      runLength_(
+          std::max<std::int64_t>(1, kBufferBytes / std::max(1, state.db.file.recordLength()))) {}
+
+void RecordScan::Fill(std::int64_t n) {
+  first_ = n;
+  db_.file.ReadRun(n, runLength_, records_);
+  if (db_.insideTriggerFile()) db_.links.ReadRun(n, runLength_, links_);
+}
+
+std::string_view RecordScan::Slice(const std::string& run, int length, std::int64_t n) const {
+  const auto offset = static_cast<std::size_t>((n - first_) * length);
+  return std::string_view(run).substr(offset, static_cast<std::size_t>(length));
+}
+
+void RecordScan::ReadAndDecode(std::int64_t n, RecordView& view) {
+  if (first_ == 0 || n < first_ || n >= first_ + runLength_) Fill(n);
+  const std::string_view record = Slice(records_, db_.file.recordLength(), n);
+  const std::string_view link =
+      db_.insideTriggerFile() ? Slice(links_, db_.links.recordLength(), n) : std::string_view();
+  DecodeRecord(db_.kind, record, n, context_, link, view);
+}
+
+}  // namespace dk

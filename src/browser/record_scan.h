@@ -1,0 +1,35 @@
+// Looking at every record of the open database in turn, as the search, the marking of all
+// records and the statistics do. The records come through a buffer of many records, so a
+// long loop costs one read of the file per buffer rather than one per record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "browser/browser_state.h"
+
+namespace dk {
+
+class RecordScan {
+ public:
+  explicit RecordScan(const BrowserState& state);
+
+  // Reads record n (and its link record inside a trigger file) and decodes it into `view`.
+  // Cheapest when n counts up by one. The buffer is not refreshed by writes to the file, so
+  // the loops that use it only read.
+  void ReadAndDecode(std::int64_t n, RecordView& view);
+
+ private:
+  std::string_view Slice(const std::string& run, int length, std::int64_t n) const;
+  void Fill(std::int64_t n);
+
+  const Database& db_;
+  const ListContext context_;
+  std::int64_t runLength_;  // records per buffer
+  std::int64_t first_ = 0;  // record number of the buffer's first record, 0 = empty
+  std::string records_;
+  std::string links_;
+};
+
+}  // namespace dk
