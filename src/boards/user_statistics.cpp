@@ -1,7 +1,69 @@
 #include "boards/user_statistics.h"
 
+#include <cmath>
+#include <string>
+
+#include "browser/record_scan.h"
+#include "platform/cp437.h"
+#include "ui/number_format.h"
+
 namespace dk {
 
-void UserStatistics(BrowserState&) {}  // not built yet
+namespace {
+
+struct Counts {
+  double withoutHome = 0;
+  double withoutName = 0;
+  double withoutLanguage = 0;
+};
+
+void ShowProgress(Console& con, std::int64_t i, std::int64_t total) {
+  const double percent =
+      std::floor(static_cast<double>(i) * 1000 / static_cast<double>(total)) / 10;
+  const auto bar = static_cast<std::size_t>(std::lround(percent / 5));
+  con.WriteAt(3, 50, kLightRed, kBlack, std::string(bar, '\xB2'));
+  con.WriteAt(3, 70, kLightCyan, kBlue, FormatNumber(percent) + "%  ");
+}
+
+void Count(const RecordView& v, Counts& counts) {
+  if (v.homeText.empty()) ++counts.withoutHome;
+  if (v.nameText.empty()) ++counts.withoutName;
+  if (v.languageText == "??") ++counts.withoutLanguage;
+}
+
+void ShowResult(Console& con, std::int64_t total, const Counts& counts) {
+  con.WriteAt(3, 1, kGrey, kBlue, std::string(80, ' '));
+  con.SetColor(kGrey, kBlack);
+  for (int row = 5; row <= 19; ++row) con.WriteAt(row, 1, kGrey, kBlack, std::string(80, ' '));
+  con.SetCursor(6, 1);
+  con.WriteLine(FormatNumber(static_cast<double>(total)) + std::string("User gezählt"_cp));
+  con.WriteLine("User ohne Home-BBS: " + FormatNumber(counts.withoutHome));
+  con.WriteLine("User ohne Namen   : " + FormatNumber(counts.withoutName));
+  con.WriteLine("User ohne Sprache : " + FormatNumber(counts.withoutLanguage));
+}
+
+}  // namespace
+
+void UserStatistics(BrowserState& state) {
+  Console& con = state.app.console;
+  const std::int64_t total = state.db.recordCount;
+  Counts counts;
+  con.WriteAt(2, 1, kLightCyan, kBlue, "Statistikberechnung");
+  con.WriteAt(3, 1, kLightCyan, kBlue, "bitte warten...");
+  con.WriteAt(3, 50, kBlue, kBlack, std::string(20, ' '));
+
+  RecordScan scan(state);
+  RecordView view;
+  for (std::int64_t i = 1; i <= total; ++i) {
+    if (i % 100 == 0) ShowProgress(con, i, total);
+    // Esc ends the count, but the last record is always taken.
+    const bool stop = con.PollKey().Is(kEsc);
+    scan.ReadAndDecode(stop ? total : i, view);
+    Count(view, counts);
+    if (stop) break;
+  }
+  ShowResult(con, total, counts);
+  con.WaitKey();
+}
 
 }  // namespace dk

@@ -1,15 +1,289 @@
 #include "browser/detail_view.h"
 
+#include <optional>
+#include <span>
+#include <string>
+
 #include "browser/list_detail_view.h"
+#include "db/record_edit.h"
+#include "ui/callsign.h"
+#include "ui/line_editor.h"
+#include "ui/number_format.h"
+#include "ui/text_helpers.h"
 
 namespace dk {
 
+namespace {
+
+constexpr int kValueColumn = 15;
+constexpr int kFlagColumn = 48;  // flag position p sits at column 48 + p
+
+// What a text must pass before it is stored.
+enum class Check { kNone, kCallsign, kCallBeforeDot };
+
+struct FieldSpec {
+  std::string_view label;
+  std::string RecordView::*value;
+  int width;  // of the editor
+  EditField field;
+  Check check = Check::kNone;
+  std::string_view notStored = {};  // a text that leaves the field as it is
+};
+
+constexpr FieldSpec kUserFields[] = {
+    {"  Rufzeichen: ", &RecordView::callText, 6, EditField::kUserCall, Check::kCallsign},
+    {"  Name      : ", &RecordView::nameText, 14, EditField::kUserName},
+    {"  Home-BBS  : ", &RecordView::homeText, 24, EditField::kUserHomeBbs, Check::kCallBeforeDot},
+    {"  Prompt    : ", &RecordView::promptText, 21, EditField::kUserPrompt},
+    {"  Land      : ", &RecordView::languageText, 3, EditField::kUserLanguage},
+    {"  Passwort  : ", &RecordView::passwordText, 39, EditField::kUserPassword},
+    {"  LoginCMD  : ", &RecordView::loginCommandText, 20, EditField::kUserLoginCommand},
+    {"  TTY-Pwd   : ", &RecordView::ttyPasswordText, 8, EditField::kUserTtyPassword},
+    {"  Link      : ", &RecordView::linkText, 9, EditField::kUserLink, Check::kNone, "Console"},
+    {"  UFWD-Link : ", &RecordView::ufwdLinkText, 39, EditField::kUserUfwdLink, Check::kNone,
+     "disabled"},
+    {"  PWD-Type  : ", &RecordView::pwdTypeText, 1, EditField::kUserPwdType},
+    {"  Fwdtimeout: ", &RecordView::fwdTimeoutText, 3, EditField::kUserFwdTimeout},
+    {"  Newcall   : ", &RecordView::newcallText, 7, EditField::kUserNewcall},
+    {"  PacLen    : ", &RecordView::pacLenText, 3, EditField::kUserPacLen},
+};
+
+constexpr FieldSpec kBoxFields[] = {
+    {"  Mailbox   : ", &RecordView::callText, 24, EditField::kBoxAddress, Check::kCallBeforeDot},
+    {"  Header    : ", &RecordView::headerText, 60, EditField::kBoxHeader},
+    {"  BID       : ", &RecordView::bidText, 12, EditField::kBoxBid},
+    {"  Rubrik    : ", &RecordView::boardText, 8, EditField::kBoxBoard},
+    {"  User      : ", &RecordView::userText, 6, EditField::kBoxUser},
+};
+
+constexpr FieldSpec kBidFields[] = {
+    {"  BID       : ", &RecordView::bidText, 12, EditField::kBidBid},
+    {"  Board     : ", &RecordView::boardText, 20, EditField::kBidBoard},
+};
+
+std::span<const FieldSpec> FieldsOf(int kind) {
+  switch (kind) {
+    case kUsers:
+      return kUserFields;
+    case kBoxes:
+      return kBoxFields;
+    case kBids:
+      return kBidFields;
+    default:
+      return {};
+  }
+}
+
+// The flags the sysop may set, and the value each must stay below.
+struct FlagSpec {
+  int position;
+  int limit;
+  EditField field;
+};
+
+constexpr FlagSpec kEditableFlags[] = {
+    {3, 3, EditField::kUserFlagH}, {4, 6, EditField::kUserFlagL}, {5, 2, EditField::kUserFlagR},
+    {6, 3, EditField::kUserFlagS}, {8, 9, EditField::kUserFlagN}, {9, 2, EditField::kUserFlagF},
+};
+
+// The transfer counter shares the options field of flag S, but belongs to each user.
+constexpr FieldRange kTransferCounter{user_record::kOptionsB.offset + 4, 4};
+
+// Secrets stay off the screen: only their length shows.
+std::string Masked(const std::string& secret) {
+  return std::string(secret.size(), '*');
+}
+
+// The text the editor starts from: the field's own value, which the screen may show
+// differently (masked, with the time beside it, BEL as blank).
+std::string EditorText(int kind, const FieldSpec& spec, const RecordView& v) {
+  if (kind == kUsers && spec.field == EditField::kUserUfwdLink && v.ufwdLinkText.empty()) {
+    return "disabled";
+  }
+  return v.*spec.value;
+}
+
+std::string ShownValue(int kind, const FieldSpec& spec, const RecordView& v) {
+  if (kind != kUsers) return v.*spec.value;
+  switch (spec.field) {
+    case EditField::kUserHomeBbs:
+      return v.homeText + " (" + v.homeBbsTimeText + ")";
+    case EditField::kUserPrompt: {
+      std::string prompt = v.promptText;
+      for (char& c : prompt) {
+        if (c == '\a') c = ' ';
+      }
+      return prompt;
+    }
+    case EditField::kUserPassword:
+      return Masked(v.passwordText) + " (" + v.passwordLength + ")";
+    case EditField::kUserTtyPassword:
+      return Masked(v.ttyPasswordText);
+    default:
+      return EditorText(kind, spec, v);
+  }
+}
+
+// Writes text from a column, never past column 80 (a row never wraps).
+void WriteInRow(Console& con, int row, int col, Color fg, std::string_view text) {
+  con.WriteAt(row, col, fg, kBlack, text.substr(0, static_cast<std::size_t>(81 - col)));
+}
+
+std::string RowOf(std::string text) {
+  text.resize(80, ' ');
+  return text;
+}
+
+void DrawUserExtras(Console& con, const RecordView& v) {
+  con.WriteAt(5, 49, kBrown, kBlack, v.flagLine.substr(0, 32));
+  con.WriteAt(6, 49, kBrown, kBlack, std::string(32, ' '));
+  const std::string left[] = {"Last login: " + v.lastLoginText, "Last check: " + v.lastCheckText,
+                              "Last quit : " + v.lastQuitText,
+                              "Logins    :" + FormatNumber(v.logins)};
+  const std::string right[] = {" TX mails  :" + FormatNumber(v.txMails),
+                               " RX mails  :" + FormatNumber(v.rxMails),
+                               " Read mails:" + FormatNumber(v.readMails),
+                               " Bytes     :" + FormatNumber(v.bytesTransferred)};
+  for (int i = 0; i < 4; ++i) {
+    WriteInRow(con, 15 + i, 25, kGreen, left[i]);
+    WriteInRow(con, 15 + i, 57, kGreen, right[i]);
+  }
+}
+
+void DrawBoxExtras(Console& con, const RecordView& v) {
+  WriteInRow(con, 11, 1, kGreen, RowOf("  Last login : " + v.lastLoginText));
+  WriteInRow(con, 11, 43, kGreen, "Bulletins :" + FormatNumber(v.bulletins));
+  WriteInRow(con, 12, 1, kGreen, RowOf("  Last update: " + v.lastUpdateText));
+  WriteInRow(con, 12, 43, kGreen, "Usermails :" + FormatNumber(v.userMails));
+}
+
+const FieldSpec* MarkedField(BrowserState& state) {
+  const std::span<const FieldSpec> fields = FieldsOf(state.kind());
+  const int n = state.fieldCursor();
+  if (n < 1 || n > static_cast<int>(fields.size())) return nullptr;
+  return &fields[static_cast<std::size_t>(n - 1)];
+}
+
+bool Passes(const FieldSpec& spec, std::string& text) {
+  if (!spec.notStored.empty() && text == spec.notStored) return false;
+  switch (spec.check) {
+    case Check::kCallsign:
+      return ClassifyCallsign(text) > 0;
+    case Check::kCallBeforeDot: {
+      std::string call = text;
+      std::string rest;
+      SplitAtFirst(call, rest, '.');
+      return ClassifyCallsign(call) > 0;
+    }
+    case Check::kNone:
+      return true;
+  }
+  return false;
+}
+
+// The field of the table under the field cursor. The view keeps what the editor gave back,
+// stored or not, until the record is decoded again.
+std::optional<EditField> EditMarkedField(BrowserState& state) {
+  const FieldSpec* spec = MarkedField(state);
+  if (!spec) return std::nullopt;
+  std::string text = EditorText(state.kind(), *spec, state.view);
+  LineEditor(state.app.console, kValueColumn, 4 + state.fieldCursor(), spec->width, text);
+  const bool stored = Passes(*spec, text);
+  state.view.*spec->value = text;
+  if (!stored) return std::nullopt;
+  state.db.ReadRecord(state.currentRecord());
+  EncodeField(spec->field, text, state.db.record);
+  if (spec->field == EditField::kUserPassword) {
+    state.view.passwordLength = DecimalText(static_cast<double>(text.size()));
+  }
+  return spec->field;
+}
+
+std::optional<EditField> EditMarkedFlag(BrowserState& state) {
+  const int position = state.flagCursor;
+  for (const FlagSpec& flag : kEditableFlags) {
+    if (flag.position != position) continue;
+    std::string& line = state.view.flagLine;
+    const auto at = static_cast<std::size_t>(position - 1);
+    std::string digit = at < line.size() ? line.substr(at, 1) : "";
+    LineEditor(state.app.console, kFlagColumn + position, 5, 1, digit);
+    const double value = NumericValue(digit);
+    if (!((value > 0 || digit == "0") && value < flag.limit)) return std::nullopt;
+    state.db.ReadRecord(state.currentRecord());
+    EncodeField(flag.field, digit, state.db.record);
+    if (at < line.size()) line[at] = digit[0];
+    return flag.field;
+  }
+  return std::nullopt;  // P, T, U, D and B follow from other fields or are not the sysop's
+}
+
+void PutCopiedField(EditField field, std::string_view bytes, std::string& record) {
+  std::string copy(bytes);
+  if (field == EditField::kUserFlagS) {
+    const FieldRange options = StoredRange(field);
+    copy.replace(static_cast<std::size_t>(kTransferCounter.offset - options.offset),
+                 static_cast<std::size_t>(kTransferCounter.width),
+                 FieldBytes(record, kTransferCounter));
+  }
+  PutField(record, StoredRange(field), copy);
+}
+
+// The whole field, as it now stands in the current record, goes into every marked record.
+void CopyIntoMarked(BrowserState& state, EditField field) {
+  Database& db = state.db;
+  const std::string bytes(FieldBytes(db.record, StoredRange(field)));
+  for (std::int64_t n = db.firstShownRecord; n <= db.recordCount; ++n) {
+    if (!state.IsMarked(n)) continue;
+    db.ReadRecord(n);
+    PutCopiedField(field, bytes, db.record);
+    db.WriteRecord(n);
+  }
+}
+
+}  // namespace
+
 void DrawDetailView(BrowserState& state) {
-  if (state.kind() >= kUserMail) DrawListDetailView(state);
-}  // users, boxes and BIDs not built yet
+  const int kind = state.kind();
+  if (kind >= kUserMail) {
+    DrawListDetailView(state);
+    return;
+  }
+  Console& con = state.app.console;
+  const RecordView& v = state.view;
+  const std::span<const FieldSpec> fields = FieldsOf(kind);
+  int row = 5;
+  for (const FieldSpec& spec : fields) {
+    con.WriteAt(row++, 1, kBrown, kBlack,
+                RowOf(std::string(spec.label) + ShownValue(kind, spec, v)));
+  }
+  for (; row <= 19; ++row) con.WriteAt(row, 1, kGrey, kBlack, std::string(80, ' '));
+  if (kind == kUsers) DrawUserExtras(con, v);
+  if (kind == kBoxes) DrawBoxExtras(con, v);
+
+  if (kind == kUsers && state.flagCursor > 0) {
+    con.WriteAt(6, kFlagColumn + state.flagCursor, kGreen, kBlack, "X");
+  } else if (MarkedField(state)) {
+    con.WriteAt(4 + state.fieldCursor(), 1, kGreen, kBlack, "X");
+  }
+}
 
 void EditDetailField(BrowserState& state) {
-  if (state.kind() >= kUserMail) EditListDetailField(state);
+  const int kind = state.kind();
+  if (kind >= kUserMail) {
+    EditListDetailField(state);
+    return;
+  }
+  if (!state.HasCurrentRecord()) return;
+  Database& db = state.db;
+  const std::int64_t current = state.currentRecord();
+
+  const std::optional<EditField> stored =
+      kind == kUsers && state.flagCursor > 0 ? EditMarkedFlag(state) : EditMarkedField(state);
+  if (!stored) return;
+  db.WriteRecord(current);
+  if (state.markedCount > 0) CopyIntoMarked(state, *stored);
+  if (state.markedCount > 0 || kind == kBids) state.ReadAndDecode(current);
+  state.redrawRequested = true;
 }
 
 }  // namespace dk

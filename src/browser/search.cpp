@@ -1,11 +1,177 @@
 #include "browser/search.h"
 
+#include <cmath>
+#include <string>
+
+#include "browser/record_scan.h"
+#include "platform/dos_path.h"
+#include "ui/line_editor.h"
+#include "ui/number_format.h"
+
 namespace dk {
 
-void RunSearch(BrowserState&, int) {}  // not built yet
-void GotoLine(BrowserState&) {}        // not built yet
-int FindNoCase(std::string_view, std::string_view) {
+namespace {
+
+constexpr char kBarCharacter = '\xB2';
+
+enum Function { kFindNext = 1, kMarkMatches, kUnmarkMatches, kMarkAll, kClearMarks, kInvert };
+
+char UpperLetter(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualAt(std::string_view text, std::size_t at, std::string_view term) {
+  for (std::size_t k = 0; k < term.size(); ++k) {
+    if (UpperLetter(text[at + k]) != UpperLetter(term[k])) return false;
+  }
+  return true;
+}
+
+// Asks for the term and takes its stars off into the search mode. False when the sysop
+// gave no term.
+bool AskSearchTerm(App& app) {
+  Console& con = app.console;
+  con.WriteAt(21, 1, kGrey, kBlue, "Begriff: ");
+  std::string term = app.remembered.searchTerm;
+  LineEditor(con, 10, 21, 50, term);
+  if (term.empty()) return false;
+  term = UpperAscii(term);
+  int mode = 0;
+  if (term.back() == '*') {
+    mode += 1;
+    term.pop_back();
+  }
+  if (!term.empty() && term.front() == '*') {
+    mode += 2;
+    term.erase(0, 1);
+  }
+  app.remembered.searchTerm = term;
+  app.remembered.searchMode = mode;
+  return true;
+}
+
+// The first value that holds the term decides, whatever the values after it hold.
+int FindInValues(const RecordView& v, std::string_view term) {
+  for (const std::string* value :
+       {&v.callText, &v.nameText, &v.homeText, &v.promptText, &v.languageText, &v.titleText,
+        &v.fileNameText, &v.bidText, &v.boardText}) {
+    const int found = FindNoCase(*value, term);
+    if (found != 0) return found;
+  }
   return 0;
-}  // not built yet
+}
+
+bool Matches(int found, int mode) {
+  if (found == -1) return true;
+  switch (mode) {
+    case 1:
+      return found == 1;
+    case 2:
+      return found > 1;
+    case 3:
+      return found > 0;
+    default:
+      return false;
+  }
+}
+
+void MarkedLineForProgress(BrowserState& state) {
+  std::string line;
+  if (state.markedCount > 0) {
+    line = "Markiert:" + FormatNumber(static_cast<double>(state.markedCount)) + "(" +
+           FormatNumber(state.markedBytes) + "Bytes)" + std::string(40, ' ');
+  } else {
+    line = std::string(80, ' ');
+  }
+  state.app.console.WriteAt(21, 1, kGrey, kBlue, line.substr(0, 80));
+}
+
+void ShowProgress(BrowserState& state, std::int64_t j) {
+  Console& con = state.app.console;
+  const double percent =
+      std::floor(static_cast<double>(j) * 1000 / static_cast<double>(state.db.recordCount)) / 10;
+  const auto bar = static_cast<std::size_t>(std::floor(percent / 5));
+  con.WriteAt(3, 50, kLightRed, kBlack, std::string(bar, kBarCharacter));
+  con.WriteAt(3, 70, kLightCyan, kBlue, FormatNumber(percent) + "%  ");
+  MarkedLineForProgress(state);
+}
+
+// Functions 1 to 3: look for the term, showing progress, until Esc or a find.
+void SearchForTerm(BrowserState& state, int function) {
+  App& app = state.app;
+  const std::string& term = app.remembered.searchTerm;
+  const int mode = app.remembered.searchMode;
+  const std::int64_t first =
+      function == kFindNext ? state.currentRecord() + 1 : state.db.firstShownRecord;
+  RecordScan scan(state);
+  RecordView view;
+  for (std::int64_t j = first; j <= state.db.recordCount; ++j) {
+    if (j % 100 == 0) ShowProgress(state, j);
+    const bool lastOne = app.console.PollKey().Is(kEsc);
+    scan.ReadAndDecode(j, view);
+    if (Matches(FindInValues(view, term), mode)) {
+      if (function == kFindNext) {
+        state.currentRecord() = j;
+        app.console.WriteAt(3, 1, kGrey, kBlue, std::string(80, ' '));
+        return;
+      }
+      if (function == kMarkMatches) state.Mark(j, view.markWeight);
+      if (function == kUnmarkMatches) state.Unmark(j, view.markWeight);
+    }
+    if (lastOne) return;
+  }
+}
+
+// Functions 4 to 6: every record, no term, no progress, no key check.
+void ChangeAllMarks(BrowserState& state, int function) {
+  RecordScan scan(state);
+  RecordView view;
+  for (std::int64_t j = state.db.firstShownRecord; j <= state.db.recordCount; ++j) {
+    scan.ReadAndDecode(j, view);
+    const bool marked = state.IsMarked(j);
+    if ((function == kMarkAll || function == kInvert) && !marked) {
+      state.Mark(j, view.markWeight);
+    } else if ((function == kClearMarks || function == kInvert) && marked) {
+      state.Unmark(j, view.markWeight);
+    }
+  }
+}
+
+}  // namespace
+
+int FindNoCase(std::string_view text, std::string_view term) {
+  if (text.size() < term.size()) return 0;
+  if (text.size() == term.size()) return EqualAt(text, 0, term) ? -1 : 0;
+  for (std::size_t at = 0; at + term.size() <= text.size(); ++at) {
+    if (EqualAt(text, at, term)) return static_cast<int>(at) + 1;
+  }
+  return 0;
+}
+
+void RunSearch(BrowserState& state, int function) {
+  Console& con = state.app.console;
+  con.WriteAt(2, 1, kLightGreen, kBlue, "Suchmodus");
+  if (function >= kFindNext && function <= kUnmarkMatches) {
+    if (!AskSearchTerm(state.app)) return;
+    con.WriteAt(3, 50, kBlue, kBlack, std::string(20, ' '));
+    con.WriteAt(3, 1, kLightCyan, kBlue, "bitte warten...");
+    SearchForTerm(state, function);
+  } else if (function >= kMarkAll && function <= kInvert) {
+    ChangeAllMarks(state, function);
+  }
+}
+
+void GotoLine(BrowserState& state) {
+  Console& con = state.app.console;
+  std::string& text = state.app.remembered.gotoText;
+  double line = 0;
+  do {
+    con.WriteAt(2, 1, kLightGreen, kBlue, "Gehe zu Zeile");
+    con.WriteAt(21, 1, kGrey, kBlue, "Zeile: ");
+    LineEditor(con, 10, 21, 51, text);
+    line = std::trunc(NumericValue(text));
+  } while (line < 0 || line > static_cast<double>(state.db.recordCount));
+  if (line > 0) state.currentRecord() = static_cast<std::int64_t>(line);
+}
 
 }  // namespace dk
