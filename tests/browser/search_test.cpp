@@ -1,0 +1,260 @@
+#include "browser/search.h"
+
+#include <gtest/gtest.h>
+
+#include "browser/working_file_fixture.h"
+#include "platform/cp437.h"
+#include "ui/text_helpers.h"
+
+namespace dk {
+namespace {
+
+using testing::MailRowOfSize;
+using testing::Padded;
+using testing::UserFields;
+using testing::UserRecordWith;
+
+TEST(FindNoCase, Positions) {
+  struct Case {
+    std::string_view text, term;
+    int result;
+  };
+  const Case cases[] = {
+      {"QA1BCD", "QA1BCD", -1}, {"qa1bcd", "QA1BCD", -1}, {"XQA1", "QA1", 2},
+      {"QA1BCD", "QA1", 1},     {"ABAB", "AB", 1},        {"", "A", 0},
+      {"AB", "ABC", 0},         {"ÄB"_cp, "äB"_cp, 0},    {"äB"_cp, "äb"_cp, -1},
+      {"a-b", "A-B", -1},       {"QA1", "", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindNoCase(c.text, c.term), c.result) << c.text;
+}
+
+class Search : public ::testing::Test, public testing::WorkingFileFixture {
+ protected:
+  void OpenUsers(const std::vector<UserFields>& users) {
+    std::vector<std::string> records{std::string(512, '\0')};
+    for (const UserFields& u : users) records.push_back(UserRecordWith(u));
+    Open(kUsers, records);
+  }
+  void Run(int function, std::string_view term = {}) {
+    if (function <= 3) {
+      for (int i = 0; i < 50; ++i) t.console.PressScan(kScanDelete);
+      t.console.Type(term);
+      t.console.Press(kEnter);
+    }
+    RunSearch(state, function);
+  }
+  std::vector<std::int64_t> Marked() const {
+    std::vector<std::int64_t> marked;
+    for (std::int64_t n = 0; n <= state.db.recordCount + 1; ++n) {
+      if (state.IsMarked(n)) marked.push_back(n);
+    }
+    return marked;
+  }
+};
+
+TEST_F(Search, TermWithoutStarFindsTheWholeValue) {
+  OpenUsers({{.call = "QAB1"}, {.call = "QABX"}, {.call = "QAB"}, {.call = "QAB"}});
+  t.app.browser.currentRecord = 2;
+  Run(1, "qab");
+  EXPECT_EQ(t.app.browser.currentRecord, 4);
+  EXPECT_EQ(t.app.remembered.searchTerm, "QAB");
+  EXPECT_EQ(t.app.remembered.searchMode, 0);
+  EXPECT_EQ(t.Row(2).substr(0, 9), "Suchmodus");
+  EXPECT_EQ(t.At(2, 1).fg, kLightGreen);
+  EXPECT_EQ(t.Row(3), std::string(80, ' '));  // cleared after the find
+  EXPECT_EQ(t.Row(21).substr(0, 9), "Begriff: ");
+
+  // The term is offered again; Enter on it finds the next one.
+  t.console.Press(kEnter);
+  RunSearch(state, 1);
+  EXPECT_EQ(t.app.browser.currentRecord, 5);
+}
+
+TEST_F(Search, StarAtTheEndAndTheFirstValueDecides) {
+  OpenUsers({{.call = "ABC1", .name = "x"},
+             {.call = "QB9", .name = "Abel"},
+             {.call = "XAB", .name = "Abraham"},
+             {.call = "AB", .name = "y"}});
+  Run(2, "ab*");
+  EXPECT_EQ(Marked(), (std::vector<std::int64_t>{2, 3, 5}));
+  EXPECT_EQ(state.markedCount, 3);
+  EXPECT_EQ(state.markedBytes, 768);
+  EXPECT_EQ(t.app.remembered.searchTerm, "AB");
+  EXPECT_EQ(t.app.remembered.searchMode, 1);
+
+  Run(3, "ab");  // unmarks the one that equals AB
+  EXPECT_EQ(Marked(), (std::vector<std::int64_t>{2, 3}));
+  EXPECT_EQ(state.markedBytes, 512);
+}
+
+TEST_F(Search, StarInFrontInAMailList) {
+  Open(kUserMail,
+       {MailRowOfSize("0000001", "QA1A", "X23", 100), MailRowOfSize("0000002", "QA1A", "23X", 100),
+        MailRowOfSize("0000003", "QA1A", "23", 100),
+        MailRowOfSize("0000004", "QA1A", "123 and 23", 100)});
+  Run(2, "*23");
+  EXPECT_EQ(Marked(), (std::vector<std::int64_t>{1, 3, 4}));
+  EXPECT_EQ(t.app.remembered.searchMode, 2);
+  EXPECT_EQ(state.markedBytes, 300);
+
+  state.DropMarks();
+  Run(2, "*23*");
+  EXPECT_EQ(Marked(), (std::vector<std::int64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(t.app.remembered.searchMode, 3);
+  EXPECT_EQ(t.app.remembered.searchTerm, "23");
+}
+
+TEST_F(Search, FindOnTheLastRecordLeavesTheCursor) {
+  OpenUsers({{.call = "QAB"}, {.call = "QAB"}});
+  t.app.browser.currentRecord = 3;
+  Run(1, "QAB");
+  EXPECT_EQ(t.app.browser.currentRecord, 3);
+}
+
+TEST_F(Search, EmptyTermSearchesNothingAndEscTakesThePreviousTerm) {
+  OpenUsers({{.call = "QAB"}, {.call = "QCD"}});
+  t.app.remembered.searchTerm = "QCD";
+  t.console.Type("zz");
+  t.console.Press(kEsc);
+  RunSearch(state, 2);
+  EXPECT_EQ(Marked(), (std::vector<std::int64_t>{3}));
+
+  t.console.WriteAt(3, 1, kGrey, kBlue, std::string(80, ' '));
+  Run(2, "");
+  EXPECT_EQ(t.Row(3), std::string(80, ' '));
+  EXPECT_EQ(state.markedCount, 1);
+}
+
+TEST_F(Search, MarkAllAndInvertUseEachMailsSize) {
+  Open(kUserMail,
+       {MailRowOfSize("0000001", "QA1A", "one", 100), MailRowOfSize("0000002", "QA1A", "two", 200),
+        MailRowOfSize("0000003", "QA1A", "three", 300)});
+  Run(4);
+  EXPECT_EQ(state.markedCount, 3);
+  EXPECT_EQ(state.markedBytes, 600);
+  Run(6);
+  EXPECT_EQ(state.markedCount, 0);
+  EXPECT_EQ(state.markedBytes, 0);
+  state.Mark(2, 200);
+  Run(6);
+  EXPECT_EQ(Marked(), (std::vector<std::int64_t>{1, 3}));
+  EXPECT_EQ(state.markedBytes, 400);
+  Run(5);
+  EXPECT_EQ(state.markedCount, 0);
+  EXPECT_EQ(state.markedBytes, 0);
+  EXPECT_EQ(t.console.polls(), 0);  // no key is looked at
+}
+
+TEST_F(Search, MarkAllInTheUserDatabaseLeavesRecordOneAlone) {
+  OpenUsers({{.call = "QAB"}, {.call = "QCD"}});
+  Run(4);
+  EXPECT_EQ(Marked(), (std::vector<std::int64_t>{2, 3}));
+  EXPECT_EQ(state.markedBytes, 512);
+}
+
+class SearchProgress : public Search {
+ protected:
+  void OpenMany(int count) {
+    std::vector<UserFields> users(static_cast<std::size_t>(count - 1), UserFields{.call = "QAA"});
+    OpenUsers(users);
+  }
+  std::string Bar() const { return t.console.screen().Text(3, 50, 20); }
+  std::string Percent() const { return Trimmed(t.console.screen().Text(3, 70, 11)); }
+};
+
+TEST_F(SearchProgress, NoneUnderAHundredRecords) {
+  OpenMany(99);
+  Run(2, "QZZ");
+  EXPECT_EQ(Bar(), std::string(20, ' '));
+  EXPECT_EQ(t.At(3, 50), (Cell{' ', kBlue, kBlack}));
+  EXPECT_EQ(t.console.screen().Text(3, 70, 11), std::string(11, ' '));
+  EXPECT_EQ(t.Row(3).substr(0, 15), "bitte warten...");
+  EXPECT_EQ(t.At(3, 1).fg, kLightCyan);
+}
+
+TEST_F(SearchProgress, AtHundredAndTwoHundredOf250) {
+  OpenMany(250);
+  Run(2, "QZZ");
+  EXPECT_EQ(Bar(), std::string(16, '\xB2') + "    ");
+  EXPECT_EQ(t.At(3, 50).fg, kLightRed);
+  EXPECT_EQ(Percent(), "80 %");
+  EXPECT_EQ(t.At(3, 70), (Cell{' ', kLightCyan, kBlue}));
+  EXPECT_EQ(t.Row(21), std::string(80, ' '));
+
+  // Esc at record 150: the bar stands where record 100 left it, and the search ends there.
+  state.Mark(2, 256);
+  for (int i = 0; i < 50; ++i) t.console.PressScan(kScanDelete);
+  t.console.Type("QAA");
+  t.console.Press(kEnter);
+  t.console.PressAfterPolls(Key::Char(kEsc), 148);  // records 2 to 149 find no key
+  RunSearch(state, 2);
+  EXPECT_EQ(Marked().back(), 150);
+  EXPECT_EQ(state.markedCount, 149);
+  EXPECT_EQ(Bar(), std::string(8, '\xB2') + std::string(12, ' '));
+  EXPECT_EQ(Percent(), "40 %");
+  // The marked line as it stood at record 100.
+  EXPECT_EQ(t.Row(21), Padded("Markiert: 98 ( 25088 Bytes)", 80, ' '));
+}
+
+TEST_F(SearchProgress, PercentWithADecimal) {
+  OpenMany(300);
+  Run(1, "QZZ");
+  EXPECT_EQ(Percent(), "100 %");
+  EXPECT_EQ(Bar(), std::string(20, '\xB2'));
+  t.app.browser.currentRecord = 2;
+  OpenMany(301);
+  Run(1, "QZZ");
+  EXPECT_EQ(Percent(), "99.6 %");
+  EXPECT_EQ(Bar(), std::string(19, '\xB2') + " ");
+}
+
+class GotoLineTest : public Search {};
+
+TEST_F(GotoLineTest, RecordNumberRule) {
+  OpenUsers(std::vector<UserFields>(99));
+  t.app.browser.currentRecord = 7;
+  t.console.Type("5");
+  t.console.Press(kEnter);
+  GotoLine(state);
+  EXPECT_EQ(t.app.browser.currentRecord, 5);
+  EXPECT_EQ(t.Row(2).substr(0, 13), "Gehe zu Zeile");
+  EXPECT_EQ(t.Row(21).substr(0, 7), "Zeile: ");
+  EXPECT_EQ(t.console.screen().Text(21, 10, 2), "5 ");
+
+  t.console.PressScan(kScanDelete);
+  t.console.Type("0");
+  t.console.Press(kEnter);
+  GotoLine(state);
+  EXPECT_EQ(t.app.browser.currentRecord, 5);
+  EXPECT_EQ(t.app.remembered.gotoText, "0");
+
+  t.console.PressScan(kScanDelete);
+  t.console.Type("abc");
+  t.console.Press(kEnter);
+  GotoLine(state);
+  EXPECT_EQ(t.app.browser.currentRecord, 5);
+}
+
+TEST_F(GotoLineTest, OutOfRangeAsksAgain) {
+  OpenUsers(std::vector<UserFields>(99));  // 100 records
+  t.console.Type("101");
+  t.console.Press(kEnter);
+  EXPECT_THROW(GotoLine(state), ScriptUsedUp);  // waiting at the prompt again
+  EXPECT_EQ(t.console.screen().Text(21, 10, 4), "101 ");
+  EXPECT_EQ(t.At(21, 11).bg, kRed);  // the field is open again
+
+  for (int i = 0; i < 3; ++i) t.console.PressScan(kScanDelete);
+  t.console.Type("100");
+  t.console.Press(kEnter);
+  GotoLine(state);
+  EXPECT_EQ(t.app.browser.currentRecord, 100);
+  EXPECT_EQ(t.app.remembered.gotoText, "100");
+
+  t.console.Press(kEsc);  // the text offered again
+  t.app.browser.currentRecord = 3;
+  GotoLine(state);
+  EXPECT_EQ(t.app.browser.currentRecord, 100);
+}
+
+}  // namespace
+}  // namespace dk
