@@ -1,20 +1,40 @@
+#include <csignal>
 #include <cstdio>
+#include <exception>
 
 #include "app/main_screen.h"
 #include "platform/clock.h"
+#include "platform/exit_cleanup.h"
 #include "platform/process.h"
 #include "platform/terminal_console.h"
 
 int main() {
   dk::TerminalConsole console;
   if (!console.Start()) {
-    std::fprintf(stderr, "depotkeeper: no terminal to run on\n");
+    std::fprintf(stderr, "depotkeeper: needs a full-screen terminal (see TERM)\n");
     return 1;
   }
   dk::SystemClock clock;
   dk::SystemProgramRunner runner(console);
   dk::App app(console, clock, runner);
-  dk::RunProgram(app);
+  int status = 0;
+  int stopSignal = 0;
+  try {
+    dk::RunProgram(app);
+  } catch (const dk::TerminalGone& gone) {
+    stopSignal = gone.signal;
+    status = 1;
+  } catch (const std::exception& e) {
+    console.Stop();
+    std::fprintf(stderr, "depotkeeper: %s\n", e.what());
+    status = 1;
+  }
   console.Stop();
-  return 0;
+  dk::RunExitCleanups();
+  if (stopSignal != 0) {
+    // End the way the signal would have ended the tool, so the shell sees it.
+    std::signal(stopSignal, SIG_DFL);
+    std::raise(stopSignal);
+  }
+  return status;
 }

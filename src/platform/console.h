@@ -2,12 +2,24 @@
 // shows it somewhere (a terminal, or nowhere for the tests) and delivers keys.
 #pragma once
 
+#include <stdexcept>
 #include <string_view>
 
 #include "platform/keys.h"
 #include "platform/screen.h"
 
 namespace dk {
+
+// Thrown by PollKey and WaitKey when the terminal has gone (its input ended, the line hung
+// up) or a signal asked the tool to stop. Only main() catches it: it restores the terminal
+// and runs the exit cleanups (platform/exit_cleanup.h).
+struct TerminalGone : std::runtime_error {
+  // The signal that asked the tool to stop; 0 when the input ended.
+  explicit TerminalGone(int sig)
+      : std::runtime_error(sig == 0 ? "the terminal is gone" : "stopped by a signal"),
+        signal(sig) {}
+  int signal;
+};
 
 class Console {
  public:
@@ -33,6 +45,7 @@ class Console {
   virtual Key PollKey() = 0;
   // Waits until a key is pressed. Costs no CPU while waiting.
   virtual Key WaitKey() = 0;
+  // Both throw TerminalGone when the terminal has gone.
   // Polls on the first pass of a control's loop and waits on the later ones: the controls
   // depend on that first pass not waiting.
   Key ReadKey(bool wait) { return wait ? WaitKey() : PollKey(); }

@@ -1,106 +1,307 @@
 #include "platform/terminal_console.h"
 
+#define NCURSES_NOMACROS
+#include <langinfo.h>
 #include <ncurses.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
 
 #include "platform/cp437.h"
+#include "platform/stderr_hold.h"
+#include "platform/terminal_colors.h"
+#include "platform/terminal_signals.h"
 
 namespace dk {
 
-TerminalConsole::~TerminalConsole() { Stop(); }
+namespace {
+
+// How often a key check inside a long loop really asks the terminal.
+constexpr std::int64_t kPollIntervalMs = 10;
+constexpr std::string_view kTooSmallNotice = "Fenster zu klein - mindestens 80 x 24"_cp;
+// Row 25 carries nothing a sysop needs: 80 x 24 is enough.
+constexpr int kRowsNeeded = 24;
+
+TerminalConsole* activeConsole = nullptr;
+
+std::int64_t CoarseMilliseconds() {
+  timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return std::int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
+}
+
+bool LocaleIsUtf8() {
+  return std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+std::string TerminfoString(const char* capability) {
+  char* value = ::tigetstr(const_cast<char*>(capability));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return "";
+  return value;
+}
+
+// The bytes that give the terminal back in a hurry, padding ("$<5>") left out.
+std::string EmergencyRestoreBytes() {
+  std::string bytes;
+  for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    std::string value = TerminfoString(capability);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (value.compare(i, 2, "$<") == 0) {
+        std::size_t end = value.find('>', i);
+        if (end != std::string::npos) {
+          i = end;
+          continue;
+        }
+      }
+      bytes += value[i];
+    }
+  }
+  return bytes;
+}
+
+void StopActiveConsoleAtExit() {
+  if (activeConsole) activeConsole->Stop();
+}
+
+}  // namespace
+
+TerminalConsole::~TerminalConsole() {
+  Stop();
+}
 
 bool TerminalConsole::Start() {
-  std::setlocale(LC_ALL, "");
-  if (!initscr()) return false;
-  raw();
-  noecho();
-  keypad(stdscr, TRUE);
-  set_escdelay(25);
-  curs_set(0);
-  start_color();
-  for (int bg = 0; bg < 8; ++bg)
-    for (int fg = 0; fg < 8; ++fg) init_pair(static_cast<short>(bg * 8 + fg + 1), fg, bg);
+  if (started_) return true;
+  std::setlocale(LC_CTYPE, "");
+  termios shellModes;
+  if (!::isatty(inFd_) || !::isatty(outFd_) || ::tcgetattr(outFd_, &shellModes) != 0) return false;
+  out_ = ::fdopen(::dup(outFd_), "w");
+  in_ = ::fdopen(::dup(inFd_), "r");
+  terminal_signals::Install();
+  terminal_ = out_ && in_ ? ::newterm(nullptr, out_, in_) : nullptr;
+  if (terminal_ != nullptr) ::set_term(terminal_);
+  // A terminal that cannot place the cursor (TERM=dumb) cannot show a screen.
+  if (terminal_ == nullptr || TerminfoString("cup").empty()) {
+    if (terminal_ != nullptr) {
+      ::endwin();
+      ::delscreen(terminal_);
+      terminal_ = nullptr;
+    }
+    terminal_signals::Uninstall();
+    if (out_) std::fclose(out_);
+    if (in_) std::fclose(in_);
+    out_ = in_ = nullptr;
+    return false;
+  }
+  ::raw();
+  ::noecho();
+  ::nonl();
+  ::keypad(stdscr, TRUE);
+  ::leaveok(stdscr, TRUE);
+  ::curs_set(0);
+  SetUpColorsAndGlyphs();
+  reader_.emplace(inFd_, MakeDecoder(), EscapeDelayFromEnvironment());
+  terminal_signals::SetEmergencyRestore(outFd_, shellModes, EmergencyRestoreBytes());
+  HoldStderr();
+
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) atExitRegistered = std::atexit(StopActiveConsoleAtExit) == 0;
+  activeConsole = this;
   started_ = true;
+  released_ = gone_ = false;
+  redrawAll_ = true;
+  nextPollCheckMs_ = 0;
   return true;
+}
+
+void TerminalConsole::SetUpColorsAndGlyphs() {
+  colors_ = 0;
+  pairs_.fill(0);
+  nextPair_ = 1;
+  if (::has_colors() && ::start_color() == OK) colors_ = COLORS;
+  for (int byte = 0; byte < 256; ++byte)
+    glyphs_[byte] = GlyphFor(static_cast<std::uint8_t>(byte), CurrentLocaleHas);
+}
+
+KeyDecoder TerminalConsole::MakeDecoder() const {
+  KeyDecoder decoder;
+  if (!LocaleIsUtf8()) {
+    std::array<char32_t, 128> high{};
+    for (int b = 128; b < 256; ++b) {
+      std::wint_t wide = std::btowc(b);
+      high[b - 128] = wide == WEOF ? 0 : static_cast<char32_t>(wide);
+    }
+    decoder.UseSingleByteCharset(high);
+  }
+  for (const TerminfoKey& k : kTerminfoKeys)
+    decoder.AddSequence(TerminfoString(k.capability), k.key);
+  return decoder;
 }
 
 void TerminalConsole::Stop() {
   if (!started_) return;
-  curs_set(1);
-  endwin();
+  if (!released_) {
+    if (!gone_) Render();
+    ::keypad(stdscr, FALSE);
+    ::curs_set(1);
+    ::endwin();
+  }
+  ::delscreen(terminal_);
+  terminal_ = nullptr;
+  std::fclose(out_);
+  std::fclose(in_);
+  out_ = in_ = nullptr;
+  reader_.reset();
+  terminal_signals::Uninstall();
+  ReleaseStderr();
+  activeConsole = nullptr;
   started_ = false;
 }
 
-void TerminalConsole::Render() {
-  if (!started_ || renderedVersion_ == screen().version()) return;
-  static const short kCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-  for (int r = 1; r <= Screen::kRows; ++r) {
-    for (int c = 1; c <= Screen::kCols; ++c) {
-      const Cell& cell = screen().At(r, c);
-      wchar_t wch[2] = {static_cast<wchar_t>(Cp437ToUnicodeGlyph(cell.ch)), 0};
-      cchar_t cc;
-      short pair = static_cast<short>(kCurses[cell.bg & 7] * 8 + kCurses[cell.fg & 7] + 1);
-      setcchar(&cc, wch, (cell.fg & 8) ? A_BOLD : A_NORMAL, pair, nullptr);
-      mvadd_wch(r - 1, c - 1, &cc);
-    }
+void TerminalConsole::CheckSignals() {
+  if (int sig = terminal_signals::StopSignal()) {
+    gone_ = true;
+    throw TerminalGone(sig);
   }
-  refresh();
-  renderedVersion_ = screen().version();
+  if (terminal_signals::TakeResize()) ApplyWindowSize();
 }
 
-Key TerminalConsole::ReadTerminal(int timeoutMs) {
+template <typename Read>
+Key TerminalConsole::ReadKey(Read read) {
+  try {
+    return read();
+  } catch (const TerminalGone&) {
+    gone_ = true;
+    throw;
+  }
+}
+
+Key TerminalConsole::PollKey() {
+  if (!started_ || released_) return Key();
+  CheckSignals();
+  if (!reader_->HasBufferedInput()) {
+    const std::int64_t now = CoarseMilliseconds();
+    if (now < nextPollCheckMs_) return Key();
+    nextPollCheckMs_ = now + kPollIntervalMs;
+  }
   Render();
-  timeout(timeoutMs);
-  wint_t ch;
-  int kind = get_wch(&ch);
-  if (kind == ERR) return Key();
-  if (kind == KEY_CODE_YES) {
-    switch (ch) {
-      case KEY_UP: return Key::Extended(kScanUp);
-      case KEY_DOWN: return Key::Extended(kScanDown);
-      case KEY_LEFT: return Key::Extended(kScanLeft);
-      case KEY_RIGHT: return Key::Extended(kScanRight);
-      case KEY_HOME: return Key::Extended(kScanHome);
-      case KEY_END: return Key::Extended(kScanEnd);
-      case KEY_PPAGE: return Key::Extended(kScanPageUp);
-      case KEY_NPAGE: return Key::Extended(kScanPageDown);
-      case KEY_IC: return Key::Extended(kScanInsert);
-      case KEY_DC: return Key::Extended(kScanDelete);
-      case KEY_BACKSPACE: return Key::Char(kBackspace);
-      case KEY_ENTER: return Key::Char(kEnter);
-      default:
-        if (ch >= KEY_F(1) && ch <= KEY_F(10))
-          return Key::Extended(static_cast<std::uint8_t>(kScanF1 + (ch - KEY_F(1))));
-        return Key();
-    }
-  }
-  if (ch == 127) return Key::Char(kBackspace);
-  if (ch == '\n') return Key::Char(kEnter);
-  int c = Cp437FromUnicode(static_cast<char32_t>(ch));
-  return c < 0 ? Key() : Key::Char(static_cast<char>(c));
+  return ReadKey([this] { return reader_->Poll(); });
 }
-
-Key TerminalConsole::PollKey() { return ReadTerminal(0); }
 
 Key TerminalConsole::WaitKey() {
+  if (!started_ || released_) throw TerminalGone(0);
   for (;;) {
-    Key key = ReadTerminal(-1);
-    if (!key.empty()) return key;
+    CheckSignals();
+    Render();
+    Key key = ReadKey([this] { return reader_->Wait(terminal_signals::WakeFd()); });
+    if (!key.empty()) {
+      nextPollCheckMs_ = 0;
+      return key;
+    }
+    terminal_signals::Drain();
   }
 }
 
 void TerminalConsole::ReleaseTerminal() {
-  if (started_) endwin();
+  if (!started_ || released_) return;
+  Render();
+  ::keypad(stdscr, FALSE);
+  ::curs_set(1);
+  ::endwin();
+  terminal_signals::SetReleased(true);
+  PauseStderrHold();
+  released_ = true;
 }
 
 void TerminalConsole::ReclaimTerminal() {
-  if (!started_) return;
-  refresh();
-  clearok(stdscr, TRUE);
-  renderedVersion_ = ~std::uint64_t{0};
+  if (!started_ || !released_) return;
+  HoldStderr();
+  terminal_signals::SetReleased(false);
+  released_ = false;
+  ::keypad(stdscr, TRUE);
+  ::curs_set(0);
+  ApplyWindowSize();
   Render();
+}
+
+void TerminalConsole::ApplyWindowSize() {
+  winsize size;
+  if (::ioctl(outFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    ::resizeterm(size.ws_row, size.ws_col);
+  ::clearok(curscr, TRUE);
+  redrawAll_ = true;
+}
+
+void TerminalConsole::Render() {
+  if (!started_ || released_) return;
+  if (!redrawAll_ && shownVersion_ == screen().version()) return;
+  const int rows = LINES, cols = COLS;
+  const bool tooSmall = rows < kRowsNeeded || cols < Screen::kCols;
+  const int noticeRow = tooSmall ? std::min(rows - 1, Screen::kRows) : -1;
+  if (redrawAll_) {
+    ::bkgdset(' ' | (colors_ ? COLOR_PAIR(PairFor(CursesColor(kGrey), CursesColor(kBlack))) : 0));
+    ::erase();
+  }
+  for (int r = 0; r < std::min(rows, Screen::kRows); ++r) {
+    if (r == noticeRow) continue;
+    for (int c = 0; c < std::min(cols, Screen::kCols); ++c) {
+      const Cell& cell = screen().At(r + 1, c + 1);
+      Cell& shown = shown_[r * Screen::kCols + c];
+      if (!redrawAll_ && shown == cell) continue;
+      DrawCell(r, c, cell);
+      shown = cell;
+    }
+  }
+  if (redrawAll_ && noticeRow >= 0) DrawTooSmallNotice(noticeRow, cols);
+  ::refresh();
+  redrawAll_ = false;
+  shownVersion_ = screen().version();
+}
+
+void TerminalConsole::DrawCell(int row, int col, const Cell& cell) {
+  const TerminalGlyph& glyph = glyphs_[cell.ch];
+  const TerminalColors colors = ColorsFor(cell.fg, cell.bg, colors_);
+  attr_t attrs = A_NORMAL;
+  if (colors.bold) attrs |= A_BOLD;
+  if (colors.reverse) attrs |= A_REVERSE;
+  if (glyph.lineDrawing) attrs |= A_ALTCHARSET;
+  const short pair = colors_ ? PairFor(colors.fg, colors.bg) : 0;
+  const wchar_t text[2] = {static_cast<wchar_t>(glyph.ch), L'\0'};
+  cchar_t wide;
+  ::setcchar(&wide, text, attrs, pair, nullptr);
+  // The bottom right corner cannot be written without scrolling; curses still places it.
+  ::mvadd_wch(row, col, &wide);
+}
+
+void TerminalConsole::DrawTooSmallNotice(int row, int width) {
+  for (int c = 0; c < width; ++c) {
+    const auto ch = static_cast<std::size_t>(c) < kTooSmallNotice.size()
+                        ? static_cast<std::uint8_t>(kTooSmallNotice[c])
+                        : std::uint8_t{' '};
+    DrawCell(row, c, Cell{ch, kWhite, kRed});
+  }
+}
+
+short TerminalConsole::PairFor(short fg, short bg) {
+  short& pair = pairs_[fg * 8 + bg];
+  if (pair != 0) return pair;
+  if (nextPair_ < COLOR_PAIRS && ::init_pair(static_cast<short>(nextPair_), fg, bg) == OK) {
+    pair = static_cast<short>(nextPair_++);
+    return pair;
+  }
+  // Out of pairs: at least the background stays right.
+  for (int f = 0; f < 16; ++f)
+    if (pairs_[f * 8 + bg] != 0) return pairs_[f * 8 + bg];
+  return 0;
 }
 
 }  // namespace dk

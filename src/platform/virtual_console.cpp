@@ -7,6 +7,7 @@ void VirtualConsole::Type(std::string_view text) {
 }
 
 Key VirtualConsole::Deliver() {
+  if (script_.front().hangUp) throw TerminalGone(0);
   Key key = script_.front().key;
   script_.pop_front();
   return key;

@@ -32,6 +32,9 @@ class VirtualConsole : public Console {
   // Queues a key that reads without waiting find only after `polls` empty reads: an Esc that
   // arrives in the middle of a long loop.
   void PressAfterPolls(Key key, int polls) { script_.push_back({key, polls}); }
+  // The terminal goes away at this point of the script: every read from here on throws
+  // TerminalGone, as on a dropped line.
+  void HangUp() { script_.push_back({Key(), 0, true}); }
 
   Key PollKey() override;
   Key WaitKey() override;
@@ -49,6 +52,7 @@ class VirtualConsole : public Console {
   struct Scripted {
     Key key;
     int emptyPollsFirst;
+    bool hangUp = false;
   };
   Key Deliver();
 
