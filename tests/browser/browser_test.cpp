@@ -190,5 +190,17 @@ TEST(Browser, DetailViewOpensWithPleaseWaitAndClosesWithEsc) {
   EXPECT_EQ(m.t.Row(4).substr(0, 5), "Call ");
 }
 
+TEST(Browser, DetailViewFollowsTheCursorToAnotherRecord) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(10));
+  m.t.console.Press(kEnter);
+  m.t.console.PressScan(kScanF2);  // go to line 5 while the detail view is open
+  m.t.console.Type("5");
+  m.t.console.Press(kEnter);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.t.app.browser.currentRecord, 5);
+  EXPECT_EQ(m.t.Row(5).substr(1, 16), " Rufzeichen: DA5");
+}
+
 }  // namespace
 }  // namespace dk
