@@ -1,4 +1,3 @@
-#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -31,10 +30,6 @@ int main() {
   }
   console.Stop();
   dk::RunExitCleanups();
-  if (stopSignal != 0) {
-    // End the way the signal would have ended the tool, so the shell sees it.
-    std::signal(stopSignal, SIG_DFL);
-    std::raise(stopSignal);
-  }
-  return status;
+  // The status a shell reports for a program that a signal ended.
+  return stopSignal != 0 ? 128 + stopSignal : status;
 }
