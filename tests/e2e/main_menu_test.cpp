@@ -154,6 +154,20 @@ TEST_P(MainMenuEndToEnd, StopSignalsRestoreTheTerminal) {
   }
 }
 
+TEST_P(MainMenuEndToEnd, CrashRestoresTheTerminal) {
+  for (int sig : {SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(sig);
+    if (sig != SIGSEGV) {
+      tmux_.emplace(GetParam());
+      ASSERT_TRUE(tmux_->Start(dir_.path()));
+      ASSERT_TRUE(tmux_->WaitFor("Exit"));
+    }
+    tmux_->Kill(sig);
+    EXPECT_EQ(tmux_->WaitForExit(), 128 + sig) << Dump();
+    ExpectTerminalRestored();
+  }
+}
+
 TEST_P(MainMenuEndToEnd, SmallWindowShowsANoticeAndComesBackWhole) {
   tmux_->Resize(60, 20);
   ASSERT_TRUE(tmux_->WaitFor("Fenster zu klein")) << Dump();

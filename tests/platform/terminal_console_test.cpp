@@ -212,7 +212,12 @@ TEST_F(TerminalConsoleTest, ReleaseHandsTheTerminalOverAndReclaimRedrawsAll) {
   ::tcgetattr(slave_, &during);
   EXPECT_EQ(during.c_lflag, modesBefore_.c_lflag);
   console_->ReclaimTerminal();
-  EXPECT_TRUE(Contains(Output(), "Vorher"));
+  std::string reclaimed = Output();
+  EXPECT_TRUE(Contains(reclaimed, "\x1b[?1049h"));
+  EXPECT_TRUE(Contains(reclaimed, "Vorher"));
+  termios after;
+  ::tcgetattr(slave_, &after);
+  EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), 0u);
 }
 
 }  // namespace

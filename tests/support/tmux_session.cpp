@@ -22,9 +22,11 @@ namespace {
 
 constexpr int kPollMs = 20;
 constexpr const char* kBinary = DK_BINARY_DIR "/depotkeeper";
-// The shell around the tool: a line on the normal screen before it, its status after it.
+// The shell around the tool: a line on the normal screen before it, its status after it,
+// and no core files from the tests that crash it on purpose.
 constexpr const char* kWrapper =
-    "printf 'DK-BEFORE\\n'; \"$0\"; printf 'DK-EXIT %s\\n' \"$?\"; exec sleep 86400";
+    "ulimit -c 0; printf 'DK-BEFORE\\n'; \"$0\"; printf 'DK-EXIT %s\\n' \"$?\"; "
+    "exec sleep 86400";
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
