@@ -77,14 +77,17 @@ std::string ScratchFileName(const App& app) {
 void WriteScratchFile(const App& app, std::string_view header) {
   const std::string tempDir = app.config.mailboxPath + "temp";
   if (!IsDirectory(tempDir)) CreateDirectory(tempDir);
-  ReplaceFile(ScratchFileName(app), header);
+  ReplaceFile(ScratchFileName(app), header, false);  // nothing reads it back
 }
 
 // The mail file first, then its list entry, so the list never names a file that is not
 // there. Nothing is left behind when either fails.
-bool StoreMail(const App& app, const NewMail& mail, std::string_view content) {
+bool StoreMail(const App& app, const NewMail& mail, std::string_view header,
+               std::string_view bytes) {
   const std::string mailFile = BoardFile(app, mail.fileName);
-  if (!ReplaceFile(mailFile, content)) return false;
+  ReplacingWriter writer;
+  if (!writer.Open(mailFile) || !writer.Write(header) || !writer.Write(bytes) || !writer.Commit())
+    return false;
   if (AppendToFile(BoardFile(app, "list.qdv"), MakeListEntry(mail))) return true;
   DeleteFile(mailFile);
   return false;
@@ -121,10 +124,9 @@ void ImportFile(BrowserState& state, ImportKind kind, const std::string& source)
           std::string("Dateigröße: "_cp) + std::to_string(mail.size) +
               std::string(" Headerlänge:"_cp) + FormatNumber(headerLength));
 
-  std::string content = MakeHeaderLine(mail, headerLength) + body;
-  if (kind == ImportKind::kAutoBin) content += MakeBinRecord(mail.size, source);
-  content += bytes;
-  if (!StoreMail(app, mail, content)) Message(con, 2, 1, "Schreibfehler, nichts importiert!");
+  std::string header = MakeHeaderLine(mail, headerLength) + body;
+  if (kind == ImportKind::kAutoBin) header += MakeBinRecord(mail.size, source);
+  if (!StoreMail(app, mail, header, bytes)) Message(con, 2, 1, "Schreibfehler, nichts importiert!");
 }
 
 }  // namespace

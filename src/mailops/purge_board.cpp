@@ -48,7 +48,7 @@ PurgePlan PlanPurge(BrowserState& state) {
     // A name that is not a plain file name would point outside the board: nothing of such
     // an entry is deleted, it only leaves the list.
     const std::string name = view.fileNameText.substr(0, 7);
-    if (IsPlainName(name)) plan.mailFiles.push_back(BoardFile(app, name));
+    if (IsPlainName(name)) plan.mailFiles.push_back(name);
   }
   return plan;
 }
@@ -69,7 +69,7 @@ Next PurgeBoard(BrowserState& state) {
   state.db.Close();
   if (WriteList(BoardFile(app, "LIST.QDV"), plan.list)) {
     // An erased entry whose file is gone already needs nothing more.
-    for (const std::string& file : plan.mailFiles) DeleteFile(file);
+    DeleteFilesIn(app.board.scanRoot, plan.mailFiles);
   } else {
     // The scan that follows would cover the message at once.
     app.console.WriteAt(21, 1, kGrey, kBlue, kListNotWritten);

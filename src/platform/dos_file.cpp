@@ -16,6 +16,8 @@ namespace dk {
 
 namespace {
 
+constexpr std::size_t kDirectWrite = 1u << 16;
+
 bool StatHost(std::string_view dosName, struct stat& st) {
   return ::stat(ToHostPath(dosName).c_str(), &st) == 0;
 }
@@ -89,6 +91,22 @@ bool DeleteFile(std::string_view dosName) {
   return ::unlink(ToHostPath(dosName).c_str()) == 0;
 }
 
+std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::string>& names) {
+  const std::string hostDirectory = ToHostPath(dosDirectory);
+  std::size_t deleted = 0;
+  for (const std::string& name : names) {
+    // The exact spelling first, as ToHostPath tries it; the search without regard to case
+    // only when that is not there.
+    bool gone = false;
+    if (name.find_first_of("\\/") == std::string::npos) {
+      gone = ::unlink((hostDirectory + "/" + Cp437ToUtf8(name)).c_str()) == 0;
+      if (!gone && errno != ENOENT) continue;
+    }
+    if (gone || DeleteFile(std::string(dosDirectory) + "\\" + name)) ++deleted;
+  }
+  return deleted;
+}
+
 bool RenameFile(std::string_view from, std::string_view to) {
   return ::rename(ToHostPath(from).c_str(), ToHostPath(to).c_str()) == 0;
 }
@@ -121,8 +139,9 @@ ReplacingWriter::~ReplacingWriter() {
   Abandon();
 }
 
-bool ReplacingWriter::Open(std::string_view dosName) {
+bool ReplacingWriter::Open(std::string_view dosName, bool sync) {
   Abandon();
+  sync_ = sync;
   target_ = ToHostPath(dosName);
   std::string base =
       target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1);
@@ -142,6 +161,12 @@ bool ReplacingWriter::Flush() {
 
 bool ReplacingWriter::Write(std::string_view bytes) {
   if (fd_ < 0) return false;
+  // A large piece goes out as it is rather than through a second copy in the buffer.
+  if (bytes.size() >= kDirectWrite) {
+    Flush();
+    ok_ = ok_ && WriteAll(fd_, bytes.data(), bytes.size());
+    return ok_;
+  }
   buffer_.append(bytes);
   if (buffer_.size() >= (1u << 20)) Flush();
   return ok_;
@@ -153,7 +178,7 @@ bool ReplacingWriter::Commit() {
   // Keep the old file's permissions, so a replaced mailbox file stays readable as before.
   struct stat st;
   if (ok_ && ::stat(target_.c_str(), &st) == 0) ::fchmod(fd_, st.st_mode & 07777);
-  ok_ = ok_ && ::fsync(fd_) == 0;
+  ok_ = ok_ && (!sync_ || ::fsync(fd_) == 0);
   ok_ = (::close(fd_) == 0) && ok_;
   fd_ = -1;
   if (ok_ && ::rename(temp_.c_str(), target_.c_str()) == 0) {
@@ -174,9 +199,9 @@ void ReplacingWriter::Abandon() {
   ok_ = false;
 }
 
-bool ReplaceFile(std::string_view dosName, std::string_view bytes) {
+bool ReplaceFile(std::string_view dosName, std::string_view bytes, bool sync) {
   ReplacingWriter writer;
-  return writer.Open(dosName) && writer.Write(bytes) && writer.Commit();
+  return writer.Open(dosName, sync) && writer.Write(bytes) && writer.Commit();
 }
 
 bool CopyFile(std::string_view from, std::string_view to, bool sync) {

@@ -14,6 +14,9 @@ bool IsDirectory(std::string_view dosName);
 std::optional<std::uint64_t> FileLength(std::string_view dosName);
 bool ReadWholeFile(std::string_view dosName, std::string& bytes);
 bool DeleteFile(std::string_view dosName);
+// Deletes files of one directory by name, finding the directory only once (a purge deletes
+// thousands). Names are matched as DeleteFile matches them. Gives how many were deleted.
+std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::string>& names);
 // Renames over an existing target in one step.
 bool RenameFile(std::string_view from, std::string_view to);
 bool CreateDirectory(std::string_view dosName);
@@ -32,7 +35,8 @@ class ReplacingWriter {
   ReplacingWriter(const ReplacingWriter&) = delete;
   ReplacingWriter& operator=(const ReplacingWriter&) = delete;
 
-  bool Open(std::string_view dosName);
+  // `sync` false leaves the flush to disk to the system: for the tool's own scratch files.
+  bool Open(std::string_view dosName, bool sync = true);
   bool Write(std::string_view bytes);
   // Flushes, syncs and renames over the target. False (and the target untouched) when any
   // write failed.
@@ -45,6 +49,7 @@ class ReplacingWriter {
   bool Flush();
   int fd_ = -1;
   bool ok_ = false;
+  bool sync_ = true;
   std::string target_;
   std::string temp_;
   std::string buffer_;
@@ -55,7 +60,7 @@ class ReplacingWriter {
 bool CopyFile(std::string_view from, std::string_view to, bool sync);
 
 // Writes a whole file through ReplacingWriter.
-bool ReplaceFile(std::string_view dosName, std::string_view bytes);
+bool ReplaceFile(std::string_view dosName, std::string_view bytes, bool sync = true);
 
 // A file of fixed-length records, read and written by number (from 1).
 class RecordFile {

@@ -1,0 +1,48 @@
+#include "platform/dos_file.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace dk {
+namespace {
+
+using testing::TempDir;
+
+TEST(DeleteFilesIn, ExactAndCaseFreeNamesAndMissingOnes) {
+  TempDir dir;
+  dir.Write("Board/6CL0A30", "a");
+  dir.Write("Board/6cl0a31", "b");
+  dir.Write("Board/keep", "c");
+  dir.Write("other", "d");
+  EXPECT_EQ(DeleteFilesIn("BOARD", {"6CL0A30", "6CL0A31", "gone", "..\\other"}), 3u);
+  EXPECT_FALSE(dir.Exists("Board/6CL0A30"));
+  EXPECT_FALSE(dir.Exists("Board/6cl0a31"));
+  EXPECT_TRUE(dir.Exists("Board/keep"));
+  // A name with a separator is resolved as a whole name, like DeleteFile does it.
+  EXPECT_FALSE(dir.Exists("other"));
+}
+
+TEST(ReplacingWriter, LargePiecesKeepTheirPlaceBetweenSmallOnes) {
+  TempDir dir;
+  dir.Write("target", "old");
+  const std::string large(300000, 'L');
+  ReplacingWriter writer;
+  ASSERT_TRUE(writer.Open("TARGET"));
+  EXPECT_TRUE(writer.Write("head"));
+  EXPECT_TRUE(writer.Write(large));
+  EXPECT_TRUE(writer.Write("tail"));
+  EXPECT_EQ(dir.Read("target"), "old");
+  ASSERT_TRUE(writer.Commit());
+  EXPECT_EQ(dir.Read("target"), "head" + large + "tail");
+}
+
+TEST(ReplaceFile, WithoutSyncStillReplacesWhole) {
+  TempDir dir;
+  dir.Write("scratch.tmp", "a much longer old content");
+  ASSERT_TRUE(ReplaceFile("scratch.tmp", "new", false));
+  EXPECT_EQ(dir.Read("scratch.tmp"), "new");
+}
+
+}  // namespace
+}  // namespace dk
