@@ -84,30 +84,16 @@ bool TerminalConsole::Start() {
   std::setlocale(LC_CTYPE, "");
   termios shellModes;
   if (!::isatty(inFd_) || !::isatty(outFd_) || ::tcgetattr(outFd_, &shellModes) != 0) return false;
-  out_ = ::fdopen(::dup(outFd_), "w");
-  in_ = ::fdopen(::dup(inFd_), "r");
-  terminal_signals::Install();
-  terminal_ = out_ && in_ ? ::newterm(nullptr, out_, in_) : nullptr;
-  if (terminal_ != nullptr) ::set_term(terminal_);
-  // A terminal that cannot place the cursor (TERM=dumb) cannot show a screen.
-  if (terminal_ == nullptr || TerminfoString("cup").empty()) {
-    if (terminal_ != nullptr) {
-      ::endwin();
-      ::delscreen(terminal_);
-      terminal_ = nullptr;
-    }
-    terminal_signals::Uninstall();
-    if (out_) std::fclose(out_);
-    if (in_) std::fclose(in_);
-    out_ = in_ = nullptr;
-    return false;
-  }
+  if (!OpenCurses()) return false;
   ::raw();
   ::noecho();
   ::nonl();
   ::keypad(stdscr, TRUE);
   ::leaveok(stdscr, TRUE);
   ::curs_set(0);
+  // curses would break off a screen update when keys are waiting; the update is not
+  // repeated, as the buffer has not changed since.
+  ::typeahead(-1);
   SetUpColorsAndGlyphs();
   reader_.emplace(inFd_, MakeDecoder(), EscapeDelayFromEnvironment());
   terminal_signals::SetEmergencyRestore(outFd_, shellModes, EmergencyRestoreBytes());
@@ -121,6 +107,34 @@ bool TerminalConsole::Start() {
   redrawAll_ = true;
   nextPollCheckMs_ = 0;
   return true;
+}
+
+bool TerminalConsole::OpenCurses() {
+  out_ = ::fdopen(::dup(outFd_), "w");
+  in_ = ::fdopen(::dup(inFd_), "r");
+  terminal_signals::Install();
+  terminal_ = out_ && in_ ? ::newterm(nullptr, out_, in_) : nullptr;
+  if (terminal_ == nullptr) {
+    CloseCurses();
+    return false;
+  }
+  ::set_term(terminal_);
+  // A terminal that cannot place the cursor (TERM=dumb) cannot show a screen.
+  if (TerminfoString("cup").empty()) {
+    ::endwin();
+    CloseCurses();
+    return false;
+  }
+  return true;
+}
+
+void TerminalConsole::CloseCurses() {
+  if (terminal_ != nullptr) ::delscreen(terminal_);
+  terminal_ = nullptr;
+  if (out_) std::fclose(out_);
+  if (in_) std::fclose(in_);
+  out_ = in_ = nullptr;
+  terminal_signals::Uninstall();
 }
 
 void TerminalConsole::SetUpColorsAndGlyphs() {
@@ -155,13 +169,8 @@ void TerminalConsole::Stop() {
     ::curs_set(1);
     ::endwin();
   }
-  ::delscreen(terminal_);
-  terminal_ = nullptr;
-  std::fclose(out_);
-  std::fclose(in_);
-  out_ = in_ = nullptr;
   reader_.reset();
-  terminal_signals::Uninstall();
+  CloseCurses();
   ReleaseStderr();
   activeConsole = nullptr;
   started_ = false;

@@ -41,6 +41,8 @@ class TerminalConsole : public Console {
   void ReclaimTerminal() override;
 
  private:
+  bool OpenCurses();
+  void CloseCurses();
   void SetUpColorsAndGlyphs();
   KeyDecoder MakeDecoder() const;
   void CheckSignals();

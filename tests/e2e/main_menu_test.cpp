@@ -185,6 +185,20 @@ TEST_P(MainMenuEndToEnd, SmallWindowShowsANoticeAndComesBackWhole) {
   EXPECT_EQ(tmux_->WaitForExit(), 0) << Dump();
 }
 
+TEST(MainScreenEndToEnd, ShowsTheDemoMailboxsSettings) {
+  if (!TmuxSession::Available())
+    GTEST_SKIP() << "tmux is not installed; the end-to-end tests need it";
+  TempDir dir;
+  ASSERT_TRUE(MakeDemoMailbox(dir.path()));
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(dir.path()));
+  ASSERT_TRUE(tmux.WaitFor("Exit"));
+  EXPECT_TRUE(tmux.WaitFor("Mailbox   : "));
+  EXPECT_FALSE(tmux.WaitFor("Systemdateien der Mailbox nicht gefunden", 0));
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
 std::string TermName(const ::testing::TestParamInfo<const char*>& info) {
   std::string name = info.param;
   for (char& c : name)

@@ -80,6 +80,14 @@ bool Contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
 }
 
+TEST_F(TerminalConsoleTest, RefusesATerminalThatCannotPlaceTheCursor) {
+  UseTerminal("dumb", "C.UTF-8");
+  console_.emplace(slave_, slave_);
+  EXPECT_FALSE(console_->Start());
+  EXPECT_TRUE(console_->PollKey().empty());
+  EXPECT_THROW(console_->WaitKey(), TerminalGone);
+}
+
 TEST_F(TerminalConsoleTest, DrawsOnlyWhenTheProgramReadsAKey) {
   Start();
   console_->WriteAt(2, 5, kGrey, kBlue, "Hallo");
@@ -99,6 +107,16 @@ TEST_F(TerminalConsoleTest, RedrawsOnlyTheCellsThatChanged) {
   EXPECT_LT(second.size(), 40u);
   console_->WriteAt(2, 5, kGrey, kBlue, "J");  // the same cell again: nothing new to show
   EXPECT_EQ(ShowScreen(), "");
+}
+
+TEST_F(TerminalConsoleTest, KeysTypedAheadDoNotCutTheScreenShort) {
+  Start();
+  ShowScreen();
+  for (int row = 1; row <= 25; ++row)
+    console_->WriteAt(row, 1, kGrey, kBlue, "Zeile " + std::to_string(row) + std::string(70, '.'));
+  Type("abc");
+  EXPECT_EQ(console_->WaitKey(), Key::Char('a'));
+  EXPECT_TRUE(Contains(Output(), "Zeile 25"));
 }
 
 TEST_F(TerminalConsoleTest, ShowsCodePage437AsUnicodeUnderUtf8) {

@@ -188,6 +188,13 @@ std::vector<std::vector<PaneCell>> ParseCapture(std::string_view capture) {
   return rows;
 }
 
+bool MakeDemoMailbox(const std::string& dir) {
+  const std::string output = dir + "/.make_demo.out";
+  const bool made = RunProgram({DK_BINARY_DIR "/make_demo", dir}, output) == 0;
+  std::filesystem::remove(output);
+  return made;
+}
+
 bool TmuxSession::Available() {
   return !FindProgram("tmux").empty();
 }

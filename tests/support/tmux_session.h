@@ -96,6 +96,10 @@ class TmuxSession {
   std::string lastOutput_;
 };
 
+// Writes the demo mailbox (build/make_demo) into `dir`: its DPKR.CFG and mailbox tree, for
+// tests that start the tool on a mailbox with content.
+bool MakeDemoMailbox(const std::string& dir);
+
 // Splits the output of "capture-pane -e" into cells.
 std::vector<std::vector<PaneCell>> ParseCapture(std::string_view capture);
 
