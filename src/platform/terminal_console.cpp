@@ -1,6 +1,7 @@
 #include "platform/terminal_console.h"
 
 #define NCURSES_NOMACROS
+#include <fcntl.h>
 #include <langinfo.h>
 #include <ncurses.h>
 #include <sys/ioctl.h>
@@ -110,8 +111,9 @@ bool TerminalConsole::Start() {
 }
 
 bool TerminalConsole::OpenCurses() {
-  out_ = ::fdopen(::dup(outFd_), "w");
-  in_ = ::fdopen(::dup(inFd_), "r");
+  // Copies for curses that a program started meanwhile does not inherit.
+  out_ = ::fdopen(::fcntl(outFd_, F_DUPFD_CLOEXEC, 0), "w");
+  in_ = ::fdopen(::fcntl(inFd_, F_DUPFD_CLOEXEC, 0), "r");
   terminal_signals::Install();
   terminal_ = out_ && in_ ? ::newterm(nullptr, out_, in_) : nullptr;
   if (terminal_ == nullptr) {

@@ -44,7 +44,9 @@ class MainMenuEndToEnd : public ::testing::TestWithParam<const char*> {
   int HighlightedRow() {
     auto cells = tmux_->Cells();
     for (int row = kMenuRow + 1; row <= kMenuRow + kItemCount; ++row) {
-      if (row - 1 >= static_cast<int>(cells.size())) break;
+      if (row > static_cast<int>(cells.size()) ||
+          kMenuCol >= static_cast<int>(cells[row - 1].size()))
+        break;
       const PaneCell& c = cells[row - 1][kMenuCol];
       if (c.fg == kTermRed && c.bg == kTermGreen) return row;
     }
@@ -75,6 +77,7 @@ TEST_P(MainMenuEndToEnd, ShowsTitleAndMenuWithTheirColours) {
   EXPECT_EQ(tmux_->Row(1).substr(0, std::string(kTitle).size()), kTitle);
   auto cells = tmux_->Cells();
   ASSERT_EQ(cells.size(), 25u) << Dump();
+  for (const auto& row : cells) ASSERT_EQ(row.size(), 80u) << Dump();
   for (int col = 0; col < 80; ++col) {
     EXPECT_EQ(cells[0][col].fg, kTermWhite) << "title row, column " << col + 1;
     EXPECT_EQ(cells[0][col].bg, kTermBlue) << "title row, column " << col + 1;
@@ -197,6 +200,30 @@ TEST(MainScreenEndToEnd, ShowsTheDemoMailboxsSettings) {
   EXPECT_FALSE(tmux.WaitFor("Systemdateien der Mailbox nicht gefunden", 0));
   tmux.SendKeys({"Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
+TEST(MainScreenEndToEnd, EditorGetsTheTerminalAndGivesItBack) {
+  if (!TmuxSession::Available())
+    GTEST_SKIP() << "tmux is not installed; the end-to-end tests need it";
+  TempDir dir;
+  ASSERT_TRUE(MakeDemoMailbox(dir.path()));
+  // cat as the editor writes the init file onto the normal screen and ends at once.
+  dir.Write("DPKR.CFG", "QDVPATH MAILBOX\\\r\nEDITOR  cat\r\nDOS     1 \r\nSAVE    0 \r\n");
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(dir.path()));
+  ASSERT_TRUE(tmux.WaitFor("Exit"));
+  tmux.SendKeys({"Down", "Down", "Down", "Down", "Down", "Down"});
+  ASSERT_TRUE(tmux.WaitUntil([&] { return tmux.Cell(12, kMenuCol + 1).bg == kTermGreen; }));
+  tmux.SendKeys({"Enter"});
+  // Back on the main screen, item 7 still highlighted.
+  ASSERT_TRUE(tmux.WaitUntil([&] {
+    return tmux.Cell(12, kMenuCol + 1).bg == kTermGreen && tmux.Row(1).find(kTitle) == 0;
+  }));
+  EXPECT_EQ(tmux.Format("#{alternate_on}"), "1");
+  EXPECT_EQ(tmux.Format("#{keypad_cursor_flag}"), "1");
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  EXPECT_TRUE(tmux.WaitFor("BOXADDRESS", 0)) << "the init file, written by cat";
 }
 
 std::string TermName(const ::testing::TestParamInfo<const char*>& info) {

@@ -320,6 +320,13 @@ std::string TmuxSession::Text(int row, int col, int count) {
   return text;
 }
 
+PaneCell TmuxSession::Cell(int row, int col) {
+  auto cells = Cells();
+  if (row < 1 || row > static_cast<int>(cells.size())) return PaneCell();
+  if (col < 1 || col > static_cast<int>(cells[row - 1].size())) return PaneCell();
+  return cells[row - 1][col - 1];
+}
+
 std::vector<std::vector<PaneCell>> TmuxSession::Cells() {
   std::string capture;
   Tmux({"capture-pane", "-p", "-N", "-e", "-t", "0"}, &capture);

@@ -73,6 +73,8 @@ class TmuxSession {
   std::string Text(int row, int col, int count);
   // The rows of the pane cell by cell, with colours; Cells()[row - 1][col - 1].
   std::vector<std::vector<PaneCell>> Cells();
+  // One cell (row and column from 1); a blank in default colours outside the pane.
+  PaneCell Cell(int row, int col);
   // A tmux format about the pane, such as "#{alternate_on}".
   std::string Format(std::string_view format);
 
