@@ -1,8 +1,6 @@
 // The real binary in tmux on the demo mailbox: a binary file is imported into a user board
 // as AutoBIN (F5), exported again (F6), and the exported bytes are compared with the file.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cctype>
 #include <filesystem>
@@ -14,20 +12,8 @@
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
-extern char** environ;
-
 namespace dk::testing {
 namespace {
-
-bool MakeDemo(const std::string& dir) {
-  std::string program = std::string(DK_BINARY_DIR) + "/make_demo";
-  std::vector<char*> argv = {program.data(), const_cast<char*>(dir.c_str()), nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,7 +41,8 @@ TEST(MailTransferEndToEnd, AutoBinImportAndExportGiveTheSameBytes) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
   const std::string demo = dir.Host("demo");
-  ASSERT_TRUE(MakeDemo(demo));
+  dir.MakeDir("demo");
+  ASSERT_TRUE(MakeDemoMailbox(demo));
   const std::string payload = Payload();
   dir.Write("demo/in/PAYLOAD.BIN", payload);
 
