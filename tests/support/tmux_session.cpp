@@ -23,10 +23,12 @@ namespace {
 constexpr int kPollMs = 20;
 constexpr const char* kBinary = DK_BINARY_DIR "/depotkeeper";
 // The shell around the tool: a line on the normal screen before it, its status after it,
-// and no core files from the tests that crash it on purpose.
+// and no core files from the tests that crash it on purpose. Should a test die without
+// ending its tmux server, the pane hangs itself up after ten minutes, which ends the tool,
+// the pane and so the server.
 constexpr const char* kWrapper =
-    "ulimit -c 0; printf 'DK-BEFORE\\n'; \"$0\"; printf 'DK-EXIT %s\\n' \"$?\"; "
-    "exec sleep 86400";
+    "ulimit -c 0; (sleep 600; kill -HUP 0) & "
+    "printf 'DK-BEFORE\\n'; \"$0\"; printf 'DK-EXIT %s\\n' \"$?\"; exec sleep 600";
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
