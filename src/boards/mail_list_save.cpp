@@ -19,6 +19,14 @@ std::string TrimmedField(std::string_view record, FieldRange field) {
   return Trimmed(FieldBytes(record, field));
 }
 
+// A damaged list row may hold line ends inside its fields; written into a header line they
+// would move every later line of the mail file, so they become blanks there.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  return text;
+}
+
 std::string BlankPadded(std::string text, std::size_t width) {
   if (text.size() < width) text.resize(width, ' ');
   return text;
@@ -42,7 +50,7 @@ bool SplitHead(std::string_view data, std::string_view (&lines)[4], std::size_t&
 // The title line of a mail file: the list's marks of 7plus and AutoBIN mails stay in the list.
 std::string MailTitleLine(const RecordView& view) {
   const std::size_t mark = view.binaryKind == 1 ? 5 : view.binaryKind == 2 ? 6 : 0;
-  return view.titleText.substr(std::min(mark, view.titleText.size()));
+  return OneLine(view.titleText.substr(std::min(mark, view.titleText.size())));
 }
 
 // Reads the file's start, or all of it when its four lines reach past the first block.
@@ -85,7 +93,7 @@ std::string MailHeaderLine(std::string_view record) {
   line += "|";
   line += FieldBytes(record, f::kMailType);
   line += FieldBytes(record, f::kFlags);
-  return line;
+  return OneLine(line);
 }
 
 bool RewriteMailHeader(const std::string& boardDirectory, std::string_view record,

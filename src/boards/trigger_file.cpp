@@ -24,6 +24,14 @@ struct TriggerRow {
   std::string mailFilePath;
 };
 
+// A row of a damaged list may hold line ends inside its fields; written into the trigger
+// file they would split the row's line, so they become blanks there.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  return text;
+}
+
 std::string LinkRecord(std::string_view number, std::string_view remainder) {
   std::string link(link_record::kLength, '\0');
   PutField(link, link_record::kNumber, number);
@@ -228,21 +236,22 @@ bool WriteTriggerFile(BrowserState& state) {
     return true;
   }
   std::string text;
+  std::string line;
   RecordView view;
   for (std::int64_t n = 1; n <= state.db.recordCount; ++n) {
     state.ReadAndDecode(n, view);
     const std::string& name = view.fileNameText;
     if (name.empty() || name[0] == ' ') continue;
     if (mailKind) {
-      text += view.boardText + "/" + name + " " + view.bytesShort;
-      if (!view.remainderText.empty()) text += " " + view.remainderText;
+      line = view.boardText + "/" + name + " " + view.bytesShort;
+      if (!view.remainderText.empty()) line += " " + view.remainderText;
     } else {
-      text += name + " @ THEBOX < " + view.callText + " $" + view.bidText;
-      if (name == "M") text += " " + view.titleText;
+      line = name + " @ THEBOX < " + view.callText + " $" + view.bidText;
+      if (name == "M") line += " " + view.titleText;
       const std::string_view remainder = FieldBytes(state.db.record, kTheboxRemainder);
-      text += " " + std::string(remainder.substr(0, remainder.find('\0')));
+      line += " " + std::string(remainder.substr(0, remainder.find('\0')));
     }
-    text += "\r\n";
+    text += OneLine(line) + "\r\n";
   }
   state.db.Close();
   if (text.empty()) return !FileExists(file) || DeleteFile(file);

@@ -11,7 +11,9 @@ std::string DecimalText(double value) {
   if (value == std::floor(value) && std::fabs(value) < 9.0e18) {
     return std::to_string(static_cast<long long>(value));
   }
-  char buf[64];
+  // Room for every double in fixed notation: 309 digits before the point at the top, 324
+  // places after it at the bottom.
+  char buf[400];
   auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
   return std::string(buf, result.ptr);
 }
