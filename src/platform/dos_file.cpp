@@ -11,8 +11,11 @@
 
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
+#include "platform/file_changes.h"
 
 namespace dk {
+
+namespace fc = file_changes;
 
 namespace {
 
@@ -24,7 +27,7 @@ bool StatHost(std::string_view dosName, struct stat& st) {
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
+    ssize_t n = fc::Write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -88,7 +91,7 @@ bool ReadWholeFile(std::string_view dosName, std::string& bytes) {
 }
 
 bool DeleteFile(std::string_view dosName) {
-  return ::unlink(ToHostPath(dosName).c_str()) == 0;
+  return fc::Unlink(ToHostPath(dosName).c_str()) == 0;
 }
 
 std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::string>& names) {
@@ -99,7 +102,7 @@ std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::
     // only when that is not there.
     bool gone = false;
     if (name.find_first_of("\\/") == std::string::npos) {
-      gone = ::unlink((hostDirectory + "/" + Cp437ToUtf8(name)).c_str()) == 0;
+      gone = fc::Unlink((hostDirectory + "/" + Cp437ToUtf8(name)).c_str()) == 0;
       if (!gone && errno != ENOENT) continue;
     }
     if (gone || DeleteFile(std::string(dosDirectory) + "\\" + name)) ++deleted;
@@ -108,15 +111,15 @@ std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::
 }
 
 bool RenameFile(std::string_view from, std::string_view to) {
-  return ::rename(ToHostPath(from).c_str(), ToHostPath(to).c_str()) == 0;
+  return fc::Rename(ToHostPath(from).c_str(), ToHostPath(to).c_str()) == 0;
 }
 
 bool CreateDirectory(std::string_view dosName) {
-  return ::mkdir(ToHostPath(dosName).c_str(), 0777) == 0 || IsDirectory(dosName);
+  return fc::MakeDirectory(ToHostPath(dosName).c_str()) == 0 || IsDirectory(dosName);
 }
 
 bool AppendToFile(std::string_view dosName, std::string_view bytes) {
-  int fd = ::open(ToHostPath(dosName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  int fd = fc::OpenToWrite(ToHostPath(dosName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes.data(), bytes.size());
   return ::close(fd) == 0 && ok;
@@ -146,7 +149,7 @@ bool ReplacingWriter::Open(std::string_view dosName, bool sync) {
   std::string base =
       target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1);
   temp_ = DirectoryOf(target_) + "/." + base + ".dk" + std::to_string(::getpid()) + ".tmp";
-  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  fd_ = fc::OpenToWrite(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
   ok_ = fd_ >= 0;
   return ok_;
 }
@@ -177,15 +180,15 @@ bool ReplacingWriter::Commit() {
   Flush();
   // Keep the old file's permissions, so a replaced mailbox file stays readable as before.
   struct stat st;
-  if (ok_ && ::stat(target_.c_str(), &st) == 0) ::fchmod(fd_, st.st_mode & 07777);
-  ok_ = ok_ && (!sync_ || ::fsync(fd_) == 0);
+  if (ok_ && ::stat(target_.c_str(), &st) == 0) fc::ChangeMode(fd_, st.st_mode & 07777);
+  ok_ = ok_ && (!sync_ || fc::Sync(fd_) == 0);
   ok_ = (::close(fd_) == 0) && ok_;
   fd_ = -1;
-  if (ok_ && ::rename(temp_.c_str(), target_.c_str()) == 0) {
+  if (ok_ && fc::Rename(temp_.c_str(), target_.c_str()) == 0) {
     temp_.clear();
     return true;
   }
-  ::unlink(temp_.c_str());
+  fc::Unlink(temp_.c_str());
   temp_.clear();
   return false;
 }
@@ -193,7 +196,7 @@ bool ReplacingWriter::Commit() {
 void ReplacingWriter::Abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) fc::Unlink(temp_.c_str());
   temp_.clear();
   buffer_.clear();
   ok_ = false;
@@ -209,7 +212,7 @@ bool CopyFile(std::string_view from, std::string_view to, bool sync) {
   if (in < 0) return false;
   std::string target = ToHostPath(to);
   std::string temp = DirectoryOf(target) + "/.dkcopy" + std::to_string(::getpid()) + ".tmp";
-  int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int out = fc::OpenToWrite(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
   bool ok = out >= 0;
   if (ok) {
     std::string buffer(1 << 20, '\0');
@@ -225,12 +228,12 @@ bool CopyFile(std::string_view from, std::string_view to, bool sync) {
         break;
       }
     }
-    if (ok && sync) ok = ::fsync(out) == 0;
+    if (ok && sync) ok = fc::Sync(out) == 0;
     ok = (::close(out) == 0) && ok;
   }
   ::close(in);
-  if (ok && ::rename(temp.c_str(), target.c_str()) == 0) return true;
-  if (out >= 0) ::unlink(temp.c_str());
+  if (ok && fc::Rename(temp.c_str(), target.c_str()) == 0) return true;
+  if (out >= 0) fc::Unlink(temp.c_str());
   return false;
 }
 
@@ -281,7 +284,8 @@ bool RecordFile::Write(std::int64_t n, std::string_view record) {
   std::size_t done = 0;
   std::size_t size = std::min<std::size_t>(record.size(), static_cast<std::size_t>(length_));
   while (done < size) {
-    ssize_t w = ::pwrite(fd_, record.data() + done, size - done, offset + static_cast<off_t>(done));
+    ssize_t w =
+        fc::WriteAt(fd_, record.data() + done, size - done, offset + static_cast<off_t>(done));
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     done += static_cast<std::size_t>(w);
@@ -290,7 +294,7 @@ bool RecordFile::Write(std::int64_t n, std::string_view record) {
 }
 
 bool RecordFile::Sync() {
-  return fd_ >= 0 && ::fsync(fd_) == 0;
+  return fd_ >= 0 && fc::Sync(fd_) == 0;
 }
 
 bool OpenTextFile(std::string_view dosName, TextInput& file) {

@@ -8,8 +8,11 @@
 #include <cstdlib>
 
 #include "platform/dos_path.h"
+#include "platform/file_changes.h"
 
 namespace dk {
+
+namespace fc = file_changes;
 
 namespace {
 
@@ -18,7 +21,7 @@ constexpr std::size_t kBufferSize = 1 << 20;
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
+    ssize_t n = fc::Write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data += n;
@@ -79,7 +82,7 @@ bool OutputFile::Open(std::string_view dosName, int flags) {
   host_ = ToHostPath(dosName);
   struct stat st;
   created_ = ::stat(host_.c_str(), &st) != 0;
-  fd_ = ::open(host_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
+  fd_ = fc::OpenToWrite(host_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags);
   if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     Close();
     return false;
@@ -119,7 +122,7 @@ bool OutputFile::Write(std::string_view bytes) {
 bool OutputFile::Finish(bool sync) {
   if (fd_ < 0) return false;
   Flush();
-  if (sync) ok_ = ok_ && ::fsync(fd_) == 0;
+  if (sync) ok_ = ok_ && fc::Sync(fd_) == 0;
   ok_ = ::close(fd_) == 0 && ok_;
   fd_ = -1;
   return ok_;
@@ -128,8 +131,8 @@ bool OutputFile::Finish(bool sync) {
 bool OutputFile::CutBack() {
   Close();
   if (host_.empty()) return false;
-  return created_ ? ::unlink(host_.c_str()) == 0
-                  : ::truncate(host_.c_str(), static_cast<off_t>(startLength_)) == 0;
+  return created_ ? fc::Unlink(host_.c_str()) == 0
+                  : fc::Truncate(host_.c_str(), static_cast<off_t>(startLength_)) == 0;
 }
 
 void OutputFile::Close() {
@@ -146,9 +149,9 @@ ScratchFile::~ScratchFile() {
 bool ScratchFile::Create() {
   if (fd_ >= 0) ::close(fd_);
   char name[] = "./dkscratchXXXXXX";
-  fd_ = ::mkstemp(name);
+  fd_ = fc::MakeTempFile(name);
   if (fd_ < 0) return false;
-  ::unlink(name);
+  fc::Unlink(name);
   ok_ = true;
   buffer_.clear();
   return true;
@@ -176,7 +179,7 @@ bool ScratchFile::ReadAt(std::uint64_t offset, char* data, std::size_t size) {
 void CopyFileMode(std::string_view from, std::string_view to) {
   struct stat st;
   if (::stat(ToHostPath(from).c_str(), &st) == 0) {
-    ::chmod(ToHostPath(to).c_str(), st.st_mode & 07777);
+    fc::ChangeMode(ToHostPath(to).c_str(), st.st_mode & 07777);
   }
 }
 

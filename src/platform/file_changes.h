@@ -1,0 +1,79 @@
+// The system calls by which the platform layer changes files, each counted through
+// AllowFileChange (fault_injection.h) before it is made. A refused write or sync fails
+// with ENOSPC, as on a full disk.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/fault_injection.h"
+
+namespace dk::file_changes {
+
+inline int Refused() {
+  errno = ENOSPC;
+  return -1;
+}
+
+inline ssize_t Write(int fd, const void* data, std::size_t size) {
+  if (!AllowFileChange(true)) return Refused();
+  return ::write(fd, data, size);
+}
+
+inline ssize_t WriteAt(int fd, const void* data, std::size_t size, off_t offset) {
+  if (!AllowFileChange(true)) return Refused();
+  return ::pwrite(fd, data, size, offset);
+}
+
+inline int Sync(int fd) {
+  if (!AllowFileChange(true)) return Refused();
+  return ::fsync(fd);
+}
+
+// An open that may create or empty the file.
+inline int OpenToWrite(const char* path, int flags, mode_t mode = 0666) {
+  AllowFileChange(false);
+  return ::open(path, flags, mode);
+}
+
+inline int Unlink(const char* path) {
+  AllowFileChange(false);
+  return ::unlink(path);
+}
+
+inline int Rename(const char* from, const char* to) {
+  AllowFileChange(false);
+  return ::rename(from, to);
+}
+
+inline int Truncate(const char* path, off_t length) {
+  AllowFileChange(false);
+  return ::truncate(path, length);
+}
+
+inline int MakeDirectory(const char* path) {
+  AllowFileChange(false);
+  return ::mkdir(path, 0777);
+}
+
+inline int ChangeMode(const char* path, mode_t mode) {
+  AllowFileChange(false);
+  return ::chmod(path, mode);
+}
+
+inline int ChangeMode(int fd, mode_t mode) {
+  AllowFileChange(false);
+  return ::fchmod(fd, mode);
+}
+
+inline int MakeTempFile(char* pattern) {
+  AllowFileChange(false);
+  return ::mkstemp(pattern);
+}
+
+}  // namespace dk::file_changes
