@@ -1,0 +1,198 @@
+// The operations that replace the mailbox's files, each on a mailbox laid out byte by byte
+// with the files as they must be before and after: the save of a user database, the save
+// of a mail list with its mail headers, the purge of a board and the two sorts.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "boards/board_tree.h"
+#include "browser/browser_fixture.h"
+#include "reliability/fault_sweep.h"
+#include "tools/record_sort.h"
+#include "tools/sort_file.h"
+
+namespace dk::testing {
+
+// User file of `users` records; Delete on the first and on the last user, F10.
+inline Scene UserDatabaseSave(int users) {
+  Scene scene;
+  scene.directories = {"MB/temp"};
+  const std::string before = UserFile(users);
+  std::string after = before;
+  for (int n : {2, users})
+    Place(after, static_cast<std::size_t>(n - 1) * 512, std::string(375, '\0'));
+  scene.files = {{"MB/users.qdv", before, after}};
+  scene.workingFiles = {R"(2users\.qdv)"};
+  scene.notices = {"Speichern fehlgeschlagen", "Arbeitskopie konnte nicht angelegt werden."};
+  scene.run = [](TestApp& t) {
+    for (std::uint8_t scan : {kScanDelete, kScanEnd, kScanDelete, kScanF10}) {
+      t.console.PressScan(scan);
+    }
+    t.app.config.mailboxPath = "MB\\";
+    t.app.mainMenuChoice = kUsers;
+    RunFromChoice(t.app);
+  };
+  return scene;
+}
+
+inline constexpr const char* kBoardDir = "BOX/USER/DL1ABC/";
+
+inline std::string MailName(int i) {
+  return std::to_string(1000000 + i);
+}
+
+// Mail i of the board: its list line, with `state` ">" or "E".
+inline Mail BoardMail(int i, char state) {
+  Mail m;
+  m.fileName = MailName(i);
+  m.bid = MailName(i) + "DB0XY";
+  m.state = state;
+  m.title = "Betreff " + std::to_string(i);
+  return m;
+}
+
+// The first line the mailbox writes for BoardMail(i): the fields trimmed and padded.
+inline std::string BoardMailHeader(int i) {
+  return "DL2XYZ < DL1ABC ~~ @DB0XYZ" + std::string(19, ' ') + "$" + MailName(i) +
+         "DB0XY #31  %!#    =!!\x85 |P" + std::string(15, '!') + "\r\n";
+}
+
+inline std::string BoardMailBody(int i) {
+  return "Text der Mail " + std::to_string(i) + "\r\n" + std::string(200 + 37 * i, 'x') +
+         "\r\n73\r\n";
+}
+
+// A mail file whose header and title lines do not match its list line yet.
+inline std::string StaleMailFile(int i) {
+  return "DL2XYZ < DL1ABC alt\r\nZeile 2\r\nZeile 3\r\nAlter Titel\r\n" + BoardMailBody(i);
+}
+
+inline std::string SavedMailFile(int i) {
+  return BoardMailHeader(i) + "Zeile 2\r\nZeile 3\r\nBetreff " + std::to_string(i) + "\r\n" +
+         BoardMailBody(i);
+}
+
+// The user board DL1ABC entered from item 4, as RunMenuChoice finds it after a step in.
+inline void EnterBoard(App& app) {
+  app.config.mailboxPath = "BOX\\";
+  app.init.userPath = "BOX\\USER";
+  app.mainMenuChoice = kUserMail;
+  app.board.subPath = "\\DL1ABC";
+  app.board.depth = 1;
+  app.board.enteredName = "DL1ABC";
+}
+
+inline const std::vector<std::string> kBoardNotices = {
+    "Speichern fehlgeschlagen", "Speichern unvollst", "Arbeitsliste konnte nicht angelegt werden.",
+    "LIST.QDV nicht geschrieben"};
+
+// A board of `mails` mails with stale headers; Delete on the first two rows, F10: the list
+// gets their erase marks, every mail file its header and title line.
+inline Scene MailListSave(int mails) {
+  Scene scene;
+  scene.directories = {"BOX/temp", kBoardDir};
+  std::string before, after;
+  for (int i = 1; i <= mails; ++i) {
+    before += BoardMail(i, '>').Line();
+    after += BoardMail(i, i <= 2 ? 'E' : '>').Line();
+  }
+  scene.files = {{std::string(kBoardDir) + "LIST.QDV", before, after}};
+  for (int i = 1; i <= mails; ++i) {
+    scene.files.push_back({kBoardDir + MailName(i), StaleMailFile(i), SavedMailFile(i)});
+  }
+  scene.workingFiles = {R"(dpkr2\.tmp)"};
+  scene.notices = kBoardNotices;
+  scene.run = [](TestApp& t) {
+    for (std::uint8_t scan : {kScanDelete, kScanDown, kScanDelete, kScanF10}) {
+      t.console.PressScan(scan);
+    }
+    EnterBoard(t.app);
+    RunFromChoice(t.app);
+  };
+  return scene;
+}
+
+// A board of `mails` mails of which every `erasedEvery`-th carries the erase mark; F8.
+// The list loses those lines and their mail files go; with every mail erased the list
+// goes too.
+inline Scene BoardPurge(int mails, int erasedEvery) {
+  Scene scene;
+  scene.directories = {"BOX/temp", kBoardDir};
+  std::string before, after;
+  std::vector<TrackedFile> mailFiles;
+  for (int i = 1; i <= mails; ++i) {
+    const bool erased = i % erasedEvery == 0;
+    before += BoardMail(i, erased ? 'E' : '>').Line();
+    if (!erased) after += BoardMail(i, '>').Line();
+    const std::string file = StaleMailFile(i);
+    mailFiles.push_back(
+        {kBoardDir + MailName(i), file, erased ? std::nullopt : std::optional<std::string>(file)});
+  }
+  scene.files = {{std::string(kBoardDir) + "LIST.QDV", before,
+                  after.empty() ? std::nullopt : std::optional<std::string>(after)}};
+  scene.files.insert(scene.files.end(), mailFiles.begin(), mailFiles.end());
+  scene.workingFiles = {R"(dpkr2\.tmp)"};
+  scene.notices = kBoardNotices;
+  scene.run = [](TestApp& t) {
+    t.console.PressScan(kScanF8);
+    EnterBoard(t.app);
+    RunFromChoice(t.app);
+  };
+  return scene;
+}
+
+// Record i of a file to sort: record 1 a header, then keys counting down, so the sorted
+// file holds records 2 to n in reverse.
+inline std::string SortRecord(int i, int records) {
+  std::string r(512, static_cast<char>('a' + i % 26));
+  char key[16];
+  std::snprintf(key, sizeof key, "%08d", records - i);
+  Place(r, 0, i == 1 ? "ZZZ-KOPF" : key);
+  return r;
+}
+
+inline const std::vector<std::string> kSortNotices = {"Datei nicht gefunden."};
+
+// USERS.QDV of `records` records of 512 bytes sorted with item 10's sort; with a memory
+// budget the records go through sorted runs in a scratch file.
+inline Scene RecordSort(int records, std::uint64_t memoryBudget = kSortMemoryBudget) {
+  Scene scene;
+  std::string before = SortRecord(1, records), after = SortRecord(1, records);
+  for (int i = 2; i <= records; ++i) before += SortRecord(i, records);
+  for (int i = records; i >= 2; --i) after += SortRecord(i, records);
+  scene.files = {{"USERS.QDV", before, after}};
+  scene.workingFiles = {R"(sort\.tmp)"};
+  scene.notices = kSortNotices;
+  scene.run = [memoryBudget](TestApp& t) {
+    if (memoryBudget == kSortMemoryBudget) {
+      SortRecords(t.app, "USERS.QDV", 512);
+    } else if (SortRecordFile(t.console, "USERS.QDV", 512, memoryBudget) == SortOutcome::Failed) {
+      t.app.footerNotice = "Datei nicht gefunden.";
+    }
+  };
+  return scene;
+}
+
+// A log of `lines` lines in a scrambled order, sorted as a text file.
+inline Scene TextSort(int lines) {
+  Scene scene;
+  auto line = [](int n) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Zeile %06d %.*s\r\n", n, n % 40,
+                  "abcdefghijklmnopqrstuvwxyz0123456789ABCD");
+    return std::string(text);
+  };
+  std::string before, after;
+  // 7919 is prime and no divisor of the line count, so every line comes once.
+  for (int i = 0; i < lines; ++i) before += line(static_cast<int>((i * 7919LL) % lines));
+  for (int i = 0; i < lines; ++i) after += line(i);
+  scene.files = {{"LOG.TXT", before, after}};
+  scene.workingFiles = {R"(sort\.tmp)"};
+  scene.notices = kSortNotices;
+  scene.run = [](TestApp& t) { SortRecords(t.app, "LOG.TXT", 0); };
+  return scene;
+}
+
+}  // namespace dk::testing
