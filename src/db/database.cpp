@@ -38,6 +38,7 @@ namespace {
 
 constexpr std::string_view kNotFound = "Datei nicht gefunden.";
 constexpr std::string_view kCopyFailed = "Arbeitskopie konnte nicht angelegt werden.";
+constexpr std::string_view kWorkListMissing = "Arbeitsliste konnte nicht angelegt werden.";
 
 // The main screen follows at once and would wipe the message away, so it goes into the
 // main screen's footer as well.
@@ -94,13 +95,21 @@ bool OpenDatabase(App& app, Database& db) {
     }
     db.firstShownRecord = 2;
   } else {
-    // The board scan has just written the work list; a missing one is an empty database.
+    // The board scan has just written the work list, or removed it when it could not: an
+    // empty list in its place would be saved over the level's list (or purge it).
     db.fileName = BoardWorkListName(app.config);
-    db.file.Open(db.fileName, length);
     db.firstShownRecord = 1;
+    if (!db.file.Open(db.fileName, length)) {
+      TellSysop(app, kWorkListMissing);
+      return false;
+    }
   }
   const bool triggerFile = db.kind == kTriggers && app.board.depth == 1;
-  if (triggerFile) db.links.Open(TriggerLinkListName(app.config), link_record::kLength);
+  if (triggerFile && !db.links.Open(TriggerLinkListName(app.config), link_record::kLength)) {
+    db.Close();
+    TellSysop(app, kWorkListMissing);
+    return false;
+  }
   // Whole records only: the bytes of a partial last record are neither shown nor touched.
   db.recordCount = db.file.Count();
   db.editableFieldCount = EditableFieldCount(db.kind, triggerFile);

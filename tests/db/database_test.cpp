@@ -196,10 +196,12 @@ TEST_F(OpenFixture, InsideATriggerFileTheLinkListIsOpenedToo) {
   EXPECT_EQ(db.editableFieldCount, 5);
 }
 
-TEST_F(OpenFixture, MissingWorkListIsAnEmptyDatabase) {
+// The scan removes a work list it could not write; an empty database in its place would
+// be saved over the level's list.
+TEST_F(OpenFixture, MissingWorkListIsNotOpened) {
   dir.MakeDir("MAILBOX/temp");
-  ASSERT_TRUE(Open(kInfoMail));
-  EXPECT_EQ(db.recordCount, 0);
+  EXPECT_FALSE(Open(kInfoMail));
+  EXPECT_EQ(t.app.footerNotice, "Arbeitsliste konnte nicht angelegt werden.");
   EXPECT_FALSE(dir.Exists("MAILBOX/temp/dpkr2.tmp"));
 }
 
