@@ -38,6 +38,39 @@ bool ReplaceSystemFile(BrowserState& state) {
   return true;
 }
 
+// A board's files are each either as before or wholly new; saving again writes them all.
+constexpr std::string_view kBoardNotSaved =
+    "Speichern fehlgeschlagen: nicht alle Dateien des Boards geschrieben";
+
+std::string TriggerNotSavedNotice(const std::string& scanRoot) {
+  std::string name = scanRoot.substr(scanRoot.rfind('\\') + 1);
+  return std::string("Speichern fehlgeschlagen: "_cp) + name + std::string(".QDV unverändert"_cp);
+}
+
+// A board is often left or scanned again right after its save, which would wipe the
+// message at once: the sysop confirms it with a key.
+bool TellBoardSaveFailed(BrowserState& state, const std::string& notice) {
+  state.saveNotice = notice;
+  state.app.console.WriteAt(24, 1, kGrey, kBlue, notice.substr(0, 80));
+  state.app.console.WaitKey();
+  return false;
+}
+
+bool SaveBoard(BrowserState& state) {
+  // The top level of the tree is no board: there is nothing to write.
+  if (state.app.board.depth == 0) return true;
+  if (!SaveMailList(state)) return TellBoardSaveFailed(state, std::string(kBoardNotSaved));
+  state.saveNotice.clear();
+  return true;
+}
+
+bool SaveTriggerFile(BrowserState& state) {
+  if (state.app.board.depth != 1) return true;
+  const bool saved = WriteTriggerFile(state);
+  state.DropMarks();
+  return saved || TellBoardSaveFailed(state, TriggerNotSavedNotice(state.app.board.scanRoot));
+}
+
 }  // namespace
 
 bool SaveDatabase(BrowserState& state) {
@@ -48,14 +81,9 @@ bool SaveDatabase(BrowserState& state) {
       return ReplaceSystemFile(state);
     case kUserMail:
     case kInfoMail:
-      // The top level of the tree is no board: there is nothing to write.
-      return state.app.board.depth == 0 || SaveMailList(state);
-    case kTriggers: {
-      if (state.app.board.depth != 1) return true;
-      const bool saved = WriteTriggerFile(state);
-      state.DropMarks();
-      return saved;
-    }
+      return SaveBoard(state);
+    case kTriggers:
+      return SaveTriggerFile(state);
   }
   return false;
 }

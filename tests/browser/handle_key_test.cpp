@@ -364,6 +364,7 @@ struct TriggerFile {
   Mailbox m;
   TriggerFile() {
     m.t.app.board.scanRoot = "MB\\FWD\\U_DB0ABC";
+    m.dir.MakeDir("MB/FWD");
     m.t.app.board.subPath = "\\U_DB0ABC";
     m.t.app.board.depth = 1;
     m.t.app.board.enteredName = "U_DB0ABC";
