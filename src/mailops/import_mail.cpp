@@ -126,7 +126,11 @@ void ImportFile(BrowserState& state, ImportKind kind, const std::string& source)
 
   std::string header = MakeHeaderLine(mail, headerLength) + body;
   if (kind == ImportKind::kAutoBin) header += MakeBinRecord(mail.size, source);
-  if (!StoreMail(app, mail, header, bytes)) Message(con, 2, 1, "Schreibfehler, nichts importiert!");
+  if (!StoreMail(app, mail, header, bytes)) {
+    Message(con, 2, 1, "Schreibfehler, nichts importiert!");
+    // The board is scanned again next, which would cover the message at once.
+    con.WaitKey();
+  }
 }
 
 }  // namespace

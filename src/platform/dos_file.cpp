@@ -119,10 +119,21 @@ bool CreateDirectory(std::string_view dosName) {
 }
 
 bool AppendToFile(std::string_view dosName, std::string_view bytes) {
-  int fd = fc::OpenToWrite(ToHostPath(dosName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC);
+  const std::string host = ToHostPath(dosName);
+  struct stat st;
+  const bool existed = ::stat(host.c_str(), &st) == 0;
+  int fd = fc::OpenToWrite(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC);
   if (fd < 0) return false;
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return false;
+  }
   bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  return ::close(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  // A full disk can stop a write half-way: half a line or record must not stay at the end.
+  if (!ok && existed) fc::Truncate(host.c_str(), st.st_size);
+  if (!ok && !existed) fc::Unlink(host.c_str());
+  return ok;
 }
 
 bool ListDirectory(std::string_view dosName, std::vector<std::string>& names) {

@@ -20,7 +20,8 @@ std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::
 // Renames over an existing target in one step.
 bool RenameFile(std::string_view from, std::string_view to);
 bool CreateDirectory(std::string_view dosName);
-// Appends to the file, creating it when missing.
+// Appends to the file, creating it when missing. When the bytes cannot all be written the
+// file goes back to what it was.
 bool AppendToFile(std::string_view dosName, std::string_view bytes);
 // Bare names of the files and directories in a directory, in the file system's order.
 bool ListDirectory(std::string_view dosName, std::vector<std::string>& names);
