@@ -1,0 +1,296 @@
+// A disk that fills up in the middle of an operation. The sweeps let every write and sync
+// fail from each file change on; the other tests fill the disk when the sysop presses F10,
+// by fault injection or by a file-size limit (RLIMIT_FSIZE) in a child process, where the
+// kernel itself refuses the writes. The old files stay, the sysop is told, and a working
+// file whose changes could not be saved is not taken for saved.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "reliability/mailbox_scenes.h"
+
+namespace dk {
+namespace {
+
+using testing::FixedClock;
+using testing::RecordingRunner;
+using testing::Scene;
+using testing::SweepFullDisk;
+using testing::TempDir;
+using testing::TestApp;
+
+TEST(FullDisk, SaveOfAUserDatabase) {
+  TempDir dir;
+  SweepFullDisk(dir, testing::UserDatabaseSave(3000));
+}
+
+TEST(FullDisk, SaveOfAMailList) {
+  TempDir dir;
+  SweepFullDisk(dir, testing::MailListSave(6));
+}
+
+TEST(FullDisk, PurgeOfABoard) {
+  TempDir dir;
+  SweepFullDisk(dir, testing::BoardPurge(30, 5));
+  SweepFullDisk(dir, testing::BoardPurge(8, 1));
+}
+
+TEST(FullDisk, Sorts) {
+  TempDir dir;
+  SweepFullDisk(dir, testing::RecordSort(3000));
+  SweepFullDisk(dir, testing::TextSort(5000));
+}
+
+// The keyboard of a sysop who presses F10 while the disk is full: `onSave` runs as each
+// F10 is delivered (with its number from 1), `beforeKey` before every key is read.
+class SavingConsole : public VirtualConsole {
+ public:
+  std::function<void(int)> onSave;
+  std::function<void()> beforeKey;
+
+  Key WaitKey() override {
+    if (beforeKey) beforeKey();
+    const Key key = VirtualConsole::WaitKey();
+    if (key.IsScan(kScanF10) && onSave) onSave(++saves_);
+    return key;
+  }
+
+ private:
+  int saves_ = 0;
+};
+
+struct Program {
+  SavingConsole console;
+  FixedClock clock;
+  RecordingRunner runner;
+  App app{console, clock, runner};
+  std::string Row(int row) const { return console.screen().RowText(row); }
+};
+
+// The first F10 finds the disk full, the second finds room again.
+void FullAtFirstSave(int save) {
+  if (save == 1) FailWritesFromFileChange(FileChangesCounted() + 1);
+  if (save == 2) ResetFileChanges();
+}
+
+struct Look {
+  std::string row24;
+  std::string mailboxFile;
+  std::string workingFile;
+};
+
+TEST(FullDisk, FailedUserSaveGoesOnInTheWorkingCopyUntilASaveSucceeds) {
+  TempDir dir;
+  const Scene scene = testing::UserDatabaseSave(50);
+  testing::WriteBefore(dir, scene);
+  const std::string before = *scene.files[0].before;
+  std::string edited = before;
+  testing::Place(edited, 512, std::string(375, '\0'));  // record 2 erased
+
+  Program p;
+  testing::FaultArmed armed;
+  ResetFileChanges();
+  std::vector<Look> looks;
+  p.console.onSave = FullAtFirstSave;
+  p.console.beforeKey = [&] {
+    looks.push_back({p.Row(24), dir.Read("MB/users.qdv"), dir.Read("MB/2users.qdv")});
+  };
+  p.console.PressScan(kScanDelete);
+  p.console.PressScan(kScanF10);
+  p.console.PressScan(kScanF10);
+  p.app.config.mailboxPath = "MB\\";
+  p.app.mainMenuChoice = kUsers;
+  testing::RunFromChoice(p.app);
+
+  ASSERT_EQ(looks.size(), 4u);
+  // After the failed save: the file as it was, the change in the copy, and the notice.
+  EXPECT_TRUE(looks[2].mailboxFile == before);
+  EXPECT_TRUE(looks[2].workingFile == edited);
+  EXPECT_EQ(looks[2].row24.substr(0, 73),
+            "Speichern fehlgeschlagen: users.qdv unver\x84ndert, \x8Enderungen in 2users.qdv");
+  // After the second save the browser runs on a fresh copy of the saved file.
+  EXPECT_TRUE(looks[3].mailboxFile == edited);
+  EXPECT_TRUE(looks[3].workingFile == edited);
+  EXPECT_EQ(looks[3].row24, std::string(80, ' '));
+}
+
+TEST(FullDisk, FailedMailListSaveKeepsTheChangesForTheNextSave) {
+  TempDir dir;
+  const Scene scene = testing::MailListSave(3);
+  testing::WriteBefore(dir, scene);
+  const std::string listFile = std::string(testing::kBoardDir) + "LIST.QDV";
+  const std::string mailFile = std::string(testing::kBoardDir) + testing::MailName(1);
+  std::string edited = *scene.files[0].before;
+  edited[14] = 'E';  // Delete on the first row
+
+  Program p;
+  testing::FaultArmed armed;
+  ResetFileChanges();
+  std::vector<Look> looks;
+  p.console.onSave = FullAtFirstSave;
+  p.console.beforeKey = [&] {
+    looks.push_back({p.Row(24), dir.Read(listFile), dir.Read(mailFile)});
+  };
+  p.console.PressScan(kScanDelete);
+  p.console.PressScan(kScanF10);
+  p.console.Press(kEnter);  // seen
+  p.console.PressScan(kScanF10);
+  testing::EnterBoard(p.app);
+  testing::RunFromChoice(p.app);
+
+  ASSERT_EQ(looks.size(), 5u);
+  const std::string notice = "Speichern fehlgeschlagen: nicht alle Dateien des Boards geschrieben";
+  // The failed save waits for the sysop, then the browser goes on with the notice.
+  for (int i : {2, 3}) {
+    EXPECT_EQ(looks[i].row24.substr(0, notice.size()), notice) << i;
+    EXPECT_TRUE(looks[i].mailboxFile == *scene.files[0].before) << i;
+    EXPECT_EQ(looks[i].workingFile, testing::StaleMailFile(1)) << i;
+  }
+  EXPECT_EQ(looks[4].row24, std::string(80, ' '));
+  EXPECT_TRUE(looks[4].mailboxFile == edited);
+  EXPECT_EQ(looks[4].workingFile, testing::SavedMailFile(1));
+}
+
+// Runs `operation` in a child process in which no file may grow to `limit` bytes or
+// beyond once `limitNow` has been called: the kernel refuses such writes (EFBIG) as a full
+// disk refuses them. Gives back what the operation returns.
+std::string InChild(const std::function<std::string(const std::function<void()>&)>& operation,
+                    rlim_t limit) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeEnds[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    auto limitNow = [limit] {
+      rlimit r{};
+      ::getrlimit(RLIMIT_FSIZE, &r);
+      r.rlim_cur = limit;
+      ::setrlimit(RLIMIT_FSIZE, &r);
+    };
+    std::string result;
+    try {
+      result = operation(limitNow);
+    } catch (...) {
+      result = "exception";
+    }
+    const bool sent =
+        ::write(pipeEnds[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
+    ::_exit(sent ? 0 : 3);
+  }
+  ::close(pipeEnds[1]);
+  std::string result;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, n);
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return result;
+}
+
+std::string Screen(const VirtualConsole& console, const std::string& footer) {
+  std::string text;
+  for (int row = 1; row <= 25; ++row) text += console.screen().RowText(row) + "\n";
+  return text + "footer: " + footer;
+}
+
+TEST(FileSizeLimit, WorkingCopyThatDoesNotFitIsNotBrowsed) {
+  TempDir dir;
+  const Scene scene = testing::UserDatabaseSave(100);  // 51,200 bytes
+  testing::WriteBefore(dir, scene);
+  const std::string shown = InChild(
+      [&](const std::function<void()>& limitNow) {
+        TestApp t;
+        limitNow();
+        t.app.config.mailboxPath = "MB\\";
+        t.app.mainMenuChoice = kUsers;
+        testing::RunFromChoice(t.app);
+        return Screen(t.console, t.app.footerNotice);
+      },
+      20000);
+  EXPECT_NE(shown.find("footer: Arbeitskopie konnte nicht angelegt werden."), std::string::npos)
+      << shown;
+  EXPECT_TRUE(dir.Read("MB/users.qdv") == *scene.files[0].before);
+  EXPECT_EQ(testing::StrayFiles(dir, scene, false), std::vector<std::string>{});
+}
+
+TEST(FileSizeLimit, MailListThatDoesNotFitStaysAsItWas) {
+  TempDir dir;
+  const Scene scene = testing::MailListSave(40);  // LIST.QDV of 5,120 bytes
+  testing::WriteBefore(dir, scene);
+  const std::string shown = InChild(
+      [&](const std::function<void()>& limitNow) {
+        Program p;
+        p.console.onSave = [&](int) { limitNow(); };
+        p.console.PressScan(kScanDelete);
+        p.console.PressScan(kScanF10);
+        testing::EnterBoard(p.app);
+        testing::RunFromChoice(p.app);
+        return Screen(p.console, p.app.footerNotice);
+      },
+      4096);
+  EXPECT_NE(shown.find("Speichern fehlgeschlagen: nicht alle Dateien des Boards geschrieben"),
+            std::string::npos)
+      << shown;
+  for (const testing::TrackedFile& f : scene.files) {
+    EXPECT_TRUE(dir.Read(f.path) == *f.before) << f.path << " changed";
+  }
+  EXPECT_EQ(testing::StrayFiles(dir, scene, false), std::vector<std::string>{});
+}
+
+// The list's append stops half-way through the new line: the line must not stay, nor the
+// mail file without its line.
+TEST(FileSizeLimit, ImportWhoseListEntryDoesNotFitLeavesTheBoardAsItWas) {
+  TempDir dir;
+  const Scene scene = testing::MailListSave(64);  // LIST.QDV of 8,192 bytes
+  testing::WriteBefore(dir, scene);
+  dir.Write("a.txt", "x");
+  const std::string shown = InChild(
+      [&](const std::function<void()>& limitNow) {
+        TestApp t;
+        limitNow();
+        t.console.PressScan(kScanF5);
+        t.console.PressScan(kScanDown);
+        t.console.PressScan(kScanDown);
+        t.console.Press(kEnter);  // ASCII
+        t.console.Type("a.txt");
+        t.console.Press(kEnter);
+        t.app.init.myCall = "DL1ABC";
+        testing::EnterBoard(t.app);
+        testing::RunFromChoice(t.app);
+        return Screen(t.console, t.app.footerNotice);
+      },
+      8192 + 64);
+  EXPECT_NE(shown.find("Schreibfehler, nichts importiert!"), std::string::npos) << shown;
+  for (const testing::TrackedFile& f : scene.files) {
+    EXPECT_TRUE(dir.Read(f.path) == *f.before) << f.path << " changed";
+  }
+  Scene withSource = scene;
+  withSource.workingFiles.push_back(R"(a\.txt|import\.tmp)");
+  EXPECT_EQ(testing::StrayFiles(dir, withSource, false), std::vector<std::string>{});
+}
+
+TEST(FileSizeLimit, SortWhoseResultDoesNotFitLeavesTheFile) {
+  TempDir dir;
+  const Scene scene = testing::RecordSort(100);
+  testing::WriteBefore(dir, scene);
+  const std::string shown = InChild(
+      [&](const std::function<void()>& limitNow) {
+        TestApp t;
+        limitNow();
+        SortRecords(t.app, "USERS.QDV", 512);
+        return Screen(t.console, t.app.footerNotice);
+      },
+      20000);
+  EXPECT_NE(shown.find("footer: Datei nicht gefunden."), std::string::npos) << shown;
+  EXPECT_TRUE(dir.Read("USERS.QDV") == *scene.files[0].before);
+}
+
+}  // namespace
+}  // namespace dk
