@@ -108,6 +108,8 @@ std::string_view TriggerKindText(char kindLetter) {
 // names beginning with 0 and a letter stay.
 bool IsBoardName(const std::string& name) {
   if (name.empty() || name.compare(0, 2, "00") == 0) return false;
+  // A digit 1 to 9 in front always reads as a number: the many mail files go quickly.
+  if (name[0] >= '1' && name[0] <= '9') return false;
   return NumericValue(std::string_view(name).substr(0, 2)) == 0;
 }
 
@@ -181,9 +183,10 @@ void BoardScan(App& app) {
     }
     if (board.listSeen) AppendOwnMailRows(board.scanRoot + "\\LIST.QDV", rows);
   }
-  // Never leave the list of another level behind: a save would write its rows here.
+  // Never leave the list of another level behind: a save would write its rows here. The
+  // list is a working file, made anew by every scan: it needs no flush to disk.
   const std::string workList = BoardWorkListName(app.config);
-  if (!ReplaceFile(workList, rows)) DeleteFile(workList);
+  if (!ReplaceFile(workList, rows, false)) DeleteFile(workList);
 }
 
 }  // namespace dk

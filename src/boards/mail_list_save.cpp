@@ -53,21 +53,6 @@ std::string MailTitleLine(const RecordView& view) {
   return OneLine(view.titleText.substr(std::min(mark, view.titleText.size())));
 }
 
-// Reads the file's start, or all of it when its four lines reach past the first block.
-bool ReadHead(const std::string& fileName, std::uint64_t length, std::string& data) {
-  RecordFile file;
-  if (!file.Open(fileName, static_cast<int>(kHeadBlock), false)) return false;
-  file.Read(1, data);
-  data.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length, kHeadBlock)));
-  std::string_view lines[4];
-  std::size_t consumed = 0;
-  const bool whole = data.size() == length;
-  if (!whole && (!SplitHead(data, lines, consumed) || lines[3].back() != '\n')) {
-    return ReadWholeFile(fileName, data);
-  }
-  return true;
-}
-
 // Header line and title line made anew, lines 2 and 3 as they stand.
 std::string NewHead(std::string_view record, const RecordView& view,
                     const std::string_view (&lines)[4]) {
@@ -101,22 +86,21 @@ bool RewriteMailHeader(const std::string& boardDirectory, std::string_view recor
   // A name from the list leads only to a file of this board.
   if (!IsPlainName(view.fileNameText)) return true;
   const std::string fileName = boardDirectory + "\\" + view.fileNameText;
-  const std::optional<std::uint64_t> length = FileLength(fileName);
-  if (!length) return true;
-
   std::string data;
-  if (!ReadHead(fileName, *length, data)) return true;
+  std::uint64_t length = 0;
+  if (!ReadFileStart(fileName, kHeadBlock, data, length)) return true;
   std::string_view lines[4];
   std::size_t consumed = 0;
-  if (!SplitHead(data, lines, consumed)) return true;
-  std::string head = NewHead(record, view, lines);
-  if (std::string_view(data).substr(0, consumed) == head) return true;
-
-  if (data.size() != *length) {
+  const bool fits =
+      SplitHead(data, lines, consumed) && (data.size() == length || lines[3].back() == '\n');
+  if (!fits) {
+    if (data.size() == length) return true;  // fewer than four lines
     if (!ReadWholeFile(fileName, data)) return false;
     if (!SplitHead(data, lines, consumed)) return true;
-    head = NewHead(record, view, lines);
   }
+  const std::string head = NewHead(record, view, lines);
+  if (std::string_view(data).substr(0, consumed) == head) return true;
+  if (data.size() != length && !ReadWholeFile(fileName, data)) return false;
   return ReplaceFile(fileName, head + data.substr(consumed));
 }
 

@@ -189,7 +189,7 @@ void ReadTriggerFile(App& app) {
   const std::string workList = BoardWorkListName(app.config);
   const std::string linkList = TriggerLinkListName(app.config);
   // Both lists or neither: a row must never be read with another row's link.
-  if (!ReplaceFile(workList, rows) || !ReplaceFile(linkList, links)) {
+  if (!ReplaceFile(workList, rows, false) || !ReplaceFile(linkList, links, false)) {
     DeleteFile(workList);
     DeleteFile(linkList);
     level.mailFilePaths.clear();

@@ -64,16 +64,29 @@ std::optional<std::uint64_t> FileLength(std::string_view dosName) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-bool ReadWholeFile(std::string_view dosName, std::string& bytes) {
+namespace {
+
+// Most names are spelled as on disk: then the file opens without matching each component.
+int OpenForReading(std::string_view dosName) {
+  int fd = ::open(ExactHostPath(dosName).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+    fd = ::open(ToHostPath(dosName).c_str(), O_RDONLY | O_CLOEXEC);
+  return fd;
+}
+
+// Reads up to `limit` bytes of a regular file from its start; `length` is the whole file's.
+bool ReadStart(std::string_view dosName, std::uint64_t limit, std::string& bytes,
+               std::uint64_t& length) {
   bytes.clear();
-  int fd = ::open(ToHostPath(dosName).c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenForReading(dosName);
   if (fd < 0) return false;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return false;
   }
-  bytes.resize(static_cast<std::size_t>(st.st_size));
+  length = static_cast<std::uint64_t>(st.st_size);
+  bytes.resize(static_cast<std::size_t>(std::min(length, limit)));
   std::size_t got = 0;
   bool ok = true;
   while (got < bytes.size()) {
@@ -88,6 +101,18 @@ bool ReadWholeFile(std::string_view dosName, std::string& bytes) {
   bytes.resize(got);
   ::close(fd);
   return ok;
+}
+
+}  // namespace
+
+bool ReadWholeFile(std::string_view dosName, std::string& bytes) {
+  std::uint64_t length = 0;
+  return ReadStart(dosName, UINT64_MAX, bytes, length);
+}
+
+bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& bytes,
+                   std::uint64_t& length) {
+  return ReadStart(dosName, limit, bytes, length);
 }
 
 bool DeleteFile(std::string_view dosName) {

@@ -13,6 +13,9 @@ bool FileExists(std::string_view dosName);  // a file that can be opened for rea
 bool IsDirectory(std::string_view dosName);
 std::optional<std::uint64_t> FileLength(std::string_view dosName);
 bool ReadWholeFile(std::string_view dosName, std::string& bytes);
+// The first `limit` bytes of a file (all of it when shorter) and the whole file's length.
+bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& bytes,
+                   std::uint64_t& length);
 bool DeleteFile(std::string_view dosName);
 // Deletes files of one directory by name, finding the directory only once (a purge deletes
 // thousands). Names are matched as DeleteFile matches them. Gives how many were deleted.

@@ -61,34 +61,60 @@ std::string Join(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
-std::string ToHostPath(std::string_view dosName) {
-  std::string host;
+namespace {
+
+// A DOS name taken apart: where it starts on the host, and its components in UTF-8.
+struct NameParts {
+  std::string start;
+  std::vector<std::string> components;
+};
+
+NameParts TakeApart(std::string_view dosName) {
+  NameParts out;
   std::string_view rest = dosName;
   if (rest.size() >= 2 && rest[1] == ':' &&
       ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'))) {
     std::string var = std::string("DPKR_DRIVE_") + UpperAscii(rest.substr(0, 1));
     const char* mapped = std::getenv(var.c_str());
-    host = (mapped && *mapped) ? mapped : "/";
+    out.start = (mapped && *mapped) ? mapped : "/";
     rest.remove_prefix(2);
   } else if (!rest.empty() && IsSeparator(rest[0])) {
-    host = "/";
+    out.start = "/";
   }
-
-  std::vector<std::string> parts;
   std::string part;
   for (char c : rest) {
     if (IsSeparator(c)) {
-      if (!part.empty()) parts.push_back(part);
+      if (!part.empty()) out.components.push_back(Cp437ToUtf8(part));
       part.clear();
     } else {
       part += c;
     }
   }
-  if (!part.empty()) parts.push_back(part);
+  if (!part.empty()) out.components.push_back(Cp437ToUtf8(part));
+  return out;
+}
 
+}  // namespace
+
+std::string ExactHostPath(std::string_view dosName) {
+  const NameParts name = TakeApart(dosName);
+  std::string host = name.start;
+  for (const std::string& part : name.components) host = Join(host, part);
+  return host.empty() ? "." : host;
+}
+
+std::string ToHostPath(std::string_view dosName) {
+  const NameParts parts = TakeApart(dosName);
+  // When the name exists exactly as spelled, every component matches as it stands: one
+  // look-up instead of one per component.
+  if (!parts.components.empty()) {
+    std::string exact = ExactHostPath(dosName);
+    if (Exists(exact)) return exact;
+  }
+
+  std::string host = parts.start;
   bool matching = true;  // once a component is missing, nothing below it can exist
-  for (const std::string& dosPart : parts) {
-    std::string name = Cp437ToUtf8(dosPart);
+  for (std::string name : parts.components) {
     if (name != "." && name != ".." && matching) {
       if (auto found = MatchInDirectory(host, name)) {
         name = *found;

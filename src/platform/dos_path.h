@@ -18,6 +18,9 @@
 namespace dk {
 
 std::string ToHostPath(std::string_view dosName);
+// The host path with every component spelled as given, found without looking at the file
+// system. Whenever that path exists it is what ToHostPath gives, so a caller may try it first.
+std::string ExactHostPath(std::string_view dosName);
 
 // Letters a to z turned into A to Z; every other byte stays.
 std::string UpperAscii(std::string_view text);

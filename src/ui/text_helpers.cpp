@@ -30,11 +30,23 @@ std::string Trimmed(std::string_view text) {
 
 void ReadTextLine(TextInput& file, std::string& line) {
   line.clear();
+  const std::string& data = file.data;
   bool afterLineFeed = false;
-  while (file.pos < file.data.size()) {
-    char c = file.data[file.pos++];
+  while (file.pos < data.size()) {
+    // Ordinary characters go over in runs: long files are read a line at a time.
+    std::size_t special = file.pos;
+    while (special < data.size() && data[special] != '\r' && data[special] != '\n' &&
+           data[special] != '\0')
+      ++special;
+    if (special > file.pos) {
+      line.append(data, file.pos, special - file.pos);
+      file.pos = special;
+      afterLineFeed = false;
+      continue;
+    }
+    char c = data[file.pos++];
     if (c == '\r' && !afterLineFeed) {
-      if (file.pos < file.data.size() && file.data[file.pos] == '\n') ++file.pos;
+      if (file.pos < data.size() && data[file.pos] == '\n') ++file.pos;
       return;
     }
     if (c == '\0') continue;
