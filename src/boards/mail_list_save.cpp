@@ -108,20 +108,27 @@ bool SaveMailList(BrowserState& state) {
   const BoardLevel& level = state.app.board;
   // A group or an empty user directory has no list; saving must not make one up.
   if (!level.listSeen) return true;
-  Database& db = state.db;
+  const Database& db = state.db;
+  const std::int64_t first = level.lineCount + 1;
+  const std::int64_t count = std::max<std::int64_t>(0, db.recordCount - level.lineCount);
+  // All mail rows in one read; a list is never written from rows that could not be read.
+  std::string rows;
+  if (!db.file.ReadRun(first, count, rows)) return false;
+  const std::size_t length = list_record::kLength;
   std::string list;
-  for (std::int64_t n = level.lineCount + 1; n <= db.recordCount; ++n) {
-    db.ReadRecord(n);
-    list.append(db.record, 0, list_record::kTextLength);
+  list.reserve(rows.size());
+  for (std::size_t at = 0; at < rows.size(); at += length) {
+    list.append(rows, at, list_record::kTextLength);
     list += "\r\n";
   }
   if (!ReplaceFile(level.scanRoot + "\\LIST.QDV", list)) return false;
 
   bool ok = true;
   RecordView view;
-  for (std::int64_t n = level.lineCount + 1; n <= db.recordCount; ++n) {
-    state.ReadAndDecode(n, view);
-    ok = RewriteMailHeader(level.scanRoot, db.record, view) && ok;
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::string_view record = std::string_view(rows).substr(i * length, length);
+    DecodeRecord(db.kind, record, first + i, state.listContext(), {}, view);
+    ok = RewriteMailHeader(level.scanRoot, record, view) && ok;
   }
   return ok;
 }

@@ -1,5 +1,8 @@
 #include "ui/text_helpers.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace dk {
 
 void TrimField(std::string& text) {
@@ -28,16 +31,33 @@ std::string Trimmed(std::string_view text) {
   return t;
 }
 
+namespace {
+
+// Position of the first `c` in data[from, to), or `to` when there is none.
+std::size_t FindIn(const std::string& data, char c, std::size_t from, std::size_t to) {
+  const void* hit = std::memchr(data.data() + from, c, to - from);
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data.data()) : to;
+}
+
+}  // namespace
+
 void ReadTextLine(TextInput& file, std::string& line) {
   line.clear();
   const std::string& data = file.data;
+  const std::size_t end = data.size();
+  // Ordinary characters go over in runs between the characters that need a look. Each of
+  // those is searched for once per stretch, so a long file reads in linear time.
+  std::size_t cr = FindIn(data, '\r', file.pos, end);
+  std::size_t nul = FindIn(data, '\0', file.pos, cr);
   bool afterLineFeed = false;
-  while (file.pos < data.size()) {
-    // Ordinary characters go over in runs: long files are read a line at a time.
-    std::size_t special = file.pos;
-    while (special < data.size() && data[special] != '\r' && data[special] != '\n' &&
-           data[special] != '\0')
-      ++special;
+  while (file.pos < end) {
+    if (file.pos > cr) {
+      cr = FindIn(data, '\r', file.pos, end);
+      nul = FindIn(data, '\0', file.pos, cr);
+    } else if (file.pos > nul) {
+      nul = FindIn(data, '\0', file.pos, cr);
+    }
+    const std::size_t special = FindIn(data, '\n', file.pos, std::min(cr, nul));
     if (special > file.pos) {
       line.append(data, file.pos, special - file.pos);
       file.pos = special;
@@ -46,7 +66,7 @@ void ReadTextLine(TextInput& file, std::string& line) {
     }
     char c = data[file.pos++];
     if (c == '\r' && !afterLineFeed) {
-      if (file.pos < data.size() && data[file.pos] == '\n') ++file.pos;
+      if (file.pos < end && data[file.pos] == '\n') ++file.pos;
       return;
     }
     if (c == '\0') continue;

@@ -98,5 +98,18 @@ TEST(DosFile, RecordFileReadsARunOfRecords) {
   EXPECT_EQ(run, std::string("BBBBCC\0\0\0\0\0\0", 12));
 }
 
+TEST(DosPath, ExactHostPathSpellsEveryComponentAsGiven) {
+  TempDir dir;
+  dir.Write("Mbx/list.qdv", "x");
+  EXPECT_EQ(ExactHostPath("MBX\\LIST.QDV"), "MBX/LIST.QDV");
+  EXPECT_EQ(ExactHostPath("\\a\\b"), "/a/b");
+  EXPECT_EQ(ExactHostPath(""), ".");
+  // A file spelled as on disk is found through its exact path and through the matching alike.
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile("Mbx\\list.qdv", bytes));
+  ASSERT_TRUE(ReadWholeFile("MBX\\LIST.QDV", bytes));
+  EXPECT_EQ(bytes, "x");
+}
+
 }  // namespace
 }  // namespace dk
