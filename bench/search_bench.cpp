@@ -1,0 +1,202 @@
+// The loops that look at every record of the user database, on a generated file of
+// 100,000 users (51 MB), each against reading the same file once with a plain buffered
+// read in the same run (column x_read: the loop's time in reads of the file):
+// - a search that finds nothing (the term is looked for in every record);
+// - marking all records, and inverting the marks;
+// - the user statistics.
+// Everything happens in a fresh temporary directory, which is removed at the end.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "boards/user_statistics.h"
+#include "browser/browser_state.h"
+#include "browser/search.h"
+#include "platform/virtual_console.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kUsers = 100'000;
+constexpr int kIterations = 10;
+const char* const kMailboxPath = "MB\\";
+
+class BenchDir {
+ public:
+  BenchDir() {
+    std::string pattern = (fs::temp_directory_path() / "dkbench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    path_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(path_);
+  }
+  ~BenchDir() {
+    fs::current_path(previous_);
+    fs::remove_all(path_);
+  }
+
+ private:
+  fs::path path_;
+  fs::path previous_;
+};
+
+void Put(std::string& record, std::size_t offset, std::size_t width, const std::string& text) {
+  record.replace(offset, std::min(width, text.size()), text.substr(0, width));
+}
+
+// Users as a mailbox holds them: call signs, names, home mailboxes with their hierarchical
+// addresses, prompts, languages, passwords, times and counters; a few with fields missing.
+void WriteUserFile() {
+  std::mt19937 random(7);
+  auto letter = [&] { return static_cast<char>('A' + random() % 26); };
+  auto digit = [&] { return static_cast<char>('0' + random() % 10); };
+  const char* names[] = {"Hans", "Uli", "Maximilian", "Eva", "Bartholomaeus", "Jo", "Kai"};
+  const char* areas[] = {".#BAY.DEU.EU", ".#NRW.DEU.EU", ".#HES.DEU.EU", ".AUT.EU", ""};
+  const char* languages[] = {"DL", "GB", "F", "??"};
+  std::string file;
+  file.reserve(static_cast<std::size_t>(kUsers) * 512);
+  for (int n = 1; n <= kUsers; ++n) {
+    std::string r(512, '\0');
+    const std::string call = {letter(), letter(), digit(), letter(), letter(), letter()};
+    const std::string home = {'Q', letter(), '0', letter(), letter(), letter()};
+    Put(r, 0, 7, call);
+    if (random() % 50) Put(r, 7, 15, names[random() % 7]);
+    if (random() % 40) Put(r, 22, 25, home + areas[random() % 5]);
+    Put(r, 47, 21, call + " de " + home + ">");
+    Put(r, 68, 4, languages[random() % 4]);
+    Put(r, 72, 40, std::string(8, letter()));
+    for (int i = 0; i < 4; ++i) r[219 + 4 * i] = static_cast<char>(random());
+    r[213] = static_cast<char>(random() % 3);
+    r[364] = 1;
+    r[373] = static_cast<char>(255);
+    file += r;
+  }
+  fs::create_directories("MB/temp");
+  std::ofstream("MB/users.qdv", std::ios::binary).write(file.data(), std::streamsize(file.size()));
+}
+
+// The browser on the user database, opened as main-menu item 1 opens it.
+struct Browser {
+  dk::VirtualConsole console;
+  struct : dk::Clock {
+    dk::LocalTime Now() override { return {}; }
+  } clock;
+  struct : dk::ProgramRunner {
+    bool Run(const std::vector<std::string>&) override { return true; }
+  } runner;
+  dk::App app{console, clock, runner};
+  dk::BrowserState state{app};
+
+  Browser() {
+    app.config.mailboxPath = kMailboxPath;
+    app.mainMenuChoice = dk::kUsers;
+    state.db.kind = dk::kUsers;
+    if (!dk::OpenDatabase(app, state.db)) std::abort();
+    state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+  }
+};
+
+Browser& TheBrowser() {
+  static Browser browser;
+  return browser;
+}
+
+double readSeconds = 0;  // one plain read of the working copy
+
+void ReadOnce() {
+  std::FILE* f = std::fopen("MB/2users.qdv", "rb");
+  if (!f) std::abort();
+  static char buffer[64 * 1024];
+  std::size_t total = 0;
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+    total += got;
+    benchmark::DoNotOptimize(buffer[got - 1]);
+  }
+  std::fclose(f);
+  if (total != static_cast<std::size_t>(kUsers) * 512) std::abort();
+}
+
+// Runs the loop body once per iteration and reports it in reads of the file.
+template <typename Body>
+void Measure(benchmark::State& state, Body body) {
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    body();
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  if (readSeconds > 0) state.counters["x_read"] = seconds / state.iterations() / readSeconds;
+}
+
+void BM_PlainRead(benchmark::State& state) {
+  TheBrowser();  // the working copy exists
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    ReadOnce();
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  readSeconds = seconds / state.iterations();
+}
+
+void BM_SearchFindingNothing(benchmark::State& state) {
+  Browser& b = TheBrowser();
+  b.app.remembered.searchTerm = "NOWHERE";
+  Measure(state, [&] {
+    b.app.browser.currentRecord = 1;
+    b.console.Press(dk::kEnter);  // the term offered again
+    dk::RunSearch(b.state, 1);
+    if (b.app.browser.currentRecord != 1) std::abort();
+  });
+}
+
+void BM_MarkAll(benchmark::State& state) {
+  Browser& b = TheBrowser();
+  Measure(state, [&] {
+    b.state.DropMarks();
+    dk::RunSearch(b.state, 4);
+    if (b.state.markedCount != kUsers - 1) std::abort();
+  });
+}
+
+void BM_InvertMarks(benchmark::State& state) {
+  Browser& b = TheBrowser();
+  b.state.DropMarks();
+  Measure(state, [&] { dk::RunSearch(b.state, 6); });
+}
+
+void BM_UserStatistics(benchmark::State& state) {
+  Browser& b = TheBrowser();
+  Measure(state, [&] {
+    b.console.PressAfterPolls(dk::Key::Char('x'), 1 << 30);  // the key the result waits for
+    dk::UserStatistics(b.state);
+  });
+}
+
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
+BENCHMARK(BM_SearchFindingNothing)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kIterations);
+BENCHMARK(BM_MarkAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
+BENCHMARK(BM_InvertMarks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
+BENCHMARK(BM_UserStatistics)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BenchDir dir;
+  WriteUserFile();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
