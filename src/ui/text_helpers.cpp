@@ -6,29 +6,11 @@
 namespace dk {
 
 void TrimField(std::string& text) {
-  const std::size_t length = text.size();
-  if (length == 0) return;
-  std::size_t first = text.find_first_not_of(std::string_view(" \0", 2));
-  if (first == std::string::npos) first = 0;
-  std::size_t end;  // one past the last character kept
-  std::size_t nul = text.find('\0');
-  if (nul != std::string::npos) {
-    end = nul;
-  } else {
-    std::size_t last = text.find_last_not_of(' ');
-    end = last == std::string::npos ? length : last + 1;
-  }
-  if (end == 0 || end <= first) {
-    text.clear();
-  } else {
-    text = text.substr(first, end - first);
-  }
+  text = std::string(TrimmedView(text));
 }
 
 std::string Trimmed(std::string_view text) {
-  std::string t(text);
-  TrimField(t);
-  return t;
+  return std::string(TrimmedView(text));
 }
 
 namespace {

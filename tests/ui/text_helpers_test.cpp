@@ -15,14 +15,16 @@ TEST(TrimField, Edges) {
     std::string in, out;
   };
   const std::vector<Case> cases = {
-      {"", ""},         {"   ", "   "},  {"  AB ", "AB"}, {"AB  \0\0"s, "AB  "},
-      {"\0AB"s, ""},    {" \0"s, " "},   {" \0A"s, ""},   {"A\0B"s, "A"},
-      {" A B ", "A B"}, {"\0\0\0"s, ""}, {"ABC", "ABC"},
+      {"", ""},           {"   ", "   "},  {"  AB ", "AB"}, {"AB  \0\0"s, "AB  "},
+      {"\0AB"s, ""},      {" \0"s, " "},   {" \0A"s, ""},   {"A\0B"s, "A"},
+      {" A B ", "A B"},   {"\0\0\0"s, ""}, {"ABC", "ABC"},  {"  AB\0 C"s, "AB"},
+      {"  \0 \0"s, "  "}, {"  \0 B"s, ""},
   };
   for (const auto& c : cases) {
     std::string t = c.in;
     TrimField(t);
     EXPECT_EQ(t, c.out) << "input of " << c.in.size() << " bytes";
+    EXPECT_EQ(TrimmedView(c.in), c.out) << "input of " << c.in.size() << " bytes";
   }
 }
 
