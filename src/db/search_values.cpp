@@ -1,0 +1,56 @@
+#include "db/search_values.h"
+
+#include "db/record_layout.h"
+#include "ui/text_helpers.h"
+
+namespace dk {
+
+namespace {
+
+std::string_view TextOf(std::string_view record, FieldRange field) {
+  return TrimmedView(FieldBytes(record, field));
+}
+
+}  // namespace
+
+void DecodeSearchValues(int kind, std::string_view r, std::int64_t recordNumber,
+                        const ListContext& context, std::string_view linkRecord, SearchValues& v) {
+  for (std::string_view* value :
+       {&v.callText, &v.nameText, &v.homeText, &v.promptText, &v.languageText, &v.titleText,
+        &v.fileNameText, &v.bidText, &v.boardText}) {
+    *value = {};
+  }
+  switch (kind) {
+    case kUsers:
+      v.callText = TextOf(r, user_record::kCall);
+      v.nameText = TextOf(r, user_record::kName);
+      v.homeText = TextOf(r, user_record::kHomeBbs);
+      v.promptText = TextOf(r, user_record::kPrompt);
+      v.languageText = TextOf(r, user_record::kLanguage);
+      v.markWeight = 256;
+      break;
+    case kBoxes:
+      v.callText = TextOf(r, {box_record::kAddress.offset, 24});
+      v.bidText = TextOf(r, box_record::kBid);
+      v.boardText = TextOf(r, box_record::kBoard);
+      v.markWeight = 128;
+      break;
+    case kBids:
+      v.bidText = TextOf(r, bid_record::kBid);
+      v.boardText = TextOf(r, bid_record::kBoard);
+      v.markWeight = 128;
+      break;
+    default:  // what a list row holds depends on the whole row: decode it in full
+      DecodeRecord(kind, r, recordNumber, context, linkRecord, v.row);
+      v.callText = v.row.callText;
+      v.homeText = v.row.homeText;
+      v.titleText = v.row.titleText;
+      v.fileNameText = v.row.fileNameText;
+      v.bidText = v.row.bidText;
+      v.boardText = v.row.boardText;
+      v.markWeight = v.row.markWeight;
+      break;
+  }
+}
+
+}  // namespace dk
