@@ -25,7 +25,7 @@ void ShowProgress(Console& con, std::int64_t i, std::int64_t total) {
   con.WriteAt(3, 70, kLightCyan, kBlue, FormatNumber(percent) + "%  ");
 }
 
-void Count(const RecordView& v, Counts& counts) {
+void Count(const SearchValues& v, Counts& counts) {
   if (v.homeText.empty()) ++counts.withoutHome;
   if (v.nameText.empty()) ++counts.withoutName;
   if (v.languageText == "??") ++counts.withoutLanguage;
@@ -53,13 +53,13 @@ void UserStatistics(BrowserState& state) {
   con.WriteAt(3, 50, kBlue, kBlack, std::string(20, ' '));
 
   RecordScan scan(state);
-  RecordView view;
+  SearchValues values;
   for (std::int64_t i = 1; i <= total; ++i) {
     if (i % 100 == 0) ShowProgress(con, i, total);
     // Esc ends the count, but the last record is always taken.
     const bool stop = con.PollKey().Is(kEsc);
-    scan.ReadAndDecode(stop ? total : i, view);
-    Count(view, counts);
+    scan.ReadSearchValues(stop ? total : i, values);
+    Count(values, counts);
     if (stop) break;
   }
   ShowResult(con, total, counts);

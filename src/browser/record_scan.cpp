@@ -6,7 +6,7 @@ namespace dk {
 
 namespace {
 
-constexpr std::int64_t kBufferBytes = 64 * 1024;
+constexpr std::int64_t kBufferBytes = 256 * 1024;
 
 }  // namespace
 
@@ -27,12 +27,12 @@ std::string_view RecordScan::Slice(const std::string& run, int length, std::int6
   return std::string_view(run).substr(offset, static_cast<std::size_t>(length));
 }
 
-void RecordScan::ReadAndDecode(std::int64_t n, RecordView& view) {
+void RecordScan::ReadSearchValues(std::int64_t n, SearchValues& values) {
   if (first_ == 0 || n < first_ || n >= first_ + runLength_) Fill(n);
   const std::string_view record = Slice(records_, db_.file.recordLength(), n);
   const std::string_view link =
       db_.insideTriggerFile() ? Slice(links_, db_.links.recordLength(), n) : std::string_view();
-  DecodeRecord(db_.kind, record, n, context_, link, view);
+  DecodeSearchValues(db_.kind, record, n, context_, link, values);
 }
 
 }  // namespace dk

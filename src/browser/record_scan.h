@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "browser/browser_state.h"
+#include "db/search_values.h"
 
 namespace dk {
 
@@ -15,10 +16,10 @@ class RecordScan {
  public:
   explicit RecordScan(const BrowserState& state);
 
-  // Reads record n (and its link record inside a trigger file) and decodes it into `view`.
-  // Cheapest when n counts up by one. The buffer is not refreshed by writes to the file, so
-  // the loops that use it only read.
-  void ReadAndDecode(std::int64_t n, RecordView& view);
+  // Reads record n (and its link record inside a trigger file) and decodes its search
+  // values, which stay valid until the next call. Cheapest when n counts up by one. The
+  // buffer is not refreshed by writes to the file, so the loops that use it only read.
+  void ReadSearchValues(std::int64_t n, SearchValues& values);
 
  private:
   std::string_view Slice(const std::string& run, int length, std::int64_t n) const;

@@ -1,5 +1,6 @@
 #include "browser/search.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -16,8 +17,17 @@ constexpr char kBarCharacter = '\xB2';
 
 enum Function { kFindNext = 1, kMarkMatches, kUnmarkMatches, kMarkAll, kClearMarks, kInvert };
 
+// Letters a to z in upper case, every other character as it is.
+constexpr std::array<char, 256> kUpperLetter = [] {
+  std::array<char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[static_cast<std::size_t>(c)] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  }
+  return table;
+}();
+
 char UpperLetter(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return kUpperLetter[static_cast<unsigned char>(c)];
 }
 
 bool EqualAt(std::string_view text, std::size_t at, std::string_view term) {
@@ -50,12 +60,48 @@ bool AskSearchTerm(App& app) {
   return true;
 }
 
+// Looks for one term in many texts, as FindNoCase does. The character under the term's
+// last place tells how far the term can move on (Boyer-Moore-Horspool), so a search over
+// every record compares at few places of each value.
+class TermFinder {
+ public:
+  explicit TermFinder(std::string_view term) : term_(term) {
+    const std::size_t length = term.size();
+    shift_.fill(length);
+    for (std::size_t k = 0; k + 1 < length; ++k) {
+      const auto upper = static_cast<unsigned char>(UpperLetter(term[k]));
+      shift_[upper] = length - 1 - k;
+      if (upper >= 'A' && upper <= 'Z') shift_[upper + 32] = length - 1 - k;
+    }
+  }
+
+  int Find(std::string_view text) const {
+    const std::size_t length = term_.size();
+    if (text.size() < length) return 0;
+    if (length == 0) return text.empty() ? -1 : 1;
+    for (std::size_t at = 0; at + length <= text.size();
+         at += shift_[static_cast<unsigned char>(text[at + length - 1])]) {
+      if (!EqualAt(text, at, term_)) continue;
+      if (text.size() == length) return -1;
+      return static_cast<int>(at) + 1;
+    }
+    return 0;
+  }
+
+  std::size_t length() const { return term_.size(); }
+
+ private:
+  std::string_view term_;
+  std::array<std::size_t, 256> shift_;
+};
+
 // The first value that holds the term decides, whatever the values after it hold.
-int FindInValues(const RecordView& v, std::string_view term) {
-  for (const std::string* value :
+int FindInValues(const SearchValues& v, const TermFinder& term) {
+  for (const std::string_view* value :
        {&v.callText, &v.nameText, &v.homeText, &v.promptText, &v.languageText, &v.titleText,
         &v.fileNameText, &v.bidText, &v.boardText}) {
-    const int found = FindNoCase(*value, term);
+    if (value->size() < term.length()) continue;  // most values of most records
+    const int found = term.Find(*value);
     if (found != 0) return found;
   }
   return 0;
@@ -99,24 +145,24 @@ void ShowProgress(BrowserState& state, std::int64_t j) {
 // Functions 1 to 3: look for the term, showing progress, until Esc or a find.
 void SearchForTerm(BrowserState& state, int function) {
   App& app = state.app;
-  const std::string& term = app.remembered.searchTerm;
+  const TermFinder term(app.remembered.searchTerm);
   const int mode = app.remembered.searchMode;
   const std::int64_t first =
       function == kFindNext ? state.currentRecord() + 1 : state.db.firstShownRecord;
   RecordScan scan(state);
-  RecordView view;
+  SearchValues values;
   for (std::int64_t j = first; j <= state.db.recordCount; ++j) {
     if (j % 100 == 0) ShowProgress(state, j);
     const bool lastOne = app.console.PollKey().Is(kEsc);
-    scan.ReadAndDecode(j, view);
-    if (Matches(FindInValues(view, term), mode)) {
+    scan.ReadSearchValues(j, values);
+    if (Matches(FindInValues(values, term), mode)) {
       if (function == kFindNext) {
         state.currentRecord() = j;
         app.console.WriteAt(3, 1, kGrey, kBlue, std::string(80, ' '));
         return;
       }
-      if (function == kMarkMatches) state.Mark(j, view.markWeight);
-      if (function == kUnmarkMatches) state.Unmark(j, view.markWeight);
+      if (function == kMarkMatches) state.Mark(j, values.markWeight);
+      if (function == kUnmarkMatches) state.Unmark(j, values.markWeight);
     }
     if (lastOne) return;
   }
@@ -125,14 +171,14 @@ void SearchForTerm(BrowserState& state, int function) {
 // Functions 4 to 6: every record, no term, no progress, no key check.
 void ChangeAllMarks(BrowserState& state, int function) {
   RecordScan scan(state);
-  RecordView view;
+  SearchValues values;
   for (std::int64_t j = state.db.firstShownRecord; j <= state.db.recordCount; ++j) {
-    scan.ReadAndDecode(j, view);
+    scan.ReadSearchValues(j, values);
     const bool marked = state.IsMarked(j);
     if ((function == kMarkAll || function == kInvert) && !marked) {
-      state.Mark(j, view.markWeight);
+      state.Mark(j, values.markWeight);
     } else if ((function == kClearMarks || function == kInvert) && marked) {
-      state.Unmark(j, view.markWeight);
+      state.Unmark(j, values.markWeight);
     }
   }
 }
@@ -140,12 +186,7 @@ void ChangeAllMarks(BrowserState& state, int function) {
 }  // namespace
 
 int FindNoCase(std::string_view text, std::string_view term) {
-  if (text.size() < term.size()) return 0;
-  if (text.size() == term.size()) return EqualAt(text, 0, term) ? -1 : 0;
-  for (std::size_t at = 0; at + term.size() <= text.size(); ++at) {
-    if (EqualAt(text, at, term)) return static_cast<int>(at) + 1;
-  }
-  return 0;
+  return TermFinder(term).Find(text);
 }
 
 void RunSearch(BrowserState& state, int function) {

@@ -300,8 +300,12 @@ bool RecordFile::Read(std::int64_t n, std::string& record) const {
 }
 
 bool RecordFile::ReadRun(std::int64_t n, std::int64_t count, std::string& records) const {
-  records.assign(static_cast<std::size_t>(count > 0 ? count * length_ : 0), '\0');
-  if (fd_ < 0 || n < 1) return false;
+  // No filling first: the run is read over, and only what the file does not hold is NUL.
+  records.resize(static_cast<std::size_t>(count > 0 ? count * length_ : 0));
+  if (fd_ < 0 || n < 1) {
+    std::fill(records.begin(), records.end(), '\0');
+    return false;
+  }
   off_t offset = static_cast<off_t>(n - 1) * length_;
   std::size_t got = 0;
   while (got < records.size()) {
@@ -311,6 +315,7 @@ bool RecordFile::ReadRun(std::int64_t n, std::int64_t count, std::string& record
     if (r <= 0) break;
     got += static_cast<std::size_t>(r);
   }
+  std::fill(records.begin() + static_cast<std::ptrdiff_t>(got), records.end(), '\0');
   return got == records.size();
 }
 

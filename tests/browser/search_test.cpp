@@ -20,12 +20,44 @@ TEST(FindNoCase, Positions) {
     int result;
   };
   const Case cases[] = {
-      {"QA1BCD", "QA1BCD", -1}, {"qa1bcd", "QA1BCD", -1}, {"XQA1", "QA1", 2},
-      {"QA1BCD", "QA1", 1},     {"ABAB", "AB", 1},        {"", "A", 0},
-      {"AB", "ABC", 0},         {"ÄB"_cp, "äB"_cp, 0},    {"äB"_cp, "äb"_cp, -1},
-      {"a-b", "A-B", -1},       {"QA1", "", 1},
+      {"QA1BCD", "QA1BCD", -1},  {"qa1bcd", "QA1BCD", -1}, {"XQA1", "QA1", 2},
+      {"QA1BCD", "QA1", 1},      {"ABAB", "AB", 1},        {"", "A", 0},
+      {"AB", "ABC", 0},          {"ÄB"_cp, "äB"_cp, 0},    {"äB"_cp, "äb"_cp, -1},
+      {"a-b", "A-B", -1},        {"QA1", "", 1},           {"", "", -1},
+      {"ABABABAC", "ababac", 3}, {"XABCABCD", "ABCD", 5},
   };
   for (const Case& c : cases) EXPECT_EQ(FindNoCase(c.text, c.term), c.result) << c.text;
+}
+
+// Every text of up to 6 characters from a small alphabet against every term of up to 3,
+// compared with the plain definition: the first place, -1 for the whole text.
+TEST(FindNoCase, AgreesWithComparingAtEveryPlace) {
+  const std::string alphabet = "aAb1";
+  auto all = [&](std::size_t maxLength) {
+    std::vector<std::string> texts{""};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (texts[i].size() == maxLength) continue;
+      for (char c : alphabet) texts.push_back(texts[i] + c);
+    }
+    return texts;
+  };
+  auto upper = [](std::string t) {
+    for (char& c : t) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    return t;
+  };
+  const std::vector<std::string> texts = all(6);
+  for (const std::string& term : all(3)) {
+    if (term.empty()) continue;
+    for (const std::string& text : texts) {
+      int expected = 0;
+      if (upper(text) == upper(term)) {
+        expected = -1;
+      } else if (std::size_t at = upper(text).find(upper(term)); at != std::string::npos) {
+        expected = static_cast<int>(at) + 1;
+      }
+      ASSERT_EQ(FindNoCase(text, term), expected) << text << " / " << term;
+    }
+  }
 }
 
 class Search : public ::testing::Test, public testing::WorkingFileFixture {
@@ -150,6 +182,34 @@ TEST_F(Search, MarkAllInTheUserDatabaseLeavesRecordOneAlone) {
   Run(4);
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{2, 3}));
   EXPECT_EQ(state.markedBytes, 512);
+}
+
+TEST_F(Search, LargeFileReadInRunsOfRecords) {
+  // Far more BID records than one read takes in (34 bytes each, some 7,700 to a run).
+  std::vector<std::string> records;
+  for (int n = 1; n <= 20000; ++n) {
+    const std::string bid =
+        n == 7710 || n == 7711 || n == 19999 ? "TARGET" : "B" + std::to_string(n);
+    records.push_back(Padded(bid, 13) + Padded("ALLE", 21));
+  }
+  Open(kBids, records);
+  t.app.browser.currentRecord = 2;
+  Run(1, "target");
+  EXPECT_EQ(t.app.browser.currentRecord, 7710);
+  t.console.Press(kEnter);
+  RunSearch(state, 1);
+  EXPECT_EQ(t.app.browser.currentRecord, 7711);
+  t.console.Press(kEnter);
+  RunSearch(state, 1);
+  EXPECT_EQ(t.app.browser.currentRecord, 19999);
+
+  Run(2, "TARGET");
+  EXPECT_EQ(Marked(), (std::vector<std::int64_t>{7710, 7711, 19999}));
+  Run(6);
+  EXPECT_EQ(state.markedCount, 19999 - 3);
+  EXPECT_EQ(state.markedBytes, (19999 - 3) * 128);
+  EXPECT_FALSE(state.IsMarked(7711));
+  EXPECT_TRUE(state.IsMarked(20000));
 }
 
 class SearchProgress : public Search {
