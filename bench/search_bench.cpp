@@ -1,6 +1,6 @@
 // The loops that look at every record of the user database, on a generated file of
 // 100,000 users (51 MB), each against reading the same file once with a plain buffered
-// read in the same run (column x_read: the loop's time in reads of the file):
+// read (fread through a 64 KB buffer) in the same run:
 // - a search that finds nothing (the term is looked for in every record);
 // - marking all records, and inverting the marks;
 // - the user statistics.
@@ -8,12 +8,15 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "boards/user_statistics.h"
 #include "browser/browser_state.h"
@@ -26,7 +29,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kUsers = 100'000;
-constexpr int kIterations = 10;
+constexpr int kIterations = 20;
 const char* const kMailboxPath = "MB\\";
 
 class BenchDir {
@@ -109,8 +112,6 @@ Browser& TheBrowser() {
   return browser;
 }
 
-double readSeconds = 0;  // one plain read of the working copy
-
 void ReadOnce() {
   std::FILE* f = std::fopen("MB/2users.qdv", "rb");
   if (!f) std::abort();
@@ -124,27 +125,35 @@ void ReadOnce() {
   if (total != static_cast<std::size_t>(kUsers) * 512) std::abort();
 }
 
-// Runs the loop body once per iteration and reports it in reads of the file.
-template <typename Body>
-void Measure(benchmark::State& state, Body body) {
-  double seconds = 0;
+double SecondsOf(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Each iteration reads the file once and then runs the loop, so both meet the same load of
+// the machine. Reported: the loop's fastest run, the fastest read, and the median of the
+// loop's time over the read's time in the same iteration (x_read).
+void Measure(benchmark::State& state, const std::function<void()>& body) {
+  std::vector<double> ratios;
+  double fastest = 1e9;
+  double fastestRead = 1e9;
   for (auto _ : state) {
-    const auto start = Clock::now();
-    body();
-    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    const double read = SecondsOf(ReadOnce);
+    const double loop = SecondsOf(body);
+    ratios.push_back(loop / read);
+    fastest = std::min(fastest, loop);
+    fastestRead = std::min(fastestRead, read);
   }
-  if (readSeconds > 0) state.counters["x_read"] = seconds / state.iterations() / readSeconds;
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["loop_ms"] = fastest * 1000;
+  state.counters["read_ms"] = fastestRead * 1000;
+  state.counters["x_read"] = ratios[ratios.size() / 2];
 }
 
 void BM_PlainRead(benchmark::State& state) {
   TheBrowser();  // the working copy exists
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    ReadOnce();
-    seconds += std::chrono::duration<double>(Clock::now() - start).count();
-  }
-  readSeconds = seconds / state.iterations();
+  Measure(state, ReadOnce);
 }
 
 void BM_SearchFindingNothing(benchmark::State& state) {
