@@ -27,9 +27,17 @@ std::string_view RecordScan::Slice(const std::string& run, int length, std::int6
   return std::string_view(run).substr(offset, static_cast<std::size_t>(length));
 }
 
-void RecordScan::ReadSearchValues(std::int64_t n, SearchValues& values) {
+std::string_view RecordScan::Record(std::int64_t n) {
   if (first_ == 0 || n < first_ || n >= first_ + runLength_) Fill(n);
-  const std::string_view record = Slice(records_, db_.file.recordLength(), n);
+  return Slice(records_, db_.file.recordLength(), n);
+}
+
+std::string_view RecordScan::SearchedBytes(std::int64_t n) {
+  return dk::SearchedBytes(db_.kind, Record(n));
+}
+
+void RecordScan::ReadSearchValues(std::int64_t n, SearchValues& values) {
+  const std::string_view record = Record(n);
   const std::string_view link =
       db_.insideTriggerFile() ? Slice(links_, db_.links.recordLength(), n) : std::string_view();
   DecodeSearchValues(db_.kind, record, n, context_, link, values);

@@ -20,8 +20,12 @@ class RecordScan {
   // values, which stay valid until the next call. Cheapest when n counts up by one. The
   // buffer is not refreshed by writes to the file, so the loops that use it only read.
   void ReadSearchValues(std::int64_t n, SearchValues& values);
+  // The bytes of record n that its search values come from (see SearchedBytes), valid until
+  // the next call.
+  std::string_view SearchedBytes(std::int64_t n);
 
  private:
+  std::string_view Record(std::int64_t n);
   std::string_view Slice(const std::string& run, int length, std::int64_t n) const;
   void Fill(std::int64_t n);
 

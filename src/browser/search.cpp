@@ -154,8 +154,10 @@ void SearchForTerm(BrowserState& state, int function) {
   for (std::int64_t j = first; j <= state.db.recordCount; ++j) {
     if (j % 100 == 0) ShowProgress(state, j);
     const bool lastOne = app.console.PollKey().Is(kEsc);
-    scan.ReadSearchValues(j, values);
-    if (Matches(FindInValues(values, term), mode)) {
+    // Most records hold the term nowhere; those are passed over undecoded.
+    const bool mayHold = term.length() == 0 || term.Find(scan.SearchedBytes(j)) != 0;
+    if (mayHold) scan.ReadSearchValues(j, values);
+    if (mayHold && Matches(FindInValues(values, term), mode)) {
       if (function == kFindNext) {
         state.currentRecord() = j;
         app.console.WriteAt(3, 1, kGrey, kBlue, std::string(80, ' '));

@@ -1,5 +1,7 @@
 #include "db/search_values.h"
 
+#include <algorithm>
+
 #include "db/record_layout.h"
 #include "ui/text_helpers.h"
 
@@ -50,6 +52,17 @@ void DecodeSearchValues(int kind, std::string_view r, std::int64_t recordNumber,
       v.boardText = v.row.boardText;
       v.markWeight = v.row.markWeight;
       break;
+  }
+}
+
+std::string_view SearchedBytes(int kind, std::string_view record) {
+  switch (kind) {
+    case kUsers:  // call, name, home mailbox, prompt and language lie one after another
+      return record.substr(0, std::min<std::size_t>(record.size(), user_record::kPassword.offset));
+    case kBoxes:  // from the address to the user field
+      return record.substr(0, std::min<std::size_t>(record.size(), box_record::kErasedLength));
+    default:
+      return record;
   }
 }
 

@@ -38,4 +38,9 @@ void DecodeSearchValues(int kind, std::string_view record, std::int64_t recordNu
                         const ListContext& context, std::string_view linkRecord,
                         SearchValues& values);
 
+// The bytes of a record that every search value of it is a piece of: a term that occurs
+// nowhere in them (letters a to z compared without regard to case) occurs in no search
+// value, so a search can pass the record over without decoding it.
+std::string_view SearchedBytes(int kind, std::string_view record);
+
 }  // namespace dk

@@ -117,6 +117,10 @@ TEST_F(Search, StarAtTheEndAndTheFirstValueDecides) {
   Run(3, "ab");  // unmarks the one that equals AB
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{2, 3}));
   EXPECT_EQ(state.markedBytes, 512);
+
+  Run(2, "*");  // a star alone: every value begins with the empty term
+  EXPECT_EQ(Marked(), (std::vector<std::int64_t>{2, 3, 4, 5}));
+  EXPECT_EQ(t.app.remembered.searchTerm, "");
 }
 
 TEST_F(Search, StarInFrontInAMailList) {
@@ -134,6 +138,14 @@ TEST_F(Search, StarInFrontInAMailList) {
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{1, 2, 3, 4}));
   EXPECT_EQ(t.app.remembered.searchMode, 3);
   EXPECT_EQ(t.app.remembered.searchTerm, "23");
+}
+
+TEST_F(Search, TermAcrossTwoFieldsMatchesNothing) {
+  // The call fills its 7 bytes, so the record's bytes read QA1BCDEHans: the term EHAN is in
+  // the bytes, but in no value.
+  OpenUsers({{.call = "QA1BCDE", .name = "Hans"}, {.call = "EHAN"}});
+  Run(2, "*ehan*");
+  EXPECT_EQ(Marked(), (std::vector<std::int64_t>{3}));
 }
 
 TEST_F(Search, FindOnTheLastRecordLeavesTheCursor) {

@@ -29,6 +29,15 @@ void ExpectSameAsTheFullDecode(int kind, const std::string& record, std::int64_t
   EXPECT_EQ(values.bidText, full.bidText);
   EXPECT_EQ(values.boardText, full.boardText);
   EXPECT_EQ(values.markWeight, full.markWeight);
+
+  // Every value is a piece of the searched bytes, so a search may pass over a record whose
+  // searched bytes do not hold its term.
+  const std::string_view searched = SearchedBytes(kind, record);
+  for (std::string_view value :
+       {values.callText, values.nameText, values.homeText, values.promptText, values.languageText,
+        values.titleText, values.fileNameText, values.bidText, values.boardText}) {
+    EXPECT_NE(searched.find(value), std::string_view::npos) << value;
+  }
 }
 
 TEST(DecodeSearchValues, UserRecord) {
@@ -46,6 +55,15 @@ TEST(DecodeSearchValues, UserRecord) {
   EXPECT_EQ(values.homeText, "QB0XYZ.#BAY.DEU.EU.ABCDEF");
   EXPECT_EQ(values.languageText, "??");
   EXPECT_EQ(values.markWeight, 256);
+}
+
+TEST(SearchedBytes, WhereTheSearchValuesLie) {
+  const std::string user(512, 'u');
+  EXPECT_EQ(SearchedBytes(kUsers, user).size(), 72u);  // up to the password
+  EXPECT_EQ(SearchedBytes(kUsers, std::string(30, 'u')).size(), 30u);
+  EXPECT_EQ(SearchedBytes(kBoxes, std::string(256, 'b')).size(), 237u);
+  EXPECT_EQ(SearchedBytes(kBids, std::string(34, 'i')).size(), 34u);
+  EXPECT_EQ(SearchedBytes(kUserMail, std::string(128, 'm')).size(), 128u);
 }
 
 TEST(DecodeSearchValues, ErasedAndShortRecords) {
