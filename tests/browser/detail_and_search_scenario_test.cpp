@@ -1,0 +1,155 @@
+// The detail editor, the search, go-to-line and the statistics as the sysop reaches them:
+// keys into the whole browser on a mailbox tree, the files on disk checked afterwards.
+#include <gtest/gtest.h>
+
+#include "browser/browser_fixture.h"
+#include "platform/cp437.h"
+
+namespace dk {
+namespace {
+
+using testing::CallOf;
+using testing::Mailbox;
+using testing::Padded;
+using testing::UserFile;
+
+std::string UserOnDisk(const Mailbox& m, const char* file, int n) {
+  return m.dir.Read(file).substr(static_cast<std::size_t>(n - 1) * 512, 512);
+}
+
+// Insert twice (records 2 and 3 marked, the cursor on 4), Return, down to the name, Return,
+// the old name deleted and a new one typed.
+void EditTheNameOfRecord4WithTwoMarks(VirtualConsole& keys) {
+  keys.PressScan(kScanInsert);
+  keys.PressScan(kScanInsert);
+  keys.Press(kEnter);
+  keys.PressScan(kScanDown);
+  keys.Press(kEnter);
+  for (int i = 0; i < 4; ++i) keys.PressScan(kScanDelete);
+  keys.Type("Uli");
+  keys.Press(kEnter);
+}
+
+TEST(DetailScenario, NameEditedWithMarksGoesIntoTheWorkingCopyAtOnce) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(20));
+  const std::string before = m.dir.Read("MB/users.qdv");
+  EditTheNameOfRecord4WithTwoMarks(m.t.console);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.t.console.screen().Text(6, 1, 20), "X Name      : Uli   ");
+  EXPECT_EQ(m.t.console.screen().Text(10, 1, 24), "  Passwort  : ****** (6)");
+  for (int n : {2, 3, 4}) {
+    EXPECT_EQ(UserOnDisk(m, "MB/2users.qdv", n).substr(7, 15), Padded("Uli", 15)) << n;
+  }
+  EXPECT_TRUE(UserOnDisk(m, "MB/2users.qdv", 5) == UserOnDisk(m, "MB/users.qdv", 5));
+  EXPECT_TRUE(m.dir.Read("MB/users.qdv") == before);  // the mailbox's file waits for the save
+}
+
+TEST(DetailScenario, NameEditedWithMarksAndSaved) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(20));
+  const std::string before = m.dir.Read("MB/users.qdv");
+  EditTheNameOfRecord4WithTwoMarks(m.t.console);
+  m.t.console.Press(kEsc);
+  m.t.console.PressScan(kScanF10);
+  EXPECT_EQ(m.Browse(kUsers), Next::RunMenuChoice);  // saved: the database is opened anew
+  m.t.console.Press(kEsc);
+  EXPECT_EQ(m.Browse(kUsers), Next::MainScreen);  // and left
+  std::string expected = before;
+  for (int n : {2, 3, 4}) expected.replace((n - 1) * 512 + 7, 15, Padded("Uli", 15));
+  const std::string after = m.dir.Read("MB/users.qdv");
+  ASSERT_EQ(after.size(), expected.size());
+  for (int n = 1; n <= 20; ++n) {
+    EXPECT_TRUE(UserOnDisk(m, "MB/users.qdv", n) == expected.substr((n - 1) * 512, 512)) << n;
+  }
+  EXPECT_FALSE(m.dir.Exists("MB/2users.qdv"));
+}
+
+TEST(DetailScenario, FlagEditShowsAtOnceAndRefusedFlagsStayOut) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(5));
+  VirtualConsole& keys = m.t.console;
+  keys.Press(kEnter);
+  for (int i = 0; i < 3; ++i) keys.PressScan(kScanRight);  // flag H
+  keys.Press(kEnter);
+  keys.Press('3');
+  keys.Press(kEnter);  // refused
+  keys.Press(kEnter);
+  keys.Press('2');
+  keys.Press(kEnter);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.t.console.screen().Text(5, 49, 3), "102");
+  EXPECT_EQ(m.t.At(6, 51), (Cell{'X', kGreen, kBlack}));
+  EXPECT_EQ(UserOnDisk(m, "MB/2users.qdv", 2)[213], '\x02');
+}
+
+TEST(SearchScenario, F3FindsAndF2GoesToALine) {
+  Mailbox m;
+  std::string file = UserFile(300);
+  file.replace(250 * 512, 7, Padded("QX9ZZ", 7));
+  m.dir.Write("MB/users.qdv", file);
+  VirtualConsole& keys = m.t.console;
+  keys.PressScan(kScanF3);
+  keys.Type("qx9zz");
+  keys.Press(kEnter);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.t.console.screen().Text(20, 2, 12), " 250 / 300 \xC4");
+  EXPECT_EQ(m.CallOnRow(19), "QX9ZZ");
+  EXPECT_EQ(m.t.At(19, 1).bg, kRed);
+
+  keys.PressScan(kScanF2);
+  keys.Type("301");
+  keys.Press(kEnter);  // out of range: asked again
+  for (int i = 0; i < 3; ++i) keys.PressScan(kScanDelete);
+  keys.Type("7");
+  keys.Press(kEnter);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.t.console.screen().Text(20, 2, 10), " 6 / 300 \xC4");
+  EXPECT_EQ(m.t.app.remembered.gotoText, "7");
+}
+
+// A key that the loops looking at every record do not find: only a wait takes it.
+void PressAfterTheLoop(VirtualConsole& keys, Key key) {
+  keys.PressAfterPolls(key, 1 << 20);
+}
+
+TEST(SearchScenario, MarkByTermThenInvertFromTheMenu) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(30));
+  VirtualConsole& keys = m.t.console;
+  keys.Press('+');
+  keys.Type("da1*");  // DA10 to DA19
+  keys.Press(kEnter);
+  PressAfterTheLoop(keys, Key::Char(' '));  // the menu, down to "Markierung umkehren"
+  for (int i = 0; i < 5; ++i) keys.PressScan(kScanDown);
+  keys.Press(kEnter);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.t.Row(21).substr(0, 26), "Markiert: 19 ( 4864 Bytes)");
+  EXPECT_EQ(m.t.At(5, 1), (Cell{'D', kBlue, kBrown}));    // DA2, marked, under the cursor
+  EXPECT_EQ(m.t.At(13, 1), (Cell{'D', kGreen, kBlack}));  // DA10, no longer marked
+}
+
+TEST(StatisticsScenario, F1CountsAndTheKeyGoesBackToTheList) {
+  Mailbox m;
+  std::string file = UserFile(12);
+  file.replace(4 * 512, 375, std::string(375, '\0'));  // record 5 erased
+  file.replace(7 * 512 + 68, 4, Padded("??", 4));      // record 8 without language
+  m.dir.Write("MB/users.qdv", file);
+  VirtualConsole& keys = m.t.console;
+  keys.PressScan(kScanF1);
+  m.BrowseUntilKeysRunOut(kUsers);  // stops at the wait for a key under the result
+  // Record 1 of the file has no name and no home mailbox either.
+  EXPECT_EQ(m.t.Row(6).substr(0, 16), std::string(" 12 User gezählt"_cp));
+  EXPECT_EQ(m.t.Row(7).substr(0, 23), "User ohne Home-BBS:  2 ");
+  EXPECT_EQ(m.t.Row(8).substr(0, 23), "User ohne Namen   :  2 ");
+  EXPECT_EQ(m.t.Row(9).substr(0, 23), "User ohne Sprache :  1 ");
+
+  keys.PressScan(kScanF1);
+  PressAfterTheLoop(keys, Key::Char('x'));  // the key under the result: back to the list
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.CallOnRow(5), CallOf(2));
+  EXPECT_EQ(m.t.Row(2).substr(0, 19), std::string(19, ' '));
+}
+
+}  // namespace
+}  // namespace dk
