@@ -23,6 +23,8 @@ std::optional<BinBody> FindBinBody(std::string_view mail) {
 
   BinBody body;
   std::string_view line = mail.substr(lineStart, lineEnd - lineStart);
+  // A line ended with CR LF by another program: the CR is no part of the name.
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   const std::size_t cut = line.find_last_of("#\\");
   body.name = std::string(cut == std::string_view::npos ? line : line.substr(cut + 1));
   std::size_t data = mail.find_first_not_of('\0', nul);

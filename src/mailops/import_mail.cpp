@@ -113,7 +113,11 @@ void ImportFile(BrowserState& state, ImportKind kind, const std::string& source)
   mail.bid = name.bid;
 
   std::string bytes;
-  if (!ReadSourceFile(con, source, bytes)) return;
+  if (!ReadSourceFile(con, source, bytes)) {
+    // The board is scanned again next and would cover the reason at once.
+    con.WaitKey();
+    return;
+  }
   mail.size = static_cast<std::uint32_t>(bytes.size());
 
   const std::string body = MakeHeaderBody(mail, app.clock.Now());

@@ -28,6 +28,13 @@ TEST(BinHeader, FindsTheDataAfterTheNuls) {
   EXPECT_EQ(mail.substr(body->dataOffset), "abc");
 }
 
+TEST(BinHeader, LineEndedWithCrLfKeepsThePlainName) {
+  using namespace std::string_literals;
+  const auto body = FindBinBody("head\r\n\r\n#BIN#3#A.ZIP\r\n\0abc"s);
+  ASSERT_TRUE(body.has_value());
+  EXPECT_EQ(body->name, "A.ZIP");
+}
+
 TEST(BinHeader, DamagedRecords) {
   EXPECT_FALSE(FindBinBody("head\r\n\r\nabc").has_value());
   EXPECT_FALSE(FindBinBody("#BIN#3#A.ZIP").has_value());       // no LF

@@ -35,6 +35,15 @@ struct ImportFixture : BoardFixture {
     return ImportMail(state);
   }
 
+  // An import that is refused shows why and waits for a key before the board comes back.
+  std::optional<Next> ImportRefused(int kind, std::string_view name) {
+    Keys(kind, name);
+    t.console.Press(' ');
+    auto next = ImportMail(state);
+    EXPECT_EQ(t.console.KeysLeft(), 0u);
+    return next;
+  }
+
   int BoardFileCount() const {
     int n = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.Host(Board(""))))
@@ -163,7 +172,7 @@ TEST(ImportMail, SizeLimits) {
       mail.ends_with("#BIN#2097152#big\n" + std::string(63, '\0') + std::string(2097152, 'b')));
 
   f.t.clock.now.second = 59;  // another slot, another name
-  EXPECT_EQ(f.Import(1, "bigger"), Next::RunMenuChoice);
+  EXPECT_EQ(f.ImportRefused(1, "bigger"), Next::RunMenuChoice);
   EXPECT_EQ(f.t.Row(2).substr(0, 14), "Datei zu gro\xE1!");
   EXPECT_EQ(f.dir.Read(f.Board("list.qdv")), list);
   EXPECT_EQ(f.BoardFileCount(), 2);
@@ -182,7 +191,7 @@ TEST(ImportMail, MissingAndEmptyFilesWriteNothing) {
     const std::string list = ListLine{.fileName = "5AB1230"}.Bytes();
     f.ShowBoard({list});
     f.MarkRecord(1);
-    EXPECT_EQ(f.Import(3, c.name), Next::RunMenuChoice) << c.name;
+    EXPECT_EQ(f.ImportRefused(3, c.name), Next::RunMenuChoice) << c.name;
     EXPECT_EQ(f.t.Row(2).substr(0, c.message.size()), c.message);
     EXPECT_EQ(f.dir.Read(f.Board("LIST.QDV")), list);
     EXPECT_EQ(f.BoardFileCount(), 1);
