@@ -11,6 +11,7 @@
 #include "mailops/export_mail.h"
 #include "mailops/forward_mail.h"
 #include "mailops/import_mail.h"
+#include "mailops/plain_name.h"
 #include "mailops/purge_board.h"
 #include "platform/cp437.h"
 #include "ui/popup_menu.h"
@@ -52,7 +53,9 @@ void EditOrStatistics(BrowserState& state) {
     case kUserMail:
     case kInfoMail:
       if (!detail && app.board.listSeen) RunEditor(app, root + "\\LIST.QDV");
-      if (detail && state.HasCurrentRecord() && state.view.isMail == 1) {
+      // A file name from the list opens only a file of this board.
+      if (detail && state.HasCurrentRecord() && state.view.isMail == 1 &&
+          IsPlainName(state.view.fileNameText)) {
         RunEditor(app, root + "\\" + state.view.fileNameText);
       }
       break;

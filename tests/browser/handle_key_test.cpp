@@ -292,6 +292,19 @@ TEST(HandleKey, MailListMenuAndEditor) {
   EXPECT_EQ(b.m.t.app.browser.detailMode, 1);
 }
 
+TEST(HandleKey, EditorKeyOpensNoPathFromTheList) {
+  MailBoard b;
+  // A damaged list line whose file name climbs out of the board.
+  b.m.dir.Write("MB/temp/dpkr2.tmp",
+                EntryRow("SUB") + MailRow("1\\..\\..", "DL1AAA", '>', "!0q", "Erste"));
+  b.m.t.console.PressScan(kScanDown);
+  b.m.t.console.Press(kEnter);
+  b.m.t.console.PressScan(kScanF4);
+  b.m.BrowseUntilKeysRunOut(kUserMail);
+  EXPECT_EQ(b.m.t.app.browser.detailMode, 1);
+  EXPECT_TRUE(b.m.t.runner.calls.empty());
+}
+
 TEST(HandleKey, EscStepsOutOfABoard) {
   MailBoard b;
   b.m.t.app.board.subPath = "\\TECH\\LINUX";
