@@ -148,6 +148,19 @@ TEST_F(Search, TermAcrossTwoFieldsMatchesNothing) {
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{3}));
 }
 
+TEST_F(Search, InsideATriggerFileWithItsLinkList) {
+  Open(kTriggers, {MailRowOfSize("0000001", "QA1A", "Treffer", 100),
+                   MailRowOfSize("0000002", "QA1A", "anderes", 200),
+                   MailRowOfSize("0000003", "QA1A", "Treffer", 300)});
+  std::string links;
+  for (const char* number : {"7", "8", "9"}) links += Padded(number, 10) + Padded("", 20) + "\r\n";
+  dir.Write("dpkr4.tmp", links);
+  ASSERT_TRUE(state.db.links.Open("dpkr4.tmp", 32));
+  Run(2, "treffer");
+  EXPECT_EQ(Marked(), (std::vector<std::int64_t>{1, 3}));
+  EXPECT_EQ(state.markedBytes, 400);
+}
+
 TEST_F(Search, FindOnTheLastRecordLeavesTheCursor) {
   OpenUsers({{.call = "QAB"}, {.call = "QAB"}});
   t.app.browser.currentRecord = 3;
