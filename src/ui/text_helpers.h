@@ -31,6 +31,7 @@ void SplitAtFirst(std::string& text, std::string& rest, char separator);
 void CutAtLast(std::string& text, char c);
 
 inline std::string_view TrimmedView(std::string_view text) {
+  if (text.empty()) return text;
   const void* nulAt = std::memchr(text.data(), '\0', text.size());
   const std::size_t nul =
       nulAt ? static_cast<std::size_t>(static_cast<const char*>(nulAt) - text.data()) : text.size();
