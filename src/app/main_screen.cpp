@@ -27,20 +27,23 @@ constexpr std::string_view kMakerAddress = "DepotKeeper-Team, Funkweg 1"_cp;
 
 void DrawSettingsBlock(App& app) {
   Console& con = app.console;
+  // A value too long for its row (a damaged file) would wrap into the rows below and
+  // scroll the screen: each setting keeps to its own row.
+  auto line = [&con](const std::string& text) { con.WriteLine(text.substr(0, 80)); };
   con.SetColor(kBrown, kBlack);
   con.SetCursor(10, 1);
   if (!app.init.systemFilesMissing) {
-    con.WriteLine("Mailbox   : " + app.init.boxAddress);
-    con.WriteLine("Header    : " + app.init.boxHeader);
-    con.WriteLine("Sysop     : " + app.init.sysopCall);
-    con.WriteLine("Mycall    : " + app.init.myCall);
-    con.WriteLine("Userpfad  : " + app.init.userPath);
-    con.WriteLine("Infopfad  : " + app.init.infoPath);
-    if (!app.config.mailboxPath.empty()) con.WriteLine("Systempfad: " + app.config.mailboxPath);
+    line("Mailbox   : " + app.init.boxAddress);
+    line("Header    : " + app.init.boxHeader);
+    line("Sysop     : " + app.init.sysopCall);
+    line("Mycall    : " + app.init.myCall);
+    line("Userpfad  : " + app.init.userPath);
+    line("Infopfad  : " + app.init.infoPath);
+    if (!app.config.mailboxPath.empty()) line("Systempfad: " + app.config.mailboxPath);
   } else {
-    con.WriteLine("Systemdateien der Mailbox nicht gefunden");
+    line("Systemdateien der Mailbox nicht gefunden");
   }
-  con.WriteLine("Editor    : " + app.config.editorCommand);
+  line("Editor    : " + app.config.editorCommand);
   con.Write("DOS       : ");
   const double os = app.config.hostOs;
   if (os == 1) con.WriteLine("MS-DOS");
