@@ -13,6 +13,7 @@
 #include "db/database.h"
 #include "db/record_view.h"
 #include "ui/number_format.h"
+#include "ui/text_helpers.h"
 
 namespace dk {
 namespace {
@@ -60,6 +61,20 @@ TEST(FuzzRegression, TriggerTotalOfSeventyDigitsIsWrittenAsDigits) {
   // The nearest double to the 70 nines is 10^70 as a double: 10000000000000000725314...
   EXPECT_EQ(row.substr(78, 20), "10000000000000000725");  // the total, cut to 20 characters
   EXPECT_EQ(row.substr(98, 28), std::string(28, '\0'));
+}
+
+// A record too short to reach a field gave the field cleaner a view without data, which it
+// handed to memchr (undefined, reported by the sanitizer).
+TEST(FuzzRegression, FieldsPastTheEndOfAShortRecordDecodeEmpty) {
+  EXPECT_EQ(Trimmed(std::string_view()), "");
+  RecordView view;
+  DecodeRecord(kUsers, "DL1ABC", 2, {}, {}, view);
+  EXPECT_EQ(view.callText, "DL1ABC");
+  EXPECT_EQ(view.nameText, "");
+  EXPECT_EQ(view.flagLine, "00000000000");
+  DecodeRecord(kUserMail, "", 1, {}, {}, view);
+  EXPECT_EQ(view.fileNameText, "");
+  EXPECT_EQ(view.isMail, 0);
 }
 
 // A damaged list row with CR LF inside its title: the title line written into the mail file
