@@ -4,6 +4,7 @@
 
 #include "boards/board_scan.h"
 #include "boards/board_tree.h"
+#include "browser/handle_key.h"
 #include "db/database.h"
 #include "platform/dos_path.h"
 
@@ -169,6 +170,18 @@ TEST(EditListDetailField, NameThatLeavesTheBoardOpensNothing) {
   b.Open(kUserMail, "\\DL1ABC");
   b.app.browser.fieldCursor = 1;
   EditListDetailField(*b.state);
+  EXPECT_TRUE(b.t.runner.calls.empty());
+}
+
+TEST(EditListDetailField, F4OnAMailWhoseNameIsAPathOpensNothing) {
+  DetailBoard b;
+  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", UserMail("1\\..\\x").Line());
+  b.app.config.editorCommand = "edit";
+  b.Open(kUserMail, "\\DL1ABC");
+  ASSERT_EQ(b.state->view.isMail, 1);
+  b.app.browser.detailMode = 1;
+  b.t.console.PressScan(kScanF4);
+  HandleKey(*b.state);
   EXPECT_TRUE(b.t.runner.calls.empty());
 }
 
