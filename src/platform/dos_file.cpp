@@ -45,6 +45,37 @@ std::string DirectoryOf(const std::string& hostPath) {
   return hostPath.substr(0, slash);
 }
 
+constexpr std::size_t kCopyBlock = 1 << 20;
+// Large pieces: each call to the kernel costs, and cp asks for the whole file in one.
+constexpr std::size_t kKernelCopyBlock = 8 << 20;
+
+enum class KernelCopy { kDone, kFailed, kUnsupported };
+
+// The rest of `in` copied to `out` without passing through the program, as cp copies: a
+// copy then costs about what cp costs.
+KernelCopy CopyInKernel(int in, int out) {
+  for (bool first = true;; first = false) {
+    const ssize_t n = fc::CopyRange(in, out, kKernelCopyBlock);
+    if (n == 0) return KernelCopy::kDone;
+    if (n > 0) continue;
+    if (errno == EINTR) continue;
+    const bool unsupported =
+        errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP;
+    return first && unsupported ? KernelCopy::kUnsupported : KernelCopy::kFailed;
+  }
+}
+
+// The rest of `in` copied to `out` through a buffer.
+bool CopyThrough(int in, int out) {
+  std::string buffer(kCopyBlock, '\0');
+  for (;;) {
+    ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0;
+    if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(n))) return false;
+  }
+}
+
 }  // namespace
 
 bool FileExists(std::string_view dosName) {
@@ -251,19 +282,9 @@ bool CopyFile(std::string_view from, std::string_view to, bool sync) {
   int out = fc::OpenToWrite(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
   bool ok = out >= 0;
   if (ok) {
-    std::string buffer(1 << 20, '\0');
-    for (;;) {
-      ssize_t n = ::read(in, buffer.data(), buffer.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = n == 0;
-        break;
-      }
-      if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(n))) {
-        ok = false;
-        break;
-      }
-    }
+    const KernelCopy copied = CopyInKernel(in, out);
+    ok =
+        copied == KernelCopy::kDone || (copied == KernelCopy::kUnsupported && CopyThrough(in, out));
     if (ok && sync) ok = fc::Sync(out) == 0;
     ok = (::close(out) == 0) && ok;
   }

@@ -30,6 +30,12 @@ inline ssize_t WriteAt(int fd, const void* data, std::size_t size, off_t offset)
   return ::pwrite(fd, data, size, offset);
 }
 
+// Copies up to `size` bytes from `in` to `out` inside the kernel, both at their offsets.
+inline ssize_t CopyRange(int in, int out, std::size_t size) {
+  if (!AllowFileChange(true)) return Refused();
+  return ::copy_file_range(in, nullptr, out, nullptr, size, 0);
+}
+
 inline int Sync(int fd) {
   if (!AllowFileChange(true)) return Refused();
   return ::fsync(fd);
