@@ -1,0 +1,335 @@
+// The user database of a large mailbox: 1,000,000 users, 512 MB of users.qdv, generated in
+// a fresh temporary directory (removed at the end) beside a mailbox of 100 users.
+// - opening item 1 (the working copy and the open), beside `cp` of the same file;
+// - End, a search that finds nothing, mark all, a save (the working copy put on disk and
+//   renamed over users.qdv);
+// - the browser's peak memory over opening, End, search, mark all and save;
+// - the cost of a cursor key, a page key and End, from the key to the redrawn screen, on
+//   both databases: it must not grow with the file. Ten repetitions each; run with
+//   --benchmark_enable_random_interleaving=true so that a change of the machine's load
+//   does not fall on one size only.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "boards/save_database.h"
+#include "browser/browser.h"
+#include "browser/search.h"
+#include "platform/virtual_console.h"
+
+extern char** environ;
+
+namespace dk {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBigUsers = 1000000;
+constexpr int kSmallUsers = 100;
+
+void Put(std::string& record, std::size_t offset, const std::string& text) {
+  record.replace(offset, text.size(), text);
+}
+
+// A user record as the mailbox keeps one: call, name, home mailbox, language, password.
+void PutUser(std::string& r, int n) {
+  std::string call = std::to_string(1000000 + n % 1000000);
+  call[0] = 'Q';
+  Put(r, 0, call);
+  Put(r, 7, "Name" + std::to_string(n));
+  Put(r, 22, "QB" + std::to_string(n % 10) + "BOX.#NRW.DEU.EU");
+  Put(r, 68, "DL");
+  Put(r, 72, "pw" + std::to_string(n * 7));
+}
+
+void WriteUserFile(const fs::path& path, int users) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::string block;
+  for (int n = 1; n <= users; ++n) {
+    std::string r(512, '\0');
+    if (n > 1) PutUser(r, n);
+    block += r;
+    if (block.size() >= (1u << 20) || n == users) {
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+      block.clear();
+    }
+  }
+}
+
+// Both mailboxes below one temporary directory, which is the current directory while the
+// benchmarks run.
+struct Mailboxes {
+  fs::path root;
+  fs::path previous = fs::current_path();
+  Mailboxes() {
+    std::string pattern = (fs::temp_directory_path() / "dkscale-XXXXXX").string();
+    root = ::mkdtemp(pattern.data());
+    fs::current_path(root);
+    for (const char* box : {"BIG", "SMALL"}) fs::create_directories(fs::path(box) / "temp");
+    WriteUserFile("BIG/users.qdv", kBigUsers);
+    WriteUserFile("SMALL/users.qdv", kSmallUsers);
+  }
+  ~Mailboxes() {
+    fs::current_path(previous);
+    fs::remove_all(root);
+  }
+};
+
+void NeedMailboxes() {
+  static Mailboxes boxes;
+}
+
+class StillClock : public Clock {
+ public:
+  LocalTime Now() override { return {2026, 3, 5, 9, 7, 45}; }
+};
+
+class NoRunner : public ProgramRunner {
+ public:
+  bool Run(const std::vector<std::string>&) override { return true; }
+};
+
+std::string BoxPath(int users) {
+  return users == kBigUsers ? "BIG\\" : "SMALL\\";
+}
+
+// A sysop who types nothing while a long loop runs: every key waits for the next wait.
+class PatientSysop : public VirtualConsole {
+ public:
+  Key PollKey() override { return Key(); }
+};
+
+// The program on one of the mailboxes, with item 1 chosen.
+struct Program {
+  PatientSysop console;
+  StillClock clock;
+  NoRunner runner;
+  App app{console, clock, runner};
+  explicit Program(int users) {
+    NeedMailboxes();
+    app.config.mailboxPath = BoxPath(users);
+    app.mainMenuChoice = kUsers;
+  }
+};
+
+// Opens the database as the browser does before its first cycle.
+bool OpenBrowser(Program& p, BrowserState& state) {
+  if (!OpenDatabase(p.app, state.db)) return false;
+  state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+  return true;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+bool RunCp(const char* from, const char* to) {
+  const char* argv[] = {"cp", from, to, nullptr};
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+    return false;
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Each iteration copies users.qdv with cp, then opens item 1, which copies it to its
+// working copy and opens that; the time is the opening's, the counters give cp's and the
+// ratio of the two.
+void BM_OpenVersusCp(benchmark::State& st) {
+  Program p(kBigUsers);
+  double cpTotal = 0, openTotal = 0;
+  for (auto _ : st) {
+    auto start = std::chrono::steady_clock::now();
+    if (!RunCp("BIG/users.qdv", "BIG/cp-copy.qdv")) st.SkipWithError("cp failed");
+    cpTotal += Seconds(start);
+    BrowserState state(p.app);
+    start = std::chrono::steady_clock::now();
+    if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
+    const double open = Seconds(start);
+    openTotal += open;
+    st.SetIterationTime(open);
+  }
+  st.counters["cp_s"] = cpTotal / static_cast<double>(st.iterations());
+  st.counters["open_to_cp"] = openTotal / cpTotal;
+  st.SetBytesProcessed(st.iterations() * (std::int64_t{kBigUsers} * 512));
+  fs::remove("BIG/cp-copy.qdv");
+}
+BENCHMARK(BM_OpenVersusCp)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A search over every record for a term no record holds.
+void BM_SearchFindsNothing(benchmark::State& st) {
+  Program p(kBigUsers);
+  BrowserState state(p.app);
+  if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
+  p.app.remembered.searchTerm = "XYZZY";
+  p.app.remembered.searchMode = 3;
+  for (auto _ : st) {
+    p.console.Press(kEnter);  // the term offered
+    p.app.browser.currentRecord = 2;
+    RunSearch(state, 1);
+    if (p.app.browser.currentRecord != 2) st.SkipWithError("the search found something");
+  }
+  st.SetItemsProcessed(st.iterations() * kBigUsers);
+}
+BENCHMARK(BM_SearchFindsNothing)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_MarkAll(benchmark::State& st) {
+  Program p(kBigUsers);
+  BrowserState state(p.app);
+  if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
+  for (auto _ : st) {
+    RunSearch(state, 4);
+    if (state.markedCount != kBigUsers - 1) st.SkipWithError("not every user marked");
+    st.PauseTiming();
+    state.DropMarks();
+    st.ResumeTiming();
+  }
+  st.SetItemsProcessed(st.iterations() * kBigUsers);
+}
+BENCHMARK(BM_MarkAll)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// F10 without the opening that follows it: the working copy put on disk and renamed over
+// users.qdv. Every iteration saves a copy fresh from the opening, none of it on disk yet.
+void BM_Save(benchmark::State& st) {
+  Program p(kBigUsers);
+  for (auto _ : st) {
+    st.PauseTiming();
+    BrowserState state(p.app);
+    if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
+    st.ResumeTiming();
+    if (!SaveDatabase(state)) st.SkipWithError("the save failed");
+  }
+  st.SetBytesProcessed(st.iterations() * (std::int64_t{kBigUsers} * 512));
+}
+BENCHMARK(BM_Save)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+long StatusKilobytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+  }
+  return -1;
+}
+
+// The peak resident memory of the process over a whole session on the large database:
+// opening, End, a search that finds nothing, mark all, a save. The peak is reset first.
+void BM_PeakMemory(benchmark::State& st) {
+  Program p(kBigUsers);
+  long peak = 0;
+  for (auto _ : st) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKilobytes("VmHWM:");
+    p.console.PressScan(kScanF3);
+    p.console.Press(kEnter);  // the term offered
+    p.console.PressScan(kScanEnd);
+    p.console.Press(' ');  // the function menu
+    for (int i = 1; i < 4; ++i) p.console.PressScan(kScanDown);
+    p.console.Press(kEnter);  // "Alle markieren"
+    p.console.PressScan(kScanF10);
+    p.app.remembered.searchTerm = "XYZZY";
+    p.app.remembered.searchMode = 3;
+    try {
+      OpenAndBrowse(p.app);
+    } catch (const ScriptUsedUp&) {
+      st.SkipWithError("the session did not end with the save");
+    }
+    peak = StatusKilobytes("VmHWM:");
+    // The marked line as it stood when F10 was pressed.
+    if (p.console.screen().RowText(21).rfind("Markiert: 999999 (", 0) != 0) {
+      st.SkipWithError("mark all did not mark every user");
+    }
+    st.counters["rss_before_MB"] = static_cast<double>(before) / 1024;
+  }
+  st.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024;
+}
+BENCHMARK(BM_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+struct Stop {};
+
+// Hands the browser one key per iteration, so an iteration is the time from a key to the
+// next read of the keyboard: the key's work and the redrawn screen.
+class KeyFeeder : public VirtualConsole {
+ public:
+  KeyFeeder(benchmark::State& st, std::vector<std::uint8_t> scans) : st_(st), scans_(scans) {}
+  Key PollKey() override { return Key(); }
+  Key WaitKey() override {
+    if (!st_.KeepRunning()) throw Stop{};
+    return Key::Extended(scans_[next_++ % scans_.size()]);
+  }
+
+ private:
+  benchmark::State& st_;
+  std::vector<std::uint8_t> scans_;
+  std::size_t next_ = 0;
+};
+
+// The keys alternate, so the cursor stays in the middle of the database.
+void KeyCost(benchmark::State& st, std::vector<std::uint8_t> scans) {
+  const int users = static_cast<int>(st.range(0));
+  KeyFeeder console(st, scans);
+  StillClock clock;
+  NoRunner runner;
+  App app{console, clock, runner};
+  NeedMailboxes();
+  app.config.mailboxPath = BoxPath(users);
+  app.mainMenuChoice = kUsers;
+  app.browser.currentRecord = users / 2;
+  app.browser.topRecord = users / 2 - 7;
+  BrowserState state(app);
+  if (!OpenDatabase(app, state.db)) {
+    st.SkipWithError("item 1 did not open");
+    return;
+  }
+  state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+  try {
+    RunBrowser(state);
+  } catch (const Stop&) {
+  }
+}
+
+void BM_CursorKey(benchmark::State& st) {
+  KeyCost(st, {kScanDown, kScanUp});
+}
+BENCHMARK(BM_CursorKey)
+    ->Arg(kSmallUsers)
+    ->Arg(kBigUsers)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_PageKey(benchmark::State& st) {
+  KeyCost(st, {kScanPageDown, kScanPageUp});
+}
+BENCHMARK(BM_PageKey)
+    ->Arg(kSmallUsers)
+    ->Arg(kBigUsers)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_EndKey(benchmark::State& st) {
+  KeyCost(st, {kScanEnd, kScanHome});
+}
+BENCHMARK(BM_EndKey)
+    ->Arg(kSmallUsers)
+    ->Arg(kBigUsers)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace dk
+
+BENCHMARK_MAIN();
