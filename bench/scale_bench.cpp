@@ -150,10 +150,16 @@ void BM_OpenVersusCp(benchmark::State& st) {
   Program p(kBigUsers);
   double cpTotal = 0, openTotal = 0;
   for (auto _ : st) {
+    // Each copy starts with nothing waiting to be written back, so neither pays for the
+    // other's dirty pages, and makes a new file, as leaving the browser deletes the copy.
+    fs::remove("BIG/cp-copy.qdv");
+    ::sync();
     auto start = std::chrono::steady_clock::now();
     if (!RunCp("BIG/users.qdv", "BIG/cp-copy.qdv")) st.SkipWithError("cp failed");
     cpTotal += Seconds(start);
     BrowserState state(p.app);
+    fs::remove("BIG/2users.qdv");
+    ::sync();
     start = std::chrono::steady_clock::now();
     if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
     const double open = Seconds(start);
