@@ -5,6 +5,7 @@
 #include "db/record_layout.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
+#include "platform/working_files.h"
 
 namespace dk {
 
@@ -28,7 +29,9 @@ bool ReplaceSystemFile(BrowserState& state) {
   copy.Close();
   saved = saved && RenameFile(workingCopy, config.mailboxPath + SystemFileName(kind));
   if (!saved) {
-    // Browsing goes on in the copy, which still holds every change.
+    // Browsing goes on in the copy, which still holds every change; it is the sysop's now,
+    // kept however the tool ends.
+    UnregisterWorkingFile(workingCopy);
     state.saveNotice = SaveFailedNotice(kind);
     state.db.file.Open(workingCopy, RecordLength(kind));
     return false;
@@ -93,19 +96,23 @@ void CloseBrowser(BrowserState& state) {
   state.db.Close();
   state.DropMarks();
   if (state.kind() <= kBids) {
+    const std::string workingCopy = WorkingCopyName(app.config, state.kind());
     if (state.saveNotice.empty()) {
-      DeleteFile(WorkingCopyName(app.config, state.kind()));
+      DeleteFile(workingCopy);
     } else {
       // The changes could not be saved; the copy keeps them for the sysop.
       app.footerNotice = state.saveNotice;
     }
+    UnregisterWorkingFile(workingCopy);
   } else {
     DeleteFile(BoardWorkListName(app.config));
+    UnregisterWorkingFile(BoardWorkListName(app.config));
   }
   if (app.board.linkListOpen) {
     app.board.linkListOpen = false;
     DeleteFile(TriggerLinkListName(app.config));
   }
+  UnregisterWorkingFile(TriggerLinkListName(app.config));
   app.board.depth = 0;
 }
 

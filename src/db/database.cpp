@@ -3,6 +3,7 @@
 #include "app/main_screen.h"
 #include "db/record_layout.h"
 #include "platform/dos_file.h"
+#include "platform/working_files.h"
 
 namespace dk {
 
@@ -70,7 +71,10 @@ bool MakeWorkingCopy(App& app, int kind) {
   }
   // Copied by the tool itself, under a temporary name and renamed, so an older copy is
   // replaced in one step and a failed copy never leaves half a file to be browsed.
-  if (!CopyFile(file, WorkingCopyName(app.config, kind), false)) {
+  const std::string copy = WorkingCopyName(app.config, kind);
+  RegisterWorkingFile(copy);
+  if (!CopyFile(file, copy, false)) {
+    UnregisterWorkingFile(copy);
     TellSysop(app, kCopyFailed);
     return false;
   }
@@ -110,6 +114,8 @@ bool OpenDatabase(App& app, Database& db) {
     TellSysop(app, kWorkListMissing);
     return false;
   }
+  if (db.kind >= kUserMail) RegisterWorkingFile(db.fileName);
+  if (triggerFile) RegisterWorkingFile(TriggerLinkListName(app.config));
   // Whole records only: the bytes of a partial last record are neither shown nor touched.
   db.recordCount = db.file.Count();
   db.editableFieldCount = EditableFieldCount(db.kind, triggerFile);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/stderr_hold.h"
+#include "platform/working_files.h"
 
 namespace dk::terminal_signals {
 
@@ -66,11 +67,13 @@ void OnResize(int) {
 // The grace time after a stop signal is over and the program has not come to a key read.
 void OnGraceOver(int) {
   EmergencyRestore();
+  DeleteWorkingFiles();
   ::_exit(128 + stopSignal);
 }
 
 void OnFatal(int sig) {
   EmergencyRestore();
+  DeleteWorkingFiles();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }

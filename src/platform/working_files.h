@@ -1,0 +1,19 @@
+// The tool's own working files (the working copy of a database, the board work list, the
+// trigger link list), known while they exist so that every way out of the program deletes
+// them: the exit cleanups when the program ends in order (after a stop signal too), and the
+// signal handlers when it must end at once.
+#pragma once
+
+#include <string_view>
+
+namespace dk {
+
+// The file's host path is worked out now, so that deleting it later needs nothing but
+// unlink. Registering a file twice keeps one entry.
+void RegisterWorkingFile(std::string_view dosName);
+// The file is no longer the tool's to delete: deleted already, or kept for the sysop.
+void UnregisterWorkingFile(std::string_view dosName);
+// Deletes every registered file and forgets them. Safe in a signal handler.
+void DeleteWorkingFiles();
+
+}  // namespace dk
