@@ -1,11 +1,15 @@
 #include "platform/working_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "boards/save_database.h"
 #include "platform/exit_cleanup.h"
+#include "platform/terminal_signals.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
 
@@ -60,6 +64,46 @@ TEST(WorkingFiles, TheExitCleanupsDeleteThem) {
   RegisterWorkingFile("b.tmp");
   RunExitCleanups();
   EXPECT_FALSE(dir.Exists("b.tmp"));
+}
+
+// A child that holds a working file and is busy (never reads a key) when `signal` comes;
+// SIGSEGV it raises itself. Gives the child's wait status.
+int BusyChildGets(int signal) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    terminal_signals::Install();
+    RegisterWorkingFile("w.tmp");
+    if (signal == SIGSEGV) ::raise(SIGSEGV);
+    const char byte = 1;
+    if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  if (::read(ready[0], &byte, 1) == 1) ::kill(pid, signal);
+  ::close(ready[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+// A stop signal that the program does not come to act on within its grace time, and a
+// crash: the program ends at once, and its working files go with it.
+TEST(WorkingFiles, DeletedWhenTheToolMustEndAtOnce) {
+  TempDir dir;
+  dir.Write("w.tmp", "rows");
+  int status = BusyChildGets(SIGTERM);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_FALSE(dir.Exists("w.tmp"));
+
+  dir.Write("w.tmp", "rows");
+  status = BusyChildGets(SIGSEGV);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_FALSE(dir.Exists("w.tmp"));
 }
 
 // The browser's working copy from the opening on, until the browser is closed; a copy whose
