@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
+
 #include "browser/working_file_fixture.h"
+#include "db/record_layout.h"
 #include "platform/cp437.h"
+#include "platform/dos_path.h"
 #include "ui/text_helpers.h"
 
 namespace dk {
@@ -235,6 +240,108 @@ TEST_F(Search, LargeFileReadInRunsOfRecords) {
   EXPECT_EQ(state.markedBytes, (19999 - 3) * 128);
   EXPECT_FALSE(state.IsMarked(7711));
   EXPECT_TRUE(state.IsMarked(20000));
+}
+
+// The search passes over records whose searched bytes lack the term without decoding
+// them. Random records of every kind, dense in the few characters the random terms are
+// made of (NULs and blanks among them, so values are cut and trimmed in every way), must
+// match exactly where the plain rule on the full decode says they do.
+class SearchEquivalence : public Search {
+ protected:
+  static constexpr std::string_view kAlphabet = "aAbB1 .0\x84\x8E";
+
+  std::string RandomBytes(std::size_t length) {
+    const std::size_t nulPercent = std::array<std::size_t, 3>{0, 3, 30}[Pick(3)];
+    std::string bytes(length, '\0');
+    for (char& c : bytes) {
+      if (Pick(100) >= nulPercent) c = kAlphabet[Pick(kAlphabet.size())];
+    }
+    return bytes;
+  }
+  std::string RandomTerm() {
+    std::string term;
+    const std::size_t length = 1 + Pick(3);
+    while (term.size() < length) term += kAlphabet[Pick(kAlphabet.size())];
+    // The editor takes blanks off the ends; inside the term they stay.
+    if (term.front() == ' ') term.front() = '.';
+    if (term.back() == ' ') term.back() = '.';
+    return std::string(Pick(2) ? "*" : "") + term + (Pick(2) ? "*" : "");
+  }
+  std::size_t Pick(std::size_t below) { return random_() % below; }
+  std::mt19937 random_{4711};
+
+  // The rule as written: a to z without regard to case, -1 for the whole text.
+  static int PlainFind(const std::string& text, const std::string& term) {
+    const std::string a = UpperAscii(text), b = UpperAscii(term);
+    if (text.empty()) return 0;
+    if (a == b) return -1;
+    const std::size_t at = a.find(b);
+    return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+  }
+  bool PlainMatch(const RecordView& v) const {
+    const std::string& term = t.app.remembered.searchTerm;
+    const int mode = t.app.remembered.searchMode;
+    int found = 0;
+    for (const std::string* value :
+         {&v.callText, &v.nameText, &v.homeText, &v.promptText, &v.languageText, &v.titleText,
+          &v.fileNameText, &v.bidText, &v.boardText}) {
+      found = PlainFind(*value, term);
+      if (found != 0) break;
+    }
+    return found == -1 || (mode == 1 && found == 1) || (mode == 2 && found > 1) ||
+           (mode == 3 && found > 0);
+  }
+  std::vector<std::int64_t> PlainMatches() {
+    std::vector<std::int64_t> matches;
+    for (std::int64_t n = state.db.firstShownRecord; n <= state.db.recordCount; ++n) {
+      RecordView v;
+      state.ReadAndDecode(n, v);
+      if (PlainMatch(v)) matches.push_back(n);
+    }
+    return matches;
+  }
+
+  void CheckTerms(int kind, int records) {
+    std::vector<std::string> file;
+    std::string links;
+    for (int n = 0; n < records; ++n) {
+      file.push_back(RandomBytes(static_cast<std::size_t>(RecordLength(kind))));
+      if (kind >= kUserMail && Pick(2)) file.back().replace(0, 2, Pick(2) ? "00" : "1X");
+      links += RandomBytes(32);
+    }
+    Open(kind, file);
+    if (kind == kTriggers) {
+      dir.Write("dpkr4.tmp", links);
+      ASSERT_TRUE(state.db.links.Open("dpkr4.tmp", 32));
+    }
+    for (int round = 0; round < 60; ++round) {
+      const std::string term = RandomTerm();
+      state.DropMarks();
+      Run(2, term);
+      const std::vector<std::int64_t> expected = PlainMatches();
+      ASSERT_EQ(Marked(), expected) << "kind " << kind << " term " << term;
+
+      t.app.browser.currentRecord = state.db.firstShownRecord;
+      Run(1, term);
+      std::int64_t want = state.db.firstShownRecord;
+      for (std::int64_t n : expected) {
+        if (n > state.db.firstShownRecord) {
+          want = n;
+          break;
+        }
+      }
+      ASSERT_EQ(t.app.browser.currentRecord, want) << "kind " << kind << " term " << term;
+    }
+  }
+};
+
+TEST_F(SearchEquivalence, PassingOverRecordsNeverLosesAMatch) {
+  for (int kind : {kUsers, kBoxes, kBids}) CheckTerms(kind, 80);
+  t.app.board.lineCount = 3;  // entry rows, then mail rows and rows of neither kind
+  CheckTerms(kUserMail, 80);
+  CheckTerms(kInfoMail, 80);
+  t.app.board.lineCount = 0;
+  CheckTerms(kTriggers, 80);
 }
 
 class SearchProgress : public Search {
