@@ -216,7 +216,6 @@ void BM_Save(benchmark::State& st) {
     st.ResumeTiming();
     if (!SaveDatabase(state)) st.SkipWithError("the save failed");
   }
-  st.SetBytesProcessed(st.iterations() * (std::int64_t{kBigUsers} * 512));
 }
 BENCHMARK(BM_Save)->Iterations(3)->Unit(benchmark::kMillisecond);
 
