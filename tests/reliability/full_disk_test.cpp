@@ -156,6 +156,42 @@ TEST(FullDisk, FailedMailListSaveKeepsTheChangesForTheNextSave) {
   EXPECT_EQ(looks[4].workingFile, testing::SavedMailFile(1));
 }
 
+// Inside a trigger file F10 is followed by a new reading of the file, which would show the
+// old lines at once: the sysop confirms the failure first.
+TEST(FullDisk, FailedTriggerFileSaveIsConfirmedBeforeTheFileIsReadAgain) {
+  TempDir dir;
+  const std::string trigger = "Q1ABC/1000001 2K\r\n";
+  dir.Write("MB/FWD/U_QB0BOX.QDV", trigger);
+  dir.Write("MB/temp/dpkr2.tmp", testing::MailRow("1000001", "Q1AAA", '>', "!0q", "Erste"));
+  std::string link(32, '\0');
+  testing::Place(link, 0, "1");
+  dir.Write("MB/temp/dpkr4.tmp", link);
+
+  Program p;
+  testing::FaultArmed armed;
+  ResetFileChanges();
+  std::vector<Look> looks;
+  p.console.onSave = FullAtFirstSave;
+  p.console.beforeKey = [&] { looks.push_back({p.Row(24), dir.Read("MB/FWD/U_QB0BOX.QDV"), ""}); };
+  p.console.PressScan(kScanF10);
+  p.console.Press(kEnter);  // seen
+  p.app.config.mailboxPath = "MB\\";
+  p.app.mainMenuChoice = kTriggers;
+  BoardLevel& board = p.app.board;
+  board.scanRoot = "MB\\FWD\\U_QB0BOX";
+  board.subPath = "\\U_QB0BOX";
+  board.depth = 1;
+  board.enteredName = "U_QB0BOX";
+  board.triggerKind = "U";
+  board.linkListOpen = true;
+  EXPECT_EQ(OpenAndBrowse(p.app), Next::RunMenuChoice);
+
+  ASSERT_EQ(looks.size(), 2u);
+  EXPECT_EQ(looks[1].row24.substr(0, 50), "Speichern fehlgeschlagen: U_QB0BOX.QDV unver\x84ndert");
+  EXPECT_EQ(looks[1].mailboxFile, trigger);
+  EXPECT_EQ(dir.Read("MB/FWD/U_QB0BOX.QDV"), trigger);
+}
+
 // Runs `operation` in a child process in which no file may grow to `limit` bytes or
 // beyond once `limitNow` has been called: the kernel refuses such writes (EFBIG) as a full
 // disk refuses them. Gives back what the operation returns.
