@@ -146,11 +146,12 @@ void ScanEntries(App& app, const std::vector<std::string>& listing, std::string&
   }
 }
 
-// The level's own mail list, record by record as it stands.
-void AppendOwnMailRows(const std::string& listName, std::string& rows) {
+// The level's own mail list, record by record as it stands. False when it cannot be read.
+bool ReadOwnMailRows(const std::string& listName, std::string& mailRows) {
   std::string list;
-  if (!ReadWholeFile(listName, list)) return;
-  rows.append(list, 0, list.size() / list_record::kLength * list_record::kLength);
+  if (!ReadWholeFile(listName, list)) return false;
+  mailRows.assign(list, 0, list.size() / list_record::kLength * list_record::kLength);
+  return true;
 }
 
 }  // namespace
@@ -177,11 +178,16 @@ void BoardScan(App& app) {
   std::string rows;
   ScanEntries(app, listing, rows);
   if (kind != kTriggers) {
+    // A list that is there but cannot be read counts as none: a save must never write an
+    // empty list over the one it could not read.
+    std::string mailRows;
+    if (board.listSeen && !ReadOwnMailRows(board.scanRoot + "\\LIST.QDV", mailRows))
+      board.listSeen = false;
     if (!board.listSeen && board.depth > 0) {
       rows += "n/a" + std::string(125, ' ');
       ++board.lineCount;
     }
-    if (board.listSeen) AppendOwnMailRows(board.scanRoot + "\\LIST.QDV", rows);
+    rows += mailRows;
   }
   // Never leave the list of another level behind: a save would write its rows here. The
   // list is a working file, made anew by every scan: it needs no flush to disk.

@@ -127,6 +127,18 @@ TEST(BoardScan, InsideAUserBoardTheMailRowsFollowWithoutEntryRows) {
   EXPECT_TRUE(b.app.board.listSeen);
 }
 
+// A list that is there but cannot be read (here a directory of that name) is taken for no
+// list at all, so that no save can ever write an empty list in its place.
+TEST(BoardScan, ListThatCannotBeReadCountsAsNone) {
+  BoardTree b;
+  b.dir.MakeDir("BOX/USER/DL1ABC/LIST.QDV");
+  b.Level(4, "\\DL1ABC", 1, "DL1ABC");
+  BoardScan(b.app);
+  EXPECT_EQ(b.WorkList(), NaRow());
+  EXPECT_EQ(b.app.board.lineCount, 1);
+  EXPECT_FALSE(b.app.board.listSeen);
+}
+
 TEST(BoardScan, BoardWithThreeSubBoardsAndTwentyMails) {
   BoardTree b;
   for (const char* sub : {"A", "B", "C"})

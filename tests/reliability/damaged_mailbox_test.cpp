@@ -688,14 +688,17 @@ const std::vector<DamagedMailbox>& Table() {
          p.Snap();
          p.Scan(kScanF10);
          p.Snap();
-         p.Press(kEnter);  // the message waits for a key
+         p.Press(kEnter);  // on the "n/a" row: nothing
          LeaveBoardAndProgram(p);
        },
        [](const Program& p) {
          EXPECT_EQ(Row(p.Shot(0), 5).substr(0, 12), "            ");
          EXPECT_EQ(Row(p.Shot(0), 5).substr(65, 9), "DL1ABC   ");
-         EXPECT_EQ(Counter(p.Shot(1)), "\xC4 0 / 0 \xC4\xC4\xC4\xC4");
-         EXPECT_EQ(Row(p.Shot(2), 24).substr(0, 26), "Speichern fehlgeschlagen: ");
+         // A list that cannot be read shows as a board without a list, which a save leaves
+         // alone.
+         EXPECT_EQ(Counter(p.Shot(1)), "\xC4 1 / 1 \xC4\xC4\xC4\xC4");
+         EXPECT_EQ(Row(p.Shot(1), 5).substr(64, 3), "n/a");
+         EXPECT_EQ(Row(p.Shot(2), 24).substr(0, 26), std::string(26, ' '));
        }},
 
       {"MailFileThatIsADirectoryExportedAndSaved",
