@@ -697,7 +697,7 @@ const std::vector<DamagedMailbox>& Table() {
          // A list that cannot be read shows as a board without a list, which a save leaves
          // alone.
          EXPECT_EQ(Counter(p.Shot(1)), "\xC4 1 / 1 \xC4\xC4\xC4\xC4");
-         EXPECT_EQ(Row(p.Shot(1), 5).substr(64, 3), "n/a");
+         EXPECT_EQ(Row(p.Shot(1), 5).substr(65, 3), "n/a");
          EXPECT_EQ(Row(p.Shot(2), 24).substr(0, 26), std::string(26, ' '));
        }},
 
