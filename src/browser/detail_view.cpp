@@ -96,16 +96,16 @@ std::string Masked(const std::string& secret) {
 
 // The text the editor starts from: the field's own value, which the screen may show
 // differently (masked, with the time beside it, BEL as blank).
-std::string EditorText(int kind, const FieldSpec& spec, const RecordView& v) {
-  if (kind == kUsers && spec.field == EditField::kUserUfwdLink && v.ufwdLinkText.empty()) {
+std::string EditorText(int kind, const FieldSpec& layout, const RecordView& v) {
+  if (kind == kUsers && layout.field == EditField::kUserUfwdLink && v.ufwdLinkText.empty()) {
     return "disabled";
   }
-  return v.*spec.value;
+  return v.*layout.value;
 }
 
-std::string ShownValue(int kind, const FieldSpec& spec, const RecordView& v) {
-  if (kind != kUsers) return v.*spec.value;
-  switch (spec.field) {
+std::string ShownValue(int kind, const FieldSpec& layout, const RecordView& v) {
+  if (kind != kUsers) return v.*layout.value;
+  switch (layout.field) {
     case EditField::kUserHomeBbs:
       return v.homeText + " (" + v.homeBbsTimeText + ")";
     case EditField::kUserPrompt: {
@@ -120,7 +120,7 @@ std::string ShownValue(int kind, const FieldSpec& spec, const RecordView& v) {
     case EditField::kUserTtyPassword:
       return Masked(v.ttyPasswordText);
     default:
-      return EditorText(kind, spec, v);
+      return EditorText(kind, layout, v);
   }
 }
 
@@ -164,9 +164,9 @@ const FieldSpec* MarkedField(BrowserState& state) {
   return &fields[static_cast<std::size_t>(n - 1)];
 }
 
-bool Passes(const FieldSpec& spec, std::string& text) {
-  if (!spec.notStored.empty() && text == spec.notStored) return false;
-  switch (spec.check) {
+bool Passes(const FieldSpec& layout, std::string& text) {
+  if (!layout.notStored.empty() && text == layout.notStored) return false;
+  switch (layout.check) {
     case Check::kCallsign:
       return ClassifyCallsign(text) > 0;
     case Check::kCallBeforeDot: {
@@ -184,19 +184,19 @@ bool Passes(const FieldSpec& spec, std::string& text) {
 // The field of the table under the field cursor. The view keeps what the editor gave back,
 // stored or not, until the record is decoded again.
 std::optional<EditField> EditMarkedField(BrowserState& state) {
-  const FieldSpec* spec = MarkedField(state);
-  if (!spec) return std::nullopt;
-  std::string text = EditorText(state.kind(), *spec, state.view);
-  LineEditor(state.app.console, kValueColumn, 4 + state.fieldCursor(), spec->width, text);
-  const bool stored = Passes(*spec, text);
-  state.view.*spec->value = text;
+  const FieldSpec* layout = MarkedField(state);
+  if (!layout) return std::nullopt;
+  std::string text = EditorText(state.kind(), *layout, state.view);
+  LineEditor(state.app.console, kValueColumn, 4 + state.fieldCursor(), layout->width, text);
+  const bool stored = Passes(*layout, text);
+  state.view.*layout->value = text;
   if (!stored) return std::nullopt;
   state.db.ReadRecord(state.currentRecord());
-  EncodeField(spec->field, text, state.db.record);
-  if (spec->field == EditField::kUserPassword) {
+  EncodeField(layout->field, text, state.db.record);
+  if (layout->field == EditField::kUserPassword) {
     state.view.passwordLength = DecimalText(static_cast<double>(text.size()));
   }
-  return spec->field;
+  return layout->field;
 }
 
 std::optional<EditField> EditMarkedFlag(BrowserState& state) {
@@ -252,9 +252,9 @@ void DrawDetailView(BrowserState& state) {
   const RecordView& v = state.view;
   const std::span<const FieldSpec> fields = FieldsOf(kind);
   int row = 5;
-  for (const FieldSpec& spec : fields) {
+  for (const FieldSpec& layout : fields) {
     con.WriteAt(row++, 1, kBrown, kBlack,
-                RowOf(std::string(spec.label) + ShownValue(kind, spec, v)));
+                RowOf(std::string(layout.label) + ShownValue(kind, layout, v)));
   }
   for (; row <= 19; ++row) con.WriteAt(row, 1, kGrey, kBlack, std::string(80, ' '));
   if (kind == kUsers) DrawUserExtras(con, v);
