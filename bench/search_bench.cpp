@@ -22,6 +22,7 @@
 #include "browser/browser_state.h"
 #include "browser/search.h"
 #include "platform/virtual_console.h"
+#include "bench_dir.h"
 
 namespace {
 
@@ -31,25 +32,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kUsers = 100'000;
 constexpr int kIterations = 20;
 const char* const kMailboxPath = "MB\\";
-
-class BenchDir {
- public:
-  BenchDir() {
-    std::string pattern = (fs::temp_directory_path() / "dkbench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(path_);
-  }
-  ~BenchDir() {
-    fs::current_path(previous_);
-    fs::remove_all(path_);
-  }
-
- private:
-  fs::path path_;
-  fs::path previous_;
-};
 
 void Put(std::string& record, std::size_t offset, std::size_t width, const std::string& text) {
   record.replace(offset, std::min(width, text.size()), text.substr(0, width));

@@ -22,6 +22,7 @@
 #include "tools/file_append.h"
 #include "tools/record_sort.h"
 #include "tools/text_sort.h"
+#include "bench_dir.h"
 
 extern char** environ;
 
@@ -34,26 +35,6 @@ constexpr std::size_t kRecords = 100'000;
 constexpr std::size_t kLines = 1'000'000;
 constexpr std::size_t kAppendBytes = 100u << 20;
 constexpr int kIterations = 5;
-
-// The temporary directory, current while the benchmarks run.
-class BenchDir {
- public:
-  BenchDir() {
-    std::string pattern = (fs::temp_directory_path() / "dkbench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(path_);
-  }
-  ~BenchDir() {
-    fs::current_path(previous_);
-    fs::remove_all(path_);
-  }
-
- private:
-  fs::path path_;
-  fs::path previous_;
-};
 
 void WriteFile(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
