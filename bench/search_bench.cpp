@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_dir.h"
 #include "boards/user_statistics.h"
 #include "browser/browser_state.h"
 #include "browser/search.h"
 #include "platform/virtual_console.h"
-#include "bench_dir.h"
 
 namespace {
 

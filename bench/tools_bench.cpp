@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_dir.h"
 #include "platform/stream_file.h"
 #include "platform/virtual_console.h"
 #include "tools/file_append.h"
 #include "tools/record_sort.h"
 #include "tools/text_sort.h"
-#include "bench_dir.h"
 
 extern char** environ;
 

@@ -37,14 +37,14 @@ struct MailboxInit {
 
 // Where in the board tree of items 4 to 6 the browser is.
 struct BoardLevel {
-  std::string scanRoot;     // directory of the level shown
-  std::string subPath;      // "\" + name for each level entered
-  int depth = 0;            // levels entered
-  std::string enteredName;  // name of the entry row entered last
-  std::int64_t lineCount = 0;  // entry rows at the top of the board work list
-  std::string triggerKind;     // first letter of the trigger file shown, or empty
-  bool listSeen = false;       // the level shown has a LIST.QDV of its own
-  bool linkListOpen = false;   // the trigger link list exists
+  std::string scanRoot;                    // directory of the level shown
+  std::string subPath;                     // "\" + name for each level entered
+  int depth = 0;                           // levels entered
+  std::string enteredName;                 // name of the entry row entered last
+  std::int64_t lineCount = 0;              // entry rows at the top of the board work list
+  std::string triggerKind;                 // first letter of the trigger file shown, or empty
+  bool listSeen = false;                   // the level shown has a LIST.QDV of its own
+  bool linkListOpen = false;               // the trigger link list exists
   std::vector<std::string> mailFilePaths;  // per row inside a trigger file
 };
 

@@ -57,7 +57,8 @@ std::string Utf8ToCp437(std::string_view utf8) {
       continue;
     }
     char32_t cp = extra == 0 ? b : (b & (0x3F >> extra));
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    for (int k = 1; k <= extra; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     i += extra + 1;
     int c = Cp437FromUnicode(cp);
     out += c < 0 ? '?' : static_cast<char>(c);

@@ -31,7 +31,9 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 bool Exists(const std::string& path) {
   struct stat st;

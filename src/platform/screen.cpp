@@ -4,7 +4,9 @@
 
 namespace dk {
 
-Screen::Screen() { cells_.fill(Cell{}); }
+Screen::Screen() {
+  cells_.fill(Cell{});
+}
 
 void Screen::Clear() {
   cells_.fill(Cell{' ', fg_, bg_});
@@ -51,7 +53,9 @@ void Screen::ScrollUp() {
   ++version_;
 }
 
-std::string Screen::RowText(int row) const { return Text(row, 1, kCols); }
+std::string Screen::RowText(int row) const {
+  return Text(row, 1, kCols);
+}
 
 std::string Screen::Text(int row, int col, int count) const {
   std::string out;

@@ -37,8 +37,8 @@ TEST(BinHeader, LineEndedWithCrLfKeepsThePlainName) {
 
 TEST(BinHeader, DamagedRecords) {
   EXPECT_FALSE(FindBinBody("head\r\n\r\nabc").has_value());
-  EXPECT_FALSE(FindBinBody("#BIN#3#A.ZIP").has_value());       // no LF
-  EXPECT_FALSE(FindBinBody("#BIN#3#A.ZIP\nabc").has_value());  // no NUL
+  EXPECT_FALSE(FindBinBody("#BIN#3#A.ZIP").has_value());              // no LF
+  EXPECT_FALSE(FindBinBody("#BIN#3#A.ZIP\nabc").has_value());         // no NUL
   const auto empty = FindBinBody(std::string("#BIN#0#A\n\0\0", 11));  // data all gone
   ASSERT_TRUE(empty.has_value());
   EXPECT_EQ(empty->dataOffset, 11u);

@@ -23,7 +23,8 @@ TempDir::~TempDir() {
   std::error_code ec;
   fs::current_path(previousDir_, ec);
   // Make everything removable again (tests may have taken write rights away).
-  for (auto it = fs::recursive_directory_iterator(path_, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
+  for (auto it = fs::recursive_directory_iterator(path_, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec))
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(path_, ec);
@@ -47,8 +48,12 @@ std::string TempDir::Read(std::string_view relative) const {
   return s.str();
 }
 
-bool TempDir::Exists(std::string_view relative) const { return fs::exists(Host(relative)); }
+bool TempDir::Exists(std::string_view relative) const {
+  return fs::exists(Host(relative));
+}
 
-void TempDir::MakeDir(std::string_view relative) const { fs::create_directories(Host(relative)); }
+void TempDir::MakeDir(std::string_view relative) const {
+  fs::create_directories(Host(relative));
+}
 
 }  // namespace dk::testing
