@@ -8,8 +8,8 @@
 #include "fuzz_support.h"
 #include "mailops/bin_header.h"
 #include "mailops/mail_body.h"
-#include "mailops/plain_name.h"
 #include "mailops/seven_plus.h"
+#include "ui/plain_name.h"
 #include "ui/text_helpers.h"
 
 namespace {

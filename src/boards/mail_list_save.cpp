@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "db/record_layout.h"
-#include "mailops/plain_name.h"
 #include "platform/dos_file.h"
+#include "ui/plain_name.h"
 #include "ui/text_helpers.h"
 
 namespace dk {

@@ -4,11 +4,11 @@
 
 #include "db/database.h"
 #include "db/record_layout.h"
-#include "mailops/plain_name.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "ui/callsign.h"
 #include "ui/number_format.h"
+#include "ui/plain_name.h"
 #include "ui/text_helpers.h"
 
 namespace dk {

@@ -11,9 +11,9 @@
 #include "mailops/export_mail.h"
 #include "mailops/forward_mail.h"
 #include "mailops/import_mail.h"
-#include "mailops/plain_name.h"
 #include "mailops/purge_board.h"
 #include "platform/cp437.h"
+#include "ui/plain_name.h"
 #include "ui/popup_menu.h"
 
 namespace dk {

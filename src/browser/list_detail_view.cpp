@@ -2,8 +2,8 @@
 
 #include "app/editor_items.h"
 #include "db/record_edit.h"
-#include "mailops/plain_name.h"
 #include "ui/line_editor.h"
+#include "ui/plain_name.h"
 
 namespace dk {
 

@@ -4,11 +4,11 @@
 
 #include "mailops/distributor.h"
 #include "mailops/mail_board.h"
-#include "mailops/plain_name.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "ui/line_editor.h"
+#include "ui/plain_name.h"
 
 namespace dk {
 

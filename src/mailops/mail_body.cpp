@@ -1,8 +1,8 @@
 #include "mailops/mail_body.h"
 
 #include "mailops/bin_header.h"
-#include "mailops/plain_name.h"
 #include "mailops/seven_plus.h"
+#include "ui/plain_name.h"
 #include "ui/text_helpers.h"
 
 namespace dk {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "mailops/mail_board.h"
-#include "mailops/plain_name.h"
 #include "mailops/purge_progress.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
+#include "ui/plain_name.h"
 
 namespace dk {
 

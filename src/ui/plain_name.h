@@ -1,4 +1,4 @@
-// Names that come from mail contents or from the sysop and become file names: they must
+// Names that come from file contents or from the sysop and become file names: they must
 // name a file in the one directory meant, never a path.
 #pragma once
 

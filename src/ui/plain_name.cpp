@@ -1,4 +1,4 @@
-#include "mailops/plain_name.h"
+#include "ui/plain_name.h"
 
 namespace dk {
 
