@@ -6,6 +6,7 @@
 #include "browser/record_scan.h"
 #include "platform/cp437.h"
 #include "ui/number_format.h"
+#include "ui/progress_bar.h"
 
 namespace dk {
 
@@ -18,11 +19,8 @@ struct Counts {
 };
 
 void ShowProgress(Console& con, std::int64_t i, std::int64_t total) {
-  const double percent =
-      std::floor(static_cast<double>(i) * 1000 / static_cast<double>(total)) / 10;
-  const auto bar = static_cast<std::size_t>(std::lround(percent / 5));
-  con.WriteAt(3, 50, kLightRed, kBlack, std::string(bar, '\xB2'));
-  con.WriteAt(3, 70, kLightCyan, kBlue, FormatNumber(percent) + "%  ");
+  const double percent = ProgressPercent(i, total);
+  DrawProgress(con, 3, static_cast<std::size_t>(std::lround(percent / 5)), percent, kBlack, kBlue);
 }
 
 void Count(const SearchValues& v, Counts& counts) {

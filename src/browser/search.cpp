@@ -8,12 +8,11 @@
 #include "platform/dos_path.h"
 #include "ui/line_editor.h"
 #include "ui/number_format.h"
+#include "ui/progress_bar.h"
 
 namespace dk {
 
 namespace {
-
-constexpr char kBarCharacter = '\xB2';
 
 enum Function { kFindNext = 1, kMarkMatches, kUnmarkMatches, kMarkAll, kClearMarks, kInvert };
 
@@ -134,11 +133,8 @@ void MarkedLineForProgress(BrowserState& state) {
 
 void ShowProgress(BrowserState& state, std::int64_t j) {
   Console& con = state.app.console;
-  const double percent =
-      std::floor(static_cast<double>(j) * 1000 / static_cast<double>(state.db.recordCount)) / 10;
-  const auto bar = static_cast<std::size_t>(std::floor(percent / 5));
-  con.WriteAt(3, 50, kLightRed, kBlack, std::string(bar, kBarCharacter));
-  con.WriteAt(3, 70, kLightCyan, kBlue, FormatNumber(percent) + "%  ");
+  const double percent = ProgressPercent(j, state.db.recordCount);
+  DrawProgress(con, 3, static_cast<std::size_t>(std::floor(percent / 5)), percent, kBlack, kBlue);
   MarkedLineForProgress(state);
 }
 

@@ -7,9 +7,6 @@
 
 namespace dk {
 
-// Percent done at record i of n, with one decimal, rounded down.
-double PurgePercent(std::int64_t i, std::int64_t n);
-
 void ShowPurgeProgress(Console& console, std::int64_t i, std::int64_t n);
 
 }  // namespace dk

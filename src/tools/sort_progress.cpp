@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "ui/number_format.h"
+#include "ui/progress_bar.h"
 
 namespace dk {
 
@@ -11,16 +11,12 @@ namespace {
 
 constexpr int kRow = 23;
 constexpr int kTrackColumn = 50;
-constexpr int kPercentColumn = 70;
-constexpr char kBarCell = '\xB2';
 
 void ShowProgress(Console& console, std::uint64_t position, std::uint64_t records) {
-  // Whole tenths of a percent, so the display moves in steps of 0.1.
-  const std::uint64_t tenths = (records - position) * 1000 / records;
-  const double percent = static_cast<double>(tenths) / 10;
-  const auto cells = static_cast<std::size_t>(std::lround(percent / 5));
-  console.WriteAt(kRow, kTrackColumn, kLightRed, kBlue, std::string(cells, kBarCell));
-  console.WriteAt(kRow, kPercentColumn, kLightCyan, kBlack, FormatNumber(percent) + "%  ");
+  const double percent = ProgressPercent(static_cast<std::int64_t>(records - position),
+                                         static_cast<std::int64_t>(records));
+  DrawProgress(console, kRow, static_cast<std::size_t>(std::lround(percent / 5)), percent, kBlue,
+               kBlack);
 }
 
 }  // namespace
