@@ -43,10 +43,7 @@ std::string EntryRow(std::string_view name, const EntryValues& values, std::stri
 // The size code of a mail-list line as the mailbox computes it, digit by digit, whatever
 // characters the field holds.
 double SizeCode(std::string_view line) {
-  auto digit = [&](std::size_t i) {
-    return static_cast<double>(static_cast<unsigned char>(line[57 + i])) - 33;
-  };
-  return digit(0) * 16384 + digit(1) * 128 + digit(2);
+  return static_cast<double>(Base128Value(FieldBytes(line, list_record::kSize)));
 }
 
 // Count, length and size total of a board's LIST.QDV. What was gathered before a failure

@@ -51,12 +51,16 @@ std::string Base128Triple(std::uint32_t value) {
   return out;
 }
 
-std::uint32_t DecodeBase128Triple(std::string_view three) {
+std::int64_t Base128Value(std::string_view three) {
   if (three.size() < 3) return 0;
   auto digit = [&](std::size_t i) {
     return static_cast<std::int64_t>(static_cast<unsigned char>(three[i])) - 33;
   };
-  std::int64_t value = digit(0) * 16384 + digit(1) * 128 + digit(2);
+  return digit(0) * 16384 + digit(1) * 128 + digit(2);
+}
+
+std::uint32_t DecodeBase128Triple(std::string_view three) {
+  const std::int64_t value = Base128Value(three);
   return value < 0 ? 0 : static_cast<std::uint32_t>(value);
 }
 

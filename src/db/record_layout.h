@@ -114,5 +114,8 @@ std::string SystemFileName(int kind);
 // significant first.
 std::string Base128Triple(std::uint32_t value);
 std::uint32_t DecodeBase128Triple(std::string_view three);
+// The three characters' value by the formula alone, whatever they hold: characters below
+// 33 count negative (the board scan's totals add it up so).
+std::int64_t Base128Value(std::string_view three);
 
 }  // namespace dk
