@@ -59,6 +59,7 @@ inline constexpr int kErasedLength = 375;  // deletion clears bytes 0 to 374
 namespace box_record {
 inline constexpr int kLength = 256;
 inline constexpr FieldRange kAddress{0, 40};
+inline constexpr FieldRange kAddressCall{0, 24};    // the part of the address the tool shows
 inline constexpr FieldRange kUpdateInfo{105, 30};   // bytes 1-4 time of the last update
 inline constexpr FieldRange kBoxCounters{135, 12};  // bulletins, user mails, last login
 inline constexpr FieldRange kHeader{147, 61};

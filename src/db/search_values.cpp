@@ -32,7 +32,7 @@ void DecodeSearchValues(int kind, std::string_view r, std::int64_t recordNumber,
       v.markWeight = 256;
       break;
     case kBoxes:
-      v.callText = TextOf(r, {box_record::kAddress.offset, 24});
+      v.callText = TextOf(r, box_record::kAddressCall);
       v.bidText = TextOf(r, box_record::kBid);
       v.boardText = TextOf(r, box_record::kBoard);
       v.markWeight = 128;
