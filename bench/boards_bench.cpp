@@ -12,9 +12,10 @@
 #include <optional>
 #include <string>
 
+#include "app/browse_menu_choice.h"
 #include "boards/board_scan.h"
 #include "boards/mail_list_save.h"
-#include "browser/browser_state.h"
+#include "db/browser_state.h"
 #include "db/database.h"
 #include "db/record_layout.h"
 #include "platform/virtual_console.h"
@@ -158,7 +159,8 @@ std::size_t ListAndRead(const std::string& directory, bool readLists, const char
 void BM_TopLevelScan(benchmark::State& state) {
   Mailbox& m = TheMailbox();
   m.Level("");
-  for (auto _ : state) dk::BoardScan(m.app);
+  for (auto _ : state)
+    dk::BoardScan(m.app.console, m.app.config, m.app.init, m.app.board, m.app.mainMenuChoice);
   state.counters["rows"] = static_cast<double>(m.app.board.lineCount);
 }
 
@@ -170,7 +172,8 @@ void BM_TopLevelListAndReadLists(benchmark::State& state) {
 void BM_StepIntoLargeBoard(benchmark::State& state) {
   Mailbox& m = TheMailbox();
   m.Level(std::string("\\") + kLargeBoard);
-  for (auto _ : state) dk::BoardScan(m.app);
+  for (auto _ : state)
+    dk::BoardScan(m.app.console, m.app.config, m.app.init, m.app.board, m.app.mainMenuChoice);
 }
 
 void BM_LargeBoardListAndReadList(benchmark::State& state) {
@@ -184,9 +187,10 @@ void BM_LargeBoardListAndReadList(benchmark::State& state) {
 void BM_SaveLargeBoardUnchanged(benchmark::State& state) {
   Mailbox& m = TheMailbox();
   m.Level(std::string("\\") + kLargeBoard);
-  dk::BoardScan(m.app);
-  dk::BrowserState browser(m.app);
-  dk::OpenDatabase(m.app, browser.db);
+  dk::BoardScan(m.app.console, m.app.config, m.app.init, m.app.board, m.app.mainMenuChoice);
+  dk::BrowserSession browser = dk::SessionOf(m.app);
+  dk::OpenDatabase(m.app.console, m.app.config, m.app.board, m.app.mainMenuChoice,
+                   m.app.footerNotice, browser.db);
   dk::SaveMailList(browser);
   for (auto _ : state) {
     if (!dk::SaveMailList(browser)) state.SkipWithError("save failed");

@@ -12,7 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "browser/browser_state.h"
+#include "app/browse_menu_choice.h"
+#include "db/browser_state.h"
 #include "mailops/export_mail.h"
 #include "mailops/import_mail.h"
 #include "mailops/purge_board.h"
@@ -73,7 +74,7 @@ struct BenchBox {
   }
 
   // Opens the work list as the browser holds it inside the board.
-  void OpenWorkList(BrowserState& state, const std::string& rows) {
+  void OpenWorkList(BrowserSession& state, const std::string& rows) {
     Write("box/temp/dpkr2.tmp", rows);
     state.db.kind = 4;
     state.db.fileName = "box\\temp\\dpkr2.tmp";
@@ -83,11 +84,11 @@ struct BenchBox {
     app.board.lineCount = 0;
   }
 
-  void Import(BrowserState& state, const std::string& name) {
+  void Import(BrowserSession& state, const std::string& name) {
     app.remembered.importName = name;
     console.Press(kEnter);  // AutoBIN
     console.Press(kEsc);    // the name offered
-    ImportMail(state);
+    ImportMail(state.console, state.clock, state.config, state.init, state.remembered, state);
   }
 };
 
@@ -124,7 +125,7 @@ BENCHMARK(BM_RawCopy2MB)->Unit(benchmark::kMillisecond);
 void BM_ImportAutoBin2MB(benchmark::State& st) {
   BenchBox box;
   BenchBox::Write("data.bin", MailData());
-  BrowserState state(box.app);
+  BrowserSession state = SessionOf(box.app);
   // A board with a mail of an earlier slot, so every import makes the same name.
   const std::string older = "63593U0" + std::string(119, ' ') + "\r\n";
   BenchBox::Write("box/USER/TEST/LIST.QDV", older);
@@ -143,19 +144,19 @@ void BM_ExportAutoBin2MB(benchmark::State& st) {
   fs::create_directory("in");
   const std::string data = MailData();
   BenchBox::Write("in/data.bin", data);
-  BrowserState state(box.app);
+  BrowserSession state = SessionOf(box.app);
   box.Import(state, "in\\data.bin");
   std::ifstream list("box/USER/TEST/list.qdv", std::ios::binary);
   box.OpenWorkList(state, std::string(std::istreambuf_iterator<char>(list), {}));
   box.app.browser.currentRecord = 1;
   state.ReadAndDecode(1);
   for (auto _ : st) {
-    ExportMail(state);
+    ExportMail(state.console, state);
     st.PauseTiming();
     fs::remove("data.bin");
     st.ResumeTiming();
   }
-  ExportMail(state);
+  ExportMail(state.console, state);
   std::ifstream out("data.bin", std::ios::binary);
   if (std::string(std::istreambuf_iterator<char>(out), {}) != data)
     st.SkipWithError("the export differs from the imported file");
@@ -219,10 +220,10 @@ void BM_Purge20000(benchmark::State& st) {
   const std::string rows = MakeBoard();
   for (auto _ : st) {
     st.PauseTiming();
-    BrowserState state(box.app);
+    BrowserSession state = SessionOf(box.app);
     box.OpenWorkList(state, rows);
     st.ResumeTiming();
-    PurgeBoard(state);
+    PurgeBoard(state.console, state);
     st.PauseTiming();
     if (fs::file_size("box/USER/TEST/LIST.QDV") != 128u * kBoardMails / 2)
       st.SkipWithError("purge kept the wrong lines");

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/browse_menu_choice.h"
 #include "boards/save_database.h"
 #include "browser/browser.h"
 #include "browser/search.h"
@@ -123,7 +124,9 @@ struct Program {
 
 // Opens the database as the browser does before its first cycle.
 bool OpenBrowser(Program& p, BrowserState& state) {
-  if (!OpenDatabase(p.app, state.db)) return false;
+  if (!OpenDatabase(p.app.console, p.app.config, p.app.board, p.app.mainMenuChoice,
+                    p.app.footerNotice, state.db))
+    return false;
   state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
   return true;
 }
@@ -157,7 +160,7 @@ void BM_OpenVersusCp(benchmark::State& st) {
     auto start = std::chrono::steady_clock::now();
     if (!RunCp("BIG/users.qdv", "BIG/cp-copy.qdv")) st.SkipWithError("cp failed");
     cpTotal += Seconds(start);
-    BrowserState state(p.app);
+    BrowserSession state = SessionOf(p.app);
     fs::remove("BIG/2users.qdv");
     ::sync();
     start = std::chrono::steady_clock::now();
@@ -176,7 +179,7 @@ BENCHMARK(BM_OpenVersusCp)->Iterations(10)->UseManualTime()->Unit(benchmark::kMi
 // A search over every record for a term no record holds.
 void BM_SearchFindsNothing(benchmark::State& st) {
   Program p(kBigUsers);
-  BrowserState state(p.app);
+  BrowserSession state = SessionOf(p.app);
   if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
   p.app.remembered.searchTerm = "XYZZY";
   p.app.remembered.searchMode = 3;
@@ -192,7 +195,7 @@ BENCHMARK(BM_SearchFindsNothing)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_MarkAll(benchmark::State& st) {
   Program p(kBigUsers);
-  BrowserState state(p.app);
+  BrowserSession state = SessionOf(p.app);
   if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
   for (auto _ : st) {
     RunSearch(state, 4);
@@ -211,10 +214,10 @@ void BM_Save(benchmark::State& st) {
   Program p(kBigUsers);
   for (auto _ : st) {
     st.PauseTiming();
-    BrowserState state(p.app);
+    BrowserSession state = SessionOf(p.app);
     if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
     st.ResumeTiming();
-    if (!SaveDatabase(state)) st.SkipWithError("the save failed");
+    if (!SaveDatabase(state.console, state.config, state)) st.SkipWithError("the save failed");
   }
 }
 BENCHMARK(BM_Save)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -246,7 +249,7 @@ void BM_PeakMemory(benchmark::State& st) {
     p.app.remembered.searchTerm = "XYZZY";
     p.app.remembered.searchMode = 3;
     try {
-      OpenAndBrowse(p.app);
+      BrowseMenuChoice(p.app);
     } catch (const ScriptUsedUp&) {
       st.SkipWithError("the session did not end with the save");
     }
@@ -292,8 +295,9 @@ void KeyCost(benchmark::State& st, std::vector<std::uint8_t> scans) {
   app.mainMenuChoice = kUsers;
   app.browser.currentRecord = users / 2;
   app.browser.topRecord = users / 2 - 7;
-  BrowserState state(app);
-  if (!OpenDatabase(app, state.db)) {
+  BrowserSession state = SessionOf(app);
+  if (!OpenDatabase(app.console, app.config, app.board, app.mainMenuChoice, app.footerNotice,
+                    state.db)) {
     st.SkipWithError("item 1 did not open");
     return;
   }

@@ -18,10 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "app/browse_menu_choice.h"
 #include "bench_dir.h"
 #include "boards/user_statistics.h"
-#include "browser/browser_state.h"
 #include "browser/search.h"
+#include "db/browser_state.h"
 #include "platform/virtual_console.h"
 
 namespace {
@@ -78,13 +79,15 @@ struct Browser {
     bool Run(const std::vector<std::string>&) override { return true; }
   } runner;
   dk::App app{console, clock, runner};
-  dk::BrowserState state{app};
+  dk::BrowserSession state = dk::SessionOf(app);
 
   Browser() {
     app.config.mailboxPath = kMailboxPath;
     app.mainMenuChoice = dk::kUsers;
     state.db.kind = dk::kUsers;
-    if (!dk::OpenDatabase(app, state.db)) std::abort();
+    if (!dk::OpenDatabase(app.console, app.config, app.board, app.mainMenuChoice, app.footerNotice,
+                          state.db))
+      std::abort();
     state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
   }
 };
@@ -168,7 +171,7 @@ void BM_UserStatistics(benchmark::State& state) {
   Browser& b = TheBrowser();
   Measure(state, [&] {
     b.console.PressAfterPolls(dk::Key::Char('x'), 1 << 30);  // the key the result waits for
-    dk::UserStatistics(b.state);
+    dk::UserStatistics(b.state.console, b.state);
   });
 }
 

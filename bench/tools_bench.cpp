@@ -20,7 +20,7 @@
 #include "bench_dir.h"
 #include "platform/stream_file.h"
 #include "platform/virtual_console.h"
-#include "tools/file_append.h"
+#include "tools/append_copy.h"
 #include "tools/record_sort.h"
 #include "tools/text_sort.h"
 

@@ -5,6 +5,7 @@
 // unchanged, and no file of the mailbox changes.
 //
 // Input: the board's LIST.QDV, the separator line, the trigger file.
+#include "app/browse_menu_choice.h"
 #include "boards/board_scan.h"
 #include "browser/browser.h"
 #include "fuzz_support.h"
@@ -19,7 +20,7 @@ void ScanLevel(App& app, int kind, const std::string& root, const std::string& s
   app.board.subPath = subPath;
   app.board.depth = depth;
   app.board.scanRoot = root + subPath;
-  BoardScan(app);
+  BoardScan(app.console, app.config, app.init, app.board, app.mainMenuChoice);
 }
 
 // An entry row: a NUL-padded name, decimal numbers in their fields (a size of more digits
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   box.t.console.PressScan(kScanEnd);
   box.t.console.PressScan(kScanPageUp);
   try {
-    OpenAndBrowse(app);
+    BrowseMenuChoice(app);
   } catch (const ScriptUsedUp&) {
   }
 

@@ -8,6 +8,7 @@
 // the record, the separator line, the link record, the separator line, an edited text.
 #include <array>
 
+#include "app/browse_menu_choice.h"
 #include "browser/detail_view.h"
 #include "browser/list_view.h"
 #include "db/record_edit.h"
@@ -114,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The detail view draws whatever the record holds.
   testing::TestApp t;
   t.app.board.triggerKind = (data[3] & 2) != 0 ? "M" : "U";
-  BrowserState state(t.app);
+  BrowserSession state = SessionOf(t.app);
   state.db.kind = kind;
   state.db.record = record;
   state.view = view;

@@ -6,6 +6,7 @@
 // Input: the kind letter (first byte: U, I, M or any other), the trigger file, then
 // separated by the separator line "convname.qdv", "bulletin.qdv" and a board list (given
 // to the user board DL1ABC and the info boards TECH and TECH\LINUX).
+#include "app/browse_menu_choice.h"
 #include "boards/board_scan.h"
 #include "boards/trigger_file.h"
 #include "browser/browser.h"
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app.board.subPath = "\\TRIGGER";
   app.board.enteredName = entered;
   app.board.scanRoot = "BOX\\FWD\\TRIGGER";
-  BoardScan(app);
+  BoardScan(app.console, app.config, app.init, app.board, app.mainMenuChoice);
 
   const std::string rows = box.dir.Read("BOX/temp/dpkr2.tmp");
   const std::string links = box.dir.Read("BOX/temp/dpkr4.tmp");
@@ -76,12 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   box.t.console.PressScan(kScanEnd);
   box.t.console.PressScan(kScanUp);
   try {
-    OpenAndBrowse(app);
+    BrowseMenuChoice(app);
   } catch (const ScriptUsedUp&) {
   }
 
-  BrowserState state(app);
-  Check(OpenDatabase(app, state.db), "the trigger file's work list did not open");
+  BrowserSession state = SessionOf(app);
+  Check(OpenDatabase(app.console, app.config, app.board, app.mainMenuChoice, app.footerNotice,
+                     state.db),
+        "the trigger file's work list did not open");
   const bool known =
       app.board.triggerKind == "U" || app.board.triggerKind == "I" || app.board.triggerKind == "M";
   Check(WriteTriggerFile(state), "the trigger file could not be written");

@@ -4,6 +4,7 @@
 
 #include "app/main_screen.h"
 #include "platform/cp437.h"
+#include "ui/screen_frame.h"
 
 namespace dk {
 

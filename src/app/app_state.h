@@ -1,74 +1,16 @@
-// The program-wide state: a few records that live for the whole run and that the
-// operations read and change. Every operation gets the App and tells the main loop which
-// of its two re-entry points comes next.
+// The whole program's state: the run-wide records together with the console, the clock and
+// the program runner. Only the application shell sees all of it; it hands each operation
+// the parts that operation uses.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
+#include "core/run_records.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/process.h"
 
 namespace dk {
-
-inline constexpr const char* kVersionText = "1.1e";
-
-// The tool's own settings from DPKR.CFG.
-struct ToolConfig {
-  std::string mailboxPath;  // normally ends in "\"; file names are appended directly
-  std::string editorCommand;
-  double hostOs = 0;    // 1 MS-DOS, 2 Linux, 3 Win32
-  double autosave = 0;  // 1 = on
-};
-
-// The values read from the mailbox's init.qdv.
-struct MailboxInit {
-  std::string boxAddress;
-  std::string boxHeader;  // with its square brackets
-  std::string sysopCall;
-  std::string myCall;
-  std::string userPath;
-  std::string infoPath;
-  std::string rawCall;  // the upper-cased MYCALL value, MYCALL derives from it
-  bool systemFilesMissing = false;
-};
-
-// Where in the board tree of items 4 to 6 the browser is.
-struct BoardLevel {
-  std::string scanRoot;                    // directory of the level shown
-  std::string subPath;                     // "\" + name for each level entered
-  int depth = 0;                           // levels entered
-  std::string enteredName;                 // name of the entry row entered last
-  std::int64_t lineCount = 0;              // entry rows at the top of the board work list
-  std::string triggerKind;                 // first letter of the trigger file shown, or empty
-  bool listSeen = false;                   // the level shown has a LIST.QDV of its own
-  bool linkListOpen = false;               // the trigger link list exists
-  std::vector<std::string> mailFilePaths;  // per row inside a trigger file
-};
-
-// Browser values that outlive one opening of the browser.
-struct BrowserMemory {
-  std::int64_t currentRecord = 0;
-  std::int64_t topRecord = 0;
-  int detailMode = 0;
-  int fieldCursor = 1;
-};
-
-// Texts and choices offered again the next time a dialog opens.
-struct Remembered {
-  std::string searchTerm;
-  int searchMode = 0;
-  std::string gotoText;
-  std::string importName;
-  std::string forwardName;
-  int configChoice = 0;
-  int osChoice = 0;
-};
-
-// Which of the main loop's re-entry points comes next.
-enum class Next { MainScreen, RunMenuChoice, Exit };
 
 struct App {
   App(Console& c, Clock& k, ProgramRunner& r) : console(c), clock(k), runner(r) {}

@@ -3,16 +3,17 @@
 #include <string>
 
 #include "app/about_screen.h"
+#include "app/browse_menu_choice.h"
 #include "app/config_dialog.h"
 #include "app/editor_items.h"
 #include "app/mailbox_init.h"
 #include "app/tool_config.h"
 #include "boards/board_scan.h"
-#include "browser/browser.h"
 #include "platform/cp437.h"
-#include "tools/append_file.h"
+#include "tools/append_dialog.h"
 #include "tools/sort_file.h"
 #include "ui/popup_menu.h"
+#include "ui/screen_frame.h"
 
 namespace dk {
 
@@ -55,21 +56,6 @@ void DrawSettingsBlock(App& app) {
 
 }  // namespace
 
-void DrawScreenFrame(Console& console) {
-  console.SetColor(kGrey, kBlue);
-  console.Clear();
-  console.SetColor(kGrey, kBlack);
-  for (int row = 5; row <= 19; ++row) {
-    console.SetCursor(row, 1);
-    console.Write(std::string(80, ' '));
-  }
-  console.SetColor(kGrey, kBlue);
-  for (int row : {4, 20}) {
-    console.SetCursor(row, 1);
-    console.Write(std::string(80, '\xC4'));
-  }
-}
-
 Next MainScreen(App& app) {
   Console& con = app.console;
   app.board.subPath.clear();
@@ -90,7 +76,7 @@ Next MainScreen(App& app) {
 Next RunMenuChoice(App& app) {
   const int choice = app.mainMenuChoice;
   if (choice <= 0 || choice == 13) return Next::Exit;
-  if (choice <= 3) return OpenAndBrowse(app);
+  if (choice <= 3) return BrowseMenuChoice(app);
   if (choice <= 8) {
     if (app.init.systemFilesMissing) return Next::MainScreen;
     switch (choice) {
@@ -107,15 +93,15 @@ Next RunMenuChoice(App& app) {
         EditMailboxFile(app, choice);
         return Next::MainScreen;
     }
-    BoardScan(app);
-    return OpenAndBrowse(app);
+    BoardScan(app.console, app.config, app.init, app.board, choice);
+    return BrowseMenuChoice(app);
   }
   switch (choice) {
     case 9:
-      AppendSystemFile(app);
+      AppendSystemFile(app.console, app.footerNotice);
       break;
     case 10:
-      SortSystemFile(app);
+      SortSystemFile(app.console, app.footerNotice);
       break;
     case 11:
       ConfigDialog(app);

@@ -6,9 +6,6 @@
 
 namespace dk {
 
-// Grey on blue everywhere, a black work area on rows 5 to 19, lines on rows 4 and 20.
-void DrawScreenFrame(Console& console);
-
 Next MainScreen(App& app);
 Next RunMenuChoice(App& app);
 

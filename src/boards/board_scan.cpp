@@ -121,9 +121,9 @@ bool IsTriggerName(const std::string& name) {
 }
 
 // Entry rows of the level, in the order the file system lists its entries.
-void ScanEntries(App& app, const std::vector<std::string>& listing, std::string& rows) {
-  const int kind = app.mainMenuChoice;
-  const std::string& root = app.board.scanRoot;
+void ScanEntries(BoardLevel& board, int kind, const std::vector<std::string>& listing,
+                 std::string& rows) {
+  const std::string& root = board.scanRoot;
   for (const std::string& entry : listing) {
     std::string name = entry.substr(0, 8);
     if (kind == kTriggers) {
@@ -133,13 +133,13 @@ void ScanEntries(App& app, const std::vector<std::string>& listing, std::string&
       rows += EntryRow(name, values, TriggerKindText(letter));
     } else {
       if (EqualNoCase(name, "LIST.QDV")) {
-        app.board.listSeen = true;
+        board.listSeen = true;
         continue;
       }
       if (!IsBoardName(name)) continue;
       rows += EntryRow(name, ReadBoardList(root + "\\" + name + "\\LIST.QDV"), "");
     }
-    ++app.board.lineCount;
+    ++board.lineCount;
   }
 }
 
@@ -153,19 +153,18 @@ bool ReadOwnMailRows(const std::string& listName, std::string& mailRows) {
 
 }  // namespace
 
-void BoardScan(App& app) {
-  BoardLevel& board = app.board;
-  app.console.WriteAt(2, 1, kLightCyan, kBlue, "Datenbank durchsuchen");
-  app.console.WriteAt(3, 1, kLightCyan, kBlue, "bitte warten...");
+void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& init,
+               BoardLevel& board, int kind) {
+  console.WriteAt(2, 1, kLightCyan, kBlue, "Datenbank durchsuchen");
+  console.WriteAt(3, 1, kLightCyan, kBlue, "bitte warten...");
   board.lineCount = 0;
   board.triggerKind.clear();
   board.listSeen = false;
   // The working lists live in the mailbox's temp directory; a fresh mailbox may lack it.
-  CreateDirectory(app.config.mailboxPath + "temp");
+  CreateDirectory(config.mailboxPath + "temp");
 
-  const int kind = app.mainMenuChoice;
   if (kind == kTriggers && board.depth >= 1) {
-    ReadTriggerFile(app);
+    ReadTriggerFile(config, init, board);
     return;
   }
 
@@ -173,7 +172,7 @@ void BoardScan(App& app) {
   std::vector<std::string> listing;
   ListDirectory(board.scanRoot, listing);
   std::string rows;
-  ScanEntries(app, listing, rows);
+  ScanEntries(board, kind, listing, rows);
   if (kind != kTriggers) {
     // A list that is there but cannot be read counts as none: a save must never write an
     // empty list over the one it could not read.
@@ -188,7 +187,7 @@ void BoardScan(App& app) {
   }
   // Never leave the list of another level behind: a save would write its rows here. The
   // list is a working file, made anew by every scan: it needs no flush to disk.
-  const std::string workList = BoardWorkListName(app.config);
+  const std::string workList = BoardWorkListName(config);
   if (!ReplaceFile(workList, rows, false)) DeleteFile(workList);
 }
 

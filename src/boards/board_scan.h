@@ -2,14 +2,16 @@
 // the browser's working list.
 #pragma once
 
-#include "app/app_state.h"
+#include "core/run_records.h"
+#include "platform/console.h"
 
 namespace dk {
 
-// Writes the board work list of the level at app.board.scanRoot: one entry row per board
-// directory or trigger file found there, then (items 4 and 5) the "n/a" row of a level
+// Writes the board work list of the level at board.scanRoot (main-menu item `kind`): one entry row
+// per board directory or trigger file found there, then (items 4 and 5) the "n/a" row of a level
 // without a mail list, or the level's own mail rows. Inside a trigger file it reads that
 // file instead. Sets the board line count, the list-seen flag and the trigger kind.
-void BoardScan(App& app);
+void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& init,
+               BoardLevel& board, int kind);
 
 }  // namespace dk

@@ -105,7 +105,7 @@ bool RewriteMailHeader(const std::string& boardDirectory, std::string_view recor
 }
 
 bool SaveMailList(BrowserState& state) {
-  const BoardLevel& level = state.app.board;
+  const BoardLevel& level = state.board;
   // A group or an empty user directory has no list; saving must not make one up.
   if (!level.listSeen) return true;
   const Database& db = state.db;

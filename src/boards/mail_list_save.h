@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "browser/browser_state.h"
+#include "db/browser_state.h"
 
 namespace dk {
 

@@ -19,8 +19,7 @@ std::string SaveFailedNotice(int kind) {
 
 // The working copy goes in the place of the mailbox's file in one rename, so the mailbox
 // finds either the old file or the new one, never none. The copy is on disk before that.
-bool ReplaceSystemFile(BrowserState& state) {
-  const ToolConfig& config = state.app.config;
+bool ReplaceSystemFile(const ToolConfig& config, BrowserState& state) {
   const int kind = state.kind();
   const std::string workingCopy = WorkingCopyName(config, kind);
   state.db.Close();
@@ -52,68 +51,67 @@ std::string TriggerNotSavedNotice(const std::string& scanRoot) {
 
 // A board is often left or scanned again right after its save, which would wipe the
 // message at once: the sysop confirms it with a key.
-bool TellBoardSaveFailed(BrowserState& state, const std::string& notice) {
+bool TellBoardSaveFailed(Console& console, BrowserState& state, const std::string& notice) {
   state.saveNotice = notice;
-  state.app.console.WriteAt(24, 1, kGrey, kBlue, notice.substr(0, 80));
-  state.app.console.WaitKey();
+  console.WriteAt(24, 1, kGrey, kBlue, notice.substr(0, 80));
+  console.WaitKey();
   return false;
 }
 
-bool SaveBoard(BrowserState& state) {
+bool SaveBoard(Console& console, BrowserState& state) {
   // The top level of the tree is no board: there is nothing to write.
-  if (state.app.board.depth == 0) return true;
-  if (!SaveMailList(state)) return TellBoardSaveFailed(state, std::string(kBoardNotSaved));
+  if (state.board.depth == 0) return true;
+  if (!SaveMailList(state)) return TellBoardSaveFailed(console, state, std::string(kBoardNotSaved));
   state.saveNotice.clear();
   return true;
 }
 
-bool SaveTriggerFile(BrowserState& state) {
-  if (state.app.board.depth != 1) return true;
+bool SaveTriggerFile(Console& console, BrowserState& state) {
+  if (state.board.depth != 1) return true;
   const bool saved = WriteTriggerFile(state);
   state.DropMarks();
-  return saved || TellBoardSaveFailed(state, TriggerNotSavedNotice(state.app.board.scanRoot));
+  return saved || TellBoardSaveFailed(console, state, TriggerNotSavedNotice(state.board.scanRoot));
 }
 
 }  // namespace
 
-bool SaveDatabase(BrowserState& state) {
+bool SaveDatabase(Console& console, const ToolConfig& config, BrowserState& state) {
   switch (state.kind()) {
     case kUsers:
     case kBoxes:
     case kBids:
-      return ReplaceSystemFile(state);
+      return ReplaceSystemFile(config, state);
     case kUserMail:
     case kInfoMail:
-      return SaveBoard(state);
+      return SaveBoard(console, state);
     case kTriggers:
-      return SaveTriggerFile(state);
+      return SaveTriggerFile(console, state);
   }
   return false;
 }
 
-void CloseBrowser(BrowserState& state) {
-  App& app = state.app;
+void CloseBrowser(const ToolConfig& config, std::string& footerNotice, BrowserState& state) {
   state.db.Close();
   state.DropMarks();
   if (state.kind() <= kBids) {
-    const std::string workingCopy = WorkingCopyName(app.config, state.kind());
+    const std::string workingCopy = WorkingCopyName(config, state.kind());
     if (state.saveNotice.empty()) {
       DeleteFile(workingCopy);
     } else {
       // The changes could not be saved; the copy keeps them for the sysop.
-      app.footerNotice = state.saveNotice;
+      footerNotice = state.saveNotice;
     }
     UnregisterWorkingFile(workingCopy);
   } else {
-    DeleteFile(BoardWorkListName(app.config));
-    UnregisterWorkingFile(BoardWorkListName(app.config));
+    DeleteFile(BoardWorkListName(config));
+    UnregisterWorkingFile(BoardWorkListName(config));
   }
-  if (app.board.linkListOpen) {
-    app.board.linkListOpen = false;
-    DeleteFile(TriggerLinkListName(app.config));
+  if (state.board.linkListOpen) {
+    state.board.linkListOpen = false;
+    DeleteFile(TriggerLinkListName(config));
   }
-  UnregisterWorkingFile(TriggerLinkListName(app.config));
-  app.board.depth = 0;
+  UnregisterWorkingFile(TriggerLinkListName(config));
+  state.board.depth = 0;
 }
 
 }  // namespace dk

@@ -1,17 +1,21 @@
 // Saving the browser's working file over the mailbox's files, and closing the browser.
 #pragma once
 
-#include "browser/browser_state.h"
+#include <string>
+
+#include "db/browser_state.h"
+#include "platform/console.h"
 
 namespace dk {
 
 // Puts the working file in the place of the mailbox's file (kinds 1 to 3), writes a mail
 // list back with its mail headers (kinds 4 and 5), or writes a trigger file (kind 6).
 // False when the save failed; the sysop has been told and the mailbox's file is as before.
-bool SaveDatabase(BrowserState& state);
+[[nodiscard]] bool SaveDatabase(Console& console, const ToolConfig& config, BrowserState& state);
 
-// Closes the working files, deletes them and sets the board depth back to 0. The main screen
+// Closes the working files, deletes them and sets the board depth back to 0. A working copy
+// that could not be saved is kept, and its notice goes to `footerNotice`. The main screen
 // comes next.
-void CloseBrowser(BrowserState& state);
+void CloseBrowser(const ToolConfig& config, std::string& footerNotice, BrowserState& state);
 
 }  // namespace dk

@@ -76,7 +76,8 @@ std::int64_t FindMailFromEnd(const std::string& list, std::string_view file) {
   return 0;
 }
 
-bool MailRow(App& app, ListCache& lists, std::string line, TriggerRow& out) {
+bool MailRow(const ToolConfig& config, const MailboxInit& init, ListCache& lists, std::string line,
+             TriggerRow& out) {
   std::string rest;
   SplitAtFirst(line, rest, '/');
   std::string board = line;
@@ -85,8 +86,8 @@ bool MailRow(App& app, ListCache& lists, std::string line, TriggerRow& out) {
   const std::string remainder = rest;
 
   const bool userMail = ClassifyCallsign(board) > 0;
-  const std::string directory = userMail ? board : ResolveInfoBoard(app, board);
-  const std::string& listRoot = userMail ? app.init.userPath : app.init.infoPath;
+  const std::string directory = userMail ? board : ResolveInfoBoard(config, board);
+  const std::string& listRoot = userMail ? init.userPath : init.infoPath;
   if (directory.empty()) return false;
   // The file word names a file only when it cannot point out of the board.
   out.mailFilePath = IsPlainName(file) ? listRoot + "\\" + directory + "\\" + file : "";
@@ -142,9 +143,9 @@ std::string MatchBoardTree(const std::string& board, const std::string& group,
   return directory;
 }
 
-std::string ApplyRenamings(const App& app, std::string board) {
+std::string ApplyRenamings(const ToolConfig& config, std::string board) {
   TextInput in;
-  if (!OpenTextFile(app.config.mailboxPath + "convname.qdv", in)) return board;
+  if (!OpenTextFile(config.mailboxPath + "convname.qdv", in)) return board;
   std::string line;
   while (!in.AtEnd()) {
     ReadTextLine(in, line);
@@ -158,8 +159,7 @@ std::string ApplyRenamings(const App& app, std::string board) {
 
 }  // namespace
 
-void ReadTriggerFile(App& app) {
-  BoardLevel& level = app.board;
+void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, BoardLevel& level) {
   level.triggerKind = UpperAscii(level.enteredName.substr(0, 1));
   level.lineCount = 0;
   level.mailFilePaths.clear();
@@ -176,7 +176,7 @@ void ReadTriggerFile(App& app) {
     ReadTextLine(in, line);
     TriggerRow row;
     if (kind == "U" || kind == "I") {
-      if (!MailRow(app, lists, line, row)) continue;
+      if (!MailRow(config, init, lists, line, row)) continue;
     } else if (kind == "M") {
       row = TheboxRow(line);
     } else {
@@ -186,8 +186,8 @@ void ReadTriggerFile(App& app) {
     links += row.link;
     level.mailFilePaths.push_back(row.mailFilePath);
   }
-  const std::string workList = BoardWorkListName(app.config);
-  const std::string linkList = TriggerLinkListName(app.config);
+  const std::string workList = BoardWorkListName(config);
+  const std::string linkList = TriggerLinkListName(config);
   // Both lists or neither: a row must never be read with another row's link.
   if (!ReplaceFile(workList, rows, false) || !ReplaceFile(linkList, links, false)) {
     DeleteFile(workList);
@@ -196,11 +196,11 @@ void ReadTriggerFile(App& app) {
   }
 }
 
-std::string ResolveInfoBoard(App& app, std::string board) {
-  board = ApplyRenamings(app, UpperAscii(board));
+std::string ResolveInfoBoard(const ToolConfig& config, std::string board) {
+  board = ApplyRenamings(config, UpperAscii(board));
   if (board.empty()) return "";
   TextInput in;
-  if (!OpenTextFile(app.config.mailboxPath + "bulletin.qdv", in)) return "";
+  if (!OpenTextFile(config.mailboxPath + "bulletin.qdv", in)) return "";
   std::string group;
   std::string sub;
   std::string line;
@@ -227,9 +227,9 @@ std::string ResolveInfoBoard(App& app, std::string board) {
 }
 
 bool WriteTriggerFile(BrowserState& state) {
-  const std::string& kind = state.app.board.triggerKind;
+  const std::string& kind = state.board.triggerKind;
   const bool mailKind = kind == "U" || kind == "I";
-  const std::string file = state.app.board.scanRoot + ".QDV";
+  const std::string file = state.board.scanRoot + ".QDV";
   // Lines of other kinds never became rows: writing the rows would lose them all.
   if (!mailKind && kind != "M") {
     state.db.Close();

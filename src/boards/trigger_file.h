@@ -3,22 +3,21 @@
 
 #include <string>
 
-#include "app/app_state.h"
-#include "browser/browser_state.h"
+#include "db/browser_state.h"
 
 namespace dk {
 
-// Reads the trigger file of the level (app.board.scanRoot + ".QDV") into the board work
+// Reads the trigger file of the level (board.scanRoot + ".QDV") into the board work
 // list and the trigger link list: a user or info mail line becomes a copy of the mail's
 // record in its board's list, a THEBOX line a row made of its words. Sets the trigger kind,
 // the link-list flag and the mail file path of every row. A missing trigger file gives an
 // empty list.
-void ReadTriggerFile(App& app);
+void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, BoardLevel& board);
 
 // The directory of an info board below INFOPATH ("GROUP" or "GROUP\BOARD"), through the
 // renamings of convname.qdv and the board tree of bulletin.qdv; empty when none matches or
 // the files are missing.
-std::string ResolveInfoBoard(App& app, std::string board);
+std::string ResolveInfoBoard(const ToolConfig& config, std::string board);
 
 // Writes the rows back as the lines of the trigger file and closes the browser's files. An
 // emptied trigger file is deleted. False when the file could not be written or deleted (it

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "browser/record_scan.h"
+#include "db/record_scan.h"
 #include "platform/cp437.h"
 #include "ui/number_format.h"
 #include "ui/progress_bar.h"
@@ -42,8 +42,7 @@ void ShowResult(Console& con, std::int64_t total, const Counts& counts) {
 
 }  // namespace
 
-void UserStatistics(BrowserState& state) {
-  Console& con = state.app.console;
+void UserStatistics(Console& con, BrowserState& state) {
   const std::int64_t total = state.db.recordCount;
   Counts counts;
   con.WriteAt(2, 1, kLightCyan, kBlue, "Statistikberechnung");

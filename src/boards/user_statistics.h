@@ -1,10 +1,11 @@
 // F1 in the user database: counts users without home mailbox, name or language.
 #pragma once
 
-#include "browser/browser_state.h"
+#include "db/browser_state.h"
+#include "platform/console.h"
 
 namespace dk {
 
-void UserStatistics(BrowserState& state);
+void UserStatistics(Console& console, BrowserState& state);
 
 }  // namespace dk

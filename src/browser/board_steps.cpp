@@ -7,12 +7,12 @@ namespace dk {
 
 namespace {
 
-bool AutosaveOn(const BrowserState& state) {
-  return state.app.config.autosave == 1;
+bool AutosaveOn(const BrowserSession& state) {
+  return state.config.autosave == 1;
 }
 
 // Every step starts the new level's list at its first record, without marks.
-void LeaveLevel(BrowserState& state) {
+void LeaveLevel(BrowserSession& state) {
   state.db.Close();
   state.DropMarks();
   state.currentRecord() = 0;
@@ -21,8 +21,8 @@ void LeaveLevel(BrowserState& state) {
 
 }  // namespace
 
-Next StepIn(BrowserState& state) {
-  BoardLevel& board = state.app.board;
+Next StepIn(BrowserSession& state) {
+  BoardLevel& board = state.board;
   const std::string name = state.view.fileNameText;
   board.depth += 1;
   board.subPath += "\\" + name;
@@ -31,18 +31,19 @@ Next StepIn(BrowserState& state) {
   return Next::RunMenuChoice;
 }
 
-Next StepOut(BrowserState& state) {
-  if (AutosaveOn(state)) SaveDatabase(state);
-  BoardLevel& board = state.app.board;
+Next StepOut(BrowserSession& state) {
+  if (AutosaveOn(state)) (void)SaveDatabase(state.console, state.config, state);
+  BoardLevel& board = state.board;
   board.depth -= 1;
   CutAtLast(board.subPath, '\\');
   LeaveLevel(state);
   return Next::RunMenuChoice;
 }
 
-Next LeaveBrowser(BrowserState& state, bool fromMenu) {
-  if (AutosaveOn(state) && (fromMenu || state.kind() <= kBids)) SaveDatabase(state);
-  CloseBrowser(state);
+Next LeaveBrowser(BrowserSession& state, bool fromMenu) {
+  if (AutosaveOn(state) && (fromMenu || state.kind() <= kBids))
+    (void)SaveDatabase(state.console, state.config, state);
+  CloseBrowser(state.config, state.footerNotice, state);
   return Next::MainScreen;
 }
 

@@ -1,16 +1,16 @@
 // Leaving the browser, and stepping into and out of the levels of the board tree.
 #pragma once
 
-#include "browser/browser_state.h"
+#include "browser/browser_session.h"
 
 namespace dk {
 
 // Into the board, group or trigger file of the current entry row.
-Next StepIn(BrowserState& state);
+Next StepIn(BrowserSession& state);
 // Back to the level above, saving first when autosave is on.
-Next StepOut(BrowserState& state);
+Next StepOut(BrowserSession& state);
 // Back to the main screen. With autosave on the database is saved first: always when the
 // menu's last item chose it, for Esc only in the user, address and BID databases.
-Next LeaveBrowser(BrowserState& state, bool fromMenu);
+Next LeaveBrowser(BrowserSession& state, bool fromMenu);
 
 }  // namespace dk

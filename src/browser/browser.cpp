@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/main_screen.h"
 #include "browser/detail_view.h"
 #include "browser/handle_key.h"
 #include "browser/list_view.h"
+#include "ui/screen_frame.h"
 
 namespace dk {
 
@@ -14,7 +14,7 @@ namespace {
 // The current record, read and decoded as far as the mode needs it. User and address
 // records are decoded only for their detail view, and with the slow detail values only
 // when that view has just opened or shows another record than before.
-void ReadCurrentRecord(BrowserState& state, std::int64_t& detailRecord) {
+void ReadCurrentRecord(BrowserSession& state, std::int64_t& detailRecord) {
   const std::int64_t n = state.currentRecord();
   state.db.ReadRecord(n);
   const int kind = state.kind();
@@ -24,7 +24,7 @@ void ReadCurrentRecord(BrowserState& state, std::int64_t& detailRecord) {
   }
   if (state.detailMode() != 1 || !state.HasCurrentRecord()) return;
   if (state.detailWasOpen == 1 && detailRecord == n) return;
-  Console& con = state.app.console;
+  Console& con = state.console;
   con.WriteAt(3, 1, kLightCyan, kBlue, "bitte warten...");
   DecodeRecord(kind, state.db.record, n, state.listContext(), state.db.link, state.view);
   DecodeDetail(kind, state.db.record, state.view);
@@ -33,18 +33,17 @@ void ReadCurrentRecord(BrowserState& state, std::int64_t& detailRecord) {
   detailRecord = n;
 }
 
-void DrawBoardRoot(BrowserState& state) {
+void DrawBoardRoot(BrowserSession& state) {
   if (state.kind() < kUserMail) return;
-  state.app.console.WriteAt(2, 1, kLightGreen, kBlue, state.app.board.scanRoot.substr(0, 80));
+  state.console.WriteAt(2, 1, kLightGreen, kBlue, state.board.scanRoot.substr(0, 80));
 }
 
 }  // namespace
 
-Next OpenAndBrowse(App& app) {
-  BrowserState state(app);
-  if (!OpenDatabase(app, state.db)) {
+Next OpenAndBrowse(BrowserSession& state, int kind) {
+  if (!OpenDatabase(state.console, state.config, state.board, kind, state.footerNotice, state.db)) {
     // The main screen starts the board tree at its top again.
-    app.board.depth = 0;
+    state.board.depth = 0;
     return Next::MainScreen;
   }
   state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
@@ -55,8 +54,8 @@ Next OpenAndBrowse(App& app) {
   return RunBrowser(state);
 }
 
-Next RunBrowser(BrowserState& state) {
-  Console& con = state.app.console;
+Next RunBrowser(BrowserSession& state) {
+  Console& con = state.console;
   DrawScreenFrame(con);
   DrawBrowserHeader(state);
   std::int64_t detailRecord = 0;

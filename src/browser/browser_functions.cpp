@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "app/editor_items.h"
 #include "boards/save_database.h"
 #include "boards/user_statistics.h"
 #include "browser/board_steps.h"
@@ -13,6 +12,7 @@
 #include "mailops/import_mail.h"
 #include "mailops/purge_board.h"
 #include "platform/cp437.h"
+#include "platform/process.h"
 #include "ui/plain_name.h"
 #include "ui/popup_menu.h"
 
@@ -42,34 +42,36 @@ int LeaveItem(int kind) {
   return IsMailList(kind) ? 15 : 11;
 }
 
-void EditOrStatistics(BrowserState& state) {
-  App& app = state.app;
-  const std::string& root = app.board.scanRoot;
+void EditOrStatistics(BrowserSession& state) {
+  const std::string& root = state.board.scanRoot;
   const bool detail = state.detailMode() == 1;
   switch (state.kind()) {
     case kUsers:
-      UserStatistics(state);
+      UserStatistics(state.console, state);
       break;
     case kUserMail:
     case kInfoMail:
-      if (!detail && app.board.listSeen) RunEditor(app, root + "\\LIST.QDV");
+      if (!detail && state.board.listSeen)
+        (void)RunEditor(state.runner, state.config.editorCommand, root + "\\LIST.QDV");
       // A file name from the list opens only a file of this board.
       if (detail && state.HasCurrentRecord() && state.view.isMail == 1 &&
           IsPlainName(state.view.fileNameText)) {
-        RunEditor(app, root + "\\" + state.view.fileNameText);
+        (void)RunEditor(state.runner, state.config.editorCommand,
+                        root + "\\" + state.view.fileNameText);
       }
       break;
     case kTriggers: {
       if (!detail) {
-        RunEditor(app, root + ".QDV");
+        (void)RunEditor(state.runner, state.config.editorCommand, root + ".QDV");
         break;
       }
-      const std::string& kindLetter = app.board.triggerKind;
+      const std::string& kindLetter = state.board.triggerKind;
       const std::int64_t row = state.currentRecord();
       if ((kindLetter == "U" || kindLetter == "I") && state.HasCurrentRecord() &&
-          row <= static_cast<std::int64_t>(app.board.mailFilePaths.size()) &&
-          !app.board.mailFilePaths[row - 1].empty()) {
-        RunEditor(app, app.board.mailFilePaths[row - 1]);
+          row <= static_cast<std::int64_t>(state.board.mailFilePaths.size()) &&
+          !state.board.mailFilePaths[row - 1].empty()) {
+        (void)RunEditor(state.runner, state.config.editorCommand,
+                        state.board.mailFilePaths[row - 1]);
       }
       break;
     }
@@ -79,8 +81,8 @@ void EditOrStatistics(BrowserState& state) {
 // Saving from the function key or the menu. A user, address or BID database is opened
 // anew on the file just saved; when the save failed it stays open on its working copy,
 // which still holds the changes.
-std::optional<Next> SaveAndGoOn(BrowserState& state) {
-  const bool saved = SaveDatabase(state);
+std::optional<Next> SaveAndGoOn(BrowserSession& state) {
+  const bool saved = SaveDatabase(state.console, state.config, state);
   switch (state.kind()) {
     case kUserMail:
     case kInfoMail:
@@ -93,17 +95,18 @@ std::optional<Next> SaveAndGoOn(BrowserState& state) {
   }
 }
 
-std::optional<Next> RunMailListFunction(BrowserState& state, int action) {
+std::optional<Next> RunMailListFunction(BrowserSession& state, int action) {
   switch (action) {
     case 10:
-      return ImportMail(state);
+      return ImportMail(state.console, state.clock, state.config, state.init, state.remembered,
+                        state);
     case 11:
-      ExportMail(state);
+      ExportMail(state.console, state);
       return std::nullopt;
     case 12:
-      return PurgeBoard(state);
+      return PurgeBoard(state.console, state);
     case 13:
-      ForwardMail(state);
+      ForwardMail(state.console, state.config, state.remembered, state);
       return std::nullopt;
     case 14:
       return SaveAndGoOn(state);
@@ -113,14 +116,14 @@ std::optional<Next> RunMailListFunction(BrowserState& state, int action) {
 
 }  // namespace
 
-bool FunctionsOffered(BrowserState& state) {
-  return state.kind() <= kBids || state.app.board.depth > 0;
+bool FunctionsOffered(BrowserSession& state) {
+  return state.kind() <= kBids || state.board.depth > 0;
 }
 
-int ChooseFunction(BrowserState& state) {
+int ChooseFunction(BrowserSession& state) {
   if (!FunctionsOffered(state)) return 0;
   int selection = 0;
-  Console& con = state.app.console;
+  Console& con = state.console;
   if (state.kind() <= kBids) {
     PopupMenu(con, 55, 6, kDatabaseMenu, selection);
   } else if (IsMailList(state.kind())) {
@@ -131,7 +134,7 @@ int ChooseFunction(BrowserState& state) {
   return selection > 0 ? selection : 0;
 }
 
-std::optional<Next> RunFunction(BrowserState& state, int action) {
+std::optional<Next> RunFunction(BrowserSession& state, int action) {
   if (action <= 0 || !FunctionsOffered(state)) return std::nullopt;
   if (action == LeaveItem(state.kind())) return LeaveBrowser(state, true);
   if (action <= 6) {

@@ -4,19 +4,19 @@
 
 #include <optional>
 
-#include "browser/browser_state.h"
+#include "browser/browser_session.h"
 
 namespace dk {
 
 // True where the browser offers functions: the user, address and BID databases, and the
 // mail lists and trigger files below the top level of their trees.
-bool FunctionsOffered(BrowserState& state);
+bool FunctionsOffered(BrowserSession& state);
 
 // The function menu of the database shown; the item chosen, 0 after Esc.
-int ChooseFunction(BrowserState& state);
+int ChooseFunction(BrowserSession& state);
 
 // Runs function `action` (an item number of the database's menu). Nothing when the cycle
 // goes on, otherwise what comes next.
-std::optional<Next> RunFunction(BrowserState& state, int action);
+std::optional<Next> RunFunction(BrowserSession& state, int action);
 
 }  // namespace dk

@@ -157,7 +157,7 @@ void DrawBoxExtras(Console& con, const RecordView& v) {
   WriteInRow(con, 12, 43, kGreen, "Usermails :" + FormatNumber(v.userMails));
 }
 
-const FieldSpec* MarkedField(BrowserState& state) {
+const FieldSpec* MarkedField(BrowserSession& state) {
   const std::span<const FieldSpec> fields = FieldsOf(state.kind());
   const int n = state.fieldCursor();
   if (n < 1 || n > static_cast<int>(fields.size())) return nullptr;
@@ -183,11 +183,11 @@ bool Passes(const FieldSpec& layout, std::string& text) {
 
 // The field of the table under the field cursor. The view keeps what the editor gave back,
 // stored or not, until the record is decoded again.
-std::optional<EditField> EditMarkedField(BrowserState& state) {
+std::optional<EditField> EditMarkedField(BrowserSession& state) {
   const FieldSpec* layout = MarkedField(state);
   if (!layout) return std::nullopt;
   std::string text = EditorText(state.kind(), *layout, state.view);
-  LineEditor(state.app.console, kValueColumn, 4 + state.fieldCursor(), layout->width, text);
+  LineEditor(state.console, kValueColumn, 4 + state.fieldCursor(), layout->width, text);
   const bool stored = Passes(*layout, text);
   state.view.*layout->value = text;
   if (!stored) return std::nullopt;
@@ -199,14 +199,14 @@ std::optional<EditField> EditMarkedField(BrowserState& state) {
   return layout->field;
 }
 
-std::optional<EditField> EditMarkedFlag(BrowserState& state) {
+std::optional<EditField> EditMarkedFlag(BrowserSession& state) {
   const int position = state.flagCursor;
   for (const FlagSpec& flag : kEditableFlags) {
     if (flag.position != position) continue;
     std::string& line = state.view.flagLine;
     const auto at = static_cast<std::size_t>(position - 1);
     std::string digit = at < line.size() ? line.substr(at, 1) : "";
-    LineEditor(state.app.console, kFlagColumn + position, 5, 1, digit);
+    LineEditor(state.console, kFlagColumn + position, 5, 1, digit);
     const double value = NumericValue(digit);
     if (!((value > 0 || digit == "0") && value < flag.limit)) return std::nullopt;
     state.db.ReadRecord(state.currentRecord());
@@ -229,7 +229,7 @@ void PutCopiedField(EditField field, std::string_view bytes, std::string& record
 }
 
 // The whole field, as it now stands in the current record, goes into every marked record.
-void CopyIntoMarked(BrowserState& state, EditField field) {
+void CopyIntoMarked(BrowserSession& state, EditField field) {
   Database& db = state.db;
   const std::string bytes(FieldBytes(db.record, StoredRange(field)));
   for (std::int64_t n = db.firstShownRecord; n <= db.recordCount; ++n) {
@@ -242,13 +242,13 @@ void CopyIntoMarked(BrowserState& state, EditField field) {
 
 }  // namespace
 
-void DrawDetailView(BrowserState& state) {
+void DrawDetailView(BrowserSession& state) {
   const int kind = state.kind();
   if (kind >= kUserMail) {
     DrawListDetailView(state);
     return;
   }
-  Console& con = state.app.console;
+  Console& con = state.console;
   const RecordView& v = state.view;
   const std::span<const FieldSpec> fields = FieldsOf(kind);
   int row = 5;
@@ -267,7 +267,7 @@ void DrawDetailView(BrowserState& state) {
   }
 }
 
-void EditDetailField(BrowserState& state) {
+void EditDetailField(BrowserSession& state) {
   const int kind = state.kind();
   if (kind >= kUserMail) {
     EditListDetailField(state);

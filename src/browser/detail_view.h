@@ -1,12 +1,12 @@
 // The detail view of one record and its editor.
 #pragma once
 
-#include "browser/browser_state.h"
+#include "browser/browser_session.h"
 
 namespace dk {
 
-void DrawDetailView(BrowserState& state);
+void DrawDetailView(BrowserSession& state);
 // Return in the detail view: edits the marked field or flag and stores it.
-void EditDetailField(BrowserState& state);
+void EditDetailField(BrowserSession& state);
 
 }  // namespace dk

@@ -47,7 +47,7 @@ bool IsFunctionKey(Key key) {
 }
 
 // Moving keys of the list; Delete chooses its function, Insert marks.
-void ListKey(BrowserState& state, Key key, int& action) {
+void ListKey(BrowserSession& state, Key key, int& action) {
   std::int64_t& current = state.currentRecord();
   std::int64_t& top = state.topRecord();
   switch (key.scan()) {
@@ -82,7 +82,7 @@ void ListKey(BrowserState& state, Key key, int& action) {
 }
 
 // Moving keys of the detail view: the field marker, and in user records the flag marker.
-void DetailKey(BrowserState& state, Key key) {
+void DetailKey(BrowserSession& state, Key key) {
   int& field = state.fieldCursor();
   switch (key.scan()) {
     case kScanDown:
@@ -106,23 +106,23 @@ void DetailKey(BrowserState& state, Key key) {
   }
 }
 
-void OpenDetail(BrowserState& state) {
+void OpenDetail(BrowserSession& state) {
   state.detailMode() = 1;
   state.redrawRequested = true;
 }
 
 // An entry row names a board, a group of boards or a trigger file; "n/a" stands for a
 // level without a mail list and leads nowhere.
-bool CanStepInto(BrowserState& state, int deepestDepth) {
+bool CanStepInto(BrowserSession& state, int deepestDepth) {
   const RecordView& row = state.view;
-  return state.app.board.depth < deepestDepth && row.isMail == 0 &&
-         state.currentRecord() <= state.app.board.lineCount && !row.fileNameText.empty() &&
+  return state.board.depth < deepestDepth && row.isMail == 0 &&
+         state.currentRecord() <= state.board.lineCount && !row.fileNameText.empty() &&
          row.fileNameText != "n/a";
 }
 
-std::optional<Next> ListReturn(BrowserState& state) {
+std::optional<Next> ListReturn(BrowserSession& state) {
   if (!state.HasCurrentRecord()) return std::nullopt;
-  const int depth = state.app.board.depth;
+  const int depth = state.board.depth;
   switch (state.kind()) {
     case kUserMail:
     case kInfoMail: {
@@ -148,20 +148,20 @@ std::optional<Next> ListReturn(BrowserState& state) {
   return std::nullopt;
 }
 
-std::optional<Next> EscKey(BrowserState& state) {
+std::optional<Next> EscKey(BrowserSession& state) {
   if (state.detailMode() == 1) {
     state.detailMode() = 0;
     state.redrawRequested = true;
     return std::nullopt;
   }
-  if (state.app.board.depth == 0) return LeaveBrowser(state, false);
+  if (state.board.depth == 0) return LeaveBrowser(state, false);
   return StepOut(state);
 }
 
 }  // namespace
 
-std::optional<Next> HandleKey(BrowserState& state) {
-  const Key key = state.app.console.WaitKey();
+std::optional<Next> HandleKey(BrowserSession& state) {
+  const Key key = state.console.WaitKey();
   int action = FunctionOfKey(state.kind(), key);
   if (state.detailMode() == 0) {
     ListKey(state, key, action);

@@ -1,7 +1,7 @@
 #include "browser/list_detail_view.h"
 
-#include "app/editor_items.h"
 #include "db/record_edit.h"
+#include "platform/process.h"
 #include "ui/line_editor.h"
 #include "ui/plain_name.h"
 
@@ -10,8 +10,8 @@ namespace dk {
 namespace {
 
 // Rows of a THEBOX trigger file hold no mail: a mailbox address stands where the title is.
-bool IsTheboxRow(const BrowserState& state) {
-  return state.db.insideTriggerFile() && state.app.board.triggerKind == "M";
+bool IsTheboxRow(const BrowserSession& state) {
+  return state.db.insideTriggerFile() && state.board.triggerKind == "M";
 }
 
 struct ListField {
@@ -21,7 +21,7 @@ struct ListField {
 };
 
 // The editable fields 2 to 5 of a mail: what is stored, the editor's width, the text shown.
-bool FieldForCursor(BrowserState& state, ListField& out) {
+bool FieldForCursor(BrowserSession& state, ListField& out) {
   const RecordView& view = state.view;
   switch (state.fieldCursor()) {
     case 2:
@@ -41,23 +41,23 @@ bool FieldForCursor(BrowserState& state, ListField& out) {
   }
 }
 
-void RunEditorOnMail(BrowserState& state) {
-  App& app = state.app;
+void RunEditorOnMail(BrowserSession& state) {
   if (state.kind() == kTriggers) {
-    if (app.board.triggerKind != "U" && app.board.triggerKind != "I") return;
+    if (state.board.triggerKind != "U" && state.board.triggerKind != "I") return;
     const std::int64_t n = state.currentRecord();
-    const auto& paths = app.board.mailFilePaths;
+    const auto& paths = state.board.mailFilePaths;
     if (n < 1 || n > static_cast<std::int64_t>(paths.size()) || paths[n - 1].empty()) return;
-    RunEditor(app, paths[n - 1]);
+    (void)RunEditor(state.runner, state.config.editorCommand, paths[n - 1]);
     return;
   }
   // A file name from the list opens only a file of this board.
   if (!IsPlainName(state.view.fileNameText)) return;
-  RunEditor(app, app.board.scanRoot + "\\" + state.view.fileNameText);
+  (void)RunEditor(state.runner, state.config.editorCommand,
+                  state.board.scanRoot + "\\" + state.view.fileNameText);
 }
 
 // The field as it now stands in the current record, copied into every marked record.
-void CopyIntoMarked(BrowserState& state, FieldRange range) {
+void CopyIntoMarked(BrowserSession& state, FieldRange range) {
   Database& db = state.db;
   const std::string source = db.record;
   for (std::int64_t n = db.firstShownRecord; n <= db.recordCount; ++n) {
@@ -70,8 +70,8 @@ void CopyIntoMarked(BrowserState& state, FieldRange range) {
 
 }  // namespace
 
-void DrawListDetailView(BrowserState& state) {
-  Console& con = state.app.console;
+void DrawListDetailView(BrowserSession& state) {
+  Console& con = state.console;
   const RecordView& view = state.view;
   con.WriteAt(5, 59, kBrown, kBlack, view.flagLine);
   con.WriteAt(6, 59, kGrey, kBlack, std::string(22, ' '));
@@ -99,7 +99,7 @@ void DrawListDetailView(BrowserState& state) {
   if (state.flagCursor == 0) con.WriteAt(4 + state.fieldCursor(), 1, kGreen, kBlack, "X");
 }
 
-void EditListDetailField(BrowserState& state) {
+void EditListDetailField(BrowserSession& state) {
   if (state.kind() == kTriggers || state.fieldCursor() == 1) {
     RunEditorOnMail(state);
     return;
@@ -107,7 +107,7 @@ void EditListDetailField(BrowserState& state) {
   ListField target;
   if (!FieldForCursor(state, target)) return;
   std::string text = *target.value;
-  LineEditor(state.app.console, 15, 4 + state.fieldCursor(), target.width, text);
+  LineEditor(state.console, 15, 4 + state.fieldCursor(), target.width, text);
 
   Database& db = state.db;
   const std::int64_t current = state.currentRecord();

@@ -1,11 +1,11 @@
 // The detail view of a mail-list row or a trigger-file row, and its editor.
 #pragma once
 
-#include "browser/browser_state.h"
+#include "browser/browser_session.h"
 
 namespace dk {
 
-void DrawListDetailView(BrowserState& state);
-void EditListDetailField(BrowserState& state);
+void DrawListDetailView(BrowserSession& state);
+void EditListDetailField(BrowserSession& state);
 
 }  // namespace dk

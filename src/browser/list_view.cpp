@@ -98,15 +98,15 @@ RowColor ColorOfRow(bool marked, bool current) {
 
 }  // namespace
 
-void DrawBrowserHeader(BrowserState& state) {
-  Console& con = state.app.console;
+void DrawBrowserHeader(BrowserSession& state) {
+  Console& con = state.console;
   con.WriteAt(1, 1, kGrey, kBlue,
               std::string(48, ' ') + "Zelkor-Mailbox DepotKeeper V" + kVersionText);
   con.WriteAt(1, 1, kLightGreen, kBlue, DatabaseTitle(state.kind()));
   con.WriteAt(4, 1, kGrey, kBlue, std::string(80, kLineChar));
   if (state.detailMode() == 0) {
     for (const Heading& h :
-         ListHeadings(state.kind(), state.app.board.depth, state.app.board.triggerKind)) {
+         ListHeadings(state.kind(), state.board.depth, state.board.triggerKind)) {
       con.WriteAt(4, h.column, kGrey, kBlue, h.text);
     }
   }
@@ -117,13 +117,13 @@ void DrawBrowserHeader(BrowserState& state) {
   if (!state.saveNotice.empty()) con.WriteAt(24, 1, kGrey, kBlue, state.saveNotice.substr(0, 80));
 }
 
-int LastWindowRow(const BrowserState& state) {
+int LastWindowRow(const BrowserSession& state) {
   const std::int64_t shown = state.db.recordCount - state.db.firstShownRecord + 1;
   if (shown >= kWindowRows) return kWindowRows - 1;
   return shown > 0 ? static_cast<int>(shown - 1) : -1;
 }
 
-void ClampWindow(BrowserState& state) {
+void ClampWindow(BrowserSession& state) {
   std::int64_t& current = state.currentRecord();
   std::int64_t& top = state.topRecord();
   const std::int64_t count = state.db.recordCount;
@@ -185,8 +185,8 @@ std::string ListRowText(int kind, const RecordView& v) {
   return row;
 }
 
-void DrawRecordRows(BrowserState& state) {
-  Console& con = state.app.console;
+void DrawRecordRows(BrowserSession& state) {
+  Console& con = state.console;
   const std::int64_t current = state.currentRecord();
   const ListContext context = state.listContext();
   RecordView rowView;
@@ -199,23 +199,23 @@ void DrawRecordRows(BrowserState& state) {
   }
 }
 
-void DrawRecordCounter(BrowserState& state) {
+void DrawRecordCounter(BrowserSession& state) {
   const std::int64_t position =
       state.HasCurrentRecord() ? state.currentRecord() - state.db.firstShownRecord + 1 : 0;
-  state.app.console.WriteAt(20, 2, kGrey, kBlue,
-                            FormatNumber(static_cast<double>(position)) + "/" +
-                                FormatNumber(static_cast<double>(state.db.recordCount)) +
-                                std::string(5, kLineChar));
+  state.console.WriteAt(20, 2, kGrey, kBlue,
+                        FormatNumber(static_cast<double>(position)) + "/" +
+                            FormatNumber(static_cast<double>(state.db.recordCount)) +
+                            std::string(5, kLineChar));
 }
 
-void DrawMarkedLine(BrowserState& state) {
+void DrawMarkedLine(BrowserSession& state) {
   std::string line;
   if (state.markedCount > 0) {
     line = "Markiert:" + FormatNumber(static_cast<double>(state.markedCount)) + "(" +
            FormatNumber(state.markedBytes) + "Bytes)      ";
   }
   line.resize(80, ' ');
-  state.app.console.WriteAt(21, 1, kGrey, kBlue, line);
+  state.console.WriteAt(21, 1, kGrey, kBlue, line);
 }
 
 }  // namespace dk

@@ -4,29 +4,29 @@
 
 #include <string>
 
-#include "browser/browser_state.h"
+#include "browser/browser_session.h"
 
 namespace dk {
 
 // Rows 1 and 4 (title bar, database title, column headings), the help lines, and the
 // notice of a failed save when there is one.
-void DrawBrowserHeader(BrowserState& state);
+void DrawBrowserHeader(BrowserSession& state);
 
 // Index of the last window row in use: 14, or one less than the number of records shown
 // when fewer than 15 are; -1 when there is none.
-int LastWindowRow(const BrowserState& state);
+int LastWindowRow(const BrowserSession& state);
 
 // Brings the cursor, the window, the field cursor and the flag cursor back into range.
-void ClampWindow(BrowserState& state);
+void ClampWindow(BrowserSession& state);
 
 // The 80 characters a record shows as in the list of its kind.
 std::string ListRowText(int kind, const RecordView& view);
 
 // Window rows 5 onward, each drawn over its whole width in the colour of its mark.
-void DrawRecordRows(BrowserState& state);
+void DrawRecordRows(BrowserSession& state);
 // Row 20: the position of the cursor and the number of records.
-void DrawRecordCounter(BrowserState& state);
+void DrawRecordCounter(BrowserSession& state);
 // Row 21: the number of marked records and their byte total, or a blank row.
-void DrawMarkedLine(BrowserState& state);
+void DrawMarkedLine(BrowserSession& state);
 
 }  // namespace dk

@@ -4,7 +4,7 @@
 
 namespace dk {
 
-void ToggleMarkAndAdvance(BrowserState& state) {
+void ToggleMarkAndAdvance(BrowserSession& state) {
   if (!state.HasCurrentRecord()) return;
   const std::int64_t n = state.currentRecord();
   // User and address records are not decoded in the list; their weight is that of the kind.
@@ -18,10 +18,10 @@ void ToggleMarkAndAdvance(BrowserState& state) {
   state.currentRecord() = n + 1;
 }
 
-void DeleteRecords(BrowserState& state) {
+void DeleteRecords(BrowserSession& state) {
   if (!state.HasCurrentRecord()) return;
   const int kind = state.kind();
-  const std::int64_t lineCount = state.app.board.lineCount;
+  const std::int64_t lineCount = state.board.lineCount;
   bool restore = false;
   if (IsMailList(kind)) {
     if (state.view.isMail != 1) return;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "browser/record_scan.h"
+#include "db/record_scan.h"
 #include "platform/dos_path.h"
 #include "ui/line_editor.h"
 #include "ui/number_format.h"
@@ -38,10 +38,9 @@ bool EqualAt(std::string_view text, std::size_t at, std::string_view term) {
 
 // Asks for the term and takes its stars off into the search mode. False when the sysop
 // gave no term.
-bool AskSearchTerm(App& app) {
-  Console& con = app.console;
+bool AskSearchTerm(Console& con, Remembered& remembered) {
   con.WriteAt(21, 1, kGrey, kBlue, "Begriff: ");
-  std::string term = app.remembered.searchTerm;
+  std::string term = remembered.searchTerm;
   LineEditor(con, 10, 21, 50, term);
   if (term.empty()) return false;
   term = UpperAscii(term);
@@ -54,8 +53,8 @@ bool AskSearchTerm(App& app) {
     mode += 2;
     term.erase(0, 1);
   }
-  app.remembered.searchTerm = term;
-  app.remembered.searchMode = mode;
+  remembered.searchTerm = term;
+  remembered.searchMode = mode;
   return true;
 }
 
@@ -120,7 +119,7 @@ bool Matches(int found, int mode) {
   }
 }
 
-void MarkedLineForProgress(BrowserState& state) {
+void MarkedLineForProgress(BrowserSession& state) {
   std::string line;
   if (state.markedCount > 0) {
     line = "Markiert:" + FormatNumber(static_cast<double>(state.markedCount)) + "(" +
@@ -128,35 +127,34 @@ void MarkedLineForProgress(BrowserState& state) {
   } else {
     line = std::string(80, ' ');
   }
-  state.app.console.WriteAt(21, 1, kGrey, kBlue, line.substr(0, 80));
+  state.console.WriteAt(21, 1, kGrey, kBlue, line.substr(0, 80));
 }
 
-void ShowProgress(BrowserState& state, std::int64_t j) {
-  Console& con = state.app.console;
+void ShowProgress(BrowserSession& state, std::int64_t j) {
+  Console& con = state.console;
   const double percent = ProgressPercent(j, state.db.recordCount);
   DrawProgress(con, 3, static_cast<std::size_t>(std::floor(percent / 5)), percent, kBlack, kBlue);
   MarkedLineForProgress(state);
 }
 
 // Functions 1 to 3: look for the term, showing progress, until Esc or a find.
-void SearchForTerm(BrowserState& state, int function) {
-  App& app = state.app;
-  const TermFinder term(app.remembered.searchTerm);
-  const int mode = app.remembered.searchMode;
+void SearchForTerm(BrowserSession& state, int function) {
+  const TermFinder term(state.remembered.searchTerm);
+  const int mode = state.remembered.searchMode;
   const std::int64_t first =
       function == kFindNext ? state.currentRecord() + 1 : state.db.firstShownRecord;
   RecordScan scan(state);
   SearchValues values;
   for (std::int64_t j = first; j <= state.db.recordCount; ++j) {
     if (j % 100 == 0) ShowProgress(state, j);
-    const bool lastOne = app.console.PollKey().Is(kEsc);
+    const bool lastOne = state.console.PollKey().Is(kEsc);
     // Most records hold the term nowhere; those are passed over undecoded.
     const bool mayHold = term.length() == 0 || term.Find(scan.SearchedBytes(j)) != 0;
     if (mayHold) scan.ReadSearchValues(j, values);
     if (mayHold && Matches(FindInValues(values, term), mode)) {
       if (function == kFindNext) {
         state.currentRecord() = j;
-        app.console.WriteAt(3, 1, kGrey, kBlue, std::string(80, ' '));
+        state.console.WriteAt(3, 1, kGrey, kBlue, std::string(80, ' '));
         return;
       }
       if (function == kMarkMatches) state.Mark(j, values.markWeight);
@@ -167,7 +165,7 @@ void SearchForTerm(BrowserState& state, int function) {
 }
 
 // Functions 4 to 6: every record, no term, no progress, no key check.
-void ChangeAllMarks(BrowserState& state, int function) {
+void ChangeAllMarks(BrowserSession& state, int function) {
   RecordScan scan(state);
   SearchValues values;
   for (std::int64_t j = state.db.firstShownRecord; j <= state.db.recordCount; ++j) {
@@ -187,11 +185,11 @@ int FindNoCase(std::string_view text, std::string_view term) {
   return TermFinder(term).Find(text);
 }
 
-void RunSearch(BrowserState& state, int function) {
-  Console& con = state.app.console;
+void RunSearch(BrowserSession& state, int function) {
+  Console& con = state.console;
   con.WriteAt(2, 1, kLightGreen, kBlue, "Suchmodus");
   if (function >= kFindNext && function <= kUnmarkMatches) {
-    if (!AskSearchTerm(state.app)) return;
+    if (!AskSearchTerm(state.console, state.remembered)) return;
     con.WriteAt(3, 50, kBlue, kBlack, std::string(20, ' '));
     con.WriteAt(3, 1, kLightCyan, kBlue, "bitte warten...");
     SearchForTerm(state, function);
@@ -200,9 +198,9 @@ void RunSearch(BrowserState& state, int function) {
   }
 }
 
-void GotoLine(BrowserState& state) {
-  Console& con = state.app.console;
-  std::string& text = state.app.remembered.gotoText;
+void GotoLine(BrowserSession& state) {
+  Console& con = state.console;
+  std::string& text = state.remembered.gotoText;
   double line = 0;
   do {
     con.WriteAt(2, 1, kLightGreen, kBlue, "Gehe zu Zeile");

@@ -1,9 +1,9 @@
 #include "db/database.h"
 
-#include "app/main_screen.h"
 #include "db/record_layout.h"
 #include "platform/dos_file.h"
 #include "platform/working_files.h"
+#include "ui/screen_frame.h"
 
 namespace dk {
 
@@ -43,9 +43,9 @@ constexpr std::string_view kWorkListMissing = "Arbeitsliste konnte nicht angeleg
 
 // The main screen follows at once and would wipe the message away, so it goes into the
 // main screen's footer as well.
-void TellSysop(App& app, std::string_view message) {
-  app.console.WriteAt(3, 1, kLightCyan, kBlue, message);
-  app.footerNotice = message;
+void TellSysop(Console& console, std::string& footerNotice, std::string_view message) {
+  console.WriteAt(3, 1, kLightCyan, kBlue, message);
+  footerNotice = message;
 }
 
 int EditableFieldCount(int kind, bool insideTriggerFile) {
@@ -63,59 +63,61 @@ int EditableFieldCount(int kind, bool insideTriggerFile) {
 
 }  // namespace
 
-bool MakeWorkingCopy(App& app, int kind) {
-  const std::string file = app.config.mailboxPath + SystemFileName(kind);
+bool MakeWorkingCopy(Console& console, const ToolConfig& config, std::string& footerNotice,
+                     int kind) {
+  const std::string file = config.mailboxPath + SystemFileName(kind);
   if (!FileExists(file)) {
-    TellSysop(app, kNotFound);
+    TellSysop(console, footerNotice, kNotFound);
     return false;
   }
   // Copied by the tool itself, under a temporary name and renamed, so an older copy is
   // replaced in one step and a failed copy never leaves half a file to be browsed.
-  const std::string copy = WorkingCopyName(app.config, kind);
+  const std::string copy = WorkingCopyName(config, kind);
   RegisterWorkingFile(copy);
   if (!CopyFile(file, copy, false)) {
     UnregisterWorkingFile(copy);
-    TellSysop(app, kCopyFailed);
+    TellSysop(console, footerNotice, kCopyFailed);
     return false;
   }
   return true;
 }
 
-bool OpenDatabase(App& app, Database& db) {
+bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& board, int kind,
+                  std::string& footerNotice, Database& db) {
   db.Close();
-  db.kind = app.mainMenuChoice;
+  db.kind = kind;
   db.record.clear();
   db.link.clear();
-  DrawScreenFrame(app.console);
-  app.console.WriteAt(3, 1, kLightCyan, kBlue, "Datei wird geladen...");
+  DrawScreenFrame(console);
+  console.WriteAt(3, 1, kLightCyan, kBlue, "Datei wird geladen...");
 
   const int length = RecordLength(db.kind);
   if (db.kind >= kUsers && db.kind <= kBids) {
-    if (!MakeWorkingCopy(app, db.kind)) return false;
-    db.fileName = WorkingCopyName(app.config, db.kind);
+    if (!MakeWorkingCopy(console, config, footerNotice, db.kind)) return false;
+    db.fileName = WorkingCopyName(config, db.kind);
     if (!db.file.Open(db.fileName, length)) {
-      TellSysop(app, kCopyFailed);
+      TellSysop(console, footerNotice, kCopyFailed);
       return false;
     }
     db.firstShownRecord = 2;
   } else {
     // The board scan has just written the work list, or removed it when it could not: an
     // empty list in its place would be saved over the level's list (or purge it).
-    db.fileName = BoardWorkListName(app.config);
+    db.fileName = BoardWorkListName(config);
     db.firstShownRecord = 1;
     if (!db.file.Open(db.fileName, length)) {
-      TellSysop(app, kWorkListMissing);
+      TellSysop(console, footerNotice, kWorkListMissing);
       return false;
     }
   }
-  const bool triggerFile = db.kind == kTriggers && app.board.depth == 1;
-  if (triggerFile && !db.links.Open(TriggerLinkListName(app.config), link_record::kLength)) {
+  const bool triggerFile = db.kind == kTriggers && board.depth == 1;
+  if (triggerFile && !db.links.Open(TriggerLinkListName(config), link_record::kLength)) {
     db.Close();
-    TellSysop(app, kWorkListMissing);
+    TellSysop(console, footerNotice, kWorkListMissing);
     return false;
   }
   if (db.kind >= kUserMail) RegisterWorkingFile(db.fileName);
-  if (triggerFile) RegisterWorkingFile(TriggerLinkListName(app.config));
+  if (triggerFile) RegisterWorkingFile(TriggerLinkListName(config));
   // Whole records only: the bytes of a partial last record are neither shown nor touched.
   db.recordCount = db.file.Count();
   db.editableFieldCount = EditableFieldCount(db.kind, triggerFile);

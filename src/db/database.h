@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/app_state.h"
+#include "core/run_records.h"
 #include "db/record_view.h"
+#include "platform/console.h"
 #include "platform/dos_file.h"
 
 namespace dk {
@@ -39,14 +40,17 @@ std::string TriggerLinkListName(const ToolConfig& config);
 
 // Copies mailbox path + file to its working copy, byte for byte, replacing an older copy.
 // False when the file cannot be opened ("Datei nicht gefunden.") or the copy cannot be
-// made; the message is written on row 3 and kept for the main screen's footer.
-bool MakeWorkingCopy(App& app, int kind);
+// made; the message is written on row 3 and kept in `footerNotice` for the main screen.
+bool MakeWorkingCopy(Console& console, const ToolConfig& config, std::string& footerNotice,
+                     int kind);
 
-// Opens the database of app.mainMenuChoice: draws the frame and "Datei wird geladen...",
+// Opens the database of main-menu item `kind`: draws the frame and "Datei wird geladen...",
 // makes and opens the working copy (kinds 1 to 3) or opens the board work list (kinds 4 to
 // 6; inside a trigger file also the link list), and sets the record count (whole records
 // only), the first shown record and the editable fields. Reads nothing into memory. False
 // when the database cannot be opened; the caller then goes to the main screen.
-bool OpenDatabase(App& app, Database& db);
+// `board` is the level the board scan has just written the work list of.
+bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& board, int kind,
+                  std::string& footerNotice, Database& db);
 
 }  // namespace dk

@@ -14,10 +14,10 @@ namespace {
 constexpr std::string_view kSkippedNotice = "Nicht exportiert (Maildatei fehlt oder defekt):";
 
 // Writes one mail's body to the current directory. False when nothing could be written.
-bool ExportOne(const App& app, const RecordView& view) {
+bool ExportOne(const BoardLevel& board, const RecordView& view) {
   std::string mail;
-  if (!ReadWholeFile(BoardFile(app, view.fileNameText), mail)) return false;
-  const std::string textName = CurrentBoard(app) + "." + view.mailNumberText;
+  if (!ReadWholeFile(BoardFile(board, view.fileNameText), mail)) return false;
+  const std::string textName = CurrentBoard(board) + "." + view.mailNumberText;
   const auto out = MailBody(mail, view, textName);
   return out && ReplaceFile(out->name, out->bytes);
 }
@@ -33,27 +33,26 @@ void ReportSkipped(Console& con, const std::vector<std::string>& numbers) {
 
 }  // namespace
 
-void ExportMail(BrowserState& state) {
-  App& app = state.app;
-  app.console.WriteAt(2, 1, kGrey, kBlue, "Datei-Export");
+void ExportMail(Console& console, BrowserState& state) {
+  console.WriteAt(2, 1, kGrey, kBlue, "Datei-Export");
   std::vector<std::string> skipped;
   auto exportMail = [&](const RecordView& view) {
     if (view.isMail == 0) return;  // an entry row has no mail file
-    if (!ExportOne(app, view)) skipped.push_back(view.mailNumberText);
+    if (!ExportOne(state.board, view)) skipped.push_back(view.mailNumberText);
   };
 
   if (state.detailMode() == 1 || state.markedCount == 0) {
     exportMail(state.view);
   } else {
     RecordView view;
-    for (std::int64_t n = app.board.lineCount + 1; n <= state.db.recordCount; ++n) {
+    for (std::int64_t n = state.board.lineCount + 1; n <= state.db.recordCount; ++n) {
       if (!state.IsMarked(n)) continue;
       state.ReadAndDecode(n, view);
       exportMail(view);
     }
     state.ReadAndDecode(state.currentRecord());
   }
-  if (!skipped.empty()) ReportSkipped(app.console, skipped);
+  if (!skipped.empty()) ReportSkipped(console, skipped);
 }
 
 }  // namespace dk

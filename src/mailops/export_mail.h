@@ -3,10 +3,11 @@
 
 #include <optional>
 
-#include "browser/browser_state.h"
+#include "db/browser_state.h"
+#include "platform/console.h"
 
 namespace dk {
 
-void ExportMail(BrowserState& state);
+void ExportMail(Console& console, BrowserState& state);
 
 }  // namespace dk

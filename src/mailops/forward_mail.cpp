@@ -19,16 +19,17 @@ constexpr std::string_view kNotWritten = "Triggerdatei nicht geschrieben"_cp;
 
 // A name that is no file-name word cannot name a trigger file, and a missing definition
 // file defines no distributor.
-bool ValidDistributor(const App& app, const std::string& name) {
+bool ValidDistributor(const ToolConfig& config, const std::string& name) {
   if (!IsFileNameWord(name)) return false;
   TextInput definitions;
-  if (!OpenTextFile(app.config.mailboxPath + "fwd.qdv", definitions)) return false;
+  if (!OpenTextFile(config.mailboxPath + "fwd.qdv", definitions)) return false;
   return IsDistributor(definitions, name);
 }
 
-std::string TriggerFileName(const BrowserState& state, const std::string& name) {
+std::string TriggerFileName(const ToolConfig& config, const BrowserState& state,
+                            const std::string& name) {
   const char* prefix = state.kind() == kUserMail ? "fwd\\u_" : "fwd\\i_";
-  return state.app.config.mailboxPath + prefix + name + ".qdv";
+  return config.mailboxPath + prefix + name + ".qdv";
 }
 
 // The browser redraws its footer as soon as it has the key again.
@@ -39,22 +40,21 @@ void ShowUntilKey(Console& con, std::string_view message) {
 
 }  // namespace
 
-void ForwardMail(BrowserState& state) {
+void ForwardMail(Console& con, const ToolConfig& config, Remembered& remembered,
+                 BrowserState& state) {
   if (state.view.isMail == 0) return;  // an entry row names no mail to forward
-  App& app = state.app;
-  Console& con = app.console;
   con.WriteAt(2, 1, kLightCyan, kBlue, "Forwarden");
   con.WriteAt(21, 1, kGrey, kBlue, "Verteiler: ");
-  std::string& name = app.remembered.forwardName;
+  std::string& name = remembered.forwardName;
   LineEditor(con, 12, 21, 50, name);
   name = UpperAscii(name);
   if (name.empty()) return;
 
-  const std::string line =
-      CurrentBoard(app) + "/" + state.view.fileNameText + " " + state.view.bytesShort + "\r\n";
-  if (!ValidDistributor(app, name)) {
+  const std::string line = CurrentBoard(state.board) + "/" + state.view.fileNameText + " " +
+                           state.view.bytesShort + "\r\n";
+  if (!ValidDistributor(config, name)) {
     ShowUntilKey(con, kNoDistributor);
-  } else if (!AppendToFile(TriggerFileName(state, name), line)) {
+  } else if (!AppendToFile(TriggerFileName(config, state, name), line)) {
     ShowUntilKey(con, kNotWritten);
   }
 }

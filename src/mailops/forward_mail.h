@@ -3,10 +3,12 @@
 
 #include <optional>
 
-#include "browser/browser_state.h"
+#include "db/browser_state.h"
+#include "platform/console.h"
 
 namespace dk {
 
-void ForwardMail(BrowserState& state);
+void ForwardMail(Console& console, const ToolConfig& config, Remembered& remembered,
+                 BrowserState& state);
 
 }  // namespace dk

@@ -25,10 +25,10 @@ void Message(Console& con, int row, int col, std::string_view text) {
 }
 
 // The first 7 characters of the list's last line; seven "0" without a readable list.
-std::string PreviousMailName(App& app) {
+std::string PreviousMailName(Console& con, const BoardLevel& board) {
   TextInput list;
-  if (!OpenTextFile(BoardFile(app, "list.qdv"), list)) {
-    Message(app.console, 2, 1, "Neues Board erstellt.");
+  if (!OpenTextFile(BoardFile(board, "list.qdv"), list)) {
+    Message(con, 2, 1, "Neues Board erstellt.");
     return "0000000";
   }
   std::string line, previous;
@@ -39,8 +39,8 @@ std::string PreviousMailName(App& app) {
   return previous;
 }
 
-bool NameTaken(const App& app, const std::string& name) {
-  const std::string file = BoardFile(app, name);
+bool NameTaken(const BoardLevel& board, const std::string& name) {
+  const std::string file = BoardFile(board, name);
   return FileLength(file).has_value() || IsDirectory(file);
 }
 
@@ -70,45 +70,45 @@ bool ReadSourceFile(Console& con, const std::string& name, std::string& bytes) {
   return true;
 }
 
-std::string ScratchFileName(const App& app) {
-  return app.config.mailboxPath + "temp\\import.tmp";
+std::string ScratchFileName(const ToolConfig& config) {
+  return config.mailboxPath + "temp\\import.tmp";
 }
 
-void WriteScratchFile(const App& app, std::string_view header) {
-  const std::string tempDir = app.config.mailboxPath + "temp";
+void WriteScratchFile(const ToolConfig& config, std::string_view header) {
+  const std::string tempDir = config.mailboxPath + "temp";
   if (!IsDirectory(tempDir)) CreateDirectory(tempDir);
-  ReplaceFile(ScratchFileName(app), header, false);  // nothing reads it back
+  (void)ReplaceFile(ScratchFileName(config), header, false);  // nothing reads it back
 }
 
 // The mail file first, then its list entry, so the list never names a file that is not
 // there. Nothing is left behind when either fails.
-bool StoreMail(const App& app, const NewMail& mail, std::string_view header,
+bool StoreMail(const BoardLevel& board, const NewMail& mail, std::string_view header,
                std::string_view bytes) {
-  const std::string mailFile = BoardFile(app, mail.fileName);
+  const std::string mailFile = BoardFile(board, mail.fileName);
   ReplacingWriter writer;
   if (!writer.Open(mailFile) || !writer.Write(header) || !writer.Write(bytes) || !writer.Commit())
     return false;
-  if (AppendToFile(BoardFile(app, "list.qdv"), MakeListEntry(mail))) return true;
+  if (AppendToFile(BoardFile(board, "list.qdv"), MakeListEntry(mail))) return true;
   DeleteFile(mailFile);
   return false;
 }
 
-void ImportFile(BrowserState& state, ImportKind kind, const std::string& source) {
-  App& app = state.app;
-  Console& con = app.console;
+void ImportFile(Console& con, Clock& clock, const ToolConfig& config, const MailboxInit& init,
+                BrowserState& state, ImportKind kind, const std::string& source) {
+  const BoardLevel& board = state.board;
   NewMail mail;
   mail.kind = kind;
   mail.sourceName = source;
-  mail.board = CurrentBoard(app);
-  mail.myCall = app.init.myCall;
-  mail.boxAddress = app.init.boxAddress;
-  mail.boxHeader = app.init.boxHeader;
+  mail.board = CurrentBoard(board);
+  mail.myCall = init.myCall;
+  mail.boxAddress = init.boxAddress;
+  mail.boxHeader = init.boxHeader;
   mail.typeLetter = state.kind() == kUserMail ? 'P' : 'B';
 
-  const std::string previous = PreviousMailName(app);
+  const std::string previous = PreviousMailName(con, board);
   const MailName name =
-      MakeMailName(previous, app.init.myCall.substr(0, kMyCallWidth), app.clock,
-                   [&app](const std::string& candidate) { return NameTaken(app, candidate); });
+      MakeMailName(previous, init.myCall.substr(0, kMyCallWidth), clock,
+                   [&board](const std::string& candidate) { return NameTaken(board, candidate); });
   mail.fileName = name.fileName;
   mail.bid = name.bid;
 
@@ -120,9 +120,9 @@ void ImportFile(BrowserState& state, ImportKind kind, const std::string& source)
   }
   mail.size = static_cast<std::uint32_t>(bytes.size());
 
-  const std::string body = MakeHeaderBody(mail, app.clock.Now());
+  const std::string body = MakeHeaderBody(mail, clock.Now());
   const std::string scratch = MakePlaceholderLine(mail) + body;
-  WriteScratchFile(app, scratch);
+  WriteScratchFile(config, scratch);
   const auto headerLength = static_cast<std::uint32_t>(scratch.size());
   Message(con, 3, 40,
           std::string("Dateigröße: "_cp) + std::to_string(mail.size) +
@@ -130,7 +130,7 @@ void ImportFile(BrowserState& state, ImportKind kind, const std::string& source)
 
   std::string header = MakeHeaderLine(mail, headerLength) + body;
   if (kind == ImportKind::kAutoBin) header += MakeBinRecord(mail.size, source);
-  if (!StoreMail(app, mail, header, bytes)) {
+  if (!StoreMail(board, mail, header, bytes)) {
     Message(con, 2, 1, "Schreibfehler, nichts importiert!");
     // The board is scanned again next, which would cover the message at once.
     con.WaitKey();
@@ -139,23 +139,23 @@ void ImportFile(BrowserState& state, ImportKind kind, const std::string& source)
 
 }  // namespace
 
-std::optional<Next> ImportMail(BrowserState& state) {
-  App& app = state.app;
-  Console& con = app.console;
+std::optional<Next> ImportMail(Console& con, Clock& clock, const ToolConfig& config,
+                               const MailboxInit& init, Remembered& remembered,
+                               BrowserState& state) {
   Message(con, 2, 1, "Datei-Import");
   int kind = 1;
   PopupMenu(con, 62, 6, "AutoBIN|7plus|ASCII", kind);
   if (kind <= 0) return std::nullopt;
 
   Message(con, 21, 1, "Datei: ");
-  LineEditor(con, 10, 21, 69, app.remembered.importName);
-  const std::string source = app.remembered.importName;
+  LineEditor(con, 10, 21, 69, remembered.importName);
+  const std::string source = remembered.importName;
   if (source.empty()) return std::nullopt;
-  Message(con, 3, 1, source + " nach " + CurrentBoard(app));
+  Message(con, 3, 1, source + " nach " + CurrentBoard(state.board));
 
   // The board is scanned anew afterwards; its work list must not hold the list file open.
   state.db.Close();
-  ImportFile(state, static_cast<ImportKind>(kind), source);
+  ImportFile(con, clock, config, init, state, static_cast<ImportKind>(kind), source);
   state.DropMarks();
   return Next::RunMenuChoice;
 }

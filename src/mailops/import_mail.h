@@ -4,10 +4,14 @@
 
 #include <optional>
 
-#include "browser/browser_state.h"
+#include "db/browser_state.h"
+#include "platform/clock.h"
+#include "platform/console.h"
 
 namespace dk {
 
-std::optional<Next> ImportMail(BrowserState& state);
+std::optional<Next> ImportMail(Console& console, Clock& clock, const ToolConfig& config,
+                               const MailboxInit& init, Remembered& remembered,
+                               BrowserState& state);
 
 }  // namespace dk

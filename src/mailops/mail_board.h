@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_state.h"
+#include "core/run_records.h"
 
 namespace dk {
 
 // The last component of the board sub-path: the board's name.
-std::string CurrentBoard(const App& app);
+std::string CurrentBoard(const BoardLevel& board);
 
 // The board directory followed by "\" and the name.
-std::string BoardFile(const App& app, std::string_view name);
+std::string BoardFile(const BoardLevel& board, std::string_view name);
 
 }  // namespace dk

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/app_state.h"
+#include "core/run_records.h"
 #include "db/record_layout.h"
 
 namespace dk {

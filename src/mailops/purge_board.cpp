@@ -28,17 +28,16 @@ void KeepRecord(PurgePlan& plan, const std::string& record) {
 
 // Goes through the mail rows of the work list. Esc stops it; the rows not reached yet stay
 // in the list as they are.
-PurgePlan PlanPurge(BrowserState& state) {
-  App& app = state.app;
+PurgePlan PlanPurge(Console& console, BrowserState& state) {
   const std::int64_t n = state.db.recordCount;
   PurgePlan plan;
   plan.list.reserve(static_cast<std::size_t>(n) * 128);
   RecordView view;
   bool stopped = false;
-  for (std::int64_t i = app.board.lineCount + 1; i <= n; ++i) {
+  for (std::int64_t i = state.board.lineCount + 1; i <= n; ++i) {
     if (!stopped) {
-      if (i % kProgressStep == 0) ShowPurgeProgress(app.console, i, n);
-      stopped = app.console.PollKey().Is(kEsc);
+      if (i % kProgressStep == 0) ShowPurgeProgress(console, i, n);
+      stopped = console.PollKey().Is(kEsc);
     }
     state.ReadAndDecode(i, view);
     if (stopped || view.erased != "E") {
@@ -62,18 +61,17 @@ bool WriteList(const std::string& listFile, const std::string& list) {
 
 }  // namespace
 
-Next PurgeBoard(BrowserState& state) {
-  App& app = state.app;
-  app.console.WriteAt(2, 1, kLightCyan, kBlue, "Purge");
-  const PurgePlan plan = PlanPurge(state);
+Next PurgeBoard(Console& console, BrowserState& state) {
+  console.WriteAt(2, 1, kLightCyan, kBlue, "Purge");
+  const PurgePlan plan = PlanPurge(console, state);
   state.db.Close();
-  if (WriteList(BoardFile(app, "LIST.QDV"), plan.list)) {
+  if (WriteList(BoardFile(state.board, "LIST.QDV"), plan.list)) {
     // An erased entry whose file is gone already needs nothing more.
-    DeleteFilesIn(app.board.scanRoot, plan.mailFiles);
+    DeleteFilesIn(state.board.scanRoot, plan.mailFiles);
   } else {
     // The scan that follows would cover the message at once.
-    app.console.WriteAt(21, 1, kGrey, kBlue, kListNotWritten);
-    app.console.WaitKey();
+    console.WriteAt(21, 1, kGrey, kBlue, kListNotWritten);
+    console.WaitKey();
   }
   state.currentRecord() = 0;
   state.topRecord() = 0;

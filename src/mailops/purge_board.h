@@ -3,10 +3,11 @@
 
 #include <optional>
 
-#include "browser/browser_state.h"
+#include "db/browser_state.h"
+#include "platform/console.h"
 
 namespace dk {
 
-Next PurgeBoard(BrowserState& state);
+Next PurgeBoard(Console& console, BrowserState& state);
 
 }  // namespace dk

@@ -99,4 +99,27 @@ bool SystemProgramRunner::Run(const std::vector<std::string>& argv) {
   return pid > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
 }
 
+namespace {
+
+// An empty editor command would leave the file itself as the program to start.
+bool TryEditor(ProgramRunner& runner, const std::string& command, const std::string& dosFileName) {
+  std::vector<std::string> argv = EditorArguments(command, dosFileName);
+  return argv.size() > 1 && runner.Run(argv);
+}
+
+std::string EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace
+
+bool RunEditor(ProgramRunner& runner, const std::string& editorCommand,
+               const std::string& dosFileName) {
+  if (TryEditor(runner, editorCommand, dosFileName)) return true;
+  for (const char* variable : {"VISUAL", "EDITOR"})
+    if (TryEditor(runner, EnvironmentValue(variable), dosFileName)) return true;
+  return false;
+}
+
 }  // namespace dk

@@ -35,4 +35,10 @@ std::string FindProgram(const std::string& name);
 std::vector<std::string> EditorArguments(const std::string& editorCommand,
                                          const std::string& dosFileName);
 
+// Starts the editor command on a file (a DOS name) and waits until it ends. When that
+// program cannot be started, the programs named by VISUAL and then EDITOR are tried. False
+// when none could be started; the editor's own outcome does not count.
+[[nodiscard]] bool RunEditor(ProgramRunner& runner, const std::string& editorCommand,
+                             const std::string& dosFileName);
+
 }  // namespace dk

@@ -58,8 +58,7 @@ SortOutcome Sort(Console& con, std::string_view name, std::uint64_t recordSize) 
 
 }  // namespace
 
-void SortSystemFile(App& app) {
-  Console& con = app.console;
+void SortSystemFile(Console& con, std::string& footerNotice) {
   DrawSortScreen(con);
   std::string name;
   std::string sizeText;
@@ -69,16 +68,16 @@ void SortSystemFile(App& app) {
   const double size = NumericValue(sizeText);
   // A fraction of a byte is no record size; it is refused like a negative one.
   if (size < 0 || size != std::floor(size)) return;
-  SortRecords(app, name, static_cast<std::uint64_t>(std::min(size, kLargestSize)));
+  SortRecords(con, footerNotice, name, static_cast<std::uint64_t>(std::min(size, kLargestSize)));
 }
 
-void SortRecords(App& app, std::string_view name, std::uint64_t recordSize) {
-  Console& con = app.console;
+void SortRecords(Console& con, std::string& footerNotice, std::string_view name,
+                 std::uint64_t recordSize) {
   con.WriteAt(23, 1, kLightCyan, kBlack, "bitte warten...              ");
   if (Sort(con, name, recordSize) == SortOutcome::Failed) {
     con.Write(kNotFound);
     // The main screen comes at once; its footer keeps the message in view.
-    app.footerNotice = kNotFound;
+    footerNotice = kNotFound;
   }
 }
 

@@ -2,17 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-#include "app/app_state.h"
+#include "platform/console.h"
 
 namespace dk {
 
 // The dialog: the file name and the record size, then the sort. The main screen follows.
-void SortSystemFile(App& app);
+// A failure is kept in `footerNotice` for the main screen.
+void SortSystemFile(Console& console, std::string& footerNotice);
 
 // Sorts the file as records of `recordSize` bytes, or as text lines for size 0. The name
 // is relative to the current directory. A failure is told to the sysop.
-void SortRecords(App& app, std::string_view name, std::uint64_t recordSize);
+void SortRecords(Console& console, std::string& footerNotice, std::string_view name,
+                 std::uint64_t recordSize);
 
 }  // namespace dk

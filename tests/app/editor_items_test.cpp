@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/main_screen.h"
+#include "platform/process.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
@@ -137,7 +138,7 @@ TEST_F(EditorTest, AnEmptyEditorCommandNeverStartsTheFileItself) {
 
   ScopedEnv v{"VISUAL", "myvisual"};
   app.config.editorCommand = "   ";
-  EXPECT_TRUE(RunEditor(app, "C:\\MBX\\INIT.QDV"));
+  EXPECT_TRUE(RunEditor(app.runner, app.config.editorCommand, "C:\\MBX\\INIT.QDV"));
   EXPECT_EQ(runner.calls, (std::vector<Argv>{{"myvisual", InitFile()}}));
 }
 

@@ -24,9 +24,10 @@ struct SavedBoard : BoardTree {
   }
   void OpenLevel(std::string sub) {
     Level(4, sub, 1, sub.substr(1));
-    BoardScan(app);
-    state.emplace(app);
-    ASSERT_TRUE(OpenDatabase(app, state->db));
+    BoardScan(app.console, app.config, app.init, app.board, app.mainMenuChoice);
+    state.emplace(app.browser, app.board);
+    ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, app.mainMenuChoice,
+                             app.footerNotice, state->db));
   }
   bool Save() { return SaveMailList(*state); }
   std::string MailFile(const std::string& name) const {

@@ -18,7 +18,7 @@ using testing::TestApp;
 struct OpenCopy {
   TempDir dir;
   TestApp t;
-  BrowserState state{t.app};
+  BrowserSession state = SessionOf(t.app);
 
   OpenCopy(int kind, const std::string& original, const std::string& copy) {
     t.app.config.mailboxPath = "MB\\";
@@ -38,7 +38,7 @@ TEST(SaveDatabase, WorkingCopyTakesThePlaceOfTheFile) {
   const std::string copy = std::string(34, 'a') + std::string(34, 'b') + "tail";
   OpenCopy c(kBids, std::string(68, 'o'), copy);
   c.state.Mark(2, 128);
-  EXPECT_TRUE(SaveDatabase(c.state));
+  EXPECT_TRUE(SaveDatabase(c.state.console, c.state.config, c.state));
   EXPECT_EQ(c.dir.Read("MB/bids2.qdv"), copy);  // the partial record at the end stays too
   EXPECT_FALSE(c.dir.Exists("MB/2bids2.qdv"));
   EXPECT_EQ(c.state.markedCount, 0);
@@ -52,7 +52,7 @@ TEST(SaveDatabase, FailedRenameKeepsBothFilesAndTellsTheSysop) {
   std::filesystem::remove(c.dir.Host("MB/users.qdv"));
   c.dir.Write("MB/users.qdv/keep", "k");
   c.state.Mark(2, 256);
-  EXPECT_FALSE(SaveDatabase(c.state));
+  EXPECT_FALSE(SaveDatabase(c.state.console, c.state.config, c.state));
   EXPECT_EQ(c.dir.Read("MB/2users.qdv"), std::string(1024, 'w'));
   EXPECT_EQ(c.dir.Read("MB/users.qdv/keep"), "k");
   EXPECT_EQ(c.state.saveNotice,
@@ -64,7 +64,7 @@ TEST(SaveDatabase, FailedRenameKeepsBothFilesAndTellsTheSysop) {
   EXPECT_EQ(c.state.db.record, std::string(512, 'w'));
 
   // Leaving keeps the copy and tells the main screen.
-  CloseBrowser(c.state);
+  CloseBrowser(c.state.config, c.state.footerNotice, c.state);
   EXPECT_TRUE(c.dir.Exists("MB/2users.qdv"));
   EXPECT_EQ(c.t.app.footerNotice, c.state.saveNotice);
 }
@@ -73,7 +73,7 @@ TEST(CloseBrowser, DeletesTheWorkingCopyAndKeepsTheFile) {
   OpenCopy c(kBoxes, std::string(512, 'o'), std::string(512, 'c'));
   c.t.app.board.depth = 1;
   c.state.Mark(2, 128);
-  CloseBrowser(c.state);
+  CloseBrowser(c.state.config, c.state.footerNotice, c.state);
   EXPECT_FALSE(c.dir.Exists("MB/2hadr2.qdv"));
   EXPECT_EQ(c.dir.Read("MB/hadr2.qdv"), std::string(512, 'o'));
   EXPECT_FALSE(c.state.db.file.is_open());
@@ -91,10 +91,10 @@ TEST(CloseBrowser, BoardKindsDeleteTheirWorkLists) {
     dir.Write("MB/temp/dpkr4.tmp", std::string(32, 'l'));
     t.app.board.depth = 1;
     t.app.board.linkListOpen = linkList;
-    BrowserState state(t.app);
+    BrowserSession state = SessionOf(t.app);
     state.db.kind = kTriggers;
     ASSERT_TRUE(state.db.file.Open("MB\\temp\\dpkr2.tmp", 128));
-    CloseBrowser(state);
+    CloseBrowser(state.config, state.footerNotice, state);
     EXPECT_FALSE(dir.Exists("MB/temp/dpkr2.tmp"));
     EXPECT_EQ(dir.Exists("MB/temp/dpkr4.tmp"), !linkList);
     EXPECT_FALSE(t.app.board.linkListOpen);
@@ -108,9 +108,9 @@ TEST(SaveDatabase, TopLevelOfTheBoardTreeHasNothingToSave) {
   t.app.config.mailboxPath = "MB\\";
   dir.Write("MB/temp/dpkr2.tmp", std::string(128, 'r'));
   for (int kind : {kUserMail, kInfoMail, kTriggers}) {
-    BrowserState state(t.app);
+    BrowserSession state = SessionOf(t.app);
     state.db.kind = kind;
-    EXPECT_TRUE(SaveDatabase(state)) << kind;
+    EXPECT_TRUE(SaveDatabase(state.console, state.config, state)) << kind;
   }
   EXPECT_EQ(dir.Read("MB/temp/dpkr2.tmp"), std::string(128, 'r'));
 }

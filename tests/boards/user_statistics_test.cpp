@@ -54,9 +54,9 @@ class UserStatisticsTest : public ::testing::Test, public testing::WorkingFileFi
   Screen StoppedAt(int poll) {
     StoppingConsole con(poll);
     App app{con, t.clock, t.runner};
-    BrowserState s{app};
+    BrowserSession s = SessionOf(app);
     OpenState(s, kUsers);
-    EXPECT_THROW(UserStatistics(s), Stopped);
+    EXPECT_THROW(UserStatistics(s.console, s), Stopped);
     return con.screen();
   }
   std::vector<std::string> ResultLines() const { return {t.Row(6), t.Row(7), t.Row(8), t.Row(9)}; }
@@ -71,7 +71,7 @@ class UserStatisticsTest : public ::testing::Test, public testing::WorkingFileFi
 TEST_F(UserStatisticsTest, CountsEveryRecordFromOneAndWaitsForAKey) {
   OpenSample();
   PressForTheWait();
-  UserStatistics(state);
+  UserStatistics(state.console, state);
   // The erased record 5 lacks home and name, but not a language.
   EXPECT_EQ(ResultLines(), Expected(250, 2, 4, 2));
   EXPECT_EQ(t.console.KeysLeft(), 0u);
@@ -88,7 +88,7 @@ TEST_F(UserStatisticsTest, CountsEveryRecordFromOneAndWaitsForAKey) {
   // A second run gives the same figures.
   t.console.WriteAt(7, 1, kGrey, kBlack, std::string(80, '#'));
   PressForTheWait();
-  UserStatistics(state);
+  UserStatistics(state.console, state);
   EXPECT_EQ(ResultLines(), Expected(250, 2, 4, 2));
 }
 
@@ -96,7 +96,7 @@ TEST_F(UserStatisticsTest, EscCountsTheRecordsSoFarAndTheLastOne) {
   OpenSample();
   t.console.PressAfterPolls(Key::Char(kEsc), 49);  // Esc found when record 50 is taken
   t.console.Press(KeyForTheWait());
-  UserStatistics(state);
+  UserStatistics(state.console, state);
   // Records 1 to 49 and 250: the name missing in 100 is not seen; the total stays 250.
   EXPECT_EQ(ResultLines(), Expected(250, 2, 3, 2));
   EXPECT_EQ(t.console.KeysLeft(), 0u);
@@ -132,7 +132,7 @@ TEST_F(UserStatisticsTest, PercentWithADecimalAndTheBarToTheNearestCharacter) {
 TEST_F(UserStatisticsTest, SmallDatabase) {
   OpenSample(99);
   PressForTheWait();
-  UserStatistics(state);
+  UserStatistics(state.console, state);
   EXPECT_EQ(ResultLines(), Expected(99, 2, 3, 2));
 }
 

@@ -99,11 +99,11 @@ struct Mailbox {
   // running out stops it, so the screen can be read.
   void BrowseUntilKeysRunOut(int kind) {
     t.app.mainMenuChoice = kind;
-    EXPECT_THROW(OpenAndBrowse(t.app), ScriptUsedUp);
+    EXPECT_THROW(BrowseMenuChoice(t.app), ScriptUsedUp);
   }
   Next Browse(int kind) {
     t.app.mainMenuChoice = kind;
-    return OpenAndBrowse(t.app);
+    return BrowseMenuChoice(t.app);
   }
   // The call sign shown on a window row of the user list.
   std::string CallOnRow(int row) const { return Trimmed9(t.Row(row)); }

@@ -108,8 +108,9 @@ TEST(HandleKey, FailedSaveKeepsBrowsingTheWorkingCopy) {
   const std::string original = UserFile(10);
   m.dir.Write("MB/users.qdv", original);
   m.t.app.mainMenuChoice = kUsers;
-  BrowserState state(m.t.app);
-  ASSERT_TRUE(OpenDatabase(m.t.app, state.db));
+  BrowserSession state = SessionOf(m.t.app);
+  ASSERT_TRUE(OpenDatabase(m.t.app.console, m.t.app.config, m.t.app.board, m.t.app.mainMenuChoice,
+                           m.t.app.footerNotice, state.db));
   // The mailbox's file turns into a directory with something in it: no file can replace it.
   std::filesystem::remove(m.dir.Host("MB/users.qdv"));
   m.dir.Write("MB/users.qdv/keep", "k");

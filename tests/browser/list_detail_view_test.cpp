@@ -16,14 +16,16 @@ using testing::Mail;
 using testing::SizeChars;
 
 struct DetailBoard : BoardTree {
-  std::optional<BrowserState> state;
+  std::optional<BrowserSession> state;
 
   // Opens the level and shows record `current` as the browser's cycle leaves it.
   void Open(int kind, const std::string& sub, std::int64_t current = 1) {
     Level(kind, sub, 1, sub.substr(1));
-    BoardScan(app);
-    state.emplace(app);
-    ASSERT_TRUE(OpenDatabase(app, state->db));
+    BoardScan(app.console, app.config, app.init, app.board, app.mainMenuChoice);
+    state.emplace(app.console, app.clock, app.runner, app.config, app.init, app.board, app.browser,
+                  app.remembered, app.footerNotice);
+    ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, app.mainMenuChoice,
+                             app.footerNotice, state->db));
     state->markTable.assign(static_cast<std::size_t>(state->db.recordCount + 2), false);
     app.browser.currentRecord = current;
     state->ReadAndDecode(current);

@@ -5,6 +5,7 @@
 #include "app/main_screen.h"
 #include "platform/cp437.h"
 #include "support/test_app.h"
+#include "ui/screen_frame.h"
 
 namespace dk {
 namespace {
@@ -14,7 +15,7 @@ using testing::TestApp;
 // A browser state over no file: the tests set the numbers the window rules work with.
 struct Browser {
   TestApp t;
-  BrowserState state{t.app};
+  BrowserSession state = SessionOf(t.app);
   Browser(int kind, std::int64_t count, std::int64_t first) {
     state.db.kind = kind;
     state.db.recordCount = count;

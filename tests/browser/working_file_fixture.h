@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/browser_state.h"
+#include "db/browser_state.h"
 #include "support/record_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
@@ -78,6 +78,7 @@ class WorkingFileFixture {
                : kind == 3 ? "2bids2.qdv"
                            : "dpkr2.tmp";
     dir.Write(fileName, Joined(records));
+    t.app.mainMenuChoice = kind;
     OpenState(state, kind);
   }
 
@@ -91,7 +92,6 @@ class WorkingFileFixture {
     s.db.firstShownRecord = kind <= 3 ? 2 : 1;
     s.db.editableFieldCount = kind == 1 ? 14 : kind == 2 ? 5 : kind == 3 ? 2 : 5;
     s.markTable.assign(static_cast<std::size_t>(s.db.recordCount) + 2, false);
-    s.app.mainMenuChoice = kind;
   }
 
   // The current record read and decoded as the browser cycle leaves it; `detail` adds the
@@ -111,7 +111,7 @@ class WorkingFileFixture {
 
   TempDir dir;
   TestApp t;
-  BrowserState state{t.app};
+  BrowserSession state = SessionOf(t.app);
   std::string fileName;
 };
 

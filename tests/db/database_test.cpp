@@ -37,7 +37,8 @@ struct OpenFixture : ::testing::Test {
   OpenFixture() { t.app.config.mailboxPath = "MAILBOX\\"; }
   bool Open(int kind) {
     t.app.mainMenuChoice = kind;
-    return OpenDatabase(t.app, db);
+    return OpenDatabase(t.app.console, t.app.config, t.app.board, t.app.mainMenuChoice,
+                        t.app.footerNotice, db);
   }
 };
 

@@ -64,7 +64,8 @@ struct MadeDemo : ::testing::Test {
   void Open(int kind, int depth = 0) {
     t.app.mainMenuChoice = kind;
     t.app.board.depth = depth;
-    ASSERT_TRUE(OpenDatabase(t.app, db));
+    ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, t.app.mainMenuChoice,
+                             t.app.footerNotice, db));
   }
   RecordView Row(std::int64_t n, std::int64_t boardLines = 0) {
     EXPECT_TRUE(db.ReadRecord(n));

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/browser_state.h"
+#include "db/browser_state.h"
 #include "support/record_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
@@ -62,7 +62,7 @@ struct BoardFixture {
   TempDir dir;
   TestApp t;
   App& app = t.app;
-  BrowserState state{t.app};
+  BrowserSession state = SessionOf(t.app);
 
   BoardFixture() {
     dir.MakeDir("box/temp");

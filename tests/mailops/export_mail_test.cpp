@@ -57,11 +57,13 @@ TEST(ExportMail, AutoBinImportedWithAPathComesBackByteForByte) {
   f.t.console.Press(kEnter);
   f.t.console.Type("in\\sub\\A.ZIP");
   f.t.console.Press(kEnter);
-  ASSERT_EQ(ImportMail(f.state), Next::RunMenuChoice);
+  ASSERT_EQ(ImportMail(f.state.console, f.state.clock, f.state.config, f.state.init,
+                       f.state.remembered, f.state),
+            Next::RunMenuChoice);
 
   f.ShowBoard({f.dir.Read(f.Board("list.qdv"))});
   f.Select(1);
-  ExportMail(f.state);
+  ExportMail(f.state.console, f.state);
   EXPECT_EQ(f.dir.Read("A.ZIP"), data);
   EXPECT_EQ(f.t.Row(2).substr(0, 12), "Datei-Export");
 }
@@ -77,7 +79,7 @@ TEST(ExportMail, BinaryNameNeverLeavesTheCurrentDirectory) {
     ExportFixture f;
     f.dir.Write(f.Board("6CL0A30"), BinMail(c.carried, "abc"));
     f.Show({Mail("6CL0A30", "(BIN) whatever")});
-    ExportMail(f.state);
+    ExportMail(f.state.console, f.state);
     EXPECT_EQ(f.dir.Read(c.written), "abc") << c.carried;
     EXPECT_EQ(f.OutputCount(), 1) << c.carried;
   }
@@ -87,7 +89,7 @@ TEST(ExportMail, LeadingNulBytesOfTheDataAreLost) {
   ExportFixture f;
   f.dir.Write(f.Board("6CL0A30"), BinMail("N.BIN", std::string("\0\0abc", 5)));
   f.Show({Mail("6CL0A30", "(BIN) N.BIN", 5)});
-  ExportMail(f.state);
+  ExportMail(f.state.console, f.state);
   EXPECT_EQ(f.dir.Read("N.BIN"), "abc");
 }
 
@@ -95,7 +97,7 @@ TEST(ExportMail, BinaryWritesTheSizeFromTheList) {
   ExportFixture f;
   f.dir.Write(f.Board("6CL0A30"), BinMail("N.BIN", "abcdef"));
   f.Show({Mail("6CL0A30", "(BIN) N.BIN", 4)});
-  ExportMail(f.state);
+  ExportMail(f.state.console, f.state);
   EXPECT_EQ(f.dir.Read("N.BIN"), "abcd");
 }
 
@@ -111,7 +113,7 @@ TEST(ExportMail, SevenPlusPartNames) {
     f.dir.Write(f.Board("6CL0A30"), kHeader + "Vorspann\r\n" + start +
                                         "\r\nabc\r\ndef\r\n stop_7+. (TEST.p01/03)\r\nnachher\r\n");
     f.Show({Mail("6CL0A30", "(7+) TEST.ZIP")});
-    ExportMail(f.state);
+    ExportMail(f.state.console, f.state);
     EXPECT_EQ(f.dir.Read(c.written), start + "\r\nabc\r\ndef\r\n stop_7+. (TEST.p01/03)\r\n")
         << c.numbers;
     EXPECT_EQ(f.OutputCount(), 1) << c.numbers;
@@ -122,7 +124,7 @@ TEST(ExportMail, SevenPlusWithoutStopLineRunsToTheEnd) {
   ExportFixture f;
   f.dir.Write(f.Board("6CL0A30"), kHeader + " go_7+. 002 of 002 X.ZIP\r\nabc");
   f.Show({Mail("6CL0A30", "(7+) X.ZIP")});
-  ExportMail(f.state);
+  ExportMail(f.state.console, f.state);
   EXPECT_EQ(f.dir.Read("X.p02"), " go_7+. 002 of 002 X.ZIP\r\nabc\r\n");
 }
 
@@ -138,7 +140,7 @@ TEST(ExportMail, SevenPlusBaseNameNeverLeavesTheCurrentDirectory) {
     const std::string start = std::string(" go_7+. 002 of 002 ") + c.carried;
     f.dir.Write(f.Board("6CL0A30"), kHeader + start + "\r\n");
     f.Show({Mail("6CL0A30", "(7+) X.ZIP")});
-    ExportMail(f.state);
+    ExportMail(f.state.console, f.state);
     EXPECT_EQ(f.dir.Read(c.written), start + "\r\n") << c.carried;
     EXPECT_EQ(f.OutputCount(), 1) << c.carried;
   }
@@ -151,7 +153,7 @@ TEST(ExportMail, TextMailUnderBoardAndNumber) {
   third.rMark = 'R';
   f.Show({Mail("6CL0A30", "a"), Mail("6CL0A31", "b"), third}, 3);
   ASSERT_EQ(f.state.view.mailNumberText, "3R");
-  ExportMail(f.state);
+  ExportMail(f.state.console, f.state);
   EXPECT_EQ(f.dir.Read("TEST.3R"), "Zeile 1\r\n\r\nZeile 3\r\n");
 }
 
@@ -162,7 +164,7 @@ TEST(ExportMail, EveryMarkedMailButNotTheCurrentOne) {
   f.Show({Mail("6CL0A30", "a"), Mail("6CL0A31", "b"), Mail("6CL0A32", "c"), Mail("6CL0A33", "d")},
          4);
   for (int n : {1, 2, 3}) f.MarkRecord(n);
-  ExportMail(f.state);
+  ExportMail(f.state.console, f.state);
   EXPECT_EQ(f.dir.Read("TEST.1"), "Mail 0\r\n");
   EXPECT_EQ(f.dir.Read("TEST.2"), "Mail 1\r\n");
   EXPECT_EQ(f.dir.Read("TEST.3"), "Mail 2\r\n");
@@ -179,7 +181,7 @@ TEST(ExportMail, DetailViewExportsOnlyTheMailShown) {
   f.MarkRecord(1);
   f.MarkRecord(2);
   f.state.detailMode() = 1;
-  ExportMail(f.state);
+  ExportMail(f.state.console, f.state);
   EXPECT_EQ(f.dir.Read("TEST.3"), "Mail 2\r\n");
   EXPECT_EQ(f.OutputCount(), 1);
 }
@@ -196,7 +198,7 @@ TEST(ExportMail, DamagedMailsAreSkippedAndNamed) {
           Mail("6CL0A33", "(BIN) d"), Mail("6CL0A34", "(7+) e"), Mail("6CL0A35", "(BIN) f")});
   for (int n = 1; n <= 6; ++n) f.MarkRecord(n);
   f.t.console.Press('x');  // the sysop has read the footer
-  ExportMail(f.state);
+  ExportMail(f.state.console, f.state);
   EXPECT_EQ(f.dir.Read("TEST.1"), "gut\r\n");
   EXPECT_EQ(f.dir.Read("B.BIN"), "xyz");
   EXPECT_EQ(f.OutputCount(), 2);
@@ -212,7 +214,7 @@ TEST(ExportMail, EntryRowDoesNothing) {
   f.ShowBoard({Mail("6CL0A30", "a").Bytes()}, {entry + "\r\n"});
   f.dir.Write(f.Board("6CL0A30"), kHeader + "x");
   f.Select(1);
-  ExportMail(f.state);
+  ExportMail(f.state.console, f.state);
   EXPECT_EQ(f.OutputCount(), 0);
   EXPECT_EQ(f.t.console.KeysLeft(), 0u);
 }
@@ -222,7 +224,7 @@ TEST(ExportMail, ReplacesAnOlderFile) {
   f.dir.Write("TEST.1", "alt und viel laenger");
   f.dir.Write(f.Board("6CL0A30"), kHeader + "neu");
   f.Show({Mail("6CL0A30", "a")});
-  ExportMail(f.state);
+  ExportMail(f.state.console, f.state);
   EXPECT_EQ(f.dir.Read("TEST.1"), "neu\r\n");
   EXPECT_EQ(f.OutputCount(), 1);  // no temporary file left behind
 }

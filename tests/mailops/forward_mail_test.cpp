@@ -22,7 +22,7 @@ struct ForwardFixture : BoardFixture {
     t.console.Type(name);
     t.console.Press(kEnter);
     if (refused) t.console.Press('x');
-    ForwardMail(state);
+    ForwardMail(state.console, state.config, state.remembered, state);
     EXPECT_EQ(t.console.KeysLeft(), 0u) << name;
   }
   std::string Trigger(std::string_view file) const {
@@ -128,13 +128,13 @@ TEST(ForwardMail, RemembersTheName) {
   f.Forward("db0abc");
   // Esc in the field takes the name offered.
   f.t.console.Press(kEsc);
-  ForwardMail(f.state);
+  ForwardMail(f.state.console, f.state.config, f.state.remembered, f.state);
   EXPECT_EQ(f.Trigger("u_DB0ABC.qdv"), "TEST/6CL0A30 1234\r\nTEST/6CL0A30 1234\r\n");
   // An empty field ends it without a trigger line.
   f.t.console.PressScan(kScanDelete);
   for (int i = 0; i < 6; ++i) f.t.console.PressScan(kScanDelete);
   f.t.console.Press(kEnter);
-  ForwardMail(f.state);
+  ForwardMail(f.state.console, f.state.config, f.state.remembered, f.state);
   EXPECT_EQ(f.app.remembered.forwardName, "");
   EXPECT_EQ(f.Trigger("u_DB0ABC.qdv").size(), 38u);
 }
@@ -148,7 +148,7 @@ TEST(ForwardMail, EntryRowDoesNothing) {
   f.Select(1);
   f.t.console.Type("DB0ABC");
   f.t.console.Press(kEnter);
-  ForwardMail(f.state);
+  ForwardMail(f.state.console, f.state.config, f.state.remembered, f.state);
   EXPECT_EQ(f.t.console.KeysLeft(), 7u);
   EXPECT_FALSE(f.dir.Exists("box/fwd/u_DB0ABC.qdv"));
 }

@@ -32,14 +32,16 @@ struct ImportFixture : BoardFixture {
 
   std::optional<Next> Import(int kind, std::string_view name) {
     Keys(kind, name);
-    return ImportMail(state);
+    return ImportMail(state.console, state.clock, state.config, state.init, state.remembered,
+                      state);
   }
 
   // An import that is refused shows why and waits for a key before the board comes back.
   std::optional<Next> ImportRefused(int kind, std::string_view name) {
     Keys(kind, name);
     t.console.Press(' ');
-    auto next = ImportMail(state);
+    auto next =
+        ImportMail(state.console, state.clock, state.config, state.init, state.remembered, state);
     EXPECT_EQ(t.console.KeysLeft(), 0u);
     return next;
   }
@@ -265,10 +267,14 @@ TEST(ImportMail, GivingUpChangesNothing) {
   f.ShowBoard({});
   f.MarkRecord(1);
   f.t.console.Press(kEsc);  // the kind menu
-  EXPECT_EQ(ImportMail(f.state), std::nullopt);
+  EXPECT_EQ(ImportMail(f.state.console, f.state.clock, f.state.config, f.state.init,
+                       f.state.remembered, f.state),
+            std::nullopt);
   f.t.console.Press(kEnter);
   f.t.console.Press(kEnter);  // an empty file field
-  EXPECT_EQ(ImportMail(f.state), std::nullopt);
+  EXPECT_EQ(ImportMail(f.state.console, f.state.clock, f.state.config, f.state.init,
+                       f.state.remembered, f.state),
+            std::nullopt);
   EXPECT_EQ(f.t.Row(21).substr(0, 7), "Datei: ");
   EXPECT_FALSE(f.dir.Exists(f.Board("list.qdv")));
   EXPECT_FALSE(f.dir.Exists("box/temp/import.tmp"));
@@ -282,7 +288,9 @@ TEST(ImportMail, EscInTheFileFieldImportsTheRememberedName) {
   f.app.remembered.importName = "a.txt";
   f.t.console.Press(kEnter);
   f.t.console.Press(kEsc);
-  EXPECT_EQ(ImportMail(f.state), Next::RunMenuChoice);
+  EXPECT_EQ(ImportMail(f.state.console, f.state.clock, f.state.config, f.state.init,
+                       f.state.remembered, f.state),
+            Next::RunMenuChoice);
   EXPECT_EQ(f.dir.Read(f.Board("list.qdv")).substr(78, 11), "(BIN) a.txt");
 }
 

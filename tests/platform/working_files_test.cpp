@@ -114,23 +114,26 @@ TEST(WorkingFiles, TheBrowserRegistersItsWorkingCopy) {
   t.app.config.mailboxPath = "MB\\";
   t.app.mainMenuChoice = kUsers;
   dir.Write("MB/users.qdv", std::string(1024, 'u'));
-  BrowserState state(t.app);
-  ASSERT_TRUE(OpenDatabase(t.app, state.db));
+  BrowserSession state = SessionOf(t.app);
+  ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, t.app.mainMenuChoice,
+                           t.app.footerNotice, state.db));
   state.markTable.assign(4, false);
   DeleteWorkingFiles();
   EXPECT_FALSE(dir.Exists("MB/2users.qdv"));
 
-  ASSERT_TRUE(OpenDatabase(t.app, state.db));
-  CloseBrowser(state);
+  ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, t.app.mainMenuChoice,
+                           t.app.footerNotice, state.db));
+  CloseBrowser(state.config, state.footerNotice, state);
   dir.Write("MB/2users.qdv", "made by someone else");
   DeleteWorkingFiles();
   EXPECT_TRUE(dir.Exists("MB/2users.qdv"));
 
   // A directory in the file's place makes the save fail.
-  ASSERT_TRUE(OpenDatabase(t.app, state.db));
+  ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, t.app.mainMenuChoice,
+                           t.app.footerNotice, state.db));
   std::filesystem::remove(dir.Host("MB/users.qdv"));
   dir.Write("MB/users.qdv/keep", "k");
-  EXPECT_FALSE(SaveDatabase(state));
+  EXPECT_FALSE(SaveDatabase(state.console, state.config, state));
   DeleteWorkingFiles();
   EXPECT_TRUE(dir.Exists("MB/2users.qdv"));
 }
@@ -144,8 +147,9 @@ TEST(WorkingFiles, TheBrowserRegistersTheBoardWorkLists) {
   t.app.board.linkListOpen = true;
   dir.Write("MB/temp/dpkr2.tmp", std::string(128, 'r'));
   dir.Write("MB/temp/dpkr4.tmp", std::string(32, 'l'));
-  BrowserState state(t.app);
-  ASSERT_TRUE(OpenDatabase(t.app, state.db));
+  BrowserSession state = SessionOf(t.app);
+  ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, t.app.mainMenuChoice,
+                           t.app.footerNotice, state.db));
   DeleteWorkingFiles();
   EXPECT_FALSE(dir.Exists("MB/temp/dpkr2.tmp"));
   EXPECT_FALSE(dir.Exists("MB/temp/dpkr4.tmp"));

@@ -184,7 +184,7 @@ TEST(FullDisk, FailedTriggerFileSaveIsConfirmedBeforeTheFileIsReadAgain) {
   board.enteredName = "U_QB0BOX";
   board.triggerKind = "U";
   board.linkListOpen = true;
-  EXPECT_EQ(OpenAndBrowse(p.app), Next::RunMenuChoice);
+  EXPECT_EQ(BrowseMenuChoice(p.app), Next::RunMenuChoice);
 
   ASSERT_EQ(looks.size(), 2u);
   EXPECT_EQ(looks[1].row24.substr(0, 50), "Speichern fehlgeschlagen: U_QB0BOX.QDV unver\x84ndert");
@@ -320,7 +320,7 @@ TEST(FileSizeLimit, SortWhoseResultDoesNotFitLeavesTheFile) {
       [&](const std::function<void()>& limitNow) {
         TestApp t;
         limitNow();
-        SortRecords(t.app, "USERS.QDV", 512);
+        SortRecords(t.app.console, t.app.footerNotice, "USERS.QDV", 512);
         return Screen(t.console, t.app.footerNotice);
       },
       20000);

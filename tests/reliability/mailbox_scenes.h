@@ -167,7 +167,7 @@ inline Scene RecordSort(int records, std::uint64_t memoryBudget = kSortMemoryBud
   scene.notices = kSortNotices;
   scene.run = [memoryBudget](TestApp& t) {
     if (memoryBudget == kSortMemoryBudget) {
-      SortRecords(t.app, "USERS.QDV", 512);
+      SortRecords(t.app.console, t.app.footerNotice, "USERS.QDV", 512);
     } else if (SortRecordFile(t.console, "USERS.QDV", 512, memoryBudget) == SortOutcome::Failed) {
       t.app.footerNotice = "Datei nicht gefunden.";
     }
@@ -191,7 +191,7 @@ inline Scene TextSort(int lines) {
   scene.files = {{"LOG.TXT", before, after}};
   scene.workingFiles = {R"(sort\.tmp)"};
   scene.notices = kSortNotices;
-  scene.run = [](TestApp& t) { SortRecords(t.app, "LOG.TXT", 0); };
+  scene.run = [](TestApp& t) { SortRecords(t.app.console, t.app.footerNotice, "LOG.TXT", 0); };
   return scene;
 }
 

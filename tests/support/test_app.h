@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/browse_menu_choice.h"
 #include "platform/virtual_console.h"
 
 namespace dk::testing {

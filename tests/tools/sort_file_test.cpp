@@ -33,7 +33,8 @@ TEST(SortSystemFile, ScreenAndFields) {
   TestApp t;
   t.console.Type("users.qdv");
   t.console.Press(kEnter);
-  EXPECT_THROW(SortSystemFile(t.app), ScriptUsedUp);  // stops in the size field
+  EXPECT_THROW(SortSystemFile(t.app.console, t.app.footerNotice),
+               ScriptUsedUp);  // stops in the size field
   const std::string_view lines[] = {
       "Systemdateien sortieren"_cp,
       "",
@@ -69,7 +70,7 @@ TEST(SortSystemFile, RecordSortShowsWaitingLineAndTrack) {
   dir.Write("bids2.qdv", "EdBac");
   TestApp t;
   Answer(t, "bids2.qdv", "1");
-  SortSystemFile(t.app);
+  SortSystemFile(t.app.console, t.app.footerNotice);
   EXPECT_EQ(dir.Read("bids2.qdv"), "EaBcd");
   EXPECT_EQ(Left(t, 23, 29), "bitte warten...              ");
   EXPECT_EQ(t.At(23, 1), (Cell{'b', kLightCyan, kBlack}));
@@ -87,7 +88,7 @@ TEST(SortSystemFile, SizeZeroOrNoNumberSortsTextLines) {
     dir.Write("notes.txt", "zeta\r\nAlpha\r\nbeta\r\n");
     TestApp t;
     Answer(t, "notes.txt", size);
-    SortSystemFile(t.app);
+    SortSystemFile(t.app.console, t.app.footerNotice);
     if (size == "0512") {
       EXPECT_EQ(dir.Read("notes.txt"), "zeta\r\nAlpha\r\nbeta\r\n");  // 19 bytes, no record
       continue;
@@ -107,7 +108,7 @@ TEST(SortSystemFile, NothingHappensWithoutNameOrSize) {
     dir.Write("data.qdv", "cba");
     TestApp t;
     Answer(t, c.name, c.size);
-    SortSystemFile(t.app);
+    SortSystemFile(t.app.console, t.app.footerNotice);
     EXPECT_EQ(dir.Read("data.qdv"), "cba");
     EXPECT_EQ(t.Row(23), std::string(80, ' ')) << c.name << "/" << c.size;
   }
@@ -118,7 +119,7 @@ TEST(SortSystemFile, NothingHappensWithoutNameOrSize) {
   t.console.Press(kEsc);
   t.console.Type("1");
   t.console.Press(kEnter);
-  SortSystemFile(t.app);
+  SortSystemFile(t.app.console, t.app.footerNotice);
   EXPECT_EQ(dir.Read("data.qdv"), "cba");
 }
 
@@ -149,7 +150,7 @@ TEST(SortRecords, FailedRenameKeepsTheFile) {
   std::fputs("Xcba", f);
   std::fclose(f);
   TestApp t;
-  SortRecords(t.app, host, 1);
+  SortRecords(t.app.console, t.app.footerNotice, host, 1);
   EXPECT_EQ(t.app.footerNotice, "Datei nicht gefunden.");
   EXPECT_EQ(dir.Read("sort.tmp"), "Xabc");
   f = std::fopen(host.c_str(), "rb");

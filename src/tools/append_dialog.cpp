@@ -1,9 +1,9 @@
-#include "tools/append_file.h"
+#include "tools/append_dialog.h"
 
 #include <string>
 
 #include "platform/cp437.h"
-#include "tools/file_append.h"
+#include "tools/append_copy.h"
 #include "ui/line_editor.h"
 
 namespace dk {
@@ -31,15 +31,14 @@ void DrawAppendScreen(Console& con) {
 }
 
 // The main screen comes at once; its footer keeps the message in view.
-void TellFailure(App& app, std::string_view message) {
-  app.console.Write(message);
-  app.footerNotice = message;
+void TellFailure(Console& con, std::string& footerNotice, std::string_view message) {
+  con.Write(message);
+  footerNotice = message;
 }
 
 }  // namespace
 
-void AppendSystemFile(App& app) {
-  Console& con = app.console;
+void AppendSystemFile(Console& con, std::string& footerNotice) {
   DrawAppendScreen(con);
   std::string target;
   std::string source;
@@ -48,7 +47,7 @@ void AppendSystemFile(App& app) {
   if (target.empty() || source.empty()) return;
 
   FileAppend append;
-  if (!append.Open(target, source)) return TellFailure(app, kNotFound);
+  if (!append.Open(target, source)) return TellFailure(con, footerNotice, kNotFound);
   con.WriteLine("Datei " + source + " wird an " + target + std::string(" angehängt..."_cp));
   switch (append.Copy()) {
     case AppendOutcome::Appended:
@@ -56,9 +55,9 @@ void AppendSystemFile(App& app) {
       con.WriteLine("");
       break;
     case AppendOutcome::CutBack:
-      return TellFailure(app, kCutBack);
+      return TellFailure(con, footerNotice, kCutBack);
     case AppendOutcome::Damaged:
-      return TellFailure(app, kDamaged);
+      return TellFailure(con, footerNotice, kDamaged);
   }
 }
 

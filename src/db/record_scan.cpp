@@ -1,4 +1,4 @@
-#include "browser/record_scan.h"
+#include "db/record_scan.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "browser/browser_state.h"
+#include "db/browser_state.h"
 #include "db/search_values.h"
 
 namespace dk {

@@ -1,5 +1,6 @@
 // The state of one opening of the record browser. Values that outlive an opening (cursor,
-// top record, detail mode, field cursor) live in App::browser.
+// top record, detail mode, field cursor) live in the run's BrowserMemory, the level of the
+// board tree shown in the run's BoardLevel.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "core/run_records.h"
 #include "db/database.h"
 #include "db/record_layout.h"
 #include "db/record_view.h"
@@ -20,9 +21,10 @@ inline bool IsMailList(int kind) {
 }
 
 struct BrowserState {
-  explicit BrowserState(App& a) : app(a) {}
+  BrowserState(BrowserMemory& m, BoardLevel& b) : memory(m), board(b) {}
 
-  App& app;
+  BrowserMemory& memory;
+  BoardLevel& board;
   Database db;
   std::vector<bool> markTable;  // indexed by record number
   std::int64_t markedCount = 0;
@@ -36,15 +38,15 @@ struct BrowserState {
   std::string saveNotice;
 
   int kind() const { return db.kind; }
-  std::int64_t& currentRecord() { return app.browser.currentRecord; }
-  std::int64_t& topRecord() { return app.browser.topRecord; }
-  int& detailMode() { return app.browser.detailMode; }
-  int& fieldCursor() { return app.browser.fieldCursor; }
-  ListContext listContext() const { return {app.board.lineCount, db.insideTriggerFile()}; }
+  std::int64_t& currentRecord() { return memory.currentRecord; }
+  std::int64_t& topRecord() { return memory.topRecord; }
+  int& detailMode() { return memory.detailMode; }
+  int& fieldCursor() { return memory.fieldCursor; }
+  ListContext listContext() const { return {board.lineCount, db.insideTriggerFile()}; }
   // False when the database holds no record the browser shows (the cursor then rests past
   // the end, and the keys that act on the current record do nothing).
   bool HasCurrentRecord() const {
-    const std::int64_t n = app.browser.currentRecord;
+    const std::int64_t n = memory.currentRecord;
     return n >= db.firstShownRecord && n <= db.recordCount;
   }
 

@@ -1,4 +1,4 @@
-#include "tools/append_file.h"
+#include "tools/append_dialog.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -34,7 +34,8 @@ std::string Bytes(std::size_t count, int seed) {
 TEST(AppendSystemFile, ScreenAndFields) {
   TempDir dir;
   TestApp t;
-  EXPECT_THROW(AppendSystemFile(t.app), ScriptUsedUp);  // stops in the first field
+  EXPECT_THROW(AppendSystemFile(t.app.console, t.app.footerNotice),
+               ScriptUsedUp);  // stops in the first field
   const std::string_view lines[] = {
       "Systemdateien Anhängen an bestehende Datenbank"_cp,
       "",
@@ -85,20 +86,20 @@ TEST(AppendSystemFile, EmptyFileAndNewTarget) {
   {
     TestApp t;
     Answer(t, "a.qdv", "empty.qdv");
-    AppendSystemFile(t.app);
+    AppendSystemFile(t.app.console, t.app.footerNotice);
     EXPECT_EQ(dir.Read("a.qdv"), "abc");
   }
   {
     TestApp t;
     Answer(t, "b.qdv", "a.qdv");
-    AppendSystemFile(t.app);
+    AppendSystemFile(t.app.console, t.app.footerNotice);
     EXPECT_EQ(dir.Read("b.qdv"), "abc");
     EXPECT_EQ(t.Row(9).substr(0, 7), "fertig.");
   }
   {
     TestApp t;  // a file appended to itself doubles once
     Answer(t, "a.qdv", "a.qdv");
-    AppendSystemFile(t.app);
+    AppendSystemFile(t.app.console, t.app.footerNotice);
     EXPECT_EQ(dir.Read("a.qdv"), "abcabc");
   }
 }
@@ -121,7 +122,7 @@ TEST(AppendSystemFile, EmptyNameOrEscChangesNothing) {
   auto run = [&](auto script) {
     TestApp t;
     script(t);
-    AppendSystemFile(t.app);
+    AppendSystemFile(t.app.console, t.app.footerNotice);
     EXPECT_EQ(dir.Read("a.qdv"), "abc");
     EXPECT_EQ(t.Row(8), std::string(80, ' '));
   };
@@ -148,7 +149,7 @@ TEST(AppendSystemFile, UserDatabaseOpensAfterAnAppend) {
   dir.Write("users2.qdv", UserRecord("DB0ZZZ") + UserRecord("OE1CCC"));
   TestApp t;
   Answer(t, "users.qdv", "users2.qdv");
-  AppendSystemFile(t.app);
+  AppendSystemFile(t.app.console, t.app.footerNotice);
   ASSERT_EQ(dir.Read("users.qdv").size(), 5u * 512);
 
   t.app.mainMenuChoice = 1;
@@ -187,7 +188,7 @@ TEST(AppendSystemFile, FailedWriteCutsTheTargetBack) {
     TestApp t;
     Answer(t, "users.qdv", "more.qdv");
     FileSizeLimit limit(2 << 20);
-    AppendSystemFile(t.app);
+    AppendSystemFile(t.app.console, t.app.footerNotice);
     EXPECT_EQ(t.app.footerNotice, "Lese- oder Schreibfehler, Zieldatei unverändert."_cp);
     EXPECT_EQ(t.Row(9).substr(0, 48), t.app.footerNotice);
   }
@@ -198,7 +199,7 @@ TEST(AppendSystemFile, FailedWriteCutsTheTargetBack) {
     TestApp t;  // a target the append created is removed again
     Answer(t, "fresh.qdv", "more.qdv");
     FileSizeLimit limit(1 << 20);
-    AppendSystemFile(t.app);
+    AppendSystemFile(t.app.console, t.app.footerNotice);
     EXPECT_FALSE(t.app.footerNotice.empty());
   }
   EXPECT_FALSE(dir.Exists("fresh.qdv"));

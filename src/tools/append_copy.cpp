@@ -1,4 +1,4 @@
-#include "tools/file_append.h"
+#include "tools/append_copy.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "browser/browser_state.h"
+#include "db/browser_state.h"
 
 namespace dk {
 

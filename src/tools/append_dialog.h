@@ -1,0 +1,15 @@
+// Main-menu item 9: appends one system file to another.
+#pragma once
+
+#include <string>
+
+#include "platform/console.h"
+
+namespace dk {
+
+// The dialog: the target and the file to append, then the copy. The names are relative to
+// the current directory. A failure is kept in `footerNotice` for the main screen, which
+// follows.
+void AppendSystemFile(Console& console, std::string& footerNotice);
+
+}  // namespace dk
