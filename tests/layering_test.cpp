@@ -1,0 +1,159 @@
+// The folders of src/ build on each other in one order (DK_LAYERS of the top CMakeLists.txt,
+// bottom up): a file may include headers of its own folder and of the folders below it,
+// never of one above it. Every #include line of src/ is checked against that order, and
+// the folder graph the lines make must have no cycle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace dk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// The folder an include line names: "db" for #include "db/database.h"; empty for a system
+// header or a header of the same folder named without one.
+std::string IncludedFolder(const std::string& line) {
+  std::size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line.compare(at, 8, "#include") != 0) return "";
+  const std::size_t open = line.find('"', at);
+  if (open == std::string::npos) return "";
+  const std::size_t slash = line.find('/', open);
+  const std::size_t close = line.find('"', open + 1);
+  if (slash == std::string::npos || close == std::string::npos || slash > close) return "";
+  return line.substr(open + 1, slash - open - 1);
+}
+
+using FolderGraph = std::map<std::string, std::set<std::string>>;
+
+// A cycle of the folder graph as "a -> b -> a", empty when there is none.
+bool FindCycle(const FolderGraph& graph, const std::string& folder, std::vector<std::string>& path,
+               std::set<std::string>& done, std::string& cycle) {
+  const auto onPath = std::find(path.begin(), path.end(), folder);
+  if (onPath != path.end()) {
+    for (auto f = onPath; f != path.end(); ++f) cycle += *f + " -> ";
+    cycle += folder;
+    return true;
+  }
+  if (done.count(folder)) return false;
+  path.push_back(folder);
+  const auto edges = graph.find(folder);
+  if (edges != graph.end())
+    for (const std::string& next : edges->second)
+      if (FindCycle(graph, next, path, done, cycle)) return true;
+  path.pop_back();
+  done.insert(folder);
+  return false;
+}
+
+// Every breach of the order in the tree at `src`, one message each, naming file and line.
+std::vector<std::string> LayeringFaults(const fs::path& src,
+                                        const std::vector<std::string>& layers) {
+  std::vector<std::string> faults;
+  auto rank = [&layers](const std::string& folder) {
+    return std::find(layers.begin(), layers.end(), folder) - layers.begin();
+  };
+  const auto unknown = static_cast<std::ptrdiff_t>(layers.size());
+  FolderGraph graph;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    const std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    const fs::path relative = fs::relative(file, src);
+    const std::string name = "src/" + relative.generic_string();
+    const std::string folder = relative.begin()->string();
+    if (rank(folder) == unknown) {
+      faults.push_back(name + ": folder " + folder + " is not in the layer order");
+      continue;
+    }
+    std::ifstream in(file);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      const std::string used = IncludedFolder(line);
+      if (used.empty() || used == folder) continue;
+      graph[folder].insert(used);
+      const std::string where = name + ":" + std::to_string(number) + ": ";
+      if (rank(used) == unknown) {
+        faults.push_back(where + "includes " + used + "/, which is not in the layer order");
+      } else if (rank(used) > rank(folder)) {
+        faults.push_back(where + folder + " includes " + used + "/, a folder above it");
+      }
+    }
+  }
+  std::vector<std::string> path;
+  std::set<std::string> done;
+  for (const auto& [folder, edges] : graph) {
+    std::string cycle;
+    if (FindCycle(graph, folder, path, done, cycle)) {
+      faults.push_back("folder cycle: " + cycle);
+      break;
+    }
+  }
+  return faults;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+TEST(Layering, EveryIncludeOfSrcPointsDownward) {
+  const std::vector<std::string> layers = Words(DK_LAYERS);
+  ASSERT_GE(layers.size(), 2u);
+  EXPECT_EQ(layers.front(), "platform");
+  EXPECT_EQ(layers.back(), "app");
+  const std::vector<std::string> faults = LayeringFaults(fs::path(DK_SOURCE_DIR) / "src", layers);
+  EXPECT_TRUE(faults.empty()) << Joined(faults);
+}
+
+// A small tree with one breach of each kind, so the check above is known to see them.
+TEST(Layering, NamesFileAndLineOfAnUpwardIncludeAndTheCycle) {
+  TempDir dir;
+  dir.MakeDir("src/low");
+  dir.MakeDir("src/high");
+  dir.MakeDir("src/stray");
+  dir.Write("src/low/a.h", "#pragma once\n#include <string>\n#include \"low/b.h\"\n");
+  dir.Write("src/low/a.cpp", "#include \"low/a.h\"\n\n  #include \"high/c.h\"\n");
+  dir.Write("src/high/c.h", "#pragma once\n#include \"low/a.h\"\n#include \"nowhere/d.h\"\n");
+  dir.Write("src/stray/e.h", "#pragma once\n");
+  const std::vector<std::string> faults =
+      LayeringFaults(fs::path(dir.path()) / "src", {"low", "high"});
+  EXPECT_EQ(faults, (std::vector<std::string>{
+                        "src/high/c.h:3: includes nowhere/, which is not in the layer order",
+                        "src/low/a.cpp:3: low includes high/, a folder above it",
+                        "src/stray/e.h: folder stray is not in the layer order",
+                        "folder cycle: high -> low -> high",
+                    }));
+}
+
+TEST(Layering, ATreeThatKeepsTheOrderHasNoFault) {
+  TempDir dir;
+  dir.MakeDir("src/low");
+  dir.MakeDir("src/high");
+  dir.Write("src/low/a.h", "#pragma once\n#include \"low/b.h\"\n");
+  dir.Write("src/high/c.cpp", "#include \"high/c.h\"\n#include \"low/a.h\"\n");
+  EXPECT_TRUE(LayeringFaults(fs::path(dir.path()) / "src", {"low", "high"}).empty());
+}
+
+}  // namespace
+}  // namespace dk::testing
