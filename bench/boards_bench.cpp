@@ -191,7 +191,7 @@ void BM_SaveLargeBoardUnchanged(benchmark::State& state) {
   dk::BrowserSession browser = dk::SessionOf(m.app);
   dk::OpenDatabase(m.app.console, m.app.config, m.app.board, m.app.mainMenuChoice,
                    m.app.footerNotice, browser.db);
-  dk::SaveMailList(browser);
+  (void)dk::SaveMailList(browser);
   for (auto _ : state) {
     if (!dk::SaveMailList(browser)) state.SkipWithError("save failed");
   }

@@ -12,7 +12,7 @@ namespace dk {
 // header and title line of every mail file after them. A level without a list of its own
 // gets none. False when LIST.QDV or a mail file could not be written; each file is then
 // either as it was or wholly new. Nothing is shown.
-bool SaveMailList(BrowserState& state);
+[[nodiscard]] bool SaveMailList(BrowserState& state);
 
 // Puts the header line and the title line of a mail file in line with its list record
 // (`record`, decoded in `view`). A missing mail file, one with fewer than four lines, and

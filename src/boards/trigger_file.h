@@ -22,6 +22,6 @@ std::string ResolveInfoBoard(const ToolConfig& config, std::string board);
 // Writes the rows back as the lines of the trigger file and closes the browser's files. An
 // emptied trigger file is deleted. False when the file could not be written or deleted (it
 // is then as before); nothing is shown.
-bool WriteTriggerFile(BrowserState& state);
+[[nodiscard]] bool WriteTriggerFile(BrowserState& state);
 
 }  // namespace dk

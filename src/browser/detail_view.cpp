@@ -229,15 +229,9 @@ void PutCopiedField(EditField field, std::string_view bytes, std::string& record
 }
 
 // The whole field, as it now stands in the current record, goes into every marked record.
-void CopyIntoMarked(BrowserSession& state, EditField field) {
-  Database& db = state.db;
-  const std::string bytes(FieldBytes(db.record, StoredRange(field)));
-  for (std::int64_t n = db.firstShownRecord; n <= db.recordCount; ++n) {
-    if (!state.IsMarked(n)) continue;
-    db.ReadRecord(n);
-    PutCopiedField(field, bytes, db.record);
-    db.WriteRecord(n);
-  }
+[[nodiscard]] bool CopyFieldIntoMarked(BrowserSession& state, EditField field) {
+  const std::string bytes(FieldBytes(state.db.record, StoredRange(field)));
+  return CopyIntoMarked(state, [&](std::string& record) { PutCopiedField(field, bytes, record); });
 }
 
 }  // namespace
@@ -280,8 +274,8 @@ void EditDetailField(BrowserSession& state) {
   const std::optional<EditField> stored =
       kind == kUsers && state.flagCursor > 0 ? EditMarkedFlag(state) : EditMarkedField(state);
   if (!stored) return;
-  db.WriteRecord(current);
-  if (state.markedCount > 0) CopyIntoMarked(state, *stored);
+  (void)db.WriteRecord(current);
+  if (state.markedCount > 0) (void)CopyFieldIntoMarked(state, *stored);
   if (state.markedCount > 0 || kind == kBids) state.ReadAndDecode(current);
   state.redrawRequested = true;
 }

@@ -57,15 +57,10 @@ void RunEditorOnMail(BrowserSession& state) {
 }
 
 // The field as it now stands in the current record, copied into every marked record.
-void CopyIntoMarked(BrowserSession& state, FieldRange range) {
-  Database& db = state.db;
-  const std::string source = db.record;
-  for (std::int64_t n = db.firstShownRecord; n <= db.recordCount; ++n) {
-    if (!state.IsMarked(n)) continue;
-    db.ReadRecord(n);
-    PutField(db.record, range, FieldBytes(source, range));
-    db.WriteRecord(n);
-  }
+[[nodiscard]] bool CopyFieldIntoMarked(BrowserSession& state, FieldRange range) {
+  const std::string source = state.db.record;
+  return CopyIntoMarked(
+      state, [&](std::string& record) { PutField(record, range, FieldBytes(source, range)); });
 }
 
 }  // namespace
@@ -113,8 +108,8 @@ void EditListDetailField(BrowserSession& state) {
   const std::int64_t current = state.currentRecord();
   db.ReadRecord(current);
   EncodeField(target.field, text, db.record);
-  db.WriteRecord(current);
-  if (state.markedCount > 0) CopyIntoMarked(state, StoredRange(target.field));
+  (void)db.WriteRecord(current);
+  if (state.markedCount > 0) (void)CopyFieldIntoMarked(state, StoredRange(target.field));
   state.ReadAndDecode(current);
   state.redrawRequested = true;
 }

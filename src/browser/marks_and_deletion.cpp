@@ -35,15 +35,13 @@ void DeleteRecords(BrowserSession& state) {
     } else {
       EraseRecord(kind, n, lineCount, db.record);
     }
-    db.WriteRecord(n);
+    (void)db.WriteRecord(n);
   };
   if (state.markedCount == 0) {
     change(state.currentRecord());
     return;
   }
-  for (std::int64_t n = db.firstShownRecord; n <= db.recordCount; ++n) {
-    if (state.IsMarked(n)) change(n);
-  }
+  state.ForEachMarked(change);
 }
 
 }  // namespace dk

@@ -37,4 +37,19 @@ void BrowserState::DropMarks() {
   markedBytes = 0;
 }
 
+void BrowserState::ForEachMarked(const std::function<void(std::int64_t)>& visit) const {
+  for (std::int64_t n = db.firstShownRecord; n <= db.recordCount; ++n)
+    if (IsMarked(n)) visit(n);
+}
+
+bool CopyIntoMarked(BrowserState& state, const std::function<void(std::string& record)>& change) {
+  bool written = true;
+  state.ForEachMarked([&](std::int64_t n) {
+    state.db.ReadRecord(n);
+    change(state.db.record);
+    written = state.db.WriteRecord(n) && written;
+  });
+  return written;
+}
+
 }  // namespace dk

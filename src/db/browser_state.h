@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,13 @@ struct BrowserState {
   void Mark(std::int64_t n, double weight);
   void Unmark(std::int64_t n, double weight);
   void DropMarks();
+  // Calls `visit` with the number of every marked record, from the first shown record on.
+  void ForEachMarked(const std::function<void(std::int64_t)>& visit) const;
 };
+
+// Reads every marked record, lets `change` change its bytes and writes it back. False when
+// a record could not be written; the others are written all the same.
+[[nodiscard]] bool CopyIntoMarked(BrowserState& state,
+                                  const std::function<void(std::string& record)>& change);
 
 }  // namespace dk

@@ -28,7 +28,7 @@ struct Database {
   // Reads record n (and link record n inside a trigger file) into `record` / `link`.
   bool ReadRecord(std::int64_t n);
   // Writes `record` as record n. Never grows the file: n must lie inside it.
-  bool WriteRecord(std::int64_t n);
+  [[nodiscard]] bool WriteRecord(std::int64_t n);
   void Close();
 };
 
@@ -41,8 +41,8 @@ std::string TriggerLinkListName(const ToolConfig& config);
 // Copies mailbox path + file to its working copy, byte for byte, replacing an older copy.
 // False when the file cannot be opened ("Datei nicht gefunden.") or the copy cannot be
 // made; the message is written on row 3 and kept in `footerNotice` for the main screen.
-bool MakeWorkingCopy(Console& console, const ToolConfig& config, std::string& footerNotice,
-                     int kind);
+[[nodiscard]] bool MakeWorkingCopy(Console& console, const ToolConfig& config,
+                                   std::string& footerNotice, int kind);
 
 // Opens the database of main-menu item `kind`: draws the frame and "Datei wird geladen...",
 // makes and opens the working copy (kinds 1 to 3) or opens the board work list (kinds 4 to

@@ -45,11 +45,11 @@ void ExportMail(Console& console, BrowserState& state) {
     exportMail(state.view);
   } else {
     RecordView view;
-    for (std::int64_t n = state.board.lineCount + 1; n <= state.db.recordCount; ++n) {
-      if (!state.IsMarked(n)) continue;
+    state.ForEachMarked([&](std::int64_t n) {
+      if (n <= state.board.lineCount) return;  // an entry row has no mail file
       state.ReadAndDecode(n, view);
       exportMail(view);
-    }
+    });
     state.ReadAndDecode(state.currentRecord());
   }
   if (!skipped.empty()) ReportSkipped(console, skipped);

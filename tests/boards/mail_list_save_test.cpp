@@ -115,7 +115,7 @@ TEST(SaveMailList, ErasedRowsAreWrittenWithTheirState) {
   b.Open({erased, Sample("1000002", "bleibt")});
   b.state->db.ReadRecord(1);
   b.state->db.record[14] = 'E';
-  b.state->db.WriteRecord(1);
+  EXPECT_TRUE(b.state->db.WriteRecord(1));
   ASSERT_TRUE(b.Save());
   erased.state = 'E';
   EXPECT_EQ(b.dir.Read("BOX/USER/DL1ABC/LIST.QDV"),

@@ -215,7 +215,7 @@ TEST(WriteTriggerFile, EmptiedFileIsDeleted) {
   for (std::int64_t n = 1; n <= db.recordCount; ++n) {
     db.ReadRecord(n);
     EraseRecord(kTriggers, n, 0, db.record);
-    db.WriteRecord(n);
+    EXPECT_TRUE(db.WriteRecord(n));
   }
   ASSERT_TRUE(b.Save());
   EXPECT_FALSE(b.dir.Exists("BOX/FWD/M_DB0XYZ.QDV"));
