@@ -9,6 +9,7 @@
 #include "platform/dos_path.h"
 #include "ui/callsign.h"
 #include "ui/number_format.h"
+#include "ui/screen_frame.h"
 #include "ui/text_helpers.h"
 
 namespace dk {
@@ -156,7 +157,7 @@ bool ReadOwnMailRows(const std::string& listName, std::string& mailRows) {
 void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& init,
                BoardLevel& board, int kind) {
   console.WriteAt(2, 1, kLightCyan, kBlue, "Datenbank durchsuchen");
-  console.WriteAt(3, 1, kLightCyan, kBlue, "bitte warten...");
+  ShowPleaseWait(console);
   board.lineCount = 0;
   board.triggerKind.clear();
   board.listSeen = false;

@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "ui/number_format.h"
 #include "ui/progress_bar.h"
+#include "ui/screen_frame.h"
 
 namespace dk {
 
@@ -32,7 +33,7 @@ void Count(const SearchValues& v, Counts& counts) {
 void ShowResult(Console& con, std::int64_t total, const Counts& counts) {
   con.WriteAt(3, 1, kGrey, kBlue, std::string(80, ' '));
   con.SetColor(kGrey, kBlack);
-  for (int row = 5; row <= 19; ++row) con.WriteAt(row, 1, kGrey, kBlack, std::string(80, ' '));
+  ClearWorkArea(con);
   con.SetCursor(6, 1);
   con.WriteLine(FormatNumber(static_cast<double>(total)) + std::string("User gezählt"_cp));
   con.WriteLine("User ohne Home-BBS: " + FormatNumber(counts.withoutHome));
@@ -46,7 +47,7 @@ void UserStatistics(Console& con, BrowserState& state) {
   const std::int64_t total = state.db.recordCount;
   Counts counts;
   con.WriteAt(2, 1, kLightCyan, kBlue, "Statistikberechnung");
-  con.WriteAt(3, 1, kLightCyan, kBlue, "bitte warten...");
+  ShowPleaseWait(con);
   con.WriteAt(3, 50, kBlue, kBlack, std::string(20, ' '));
 
   RecordScan scan(state);

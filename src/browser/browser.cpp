@@ -25,7 +25,7 @@ void ReadCurrentRecord(BrowserSession& state, std::int64_t& detailRecord) {
   if (state.detailMode() != 1 || !state.HasCurrentRecord()) return;
   if (state.detailWasOpen == 1 && detailRecord == n) return;
   Console& con = state.console;
-  con.WriteAt(3, 1, kLightCyan, kBlue, "bitte warten...");
+  ShowPleaseWait(con);
   DecodeRecord(kind, state.db.record, n, state.listContext(), state.db.link, state.view);
   DecodeDetail(kind, state.db.record, state.view);
   con.WriteAt(3, 1, kLightCyan, kBlue, std::string(20, ' '));

@@ -9,6 +9,7 @@
 #include "ui/callsign.h"
 #include "ui/line_editor.h"
 #include "ui/number_format.h"
+#include "ui/screen_frame.h"
 #include "ui/text_helpers.h"
 
 namespace dk {
@@ -250,7 +251,7 @@ void DrawDetailView(BrowserSession& state) {
     con.WriteAt(row++, 1, kBrown, kBlack,
                 RowOf(std::string(layout.label) + ShownValue(kind, layout, v)));
   }
-  for (; row <= 19; ++row) con.WriteAt(row, 1, kGrey, kBlack, std::string(80, ' '));
+  ClearWorkArea(con, row);
   if (kind == kUsers) DrawUserExtras(con, v);
   if (kind == kBoxes) DrawBoxExtras(con, v);
 

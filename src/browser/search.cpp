@@ -4,11 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "browser/list_view.h"
 #include "db/record_scan.h"
 #include "platform/dos_path.h"
 #include "ui/line_editor.h"
 #include "ui/number_format.h"
 #include "ui/progress_bar.h"
+#include "ui/screen_frame.h"
 
 namespace dk {
 
@@ -119,22 +121,11 @@ bool Matches(int found, int mode) {
   }
 }
 
-void MarkedLineForProgress(BrowserSession& state) {
-  std::string line;
-  if (state.markedCount > 0) {
-    line = "Markiert:" + FormatNumber(static_cast<double>(state.markedCount)) + "(" +
-           FormatNumber(state.markedBytes) + "Bytes)" + std::string(40, ' ');
-  } else {
-    line = std::string(80, ' ');
-  }
-  state.console.WriteAt(21, 1, kGrey, kBlue, line.substr(0, 80));
-}
-
 void ShowProgress(BrowserSession& state, std::int64_t j) {
   Console& con = state.console;
   const double percent = ProgressPercent(j, state.db.recordCount);
   DrawProgress(con, 3, static_cast<std::size_t>(std::floor(percent / 5)), percent, kBlack, kBlue);
-  MarkedLineForProgress(state);
+  DrawMarkedLine(state);
 }
 
 // Functions 1 to 3: look for the term, showing progress, until Esc or a find.
@@ -191,7 +182,7 @@ void RunSearch(BrowserSession& state, int function) {
   if (function >= kFindNext && function <= kUnmarkMatches) {
     if (!AskSearchTerm(state.console, state.remembered)) return;
     con.WriteAt(3, 50, kBlue, kBlack, std::string(20, ' '));
-    con.WriteAt(3, 1, kLightCyan, kBlue, "bitte warten...");
+    ShowPleaseWait(con);
     SearchForTerm(state, function);
   } else if (function >= kMarkAll && function <= kInvert) {
     ChangeAllMarks(state, function);
