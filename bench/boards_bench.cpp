@@ -160,7 +160,7 @@ void BM_TopLevelScan(benchmark::State& state) {
   Mailbox& m = TheMailbox();
   m.Level("");
   for (auto _ : state)
-    dk::BoardScan(m.app.console, m.app.config, m.app.init, m.app.board, m.app.mainMenuChoice);
+    dk::BoardScan(m.app.console, m.app.config, m.app.init, m.app.board, ChosenDatabase(m.app));
   state.counters["rows"] = static_cast<double>(m.app.board.lineCount);
 }
 
@@ -173,7 +173,7 @@ void BM_StepIntoLargeBoard(benchmark::State& state) {
   Mailbox& m = TheMailbox();
   m.Level(std::string("\\") + kLargeBoard);
   for (auto _ : state)
-    dk::BoardScan(m.app.console, m.app.config, m.app.init, m.app.board, m.app.mainMenuChoice);
+    dk::BoardScan(m.app.console, m.app.config, m.app.init, m.app.board, ChosenDatabase(m.app));
 }
 
 void BM_LargeBoardListAndReadList(benchmark::State& state) {
@@ -187,9 +187,9 @@ void BM_LargeBoardListAndReadList(benchmark::State& state) {
 void BM_SaveLargeBoardUnchanged(benchmark::State& state) {
   Mailbox& m = TheMailbox();
   m.Level(std::string("\\") + kLargeBoard);
-  dk::BoardScan(m.app.console, m.app.config, m.app.init, m.app.board, m.app.mainMenuChoice);
+  dk::BoardScan(m.app.console, m.app.config, m.app.init, m.app.board, ChosenDatabase(m.app));
   dk::BrowserSession browser = dk::SessionOf(m.app);
-  dk::OpenDatabase(m.app.console, m.app.config, m.app.board, m.app.mainMenuChoice,
+  dk::OpenDatabase(m.app.console, m.app.config, m.app.board, ChosenDatabase(m.app),
                    m.app.footerNotice, browser.db);
   (void)dk::SaveMailList(browser);
   for (auto _ : state) {

@@ -76,7 +76,7 @@ struct BenchBox {
   // Opens the work list as the browser holds it inside the board.
   void OpenWorkList(BrowserSession& state, const std::string& rows) {
     Write("box/temp/dpkr2.tmp", rows);
-    state.db.kind = 4;
+    state.db.kind = kUserMail;
     state.db.fileName = "box\\temp\\dpkr2.tmp";
     state.db.file.Open(state.db.fileName, 128);
     state.db.recordCount = state.db.file.Count();

@@ -85,7 +85,7 @@ struct Browser {
     app.config.mailboxPath = kMailboxPath;
     app.mainMenuChoice = dk::kUsers;
     state.db.kind = dk::kUsers;
-    if (!dk::OpenDatabase(app.console, app.config, app.board, app.mainMenuChoice, app.footerNotice,
+    if (!dk::OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app), app.footerNotice,
                           state.db))
       std::abort();
     state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);

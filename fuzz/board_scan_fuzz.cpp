@@ -20,7 +20,7 @@ void ScanLevel(App& app, int kind, const std::string& root, const std::string& s
   app.board.subPath = subPath;
   app.board.depth = depth;
   app.board.scanRoot = root + subPath;
-  BoardScan(app.console, app.config, app.init, app.board, app.mainMenuChoice);
+  BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
 }
 
 // An entry row: a NUL-padded name, decimal numbers in their fields (a size of more digits

@@ -35,7 +35,7 @@ constexpr std::array kBidFields = {EditField::kBidBid, EditField::kBidBoard};
 constexpr std::array kListFields = {EditField::kListFrom, EditField::kListAtBbs,
                                     EditField::kListTitle, EditField::kListBid};
 
-void CheckWidths(int kind, const RecordView& v) {
+void CheckWidths(DatabaseKind kind, const RecordView& v) {
   Check(v.fileNameText.size() <= 8, "file name wider than its field");
   Check(v.title23.size() <= 23, "short title too long");
   Check(v.header52.size() <= 52, "short header too long");
@@ -63,8 +63,8 @@ void CheckOnlyInside(const std::string& before, const std::string& after, FieldR
 }
 
 template <std::size_t N>
-void StoreEdits(int kind, const std::array<EditField, N>& fields, const std::string& record,
-                const std::string& text) {
+void StoreEdits(DatabaseKind kind, const std::array<EditField, N>& fields,
+                const std::string& record, const std::string& text) {
   for (EditField field : fields) {
     std::string edited = record;
     EncodeField(field, text, edited);
@@ -75,7 +75,7 @@ void StoreEdits(int kind, const std::array<EditField, N>& fields, const std::str
   }
 }
 
-void EraseAndRestore(int kind, std::int64_t number, std::int64_t lineCount,
+void EraseAndRestore(DatabaseKind kind, std::int64_t number, std::int64_t lineCount,
                      const std::string& record) {
   std::string erased = record;
   EraseRecord(kind, number, lineCount, erased);
@@ -99,7 +99,7 @@ void EraseAndRestore(int kind, std::int64_t number, std::int64_t lineCount,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  const int kind = 1 + data[0] % 6;
+  const auto kind = static_cast<DatabaseKind>(1 + data[0] % 6);
   const std::int64_t lineCount = data[1] % 4;
   const std::int64_t number = 1 + data[2] % 8;
   const bool insideTrigger = kind == kTriggers && (data[3] & 1) != 0;

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app.board.subPath = "\\TRIGGER";
   app.board.enteredName = entered;
   app.board.scanRoot = "BOX\\FWD\\TRIGGER";
-  BoardScan(app.console, app.config, app.init, app.board, app.mainMenuChoice);
+  BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
 
   const std::string rows = box.dir.Read("BOX/temp/dpkr2.tmp");
   const std::string links = box.dir.Read("BOX/temp/dpkr4.tmp");
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   BrowserSession state = SessionOf(app);
-  Check(OpenDatabase(app.console, app.config, app.board, app.mainMenuChoice, app.footerNotice,
+  Check(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app), app.footerNotice,
                      state.db),
         "the trigger file's work list did not open");
   const bool known =

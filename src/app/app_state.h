@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/run_records.h"
+#include "db/record_layout.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/process.h"
@@ -28,5 +29,10 @@ struct App {
   // A message for the sysop that the next main screen shows in its footer.
   std::string footerNotice;
 };
+
+// While items 1 to 6 run, the main-menu choice names the database shown.
+inline DatabaseKind ChosenDatabase(const App& app) {
+  return static_cast<DatabaseKind>(app.mainMenuChoice);
+}
 
 }  // namespace dk

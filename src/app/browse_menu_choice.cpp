@@ -11,7 +11,7 @@ BrowserSession SessionOf(App& app) {
 
 Next BrowseMenuChoice(App& app) {
   BrowserSession state = SessionOf(app);
-  return OpenAndBrowse(state, app.mainMenuChoice);
+  return OpenAndBrowse(state, ChosenDatabase(app));
 }
 
 }  // namespace dk

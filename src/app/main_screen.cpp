@@ -93,7 +93,7 @@ Next RunMenuChoice(App& app) {
         EditMailboxFile(app, choice);
         return Next::MainScreen;
     }
-    BoardScan(app.console, app.config, app.init, app.board, choice);
+    BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     return BrowseMenuChoice(app);
   }
   switch (choice) {

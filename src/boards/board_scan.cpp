@@ -122,7 +122,7 @@ bool IsTriggerName(const std::string& name) {
 }
 
 // Entry rows of the level, in the order the file system lists its entries.
-void ScanEntries(BoardLevel& board, int kind, const std::vector<std::string>& listing,
+void ScanEntries(BoardLevel& board, DatabaseKind kind, const std::vector<std::string>& listing,
                  std::string& rows) {
   const std::string& root = board.scanRoot;
   for (const std::string& entry : listing) {
@@ -155,7 +155,7 @@ bool ReadOwnMailRows(const std::string& listName, std::string& mailRows) {
 }  // namespace
 
 void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& init,
-               BoardLevel& board, int kind) {
+               BoardLevel& board, DatabaseKind kind) {
   console.WriteAt(2, 1, kLightCyan, kBlue, "Datenbank durchsuchen");
   ShowPleaseWait(console);
   board.lineCount = 0;

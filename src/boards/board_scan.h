@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/run_records.h"
+#include "db/record_layout.h"
 #include "platform/console.h"
 
 namespace dk {
@@ -12,6 +13,6 @@ namespace dk {
 // without a mail list, or the level's own mail rows. Inside a trigger file it reads that
 // file instead. Sets the board line count, the list-seen flag and the trigger kind.
 void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& init,
-               BoardLevel& board, int kind);
+               BoardLevel& board, DatabaseKind kind);
 
 }  // namespace dk

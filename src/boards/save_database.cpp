@@ -11,7 +11,7 @@ namespace dk {
 
 namespace {
 
-std::string SaveFailedNotice(int kind) {
+std::string SaveFailedNotice(DatabaseKind kind) {
   const std::string file = SystemFileName(kind);
   return std::string("Speichern fehlgeschlagen: "_cp) + file +
          std::string(" unverändert, Änderungen in 2"_cp) + file;
@@ -20,7 +20,7 @@ std::string SaveFailedNotice(int kind) {
 // The working copy goes in the place of the mailbox's file in one rename, so the mailbox
 // finds either the old file or the new one, never none. The copy is on disk before that.
 bool ReplaceSystemFile(const ToolConfig& config, BrowserState& state) {
-  const int kind = state.kind();
+  const DatabaseKind kind = state.kind();
   const std::string workingCopy = WorkingCopyName(config, kind);
   state.db.Close();
   RecordFile copy;

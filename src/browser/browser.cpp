@@ -17,7 +17,7 @@ namespace {
 void ReadCurrentRecord(BrowserSession& state, std::int64_t& detailRecord) {
   const std::int64_t n = state.currentRecord();
   state.db.ReadRecord(n);
-  const int kind = state.kind();
+  const DatabaseKind kind = state.kind();
   if (kind != kUsers && kind != kBoxes) {
     DecodeRecord(kind, state.db.record, n, state.listContext(), state.db.link, state.view);
     return;
@@ -40,7 +40,7 @@ void DrawBoardRoot(BrowserSession& state) {
 
 }  // namespace
 
-Next OpenAndBrowse(BrowserSession& state, int kind) {
+Next OpenAndBrowse(BrowserSession& state, DatabaseKind kind) {
   if (!OpenDatabase(state.console, state.config, state.board, kind, state.footerNotice, state.db)) {
     // The main screen starts the board tree at its top again.
     state.board.depth = 0;

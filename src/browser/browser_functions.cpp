@@ -38,7 +38,7 @@ constexpr int kDelete = 8;
 constexpr int kEditOrStatistics = 7;
 
 // The last item of every menu, "ESC  Ende".
-int LeaveItem(int kind) {
+int LeaveItem(DatabaseKind kind) {
   return IsMailList(kind) ? 15 : 11;
 }
 
@@ -75,6 +75,9 @@ void EditOrStatistics(BrowserSession& state) {
       }
       break;
     }
+    case kBoxes:
+    case kBids:
+      break;  // F1 offers nothing in these databases
   }
 }
 

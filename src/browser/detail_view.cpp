@@ -62,7 +62,7 @@ constexpr FieldSpec kBidFields[] = {
     {"  Board     : ", &RecordView::boardText, 20, EditField::kBidBoard},
 };
 
-std::span<const FieldSpec> FieldsOf(int kind) {
+std::span<const FieldSpec> FieldsOf(DatabaseKind kind) {
   switch (kind) {
     case kUsers:
       return kUserFields;
@@ -97,14 +97,14 @@ std::string Masked(const std::string& secret) {
 
 // The text the editor starts from: the field's own value, which the screen may show
 // differently (masked, with the time beside it, BEL as blank).
-std::string EditorText(int kind, const FieldSpec& layout, const RecordView& v) {
+std::string EditorText(DatabaseKind kind, const FieldSpec& layout, const RecordView& v) {
   if (kind == kUsers && layout.field == EditField::kUserUfwdLink && v.ufwdLinkText.empty()) {
     return "disabled";
   }
   return v.*layout.value;
 }
 
-std::string ShownValue(int kind, const FieldSpec& layout, const RecordView& v) {
+std::string ShownValue(DatabaseKind kind, const FieldSpec& layout, const RecordView& v) {
   if (kind != kUsers) return v.*layout.value;
   switch (layout.field) {
     case EditField::kUserHomeBbs:
@@ -238,7 +238,7 @@ void PutCopiedField(EditField field, std::string_view bytes, std::string& record
 }  // namespace
 
 void DrawDetailView(BrowserSession& state) {
-  const int kind = state.kind();
+  const DatabaseKind kind = state.kind();
   if (kind >= kUserMail) {
     DrawListDetailView(state);
     return;
@@ -263,7 +263,7 @@ void DrawDetailView(BrowserSession& state) {
 }
 
 void EditDetailField(BrowserSession& state) {
-  const int kind = state.kind();
+  const DatabaseKind kind = state.kind();
   if (kind >= kUserMail) {
     EditListDetailField(state);
     return;

@@ -14,7 +14,7 @@ constexpr int kDeleteFunction = 8;
 
 // The function a key chooses in the database shown, in list and detail mode alike; 0 for
 // none.
-int FunctionOfKey(int kind, Key key) {
+int FunctionOfKey(DatabaseKind kind, Key key) {
   if (key.Is('+')) return 2;
   if (key.Is('-')) return 3;
   const bool mailList = IsMailList(kind);

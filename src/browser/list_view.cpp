@@ -26,7 +26,7 @@ struct Heading {
   int column;
 };
 
-std::string_view DatabaseTitle(int kind) {
+std::string_view DatabaseTitle(DatabaseKind kind) {
   switch (kind) {
     case kUsers:
       return "User-Eintrag";
@@ -46,7 +46,7 @@ std::string_view DatabaseTitle(int kind) {
 }
 
 // The list headings besides the user flag heading, which is written in every mode.
-std::vector<Heading> ListHeadings(int kind, int depth, const std::string& triggerKind) {
+std::vector<Heading> ListHeadings(DatabaseKind kind, int depth, const std::string& triggerKind) {
   switch (kind) {
     case kUsers:
       return {{"Call ", 1}, {" Name ", 9}, {" @ ", 34}, {" Sp ", 42}};
@@ -141,7 +141,7 @@ void ClampWindow(BrowserSession& state) {
   if (state.flagCursor < 0) state.flagCursor = 11;
 }
 
-std::string ListRowText(int kind, const RecordView& v) {
+std::string ListRowText(DatabaseKind kind, const RecordView& v) {
   std::string row;
   switch (kind) {
     case kUsers:

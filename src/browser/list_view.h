@@ -20,7 +20,7 @@ int LastWindowRow(const BrowserSession& state);
 void ClampWindow(BrowserSession& state);
 
 // The 80 characters a record shows as in the list of its kind.
-std::string ListRowText(int kind, const RecordView& view);
+std::string ListRowText(DatabaseKind kind, const RecordView& view);
 
 // Window rows 5 onward, each drawn over its whole width in the colour of its mark.
 void DrawRecordRows(BrowserSession& state);

@@ -20,7 +20,7 @@ void ToggleMarkAndAdvance(BrowserSession& state) {
 
 void DeleteRecords(BrowserSession& state) {
   if (!state.HasCurrentRecord()) return;
-  const int kind = state.kind();
+  const DatabaseKind kind = state.kind();
   const std::int64_t lineCount = state.board.lineCount;
   bool restore = false;
   if (IsMailList(kind)) {

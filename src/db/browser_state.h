@@ -17,7 +17,7 @@
 namespace dk {
 
 // The user-mail and info-mail databases: board trees whose boards hold mail lists.
-inline bool IsMailList(int kind) {
+inline bool IsMailList(DatabaseKind kind) {
   return kind == kUserMail || kind == kInfoMail;
 }
 
@@ -38,7 +38,7 @@ struct BrowserState {
   // footer keeps telling the sysop, and leaving keeps the copy.
   std::string saveNotice;
 
-  int kind() const { return db.kind; }
+  DatabaseKind kind() const { return db.kind; }
   std::int64_t& currentRecord() { return memory.currentRecord; }
   std::int64_t& topRecord() { return memory.topRecord; }
   int& detailMode() { return memory.detailMode; }

@@ -23,7 +23,7 @@ void Database::Close() {
   links.Close();
 }
 
-std::string WorkingCopyName(const ToolConfig& config, int kind) {
+std::string WorkingCopyName(const ToolConfig& config, DatabaseKind kind) {
   return config.mailboxPath + "2" + SystemFileName(kind);
 }
 
@@ -48,7 +48,7 @@ void TellSysop(Console& console, std::string& footerNotice, std::string_view mes
   footerNotice = message;
 }
 
-int EditableFieldCount(int kind, bool insideTriggerFile) {
+int EditableFieldCount(DatabaseKind kind, bool insideTriggerFile) {
   switch (kind) {
     case kUsers:
       return 14;
@@ -64,7 +64,7 @@ int EditableFieldCount(int kind, bool insideTriggerFile) {
 }  // namespace
 
 bool MakeWorkingCopy(Console& console, const ToolConfig& config, std::string& footerNotice,
-                     int kind) {
+                     DatabaseKind kind) {
   const std::string file = config.mailboxPath + SystemFileName(kind);
   if (!FileExists(file)) {
     TellSysop(console, footerNotice, kNotFound);
@@ -82,8 +82,8 @@ bool MakeWorkingCopy(Console& console, const ToolConfig& config, std::string& fo
   return true;
 }
 
-bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& board, int kind,
-                  std::string& footerNotice, Database& db) {
+bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& board,
+                  DatabaseKind kind, std::string& footerNotice, Database& db) {
   db.Close();
   db.kind = kind;
   db.record.clear();

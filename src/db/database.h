@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/run_records.h"
+#include "db/record_layout.h"
 #include "db/record_view.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
@@ -12,7 +13,7 @@
 namespace dk {
 
 struct Database {
-  int kind = 0;
+  DatabaseKind kind{};   // none before the first opening
   std::string fileName;  // DOS name of the working file (working copy or board work list)
   RecordFile file;
   RecordFile links;  // the trigger link list, inside a trigger file only
@@ -33,7 +34,7 @@ struct Database {
 };
 
 // The working copy of a mailbox file of kinds 1 to 3: "2" + the file's name, beside it.
-std::string WorkingCopyName(const ToolConfig& config, int kind);
+std::string WorkingCopyName(const ToolConfig& config, DatabaseKind kind);
 // The board work list "temp\dpkr2.tmp" and trigger link list "temp\dpkr4.tmp".
 std::string BoardWorkListName(const ToolConfig& config);
 std::string TriggerLinkListName(const ToolConfig& config);
@@ -42,7 +43,7 @@ std::string TriggerLinkListName(const ToolConfig& config);
 // False when the file cannot be opened ("Datei nicht gefunden.") or the copy cannot be
 // made; the message is written on row 3 and kept in `footerNotice` for the main screen.
 [[nodiscard]] bool MakeWorkingCopy(Console& console, const ToolConfig& config,
-                                   std::string& footerNotice, int kind);
+                                   std::string& footerNotice, DatabaseKind kind);
 
 // Opens the database of main-menu item `kind`: draws the frame and "Datei wird geladen...",
 // makes and opens the working copy (kinds 1 to 3) or opens the board work list (kinds 4 to
@@ -50,7 +51,7 @@ std::string TriggerLinkListName(const ToolConfig& config);
 // only), the first shown record and the editable fields. Reads nothing into memory. False
 // when the database cannot be opened; the caller then goes to the main screen.
 // `board` is the level the board scan has just written the work list of.
-bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& board, int kind,
-                  std::string& footerNotice, Database& db);
+bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& board,
+                  DatabaseKind kind, std::string& footerNotice, Database& db);
 
 }  // namespace dk

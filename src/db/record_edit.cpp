@@ -148,7 +148,7 @@ FieldRange StoredRange(EditField field) {
   }
 }
 
-void EraseRecord(int kind, std::int64_t recordNumber, std::int64_t boardLineCount,
+void EraseRecord(DatabaseKind kind, std::int64_t recordNumber, std::int64_t boardLineCount,
                  std::string& record) {
   namespace l = list_record;
   switch (kind) {
@@ -177,7 +177,7 @@ void EraseRecord(int kind, std::int64_t recordNumber, std::int64_t boardLineCoun
   }
 }
 
-void RestoreRecord(int kind, std::int64_t recordNumber, std::int64_t boardLineCount,
+void RestoreRecord(DatabaseKind kind, std::int64_t recordNumber, std::int64_t boardLineCount,
                    std::string& record) {
   if ((kind == kUserMail || kind == kInfoMail) && recordNumber > boardLineCount) {
     PutField(record, list_record::kState, ">");

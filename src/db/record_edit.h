@@ -56,9 +56,9 @@ FieldRange StoredRange(EditField field);
 
 // Deletion and undeletion as the browser's Delete key does them. `recordNumber` and
 // `boardLineCount` tell entry rows from mail rows in the list kinds.
-void EraseRecord(int kind, std::int64_t recordNumber, std::int64_t boardLineCount,
+void EraseRecord(DatabaseKind kind, std::int64_t recordNumber, std::int64_t boardLineCount,
                  std::string& record);
-void RestoreRecord(int kind, std::int64_t recordNumber, std::int64_t boardLineCount,
+void RestoreRecord(DatabaseKind kind, std::int64_t recordNumber, std::int64_t boardLineCount,
                    std::string& record);
 
 }  // namespace dk

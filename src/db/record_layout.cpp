@@ -17,7 +17,7 @@ void PutField(std::string& record, FieldRange field, std::string_view bytes) {
   std::copy(value.begin(), value.end(), record.begin() + field.offset);
 }
 
-int RecordLength(int kind) {
+int RecordLength(DatabaseKind kind) {
   switch (kind) {
     case kUsers:
       return user_record::kLength;
@@ -30,7 +30,7 @@ int RecordLength(int kind) {
   }
 }
 
-std::string SystemFileName(int kind) {
+std::string SystemFileName(DatabaseKind kind) {
   switch (kind) {
     case kUsers:
       return "users.qdv";

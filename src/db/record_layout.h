@@ -106,10 +106,10 @@ inline constexpr FieldRange kRemainder{10, 20};
 }  // namespace link_record
 
 // Record length of the file the browser opens for a kind.
-int RecordLength(int kind);
+int RecordLength(DatabaseKind kind);
 
 // The mailbox file of kinds 1 to 3 ("users.qdv", "hadr2.qdv", "bids2.qdv").
-std::string SystemFileName(int kind);
+std::string SystemFileName(DatabaseKind kind);
 
 // A number of up to 2,097,152 as three characters, each 33 plus a base-128 digit, most
 // significant first.

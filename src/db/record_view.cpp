@@ -121,7 +121,7 @@ std::string ShortSize(const std::string& digits) {
   return text.substr(0, 6);
 }
 
-void DecodeListRow(int kind, std::string_view r, std::int64_t recordNumber,
+void DecodeListRow(DatabaseKind kind, std::string_view r, std::int64_t recordNumber,
                    const ListContext& context, std::string_view linkRecord, RecordView& v) {
   using namespace list_record;
   v.callText = TextOf(r, kFrom);
@@ -185,7 +185,7 @@ void KeepDetail(const RecordView& from, RecordView& to) {
 
 }  // namespace
 
-void DecodeRecord(int kind, std::string_view record, std::int64_t recordNumber,
+void DecodeRecord(DatabaseKind kind, std::string_view record, std::int64_t recordNumber,
                   const ListContext& context, std::string_view linkRecord, RecordView& view) {
   // The detail values are decoded once when the detail view opens; a record decoded again
   // after an edit must not take them away.
@@ -212,7 +212,7 @@ void DecodeRecord(int kind, std::string_view record, std::int64_t recordNumber,
   view = std::move(fresh);
 }
 
-void DecodeDetail(int kind, std::string_view record, RecordView& view) {
+void DecodeDetail(DatabaseKind kind, std::string_view record, RecordView& view) {
   KeepDetail(RecordView{}, view);
   if (kind == kUsers) {
     using namespace user_record;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "db/record_layout.h"
+
 namespace dk {
 
 struct RecordView {
@@ -71,10 +73,10 @@ struct ListContext {
 // Fills `view` from one record of the kind; every value the kind does not define is empty
 // or 0. `linkRecord` is the row's trigger link record (inside a trigger file), else empty.
 // The detail values stay as they are: they belong to the detail view that is open.
-void DecodeRecord(int kind, std::string_view record, std::int64_t recordNumber,
+void DecodeRecord(DatabaseKind kind, std::string_view record, std::int64_t recordNumber,
                   const ListContext& context, std::string_view linkRecord, RecordView& view);
 
 // Sets the dates and counters of a user or address record (empty or 0 for other kinds).
-void DecodeDetail(int kind, std::string_view record, RecordView& view);
+void DecodeDetail(DatabaseKind kind, std::string_view record, RecordView& view);
 
 }  // namespace dk

@@ -15,7 +15,7 @@ std::string_view TextOf(std::string_view record, FieldRange field) {
 
 }  // namespace
 
-void DecodeSearchValues(int kind, std::string_view r, std::int64_t recordNumber,
+void DecodeSearchValues(DatabaseKind kind, std::string_view r, std::int64_t recordNumber,
                         const ListContext& context, std::string_view linkRecord, SearchValues& v) {
   for (std::string_view* value :
        {&v.callText, &v.nameText, &v.homeText, &v.promptText, &v.languageText, &v.titleText,
@@ -55,7 +55,7 @@ void DecodeSearchValues(int kind, std::string_view r, std::int64_t recordNumber,
   }
 }
 
-std::string_view SearchedBytes(int kind, std::string_view record) {
+std::string_view SearchedBytes(DatabaseKind kind, std::string_view record) {
   switch (kind) {
     case kUsers:  // call, name, home mailbox, prompt and language lie one after another
       return record.substr(0, std::min<std::size_t>(record.size(), user_record::kPassword.offset));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "db/record_layout.h"
 #include "db/record_view.h"
 
 namespace dk {
@@ -34,13 +35,13 @@ struct SearchValues {
 
 // Fills `values` as DecodeRecord fills the RecordView values of the same names. They point
 // into `record` (or into values.row), so they are valid while the record bytes are.
-void DecodeSearchValues(int kind, std::string_view record, std::int64_t recordNumber,
+void DecodeSearchValues(DatabaseKind kind, std::string_view record, std::int64_t recordNumber,
                         const ListContext& context, std::string_view linkRecord,
                         SearchValues& values);
 
 // The bytes of a record that every search value of it is a piece of: a term that occurs
 // nowhere in them (letters a to z compared without regard to case) occurs in no search
 // value, so a search can pass the record over without decoding it.
-std::string_view SearchedBytes(int kind, std::string_view record);
+std::string_view SearchedBytes(DatabaseKind kind, std::string_view record);
 
 }  // namespace dk

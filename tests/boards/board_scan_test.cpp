@@ -50,7 +50,7 @@ TEST(BoardScan, UserBoardsWithCountSizeAndTotal) {
                                 MailOfSize("1000003", 100000)}));
   b.dir.Write("BOX/USER/DL2XYZ/LIST.QDV", "");
   b.Level(4);
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
 
   EXPECT_EQ(b.WorkList(), InListingOrder(b.dir.Host("BOX/USER"),
                                          {{"DL1ABC", EntryRow("DL1ABC", "3", "384", "102100")},
@@ -70,7 +70,7 @@ TEST(BoardScan, NamesThatBeginLikeNumbersAreNotBoards) {
   for (const char* name : {"00ABC", "1ABC", "-1ABC", "+5ABC", "12", "0ABC"})
     b.dir.Write(std::string("BOX/USER/") + name + "/LIST.QDV", "");
   b.Level(4);
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("0ABC", "", "", ""));
   EXPECT_EQ(b.app.board.lineCount, 1);
 }
@@ -79,7 +79,7 @@ TEST(BoardScan, FileAtTheTopIsListedWithEmptyValuesUnderItsFirstEightCharacters)
   BoardTree b;
   b.dir.Write("BOX/USER/README.TXT", "hello\r\n");
   b.Level(4);
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("README.T", "", "", ""));
 }
 
@@ -90,7 +90,7 @@ TEST(BoardScan, ListOfAMillionBytesKeepsSixDigitsOfItsSize) {
   for (int i = 0; i < 7813; ++i) list += line;  // 1,000,064 bytes
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", list);
   b.Level(4);
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "7813", "100006", "781300"));
 }
 
@@ -99,7 +99,7 @@ TEST(BoardScan, TotalsOfTenMillionAndMoreAreWholeNumbers) {
   std::vector<Mail> mails(6, MailOfSize("1000001", 2000000));
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", BoardTree::Lines(mails));
   b.Level(4);
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "6", "768", "12000000"));
 }
 
@@ -109,7 +109,7 @@ TEST(BoardScan, LineTooShortForItsSizeCodeEndsTheCount) {
   const std::string list = first + "kurz\r\n" + MailOfSize("1000002", 700).Line();
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", list);
   b.Level(4);
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "2", std::to_string(list.size()), "500"));
 }
 
@@ -121,7 +121,7 @@ TEST(BoardScan, InsideAUserBoardTheMailRowsFollowWithoutEntryRows) {
   b.dir.Write("BOX/USER/DL1ABC/1000001", "mail\r\n");
   b.dir.Write("BOX/USER/DL1ABC/1000002", "mail\r\n");
   b.Level(4, "\\DL1ABC", 1, "DL1ABC");
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), list);
   EXPECT_EQ(b.app.board.lineCount, 0);
   EXPECT_TRUE(b.app.board.listSeen);
@@ -133,7 +133,7 @@ TEST(BoardScan, ListThatCannotBeReadCountsAsNone) {
   BoardTree b;
   b.dir.MakeDir("BOX/USER/DL1ABC/LIST.QDV");
   b.Level(4, "\\DL1ABC", 1, "DL1ABC");
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), NaRow());
   EXPECT_EQ(b.app.board.lineCount, 1);
   EXPECT_FALSE(b.app.board.listSeen);
@@ -149,7 +149,7 @@ TEST(BoardScan, BoardWithThreeSubBoardsAndTwentyMails) {
   const std::string list = BoardTree::Lines(mails);
   b.dir.Write("BOX/INFO/TECH/LIST.QDV", list);
   b.Level(5, "\\TECH", 1, "TECH");
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
 
   std::map<std::string, std::string> rows;
   for (const char* sub : {"A", "B", "C"}) rows[sub] = EntryRow(sub, "1", "128", "1000");
@@ -162,7 +162,7 @@ TEST(BoardScan, GroupWithoutListEndsWithTheNaRow) {
   BoardTree b;
   b.dir.Write("BOX/INFO/TECH/LINUX/LIST.QDV", "");
   b.Level(5, "\\TECH", 1, "TECH");
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("LINUX", "", "", "") + NaRow());
   EXPECT_EQ(b.app.board.lineCount, 2);
   EXPECT_FALSE(b.app.board.listSeen);
@@ -172,7 +172,7 @@ TEST(BoardScan, TopLevelWithoutListHasNoNaRow) {
   BoardTree b;
   b.dir.Write("BOX/INFO/TECH/LIST.QDV", "");
   b.Level(5);
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("TECH", "", "", ""));
 }
 
@@ -181,7 +181,7 @@ TEST(BoardScan, MissingTempDirectoryIsMade) {
   std::filesystem::remove_all(b.dir.Host("BOX/temp"));
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", "");
   b.Level(4);
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "", "", ""));
 }
 
@@ -189,7 +189,7 @@ TEST(BoardScan, LevelThatCannotBeListedGivesAnEmptyList) {
   BoardTree b;
   b.dir.Write("BOX/temp/dpkr2.tmp", EntryRow("OLD", "1", "128", "5"));
   b.Level(4, "\\NOSUCH", 1, "NOSUCH");
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), NaRow());
 }
 
@@ -207,7 +207,7 @@ TEST(BoardScan, TriggerFilesWithKindTextsAndTotals) {
   b.dir.Write("BOX/FWD/U_DB0AB.QDV", user);  // base name too short
   b.dir.Write("BOX/FWD/FWD.TXT", user);
   b.Level(6);
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
 
   EXPECT_EQ(
       b.WorkList(),

@@ -24,9 +24,9 @@ struct SavedBoard : BoardTree {
   }
   void OpenLevel(std::string sub) {
     Level(4, sub, 1, sub.substr(1));
-    BoardScan(app.console, app.config, app.init, app.board, app.mainMenuChoice);
+    BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     state.emplace(app.browser, app.board);
-    ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, app.mainMenuChoice,
+    ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state->db));
   }
   bool Save() { return SaveMailList(*state); }

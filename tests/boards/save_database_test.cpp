@@ -20,7 +20,7 @@ struct OpenCopy {
   TestApp t;
   BrowserSession state = SessionOf(t.app);
 
-  OpenCopy(int kind, const std::string& original, const std::string& copy) {
+  OpenCopy(DatabaseKind kind, const std::string& original, const std::string& copy) {
     t.app.config.mailboxPath = "MB\\";
     t.app.mainMenuChoice = kind;
     dir.Write("MB/" + SystemFileName(kind), original);
@@ -107,7 +107,7 @@ TEST(SaveDatabase, TopLevelOfTheBoardTreeHasNothingToSave) {
   TestApp t;
   t.app.config.mailboxPath = "MB\\";
   dir.Write("MB/temp/dpkr2.tmp", std::string(128, 'r'));
-  for (int kind : {kUserMail, kInfoMail, kTriggers}) {
+  for (DatabaseKind kind : {kUserMail, kInfoMail, kTriggers}) {
     BrowserSession state = SessionOf(t.app);
     state.db.kind = kind;
     EXPECT_TRUE(SaveDatabase(state.console, state.config, state)) << kind;

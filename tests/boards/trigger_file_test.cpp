@@ -101,7 +101,7 @@ TEST(ReadTriggerFile, InfoLinesFindTheirMailFromTheEndOfTheList) {
               "LINUX/ 5\r\n"
               "linux/..\\..\\x 5 r\r\n");
   b.Enter("I_DB0ABC");
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
 
   const std::string expectedRows =
       mails[2].Line().substr(0, 126) + "\r\n" + mails[1].Line() + mails[3].Line();
@@ -121,7 +121,7 @@ TEST(ReadTriggerFile, TheboxLinesBuiltFromTheirWords) {
               "M @ THEBOX < DL1ABC $123456789012345 WEITER rest a b\r\n"
               "WORD1 @ THEBOX < DL2XYZ $BID rest of it\r\n");
   b.Enter("M_DB0XYZ");
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
 
   std::string first(128, '\0');
   testing::Place(first, 0, "M");
@@ -147,14 +147,14 @@ TEST(ReadTriggerFile, MissingFileAndOtherKindsGiveNoRows) {
   TriggerTree b;
   b.dir.Write("BOX/temp/dpkr2.tmp", Mail().Line());
   b.Enter("U_DB0ABC");
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), "");
   EXPECT_EQ(b.LinkList(), "");
   EXPECT_TRUE(b.app.board.linkListOpen);
 
   b.dir.Write("BOX/FWD/X_DB0ABC.QDV", "M @ THEBOX < DL1ABC $BID\r\n");
   b.Enter("X_DB0ABC");
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), "");
   EXPECT_EQ(b.app.board.triggerKind, "X");
 }
@@ -165,9 +165,9 @@ struct OpenTrigger : TriggerTree {
   void Open(const std::string& name, std::string_view lines) {
     dir.Write("BOX/FWD/" + name + ".QDV", lines);
     Enter(name);
-    BoardScan(app.console, app.config, app.init, app.board, app.mainMenuChoice);
+    BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     state.emplace(app.browser, app.board);
-    ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, app.mainMenuChoice,
+    ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state->db));
   }
   bool Save() { return WriteTriggerFile(*state); }

@@ -109,7 +109,7 @@ TEST(HandleKey, FailedSaveKeepsBrowsingTheWorkingCopy) {
   m.dir.Write("MB/users.qdv", original);
   m.t.app.mainMenuChoice = kUsers;
   BrowserSession state = SessionOf(m.t.app);
-  ASSERT_TRUE(OpenDatabase(m.t.app.console, m.t.app.config, m.t.app.board, m.t.app.mainMenuChoice,
+  ASSERT_TRUE(OpenDatabase(m.t.app.console, m.t.app.config, m.t.app.board, ChosenDatabase(m.t.app),
                            m.t.app.footerNotice, state.db));
   // The mailbox's file turns into a directory with something in it: no file can replace it.
   std::filesystem::remove(m.dir.Host("MB/users.qdv"));

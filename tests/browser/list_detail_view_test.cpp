@@ -21,10 +21,10 @@ struct DetailBoard : BoardTree {
   // Opens the level and shows record `current` as the browser's cycle leaves it.
   void Open(int kind, const std::string& sub, std::int64_t current = 1) {
     Level(kind, sub, 1, sub.substr(1));
-    BoardScan(app.console, app.config, app.init, app.board, app.mainMenuChoice);
+    BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     state.emplace(app.console, app.clock, app.runner, app.config, app.init, app.board, app.browser,
                   app.remembered, app.footerNotice);
-    ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, app.mainMenuChoice,
+    ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state->db));
     state->markTable.assign(static_cast<std::size_t>(state->db.recordCount + 2), false);
     app.browser.currentRecord = current;

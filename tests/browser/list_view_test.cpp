@@ -16,7 +16,7 @@ using testing::TestApp;
 struct Browser {
   TestApp t;
   BrowserSession state = SessionOf(t.app);
-  Browser(int kind, std::int64_t count, std::int64_t first) {
+  Browser(DatabaseKind kind, std::int64_t count, std::int64_t first) {
     state.db.kind = kind;
     state.db.recordCount = count;
     state.db.firstShownRecord = first;
@@ -179,7 +179,8 @@ std::string HeadingRow(std::initializer_list<std::pair<int, std::string>> headin
 
 TEST(DrawBrowserHeader, HeadingsByKindAndLevel) {
   struct Case {
-    int kind, depth;
+    DatabaseKind kind;
+    int depth;
     std::string triggerKind, title, row4;
   } cases[] = {
       {kBoxes, 0, "", "Box-Eintrag", HeadingRow({{1, "Mailbox/Address "}, {26, " Header "}})},

@@ -301,7 +301,7 @@ class SearchEquivalence : public Search {
     return matches;
   }
 
-  void CheckTerms(int kind, int records) {
+  void CheckTerms(DatabaseKind kind, int records) {
     std::vector<std::string> file;
     std::string links;
     for (int n = 0; n < records; ++n) {
@@ -336,7 +336,7 @@ class SearchEquivalence : public Search {
 };
 
 TEST_F(SearchEquivalence, PassingOverRecordsNeverLosesAMatch) {
-  for (int kind : {kUsers, kBoxes, kBids}) CheckTerms(kind, 80);
+  for (DatabaseKind kind : {kUsers, kBoxes, kBids}) CheckTerms(kind, 80);
   t.app.board.lineCount = 3;  // entry rows, then mail rows and rows of neither kind
   CheckTerms(kUserMail, 80);
   CheckTerms(kInfoMail, 80);

@@ -72,7 +72,7 @@ class WorkingFileFixture {
   WorkingFileFixture() { t.app.config.mailboxPath = ""; }
 
   // Writes the working file and opens the browser state on it as OpenDatabase leaves it.
-  void Open(int kind, const std::vector<std::string>& records) {
+  void Open(DatabaseKind kind, const std::vector<std::string>& records) {
     fileName = kind == 1   ? "2users.qdv"
                : kind == 2 ? "2hadr2.qdv"
                : kind == 3 ? "2bids2.qdv"
@@ -83,7 +83,7 @@ class WorkingFileFixture {
   }
 
   // Another state (on another App) over the same working file.
-  void OpenState(BrowserState& s, int kind) const {
+  void OpenState(BrowserState& s, DatabaseKind kind) const {
     const int length = kind == 1 ? 512 : kind == 2 ? 256 : kind == 3 ? 34 : 128;
     s.db.kind = kind;
     s.db.fileName = fileName;

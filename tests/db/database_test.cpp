@@ -37,7 +37,7 @@ struct OpenFixture : ::testing::Test {
   OpenFixture() { t.app.config.mailboxPath = "MAILBOX\\"; }
   bool Open(int kind) {
     t.app.mainMenuChoice = kind;
-    return OpenDatabase(t.app.console, t.app.config, t.app.board, t.app.mainMenuChoice,
+    return OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                         t.app.footerNotice, db);
   }
 };

@@ -164,7 +164,7 @@ TEST(EraseRecord, BidRecordClearsAll34Bytes) {
 }
 
 TEST(EraseRecord, MailRowGetsTheEraseMarkAndRestoreTakesItBack) {
-  for (int kind : {kUserMail, kInfoMail}) {
+  for (DatabaseKind kind : {kUserMail, kInfoMail}) {
     const std::string before = Pattern(128);
     std::string r = before;
     EraseRecord(kind, 4, 3, r);
@@ -199,7 +199,7 @@ TEST(EraseRecord, TriggerRowClearsItsFieldsAndKeepsTheSeparators) {
 }
 
 TEST(RestoreRecord, OtherKindsAreNotChanged) {
-  for (int kind : {kUsers, kBoxes, kBids, kTriggers}) {
+  for (DatabaseKind kind : {kUsers, kBoxes, kBids, kTriggers}) {
     const std::string before = Pattern(static_cast<std::size_t>(RecordLength(kind)));
     std::string r = before;
     RestoreRecord(kind, 5, 0, r);

@@ -46,8 +46,8 @@ std::string UserBytes() {
   return r;
 }
 
-RecordView Decode(int kind, std::string_view record, std::int64_t n = 2, ListContext context = {},
-                  std::string_view link = {}) {
+RecordView Decode(DatabaseKind kind, std::string_view record, std::int64_t n = 2,
+                  ListContext context = {}, std::string_view link = {}) {
   RecordView v;
   DecodeRecord(kind, record, n, context, link, v);
   return v;

@@ -12,8 +12,9 @@ using testing::Padded;
 using testing::Place;
 
 // The search values must be the RecordView values of the same names, kind by kind.
-void ExpectSameAsTheFullDecode(int kind, const std::string& record, std::int64_t number = 2,
-                               const ListContext& context = {}, const std::string& link = {}) {
+void ExpectSameAsTheFullDecode(DatabaseKind kind, const std::string& record,
+                               std::int64_t number = 2, const ListContext& context = {},
+                               const std::string& link = {}) {
   RecordView full;
   DecodeRecord(kind, record, number, context, link, full);
   SearchValues values;

@@ -64,7 +64,7 @@ struct MadeDemo : ::testing::Test {
   void Open(int kind, int depth = 0) {
     t.app.mainMenuChoice = kind;
     t.app.board.depth = depth;
-    ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, t.app.mainMenuChoice,
+    ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                              t.app.footerNotice, db));
   }
   RecordView Row(std::int64_t n, std::int64_t boardLines = 0) {

@@ -78,7 +78,7 @@ struct BoardFixture {
     app.board.scanRoot = "box\\USER\\TEST";
     app.board.depth = 1;
     app.board.listSeen = true;
-    state.db.kind = 4;
+    state.db.kind = kUserMail;
   }
 
   std::string Board(std::string_view name) const { return "box/USER/TEST/" + std::string(name); }

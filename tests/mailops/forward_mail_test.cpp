@@ -45,7 +45,7 @@ TEST(ForwardMail, SingleCallBlockLineInLowerCase) {
 
 TEST(ForwardMail, InfoMailGoesToTheIFile) {
   ForwardFixture f;
-  f.state.db.kind = 5;
+  f.state.db.kind = kInfoMail;
   f.dir.Write("box/fwd.qdv", "DB0ABC\r\n");
   f.ShowMail(2097152);
   f.Forward("DB0ABC");

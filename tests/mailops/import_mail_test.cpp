@@ -151,7 +151,7 @@ TEST(ImportMail, SevenPlusFlagAndTitle) {
 
 TEST(ImportMail, InfoMailIsTypeB) {
   ImportFixture f;
-  f.state.db.kind = 5;
+  f.state.db.kind = kInfoMail;
   f.dir.Write("a.txt", "abc");
   f.ShowBoard({});
   f.Import(3, "a.txt");

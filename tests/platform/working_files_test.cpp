@@ -115,13 +115,13 @@ TEST(WorkingFiles, TheBrowserRegistersItsWorkingCopy) {
   t.app.mainMenuChoice = kUsers;
   dir.Write("MB/users.qdv", std::string(1024, 'u'));
   BrowserSession state = SessionOf(t.app);
-  ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, t.app.mainMenuChoice,
+  ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                            t.app.footerNotice, state.db));
   state.markTable.assign(4, false);
   DeleteWorkingFiles();
   EXPECT_FALSE(dir.Exists("MB/2users.qdv"));
 
-  ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, t.app.mainMenuChoice,
+  ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                            t.app.footerNotice, state.db));
   CloseBrowser(state.config, state.footerNotice, state);
   dir.Write("MB/2users.qdv", "made by someone else");
@@ -129,7 +129,7 @@ TEST(WorkingFiles, TheBrowserRegistersItsWorkingCopy) {
   EXPECT_TRUE(dir.Exists("MB/2users.qdv"));
 
   // A directory in the file's place makes the save fail.
-  ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, t.app.mainMenuChoice,
+  ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                            t.app.footerNotice, state.db));
   std::filesystem::remove(dir.Host("MB/users.qdv"));
   dir.Write("MB/users.qdv/keep", "k");
@@ -148,7 +148,7 @@ TEST(WorkingFiles, TheBrowserRegistersTheBoardWorkLists) {
   dir.Write("MB/temp/dpkr2.tmp", std::string(128, 'r'));
   dir.Write("MB/temp/dpkr4.tmp", std::string(32, 'l'));
   BrowserSession state = SessionOf(t.app);
-  ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, t.app.mainMenuChoice,
+  ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                            t.app.footerNotice, state.db));
   DeleteWorkingFiles();
   EXPECT_FALSE(dir.Exists("MB/temp/dpkr2.tmp"));

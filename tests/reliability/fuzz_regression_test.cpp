@@ -55,7 +55,7 @@ TEST(FuzzRegression, TriggerTotalOfSeventyDigitsIsWrittenAsDigits) {
   BoardTree b;
   b.dir.Write("BOX/FWD/U_DL1ABC.QDV", "DL1ABC/1000001 " + std::string(70, '9') + "\r\n");
   b.Level(6);
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   const std::string row = b.WorkList();
   ASSERT_EQ(row.size(), 128u);
   // The nearest double to the 70 nines is 10^70 as a double: 10000000000000000725314...
@@ -113,10 +113,10 @@ TEST(FuzzRegression, LineEndsInsideAListRowBecomeBlanksInTheTriggerFile) {
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", m.Line());
   b.dir.Write("BOX/FWD/U_DB0ABC.QDV", "DL1ABC/1000001 100 rest\r\n");
   b.Level(6, "\\U_DB0ABC", 1, "U_DB0ABC");
-  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, b.app.mainMenuChoice);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
 
   BrowserSession state = SessionOf(b.app);
-  ASSERT_TRUE(OpenDatabase(b.app.console, b.app.config, b.app.board, b.app.mainMenuChoice,
+  ASSERT_TRUE(OpenDatabase(b.app.console, b.app.config, b.app.board, ChosenDatabase(b.app),
                            b.app.footerNotice, state.db));
   ASSERT_EQ(state.db.recordCount, 1);
   ASSERT_TRUE(WriteTriggerFile(state));
