@@ -186,7 +186,7 @@ void BM_SearchFindsNothing(benchmark::State& st) {
   for (auto _ : st) {
     p.console.Press(kEnter);  // the term offered
     p.app.browser.currentRecord = 2;
-    RunSearch(state, 1);
+    RunSearch(state, BrowserFunction::kFindNext);
     if (p.app.browser.currentRecord != 2) st.SkipWithError("the search found something");
   }
   st.SetItemsProcessed(st.iterations() * kBigUsers);
@@ -198,7 +198,7 @@ void BM_MarkAll(benchmark::State& st) {
   BrowserSession state = SessionOf(p.app);
   if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
   for (auto _ : st) {
-    RunSearch(state, 4);
+    RunSearch(state, BrowserFunction::kMarkAll);
     if (state.markedCount != kBigUsers - 1) st.SkipWithError("not every user marked");
     st.PauseTiming();
     state.DropMarks();

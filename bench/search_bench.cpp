@@ -147,7 +147,7 @@ void BM_SearchFindingNothing(benchmark::State& state) {
   Measure(state, [&] {
     b.app.browser.currentRecord = 1;
     b.console.Press(dk::kEnter);  // the term offered again
-    dk::RunSearch(b.state, 1);
+    dk::RunSearch(b.state, dk::BrowserFunction::kFindNext);
     if (b.app.browser.currentRecord != 1) std::abort();
   });
 }
@@ -156,7 +156,7 @@ void BM_MarkAll(benchmark::State& state) {
   Browser& b = TheBrowser();
   Measure(state, [&] {
     b.state.DropMarks();
-    dk::RunSearch(b.state, 4);
+    dk::RunSearch(b.state, dk::BrowserFunction::kMarkAll);
     if (b.state.markedCount != kUsers - 1) std::abort();
   });
 }
@@ -164,7 +164,7 @@ void BM_MarkAll(benchmark::State& state) {
 void BM_InvertMarks(benchmark::State& state) {
   Browser& b = TheBrowser();
   b.state.DropMarks();
-  Measure(state, [&] { dk::RunSearch(b.state, 6); });
+  Measure(state, [&] { dk::RunSearch(b.state, dk::BrowserFunction::kInvertMarks); });
 }
 
 void BM_UserStatistics(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "browser/browser_functions.h"
 
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "boards/save_database.h"
@@ -20,26 +22,83 @@ namespace dk {
 
 namespace {
 
-constexpr std::string_view kDatabaseMenu =
-    "F3   Suchen|+    Markieren|-    Demarkieren|     Alle markieren|     Markierung löschen|"
-    "     Markierung umkehren|F1   Statistik|ENTF Löschen|F2   Gehe zu Zeile|F10  Speichern|"
-    "ESC  Ende"_cp;
-constexpr std::string_view kMailListMenu =
-    "F3   Suchen|+    Markieren|-    Demarkieren|     Alle markieren|     Markierung löschen|"
-    "     Markierung umkehren|F4   Editieren|ENTF Löschen|F2   Gehe zu Zeile|F5   Importieren|"
-    "F6   Exportieren|F8   Purge|F9   Forwarden|F10  Speichern|ESC  Ende"_cp;
-constexpr std::string_view kTriggerFileMenu =
-    "F3   Suchen|+    Markieren|-    Demarkieren|     Alle markieren|     Markierung löschen|"
-    "     Markierung umkehren|F4   Editieren|ENTF Löschen|F2   Gehe zu Zeile|F10  Speichern|"
-    "ESC  Ende"_cp;
+using F = BrowserFunction;
 
-constexpr int kGotoLine = 9;
-constexpr int kDelete = 8;
-constexpr int kEditOrStatistics = 7;
+// An item of a function menu: its label, the key that chooses it without the menu (0 for
+// none) and its function. The item's number in the menu is its place in the table.
+struct FunctionItem {
+  std::string_view label;
+  char plainKey;
+  std::uint8_t scanKey;
+  BrowserFunction function;
+};
 
-// The last item of every menu, "ESC  Ende".
-int LeaveItem(DatabaseKind kind) {
-  return IsMailList(kind) ? 15 : 11;
+constexpr FunctionItem kDatabaseMenu[] = {
+    {"F3   Suchen", 0, kScanF3, F::kFindNext},
+    {"+    Markieren", '+', 0, F::kMarkMatches},
+    {"-    Demarkieren", '-', 0, F::kUnmarkMatches},
+    {"     Alle markieren", 0, 0, F::kMarkAll},
+    {"     Markierung löschen"_cp, 0, 0, F::kClearMarks},
+    {"     Markierung umkehren", 0, 0, F::kInvertMarks},
+    {"F1   Statistik", 0, kScanF1, F::kEditOrStatistics},
+    {"ENTF Löschen"_cp, 0, 0, F::kDelete},
+    {"F2   Gehe zu Zeile", 0, kScanF2, F::kGotoLine},
+    {"F10  Speichern", 0, kScanF10, F::kSave},
+    {"ESC  Ende", 0, 0, F::kLeave},
+};
+
+constexpr FunctionItem kMailListMenu[] = {
+    {"F3   Suchen", 0, kScanF3, F::kFindNext},
+    {"+    Markieren", '+', 0, F::kMarkMatches},
+    {"-    Demarkieren", '-', 0, F::kUnmarkMatches},
+    {"     Alle markieren", 0, 0, F::kMarkAll},
+    {"     Markierung löschen"_cp, 0, 0, F::kClearMarks},
+    {"     Markierung umkehren", 0, 0, F::kInvertMarks},
+    {"F4   Editieren", 0, kScanF4, F::kEditOrStatistics},
+    {"ENTF Löschen"_cp, 0, 0, F::kDelete},
+    {"F2   Gehe zu Zeile", 0, kScanF2, F::kGotoLine},
+    {"F5   Importieren", 0, kScanF5, F::kImport},
+    {"F6   Exportieren", 0, kScanF6, F::kExport},
+    {"F8   Purge", 0, kScanF8, F::kPurge},
+    {"F9   Forwarden", 0, kScanF9, F::kForward},
+    {"F10  Speichern", 0, kScanF10, F::kSave},
+    {"ESC  Ende", 0, 0, F::kLeave},
+};
+
+constexpr FunctionItem kTriggerFileMenu[] = {
+    {"F3   Suchen", 0, kScanF3, F::kFindNext},
+    {"+    Markieren", '+', 0, F::kMarkMatches},
+    {"-    Demarkieren", '-', 0, F::kUnmarkMatches},
+    {"     Alle markieren", 0, 0, F::kMarkAll},
+    {"     Markierung löschen"_cp, 0, 0, F::kClearMarks},
+    {"     Markierung umkehren", 0, 0, F::kInvertMarks},
+    {"F4   Editieren", 0, kScanF4, F::kEditOrStatistics},
+    {"ENTF Löschen"_cp, 0, 0, F::kDelete},
+    {"F2   Gehe zu Zeile", 0, kScanF2, F::kGotoLine},
+    {"F10  Speichern", 0, kScanF10, F::kSave},
+    {"ESC  Ende", 0, 0, F::kLeave},
+};
+
+struct FunctionMenu {
+  int column;
+  int row;
+  std::span<const FunctionItem> items;
+};
+
+FunctionMenu MenuOf(DatabaseKind kind) {
+  if (kind <= kBids) return {55, 6, kDatabaseMenu};
+  if (IsMailList(kind)) return {55, 5, kMailListMenu};
+  return {55, 5, kTriggerFileMenu};
+}
+
+// The labels as the pop-up menu takes them, separated by "|".
+std::string MenuText(std::span<const FunctionItem> items) {
+  std::string text;
+  for (const FunctionItem& item : items) {
+    if (!text.empty()) text += '|';
+    text += item.label;
+  }
+  return text;
 }
 
 void EditOrStatistics(BrowserSession& state) {
@@ -98,65 +157,67 @@ std::optional<Next> SaveAndGoOn(BrowserSession& state) {
   }
 }
 
-std::optional<Next> RunMailListFunction(BrowserSession& state, int action) {
-  switch (action) {
-    case 10:
-      return ImportMail(state.console, state.clock, state.config, state.init, state.remembered,
-                        state);
-    case 11:
-      ExportMail(state.console, state);
-      return std::nullopt;
-    case 12:
-      return PurgeBoard(state.console, state);
-    case 13:
-      ForwardMail(state.console, state.config, state.remembered, state);
-      return std::nullopt;
-    case 14:
-      return SaveAndGoOn(state);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 bool FunctionsOffered(BrowserSession& state) {
   return state.kind() <= kBids || state.board.depth > 0;
 }
 
-int ChooseFunction(BrowserSession& state) {
-  if (!FunctionsOffered(state)) return 0;
-  int selection = 0;
-  Console& con = state.console;
-  if (state.kind() <= kBids) {
-    PopupMenu(con, 55, 6, kDatabaseMenu, selection);
-  } else if (IsMailList(state.kind())) {
-    PopupMenu(con, 55, 5, kMailListMenu, selection);
-  } else {
-    PopupMenu(con, 55, 5, kTriggerFileMenu, selection);
+BrowserFunction FunctionOfKey(DatabaseKind kind, Key key) {
+  for (const FunctionItem& item : MenuOf(kind).items) {
+    if (item.plainKey != 0 && key.Is(item.plainKey)) return item.function;
+    if (item.scanKey != 0 && key.scan() == item.scanKey) return item.function;
   }
-  return selection > 0 ? selection : 0;
+  return F::kNone;
 }
 
-std::optional<Next> RunFunction(BrowserSession& state, int action) {
-  if (action <= 0 || !FunctionsOffered(state)) return std::nullopt;
-  if (action == LeaveItem(state.kind())) return LeaveBrowser(state, true);
-  if (action <= 6) {
-    RunSearch(state, action);
-    return std::nullopt;
-  }
-  switch (action) {
-    case kEditOrStatistics:
+BrowserFunction ChooseFunction(BrowserSession& state) {
+  if (!FunctionsOffered(state)) return F::kNone;
+  const FunctionMenu menu = MenuOf(state.kind());
+  int selection = 0;
+  PopupMenu(state.console, menu.column, menu.row, MenuText(menu.items), selection);
+  if (selection <= 0 || selection > static_cast<int>(menu.items.size())) return F::kNone;
+  return menu.items[static_cast<std::size_t>(selection - 1)].function;
+}
+
+std::optional<Next> RunFunction(BrowserSession& state, BrowserFunction function) {
+  if (function == F::kNone || !FunctionsOffered(state)) return std::nullopt;
+  switch (function) {
+    case F::kNone:
+      return std::nullopt;
+    case F::kLeave:
+      return LeaveBrowser(state, true);
+    case F::kFindNext:
+    case F::kMarkMatches:
+    case F::kUnmarkMatches:
+    case F::kMarkAll:
+    case F::kClearMarks:
+    case F::kInvertMarks:
+      RunSearch(state, function);
+      return std::nullopt;
+    case F::kEditOrStatistics:
       EditOrStatistics(state);
       return std::nullopt;
-    case kDelete:
+    case F::kDelete:
       DeleteRecords(state);
       return std::nullopt;
-    case kGotoLine:
+    case F::kGotoLine:
       GotoLine(state);
       return std::nullopt;
+    case F::kImport:
+      return ImportMail(state.console, state.clock, state.config, state.init, state.remembered,
+                        state);
+    case F::kExport:
+      ExportMail(state.console, state);
+      return std::nullopt;
+    case F::kPurge:
+      return PurgeBoard(state.console, state);
+    case F::kForward:
+      ForwardMail(state.console, state.config, state.remembered, state);
+      return std::nullopt;
+    case F::kSave:
+      return SaveAndGoOn(state);
   }
-  if (IsMailList(state.kind())) return RunMailListFunction(state, action);
-  if (action == 10) return SaveAndGoOn(state);
   return std::nullopt;
 }
 

@@ -1,22 +1,46 @@
-// The browser's functions: the space bar's menu and the running of the function chosen by
-// a key or by the menu.
+// The browser's functions: the space bar's menus, the keys that choose a function without
+// the menu, and the running of the function chosen.
 #pragma once
 
 #include <optional>
 
 #include "browser/browser_session.h"
+#include "platform/keys.h"
 
 namespace dk {
+
+// Every function the browser offers, whichever menu or key chooses it.
+enum class BrowserFunction {
+  kNone,
+  kFindNext,
+  kMarkMatches,
+  kUnmarkMatches,
+  kMarkAll,
+  kClearMarks,
+  kInvertMarks,
+  kEditOrStatistics,  // the statistics in the user database, the editor elsewhere
+  kDelete,
+  kGotoLine,
+  kImport,
+  kExport,
+  kPurge,
+  kForward,
+  kSave,
+  kLeave,
+};
 
 // True where the browser offers functions: the user, address and BID databases, and the
 // mail lists and trigger files below the top level of their trees.
 bool FunctionsOffered(BrowserSession& state);
 
-// The function menu of the database shown; the item chosen, 0 after Esc.
-int ChooseFunction(BrowserSession& state);
+// The function a key chooses in the database shown, in list and detail mode alike; kNone
+// for a key that chooses none. Delete and Esc act through the browser's own keys.
+BrowserFunction FunctionOfKey(DatabaseKind kind, Key key);
 
-// Runs function `action` (an item number of the database's menu). Nothing when the cycle
-// goes on, otherwise what comes next.
-std::optional<Next> RunFunction(BrowserSession& state, int action);
+// The function menu of the database shown; the function chosen, kNone after Esc.
+BrowserFunction ChooseFunction(BrowserSession& state);
+
+// Runs the function. Nothing when the cycle goes on, otherwise what comes next.
+std::optional<Next> RunFunction(BrowserSession& state, BrowserFunction function);
 
 }  // namespace dk

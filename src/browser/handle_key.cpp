@@ -10,44 +10,12 @@ namespace dk {
 namespace {
 
 constexpr int kPage = 15;
-constexpr int kDeleteFunction = 8;
-
-// The function a key chooses in the database shown, in list and detail mode alike; 0 for
-// none.
-int FunctionOfKey(DatabaseKind kind, Key key) {
-  if (key.Is('+')) return 2;
-  if (key.Is('-')) return 3;
-  const bool mailList = IsMailList(kind);
-  switch (key.scan()) {
-    case kScanF3:
-      return 1;
-    case kScanF2:
-      return 9;
-    case kScanF1:
-      return kind <= kBids ? 7 : 0;
-    case kScanF4:
-      return kind >= kUserMail ? 7 : 0;
-    case kScanF5:
-      return mailList ? 10 : 0;
-    case kScanF6:
-      return mailList ? 11 : 0;
-    case kScanF8:
-      return mailList ? 12 : 0;
-    case kScanF9:
-      return mailList ? 13 : 0;
-    case kScanF10:
-      return mailList ? 14 : 10;
-    default:
-      return 0;
-  }
-}
-
 bool IsFunctionKey(Key key) {
   return key.scan() >= kScanF1 && key.scan() <= kScanF10;
 }
 
 // Moving keys of the list; Delete chooses its function, Insert marks.
-void ListKey(BrowserSession& state, Key key, int& action) {
+void ListKey(BrowserSession& state, Key key, BrowserFunction& function) {
   std::int64_t& current = state.currentRecord();
   std::int64_t& top = state.topRecord();
   switch (key.scan()) {
@@ -73,7 +41,7 @@ void ListKey(BrowserSession& state, Key key, int& action) {
       top = state.db.recordCount - (kPage - 1);
       break;
     case kScanDelete:
-      action = kDeleteFunction;
+      function = BrowserFunction::kDelete;
       break;
     case kScanInsert:
       ToggleMarkAndAdvance(state);
@@ -162,16 +130,16 @@ std::optional<Next> EscKey(BrowserSession& state) {
 
 std::optional<Next> HandleKey(BrowserSession& state) {
   const Key key = state.console.WaitKey();
-  int action = FunctionOfKey(state.kind(), key);
+  BrowserFunction function = FunctionOfKey(state.kind(), key);
   if (state.detailMode() == 0) {
-    ListKey(state, key, action);
+    ListKey(state, key, function);
   } else {
     DetailKey(state, key);
   }
-  if (action > 0 || key.Is(' ') || IsFunctionKey(key)) {
+  if (function != BrowserFunction::kNone || key.Is(' ') || IsFunctionKey(key)) {
     state.redrawRequested = true;
-    if (key.Is(' ')) action = ChooseFunction(state);
-    return RunFunction(state, action);
+    if (key.Is(' ')) function = ChooseFunction(state);
+    return RunFunction(state, function);
   }
   if (key.Is(kEsc)) return EscKey(state);
   if (key.Is(kEnter)) {

@@ -16,7 +16,7 @@ namespace dk {
 
 namespace {
 
-enum Function { kFindNext = 1, kMarkMatches, kUnmarkMatches, kMarkAll, kClearMarks, kInvert };
+using enum BrowserFunction;
 
 // Letters a to z in upper case, every other character as it is.
 constexpr std::array<char, 256> kUpperLetter = [] {
@@ -129,7 +129,7 @@ void ShowProgress(BrowserSession& state, std::int64_t j) {
 }
 
 // Functions 1 to 3: look for the term, showing progress, until Esc or a find.
-void SearchForTerm(BrowserSession& state, int function) {
+void SearchForTerm(BrowserSession& state, BrowserFunction function) {
   const TermFinder term(state.remembered.searchTerm);
   const int mode = state.remembered.searchMode;
   const std::int64_t first =
@@ -156,15 +156,15 @@ void SearchForTerm(BrowserSession& state, int function) {
 }
 
 // Functions 4 to 6: every record, no term, no progress, no key check.
-void ChangeAllMarks(BrowserSession& state, int function) {
+void ChangeAllMarks(BrowserSession& state, BrowserFunction function) {
   RecordScan scan(state);
   SearchValues values;
   for (std::int64_t j = state.db.firstShownRecord; j <= state.db.recordCount; ++j) {
     scan.ReadSearchValues(j, values);
     const bool marked = state.IsMarked(j);
-    if ((function == kMarkAll || function == kInvert) && !marked) {
+    if ((function == kMarkAll || function == kInvertMarks) && !marked) {
       state.Mark(j, values.markWeight);
-    } else if ((function == kClearMarks || function == kInvert) && marked) {
+    } else if ((function == kClearMarks || function == kInvertMarks) && marked) {
       state.Unmark(j, values.markWeight);
     }
   }
@@ -176,7 +176,7 @@ int FindNoCase(std::string_view text, std::string_view term) {
   return TermFinder(term).Find(text);
 }
 
-void RunSearch(BrowserSession& state, int function) {
+void RunSearch(BrowserSession& state, BrowserFunction function) {
   Console& con = state.console;
   con.WriteAt(2, 1, kLightGreen, kBlue, "Suchmodus");
   if (function >= kFindNext && function <= kUnmarkMatches) {
@@ -184,7 +184,7 @@ void RunSearch(BrowserSession& state, int function) {
     con.WriteAt(3, 50, kBlue, kBlack, std::string(20, ' '));
     ShowPleaseWait(con);
     SearchForTerm(state, function);
-  } else if (function >= kMarkAll && function <= kInvert) {
+  } else if (function >= kMarkAll && function <= kInvertMarks) {
     ChangeAllMarks(state, function);
   }
 }

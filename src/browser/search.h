@@ -1,13 +1,14 @@
 // Search, marking by term, marking all, and go-to-line over the open database.
 #pragma once
 
+#include "browser/browser_functions.h"
 #include "browser/browser_session.h"
 
 namespace dk {
 
-// Functions 1 to 6 of the browser menu: 1 find the next match, 2 mark and 3 unmark the
-// matches, 4 mark all, 5 clear the marks, 6 invert them.
-void RunSearch(BrowserSession& state, int function);
+// The first six functions of every browser menu: find the next match, mark and unmark the
+// matches, mark all, clear the marks, invert them.
+void RunSearch(BrowserSession& state, BrowserFunction function);
 void GotoLine(BrowserSession& state);
 
 // Position of the first place the term occurs in the text (letters a to z compared without

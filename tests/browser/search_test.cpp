@@ -78,7 +78,11 @@ class Search : public ::testing::Test, public testing::WorkingFileFixture {
       t.console.Type(term);
       t.console.Press(kEnter);
     }
-    RunSearch(state, function);
+    // The first six items of every function menu.
+    constexpr BrowserFunction kItems[] = {
+        BrowserFunction::kFindNext, BrowserFunction::kMarkMatches, BrowserFunction::kUnmarkMatches,
+        BrowserFunction::kMarkAll,  BrowserFunction::kClearMarks,  BrowserFunction::kInvertMarks};
+    RunSearch(state, kItems[function - 1]);
   }
   std::vector<std::int64_t> Marked() const {
     std::vector<std::int64_t> marked;
@@ -103,7 +107,7 @@ TEST_F(Search, TermWithoutStarFindsTheWholeValue) {
 
   // The term is offered again; Enter on it finds the next one.
   t.console.Press(kEnter);
-  RunSearch(state, 1);
+  RunSearch(state, BrowserFunction::kFindNext);
   EXPECT_EQ(t.app.browser.currentRecord, 5);
 }
 
@@ -178,7 +182,7 @@ TEST_F(Search, EmptyTermSearchesNothingAndEscTakesThePreviousTerm) {
   t.app.remembered.searchTerm = "QCD";
   t.console.Type("zz");
   t.console.Press(kEsc);
-  RunSearch(state, 2);
+  RunSearch(state, BrowserFunction::kMarkMatches);
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{3}));
 
   t.console.WriteAt(3, 1, kGrey, kBlue, std::string(80, ' '));
@@ -227,10 +231,10 @@ TEST_F(Search, LargeFileReadInRunsOfRecords) {
   Run(1, "target");
   EXPECT_EQ(t.app.browser.currentRecord, 7710);
   t.console.Press(kEnter);
-  RunSearch(state, 1);
+  RunSearch(state, BrowserFunction::kFindNext);
   EXPECT_EQ(t.app.browser.currentRecord, 7711);
   t.console.Press(kEnter);
-  RunSearch(state, 1);
+  RunSearch(state, BrowserFunction::kFindNext);
   EXPECT_EQ(t.app.browser.currentRecord, 19999);
 
   Run(2, "TARGET");
@@ -379,7 +383,7 @@ TEST_F(SearchProgress, AtHundredAndTwoHundredOf250) {
   t.console.Type("QAA");
   t.console.Press(kEnter);
   t.console.PressAfterPolls(Key::Char(kEsc), 148);  // records 2 to 149 find no key
-  RunSearch(state, 2);
+  RunSearch(state, BrowserFunction::kMarkMatches);
   EXPECT_EQ(Marked().back(), 150);
   EXPECT_EQ(state.markedCount, 149);
   EXPECT_EQ(Bar(), std::string(8, '\xB2') + std::string(12, ' '));
