@@ -58,7 +58,7 @@ void DrawSettingsBlock(App& app) {
 
 Next MainScreen(App& app) {
   Console& con = app.console;
-  app.board.subPath.clear();
+  app.board.ClearSubPath();
   DrawScreenFrame(con);
   con.WriteAt(1, 1, kGrey, kBlue, std::string("Zelkor-Mailbox DepotKeeper V") + kVersionText);
   con.WriteAt(1, 52, kGrey, kBlue, kMakerAddress);
@@ -81,13 +81,13 @@ Next RunMenuChoice(App& app) {
     if (app.init.systemFilesMissing) return Next::MainScreen;
     switch (choice) {
       case 4:
-        app.board.scanRoot = app.init.userPath + app.board.subPath;
+        app.board.ShowBelow(app.init.userPath);
         break;
       case 5:
-        app.board.scanRoot = app.init.infoPath + app.board.subPath;
+        app.board.ShowBelow(app.init.infoPath);
         break;
       case 6:
-        app.board.scanRoot = app.config.mailboxPath + "FWD" + app.board.subPath;
+        app.board.ShowBelow(app.config.mailboxPath + "FWD");
         break;
       default:
         EditMailboxFile(app, choice);

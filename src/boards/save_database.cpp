@@ -111,7 +111,7 @@ void CloseBrowser(const ToolConfig& config, std::string& footerNotice, BrowserSt
     DeleteFile(TriggerLinkListName(config));
   }
   UnregisterWorkingFile(TriggerLinkListName(config));
-  state.board.depth = 0;
+  state.board.StartAtTop();
 }
 
 }  // namespace dk

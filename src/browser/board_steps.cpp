@@ -1,7 +1,6 @@
 #include "browser/board_steps.h"
 
 #include "boards/save_database.h"
-#include "ui/text_helpers.h"
 
 namespace dk {
 
@@ -22,20 +21,14 @@ void LeaveLevel(BrowserSession& state) {
 }  // namespace
 
 Next StepIn(BrowserSession& state) {
-  BoardLevel& board = state.board;
-  const std::string name = state.view.fileNameText;
-  board.depth += 1;
-  board.subPath += "\\" + name;
-  board.enteredName = name;
+  state.board.Enter(state.view.fileNameText);
   LeaveLevel(state);
   return Next::RunMenuChoice;
 }
 
 Next StepOut(BrowserSession& state) {
   if (AutosaveOn(state)) (void)SaveDatabase(state.console, state.config, state);
-  BoardLevel& board = state.board;
-  board.depth -= 1;
-  CutAtLast(board.subPath, '\\');
+  state.board.StepOut();
   LeaveLevel(state);
   return Next::RunMenuChoice;
 }

@@ -31,7 +31,9 @@ struct MailboxInit {
   bool systemFilesMissing = false;
 };
 
-// Where in the board tree of items 4 to 6 the browser is.
+// Where in the board tree of items 4 to 6 the browser is. The position in the tree (root,
+// sub-path, depth, name entered) changes only through the operations below; the board scan
+// fills in what it found at the level.
 struct BoardLevel {
   std::string scanRoot;                    // directory of the level shown
   std::string subPath;                     // "\" + name for each level entered
@@ -42,6 +44,30 @@ struct BoardLevel {
   bool listSeen = false;                   // the level shown has a LIST.QDV of its own
   bool linkListOpen = false;               // the trigger link list exists
   std::vector<std::string> mailFilePaths;  // per row inside a trigger file
+
+  // One level down, into the entry row `name`.
+  void Enter(const std::string& name) {
+    depth += 1;
+    subPath += "\\" + name;
+    enteredName = name;
+  }
+  // One level up.
+  void StepOut() {
+    depth -= 1;
+    const std::size_t cut = subPath.rfind('\\');
+    subPath.resize(cut == std::string::npos ? 0 : cut);
+  }
+  // The tree is shown from its top the next time it is opened.
+  void StartAtTop() { depth = 0; }
+  // The main screen forgets the levels entered.
+  void ClearSubPath() { subPath.clear(); }
+  // The level to show: the sub-path below `root` (USERPATH, INFOPATH or the FWD directory).
+  void ShowBelow(const std::string& root) { scanRoot = root + subPath; }
+  // The last component of the sub-path: the board whose mails are shown.
+  std::string CurrentBoard() const {
+    const std::size_t cut = subPath.rfind('\\');
+    return cut == std::string::npos ? subPath : subPath.substr(cut + 1);
+  }
 };
 
 // Browser values that outlive one opening of the browser.

@@ -17,7 +17,7 @@ constexpr std::string_view kSkippedNotice = "Nicht exportiert (Maildatei fehlt o
 bool ExportOne(const BoardLevel& board, const RecordView& view) {
   std::string mail;
   if (!ReadWholeFile(BoardFile(board, view.fileNameText), mail)) return false;
-  const std::string textName = CurrentBoard(board) + "." + view.mailNumberText;
+  const std::string textName = board.CurrentBoard() + "." + view.mailNumberText;
   const auto out = MailBody(mail, view, textName);
   return out && ReplaceFile(out->name, out->bytes);
 }

@@ -50,7 +50,7 @@ void ForwardMail(Console& con, const ToolConfig& config, Remembered& remembered,
   name = UpperAscii(name);
   if (name.empty()) return;
 
-  const std::string line = CurrentBoard(state.board) + "/" + state.view.fileNameText + " " +
+  const std::string line = state.board.CurrentBoard() + "/" + state.view.fileNameText + " " +
                            state.view.bytesShort + "\r\n";
   if (!ValidDistributor(config, name)) {
     ShowUntilKey(con, kNoDistributor);

@@ -99,7 +99,7 @@ void ImportFile(Console& con, Clock& clock, const ToolConfig& config, const Mail
   NewMail mail;
   mail.kind = kind;
   mail.sourceName = source;
-  mail.board = CurrentBoard(board);
+  mail.board = board.CurrentBoard();
   mail.myCall = init.myCall;
   mail.boxAddress = init.boxAddress;
   mail.boxHeader = init.boxHeader;
@@ -151,7 +151,7 @@ std::optional<Next> ImportMail(Console& con, Clock& clock, const ToolConfig& con
   LineEditor(con, 10, 21, 69, remembered.importName);
   const std::string source = remembered.importName;
   if (source.empty()) return std::nullopt;
-  Message(con, 3, 1, source + " nach " + CurrentBoard(state.board));
+  Message(con, 3, 1, source + " nach " + state.board.CurrentBoard());
 
   // The board is scanned anew afterwards; its work list must not hold the list file open.
   state.db.Close();

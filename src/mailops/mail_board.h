@@ -8,9 +8,6 @@
 
 namespace dk {
 
-// The last component of the board sub-path: the board's name.
-std::string CurrentBoard(const BoardLevel& board);
-
 // The board directory followed by "\" and the name.
 std::string BoardFile(const BoardLevel& board, std::string_view name);
 
