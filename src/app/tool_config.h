@@ -14,6 +14,6 @@ void ReadToolConfig(ToolConfig& config);
 
 // Replaces DPKR.CFG with the four settings lines. False when the file could not be written;
 // the old file is then left as it was.
-bool WriteToolConfig(const ToolConfig& config);
+[[nodiscard]] bool WriteToolConfig(const ToolConfig& config);
 
 }  // namespace dk

@@ -17,8 +17,8 @@ namespace dk {
 // Puts the header line and the title line of a mail file in line with its list record
 // (`record`, decoded in `view`). A missing mail file, one with fewer than four lines, and
 // one whose lines already match are left as they are. False only when writing failed.
-bool RewriteMailHeader(const std::string& boardDirectory, std::string_view record,
-                       const RecordView& view);
+[[nodiscard]] bool RewriteMailHeader(const std::string& boardDirectory, std::string_view record,
+                                     const RecordView& view);
 
 // The mail file's first line as the mailbox writes it for a list record.
 std::string MailHeaderLine(std::string_view record);

@@ -20,7 +20,7 @@ class FileAppend {
   // created when the file to append cannot be opened.
   bool Open(std::string_view target, std::string_view source);
   // Copies as many bytes as the file to append had when it was opened.
-  AppendOutcome Copy();
+  [[nodiscard]] AppendOutcome Copy();
 
  private:
   InputFile source_;

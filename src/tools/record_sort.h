@@ -20,7 +20,8 @@ inline constexpr std::uint64_t kSortMemoryBudget = 256ull << 20;
 // Shows the progress on row 23 while the sorted records are written; Esc then stops the
 // sort and leaves the file as it was. Failed when the file cannot be read or the result
 // cannot be written or put in its place.
-SortOutcome SortRecordFile(Console& console, std::string_view name, std::uint64_t recordSize,
-                           std::uint64_t memoryBudget = kSortMemoryBudget);
+[[nodiscard]] SortOutcome SortRecordFile(Console& console, std::string_view name,
+                                         std::uint64_t recordSize,
+                                         std::uint64_t memoryBudget = kSortMemoryBudget);
 
 }  // namespace dk

@@ -13,6 +13,6 @@ inline constexpr std::string_view kSortTempName = "sort.tmp";
 // Writes out sort.tmp, puts it on disk and renames it to `name` in one step, so the file
 // is at every moment either the old one or the sorted one. False when any of it failed;
 // sort.tmp then stays.
-bool PutSortTempInPlace(OutputFile& sortTemp, std::string_view name);
+[[nodiscard]] bool PutSortTempInPlace(OutputFile& sortTemp, std::string_view name);
 
 }  // namespace dk

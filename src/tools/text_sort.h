@@ -17,6 +17,6 @@ std::vector<std::string_view> SortLines(std::string_view text);
 
 // Every line is written with CR LF. False when the file cannot be read or the result cannot
 // be written or put in its place.
-bool SortTextFile(std::string_view name);
+[[nodiscard]] bool SortTextFile(std::string_view name);
 
 }  // namespace dk
