@@ -32,7 +32,7 @@ constexpr std::string_view kInvitation =
 void AboutScreen(App& app) {
   Console& con = app.console;
   DrawScreenFrame(con);
-  con.WriteAt(2, 30, kGrey, kBlue, "Informationen zum Programm");
+  con.WriteAt(kHeadingRow, 30, kGrey, kBlue, "Informationen zum Programm");
   con.WriteAt(5, 63, kGrey, kBlack, kPlaceAndDate);
   int row = 6;
   for (std::string_view line : kContactLines) con.WriteAt(row++, 1, kGrey, kBlack, line);

@@ -8,6 +8,7 @@
 #include "platform/dos_path.h"
 #include "ui/line_editor.h"
 #include "ui/popup_menu.h"
+#include "ui/screen_frame.h"
 
 namespace dk {
 
@@ -34,7 +35,8 @@ void EditEditorCommand(App& app) {
 
 void ChooseHostOs(App& app) {
   Console& con = app.console;
-  con.WriteAt(21, 10, kGrey, kBlue, "ACHTUNG: Die Wahl des falschen Betriebsystems kann die");
+  con.WriteAt(kPromptRow, 10, kGrey, kBlue,
+              "ACHTUNG: Die Wahl des falschen Betriebsystems kann die");
   con.WriteAt(22, 10, kGrey, kBlue, "         Systemdateien der Mailbox zerstören!!"_cp);
   int& choice = app.remembered.osChoice;
   PopupMenu(con, 30, 15, kHostOsItems, choice);

@@ -60,8 +60,9 @@ Next MainScreen(App& app) {
   Console& con = app.console;
   app.board.ClearSubPath();
   DrawScreenFrame(con);
-  con.WriteAt(1, 1, kGrey, kBlue, std::string("Zelkor-Mailbox DepotKeeper V") + kVersionText);
-  con.WriteAt(1, 52, kGrey, kBlue, kMakerAddress);
+  con.WriteAt(kTitleRow, 1, kGrey, kBlue,
+              std::string("Zelkor-Mailbox DepotKeeper V") + kVersionText);
+  con.WriteAt(kTitleRow, 52, kGrey, kBlue, kMakerAddress);
   con.WriteAt(6, 1, kRed, kBlack, "    designed for");
   con.WriteAt(7, 1, kRed, kBlack, " ≤≥ Zelkor Mailbox 1.40"_cp);
   DrawSettingsBlock(app);

@@ -156,7 +156,7 @@ bool ReadOwnMailRows(const std::string& listName, std::string& mailRows) {
 
 void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& init,
                BoardLevel& board, DatabaseKind kind) {
-  console.WriteAt(2, 1, kLightCyan, kBlue, "Datenbank durchsuchen");
+  console.WriteAt(kHeadingRow, 1, kLightCyan, kBlue, "Datenbank durchsuchen");
   ShowPleaseWait(console);
   board.lineCount = 0;
   board.triggerKind.clear();

@@ -31,7 +31,7 @@ void Count(const SearchValues& v, Counts& counts) {
 }
 
 void ShowResult(Console& con, std::int64_t total, const Counts& counts) {
-  con.WriteAt(3, 1, kGrey, kBlue, std::string(80, ' '));
+  con.WriteAt(kStatusRow, 1, kGrey, kBlue, std::string(80, ' '));
   con.SetColor(kGrey, kBlack);
   ClearWorkArea(con);
   con.SetCursor(6, 1);
@@ -46,9 +46,9 @@ void ShowResult(Console& con, std::int64_t total, const Counts& counts) {
 void UserStatistics(Console& con, BrowserState& state) {
   const std::int64_t total = state.db.recordCount;
   Counts counts;
-  con.WriteAt(2, 1, kLightCyan, kBlue, "Statistikberechnung");
+  con.WriteAt(kHeadingRow, 1, kLightCyan, kBlue, "Statistikberechnung");
   ShowPleaseWait(con);
-  con.WriteAt(3, 50, kBlue, kBlack, std::string(20, ' '));
+  con.WriteAt(kStatusRow, 50, kBlue, kBlack, std::string(20, ' '));
 
   RecordScan scan(state);
   SearchValues values;

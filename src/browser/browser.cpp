@@ -28,14 +28,14 @@ void ReadCurrentRecord(BrowserSession& state, std::int64_t& detailRecord) {
   ShowPleaseWait(con);
   DecodeRecord(kind, state.db.record, n, state.listContext(), state.db.link, state.view);
   DecodeDetail(kind, state.db.record, state.view);
-  con.WriteAt(3, 1, kLightCyan, kBlue, std::string(20, ' '));
+  con.WriteAt(kStatusRow, 1, kLightCyan, kBlue, std::string(20, ' '));
   con.SetColor(kGrey, kBlack);
   detailRecord = n;
 }
 
 void DrawBoardRoot(BrowserSession& state) {
   if (state.kind() < kUserMail) return;
-  state.console.WriteAt(2, 1, kLightGreen, kBlue, state.board.scanRoot.substr(0, 80));
+  state.console.WriteAt(kHeadingRow, 1, kLightGreen, kBlue, state.board.scanRoot.substr(0, 80));
 }
 
 }  // namespace

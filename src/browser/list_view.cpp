@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "ui/number_format.h"
+#include "ui/screen_frame.h"
 
 namespace dk {
 
@@ -100,18 +101,18 @@ RowColor ColorOfRow(bool marked, bool current) {
 
 void DrawBrowserHeader(BrowserSession& state) {
   Console& con = state.console;
-  con.WriteAt(1, 1, kGrey, kBlue,
+  con.WriteAt(kTitleRow, 1, kGrey, kBlue,
               std::string(48, ' ') + "Zelkor-Mailbox DepotKeeper V" + kVersionText);
-  con.WriteAt(1, 1, kLightGreen, kBlue, DatabaseTitle(state.kind()));
-  con.WriteAt(4, 1, kGrey, kBlue, std::string(80, kLineChar));
+  con.WriteAt(kTitleRow, 1, kLightGreen, kBlue, DatabaseTitle(state.kind()));
+  con.WriteAt(kUpperLineRow, 1, kGrey, kBlue, std::string(80, kLineChar));
   if (state.detailMode() == 0) {
     for (const Heading& h :
          ListHeadings(state.kind(), state.board.depth, state.board.triggerKind)) {
-      con.WriteAt(4, h.column, kGrey, kBlue, h.text);
+      con.WriteAt(kUpperLineRow, h.column, kGrey, kBlue, h.text);
     }
   }
   if (state.kind() == kUsers)
-    con.WriteAt(4, kUserFlagHeadingColumn, kGrey, kBlue, kUserFlagHeading);
+    con.WriteAt(kUpperLineRow, kUserFlagHeadingColumn, kGrey, kBlue, kUserFlagHeading);
   con.WriteAt(22, 1, kGrey, kBlue, kHelpLine22);
   con.WriteAt(23, 1, kGrey, kBlue, kHelpLine23);
   if (!state.saveNotice.empty()) con.WriteAt(24, 1, kGrey, kBlue, state.saveNotice.substr(0, 80));
@@ -202,7 +203,7 @@ void DrawRecordRows(BrowserSession& state) {
 void DrawRecordCounter(BrowserSession& state) {
   const std::int64_t position =
       state.HasCurrentRecord() ? state.currentRecord() - state.db.firstShownRecord + 1 : 0;
-  state.console.WriteAt(20, 2, kGrey, kBlue,
+  state.console.WriteAt(kLowerLineRow, 2, kGrey, kBlue,
                         FormatNumber(static_cast<double>(position)) + "/" +
                             FormatNumber(static_cast<double>(state.db.recordCount)) +
                             std::string(5, kLineChar));
@@ -215,7 +216,7 @@ void DrawMarkedLine(BrowserSession& state) {
            FormatNumber(state.markedBytes) + "Bytes)      ";
   }
   line.resize(80, ' ');
-  state.console.WriteAt(21, 1, kGrey, kBlue, line);
+  state.console.WriteAt(kPromptRow, 1, kGrey, kBlue, line);
 }
 
 }  // namespace dk

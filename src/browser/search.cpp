@@ -41,7 +41,7 @@ bool EqualAt(std::string_view text, std::size_t at, std::string_view term) {
 // Asks for the term and takes its stars off into the search mode. False when the sysop
 // gave no term.
 bool AskSearchTerm(Console& con, Remembered& remembered) {
-  con.WriteAt(21, 1, kGrey, kBlue, "Begriff: ");
+  con.WriteAt(kPromptRow, 1, kGrey, kBlue, "Begriff: ");
   std::string term = remembered.searchTerm;
   LineEditor(con, 10, 21, 50, term);
   if (term.empty()) return false;
@@ -145,7 +145,7 @@ void SearchForTerm(BrowserSession& state, BrowserFunction function) {
     if (mayHold && Matches(FindInValues(values, term), mode)) {
       if (function == kFindNext) {
         state.currentRecord() = j;
-        state.console.WriteAt(3, 1, kGrey, kBlue, std::string(80, ' '));
+        state.console.WriteAt(kStatusRow, 1, kGrey, kBlue, std::string(80, ' '));
         return;
       }
       if (function == kMarkMatches) state.Mark(j, values.markWeight);
@@ -178,10 +178,10 @@ int FindNoCase(std::string_view text, std::string_view term) {
 
 void RunSearch(BrowserSession& state, BrowserFunction function) {
   Console& con = state.console;
-  con.WriteAt(2, 1, kLightGreen, kBlue, "Suchmodus");
+  con.WriteAt(kHeadingRow, 1, kLightGreen, kBlue, "Suchmodus");
   if (function >= kFindNext && function <= kUnmarkMatches) {
     if (!AskSearchTerm(state.console, state.remembered)) return;
-    con.WriteAt(3, 50, kBlue, kBlack, std::string(20, ' '));
+    con.WriteAt(kStatusRow, 50, kBlue, kBlack, std::string(20, ' '));
     ShowPleaseWait(con);
     SearchForTerm(state, function);
   } else if (function >= kMarkAll && function <= kInvertMarks) {
@@ -194,8 +194,8 @@ void GotoLine(BrowserSession& state) {
   std::string& text = state.remembered.gotoText;
   double line = 0;
   do {
-    con.WriteAt(2, 1, kLightGreen, kBlue, "Gehe zu Zeile");
-    con.WriteAt(21, 1, kGrey, kBlue, "Zeile: ");
+    con.WriteAt(kHeadingRow, 1, kLightGreen, kBlue, "Gehe zu Zeile");
+    con.WriteAt(kPromptRow, 1, kGrey, kBlue, "Zeile: ");
     LineEditor(con, 10, 21, 51, text);
     line = std::trunc(NumericValue(text));
   } while (line < 0 || line > static_cast<double>(state.db.recordCount));

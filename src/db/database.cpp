@@ -44,7 +44,7 @@ constexpr std::string_view kWorkListMissing = "Arbeitsliste konnte nicht angeleg
 // The main screen follows at once and would wipe the message away, so it goes into the
 // main screen's footer as well.
 void TellSysop(Console& console, std::string& footerNotice, std::string_view message) {
-  console.WriteAt(3, 1, kLightCyan, kBlue, message);
+  console.WriteAt(kStatusRow, 1, kLightCyan, kBlue, message);
   footerNotice = message;
 }
 
@@ -89,7 +89,7 @@ bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& 
   db.record.clear();
   db.link.clear();
   DrawScreenFrame(console);
-  console.WriteAt(3, 1, kLightCyan, kBlue, "Datei wird geladen...");
+  console.WriteAt(kStatusRow, 1, kLightCyan, kBlue, "Datei wird geladen...");
 
   const int length = RecordLength(db.kind);
   if (db.kind >= kUsers && db.kind <= kBids) {

@@ -6,6 +6,7 @@
 #include "mailops/mail_board.h"
 #include "mailops/mail_body.h"
 #include "platform/dos_file.h"
+#include "ui/screen_frame.h"
 
 namespace dk {
 
@@ -27,14 +28,14 @@ void ReportSkipped(Console& con, const std::vector<std::string>& numbers) {
   std::string text(kSkippedNotice);
   for (const std::string& n : numbers) text += " " + n;
   text.resize(80, ' ');
-  con.WriteAt(21, 1, kGrey, kBlue, text);
+  con.WriteAt(kPromptRow, 1, kGrey, kBlue, text);
   con.WaitKey();
 }
 
 }  // namespace
 
 void ExportMail(Console& console, BrowserState& state) {
-  console.WriteAt(2, 1, kGrey, kBlue, "Datei-Export");
+  console.WriteAt(kHeadingRow, 1, kGrey, kBlue, "Datei-Export");
   std::vector<std::string> skipped;
   auto exportMail = [&](const RecordView& view) {
     if (view.isMail == 0) return;  // an entry row has no mail file

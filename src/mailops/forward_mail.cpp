@@ -9,6 +9,7 @@
 #include "platform/dos_path.h"
 #include "ui/line_editor.h"
 #include "ui/plain_name.h"
+#include "ui/screen_frame.h"
 
 namespace dk {
 
@@ -34,7 +35,7 @@ std::string TriggerFileName(const ToolConfig& config, const BrowserState& state,
 
 // The browser redraws its footer as soon as it has the key again.
 void ShowUntilKey(Console& con, std::string_view message) {
-  con.WriteAt(21, 1, kGrey, kBlue, message);
+  con.WriteAt(kPromptRow, 1, kGrey, kBlue, message);
   con.WaitKey();
 }
 
@@ -43,8 +44,8 @@ void ShowUntilKey(Console& con, std::string_view message) {
 void ForwardMail(Console& con, const ToolConfig& config, Remembered& remembered,
                  BrowserState& state) {
   if (state.view.isMail == 0) return;  // an entry row names no mail to forward
-  con.WriteAt(2, 1, kLightCyan, kBlue, "Forwarden");
-  con.WriteAt(21, 1, kGrey, kBlue, "Verteiler: ");
+  con.WriteAt(kHeadingRow, 1, kLightCyan, kBlue, "Forwarden");
+  con.WriteAt(kPromptRow, 1, kGrey, kBlue, "Verteiler: ");
   std::string& name = remembered.forwardName;
   LineEditor(con, 12, 21, 50, name);
   name = UpperAscii(name);

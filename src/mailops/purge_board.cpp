@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "ui/plain_name.h"
+#include "ui/screen_frame.h"
 
 namespace dk {
 
@@ -62,7 +63,7 @@ bool WriteList(const std::string& listFile, const std::string& list) {
 }  // namespace
 
 Next PurgeBoard(Console& console, BrowserState& state) {
-  console.WriteAt(2, 1, kLightCyan, kBlue, "Purge");
+  console.WriteAt(kHeadingRow, 1, kLightCyan, kBlue, "Purge");
   const PurgePlan plan = PlanPurge(console, state);
   state.db.Close();
   if (WriteList(BoardFile(state.board, "LIST.QDV"), plan.list)) {
@@ -70,7 +71,7 @@ Next PurgeBoard(Console& console, BrowserState& state) {
     DeleteFilesIn(state.board.scanRoot, plan.mailFiles);
   } else {
     // The scan that follows would cover the message at once.
-    console.WriteAt(21, 1, kGrey, kBlue, kListNotWritten);
+    console.WriteAt(kPromptRow, 1, kGrey, kBlue, kListNotWritten);
     console.WaitKey();
   }
   state.currentRecord() = 0;
