@@ -90,7 +90,8 @@ bool SaveDatabase(Console& console, const ToolConfig& config, BrowserState& stat
   return false;
 }
 
-void CloseBrowser(const ToolConfig& config, std::string& footerNotice, BrowserState& state) {
+void CloseBrowser(const ToolConfig& config, BoardLevel& board, std::string& footerNotice,
+                  BrowserState& state) {
   state.db.Close();
   state.DropMarks();
   if (state.kind() <= kBids) {
@@ -106,12 +107,12 @@ void CloseBrowser(const ToolConfig& config, std::string& footerNotice, BrowserSt
     DeleteFile(BoardWorkListName(config));
     UnregisterWorkingFile(BoardWorkListName(config));
   }
-  if (state.board.linkListOpen) {
-    state.board.linkListOpen = false;
+  if (board.linkListOpen) {
+    board.linkListOpen = false;
     DeleteFile(TriggerLinkListName(config));
   }
   UnregisterWorkingFile(TriggerLinkListName(config));
-  state.board.StartAtTop();
+  board.StartAtTop();
 }
 
 }  // namespace dk

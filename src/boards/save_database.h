@@ -16,6 +16,7 @@ namespace dk {
 // Closes the working files, deletes them and sets the board depth back to 0. A working copy
 // that could not be saved is kept, and its notice goes to `footerNotice`. The main screen
 // comes next.
-void CloseBrowser(const ToolConfig& config, std::string& footerNotice, BrowserState& state);
+void CloseBrowser(const ToolConfig& config, BoardLevel& board, std::string& footerNotice,
+                  BrowserState& state);
 
 }  // namespace dk

@@ -21,14 +21,14 @@ void LeaveLevel(BrowserSession& state) {
 }  // namespace
 
 Next StepIn(BrowserSession& state) {
-  state.board.Enter(state.view.fileNameText);
+  state.level.Enter(state.view.fileNameText);
   LeaveLevel(state);
   return Next::RunMenuChoice;
 }
 
 Next StepOut(BrowserSession& state) {
   if (AutosaveOn(state)) (void)SaveDatabase(state.console, state.config, state);
-  state.board.StepOut();
+  state.level.StepOut();
   LeaveLevel(state);
   return Next::RunMenuChoice;
 }
@@ -36,7 +36,7 @@ Next StepOut(BrowserSession& state) {
 Next LeaveBrowser(BrowserSession& state, bool fromMenu) {
   if (AutosaveOn(state) && (fromMenu || state.kind() <= kBids))
     (void)SaveDatabase(state.console, state.config, state);
-  CloseBrowser(state.config, state.footerNotice, state);
+  CloseBrowser(state.config, state.level, state.footerNotice, state);
   return Next::MainScreen;
 }
 

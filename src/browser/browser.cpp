@@ -43,7 +43,7 @@ void DrawBoardRoot(BrowserSession& state) {
 Next OpenAndBrowse(BrowserSession& state, DatabaseKind kind) {
   if (!OpenDatabase(state.console, state.config, state.board, kind, state.footerNotice, state.db)) {
     // The main screen starts the board tree at its top again.
-    state.board.StartAtTop();
+    state.level.StartAtTop();
     return Next::MainScreen;
   }
   state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);

@@ -22,6 +22,7 @@ struct BrowserSession : BrowserState {
         runner(runner_),
         config(config_),
         init(init_),
+        level(board_),
         remembered(remembered_),
         footerNotice(footerNotice_) {}
 
@@ -30,6 +31,7 @@ struct BrowserSession : BrowserState {
   ProgramRunner& runner;
   const ToolConfig& config;
   const MailboxInit& init;
+  BoardLevel& level;  // the board level shown (`board`), for the steps that change it
   Remembered& remembered;
   // A message for the sysop that the main screen shown after the browser keeps in view.
   std::string& footerNotice;

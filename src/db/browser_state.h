@@ -22,10 +22,10 @@ inline bool IsMailList(DatabaseKind kind) {
 }
 
 struct BrowserState {
-  BrowserState(BrowserMemory& m, BoardLevel& b) : memory(m), board(b) {}
+  BrowserState(BrowserMemory& m, const BoardLevel& b) : memory(m), board(b) {}
 
   BrowserMemory& memory;
-  BoardLevel& board;
+  const BoardLevel& board;  // the level shown; its steps change it, never an operation
   Database db;
   std::vector<bool> markTable;  // indexed by record number
   std::int64_t markedCount = 0;

@@ -64,7 +64,7 @@ TEST(SaveDatabase, FailedRenameKeepsBothFilesAndTellsTheSysop) {
   EXPECT_EQ(c.state.db.record, std::string(512, 'w'));
 
   // Leaving keeps the copy and tells the main screen.
-  CloseBrowser(c.state.config, c.state.footerNotice, c.state);
+  CloseBrowser(c.state.config, c.state.level, c.state.footerNotice, c.state);
   EXPECT_TRUE(c.dir.Exists("MB/2users.qdv"));
   EXPECT_EQ(c.t.app.footerNotice, c.state.saveNotice);
 }
@@ -73,7 +73,7 @@ TEST(CloseBrowser, DeletesTheWorkingCopyAndKeepsTheFile) {
   OpenCopy c(kBoxes, std::string(512, 'o'), std::string(512, 'c'));
   c.t.app.board.depth = 1;
   c.state.Mark(2, 128);
-  CloseBrowser(c.state.config, c.state.footerNotice, c.state);
+  CloseBrowser(c.state.config, c.state.level, c.state.footerNotice, c.state);
   EXPECT_FALSE(c.dir.Exists("MB/2hadr2.qdv"));
   EXPECT_EQ(c.dir.Read("MB/hadr2.qdv"), std::string(512, 'o'));
   EXPECT_FALSE(c.state.db.file.is_open());
@@ -94,7 +94,7 @@ TEST(CloseBrowser, BoardKindsDeleteTheirWorkLists) {
     BrowserSession state = SessionOf(t.app);
     state.db.kind = kTriggers;
     ASSERT_TRUE(state.db.file.Open("MB\\temp\\dpkr2.tmp", 128));
-    CloseBrowser(state.config, state.footerNotice, state);
+    CloseBrowser(state.config, state.level, state.footerNotice, state);
     EXPECT_FALSE(dir.Exists("MB/temp/dpkr2.tmp"));
     EXPECT_EQ(dir.Exists("MB/temp/dpkr4.tmp"), !linkList);
     EXPECT_FALSE(t.app.board.linkListOpen);

@@ -123,7 +123,7 @@ TEST(WorkingFiles, TheBrowserRegistersItsWorkingCopy) {
 
   ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                            t.app.footerNotice, state.db));
-  CloseBrowser(state.config, state.footerNotice, state);
+  CloseBrowser(state.config, state.level, state.footerNotice, state);
   dir.Write("MB/2users.qdv", "made by someone else");
   DeleteWorkingFiles();
   EXPECT_TRUE(dir.Exists("MB/2users.qdv"));
