@@ -1,13 +1,19 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/command_line.h"
 #include "app/main_screen.h"
+#include "app/run_command.h"
 #include "platform/clock.h"
 #include "platform/exit_cleanup.h"
 #include "platform/process.h"
 #include "platform/terminal_console.h"
+#include "platform/text_output.h"
 
-int main() {
+namespace {
+
+// With no arguments: the full screen until the sysop leaves it.
+int RunScreen() {
   dk::TerminalConsole console;
   if (!console.Start()) {
     std::fprintf(stderr, "depotkeeper: needs a full-screen terminal (see TERM)\n");
@@ -32,4 +38,14 @@ int main() {
   dk::RunExitCleanups();
   // The status a shell reports for a program that a signal ended.
   return stopSignal != 0 ? 128 + stopSignal : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const dk::CommandLine line = dk::ParseCommandLine(dk::CommandLineArguments(argc, argv));
+  if (line.command == dk::Command::Screen) return RunScreen();
+  dk::StdStream out(1);
+  dk::StdStream err(2);
+  return dk::RunCommand(line, out, err);
 }

@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "boards/board_names.h"
 #include "boards/trigger_file.h"
 #include "db/database.h"
 #include "db/record_layout.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
-#include "ui/callsign.h"
 #include "ui/number_format.h"
 #include "ui/screen_frame.h"
 #include "ui/text_helpers.h"
@@ -100,25 +100,6 @@ std::string_view TriggerKindText(char kindLetter) {
     default:
       return "Unbekannt";
   }
-}
-
-// Board directories of items 4 and 5: mail files have digit-led names and are left out,
-// names beginning with 0 and a letter stay.
-bool IsBoardName(const std::string& name) {
-  if (name.empty() || name.compare(0, 2, "00") == 0) return false;
-  // A digit 1 to 9 in front always reads as a number: the many mail files go quickly.
-  if (name[0] >= '1' && name[0] <= '9') return false;
-  return NumericValue(std::string_view(name).substr(0, 2)) == 0;
-}
-
-// Trigger files are "U_", "I_" or "M_" (any letter passes) and a call sign, cut to eight
-// characters as the mailbox names them.
-bool IsTriggerName(const std::string& name) {
-  if (name.size() <= 5 || name[1] != '_') return false;
-  std::string call = name;
-  std::string after;
-  SplitAtFirst(call, after, '_');
-  return ClassifyCallsign(after) > 0;
 }
 
 // Entry rows of the level, in the order the file system lists its entries.

@@ -1,0 +1,52 @@
+#include "app/command_help.h"
+
+#include "app/program_version.h"
+#include "platform/cp437.h"
+
+namespace dk {
+
+namespace {
+
+constexpr std::string_view kSynopsis =
+    "Aufruf: depotkeeper [check [VERZ] | purge --all [VERZ] | purge BOARD... |\n"
+    "                     sort DATEI GRÖSSE | append ZIEL QUELLE]\n"_cp;
+
+constexpr std::string_view kHelpBody =
+    "\n"
+    "Ohne Befehl zeigt depotkeeper den Bildschirm im Terminal, mit DPKR.CFG im aktuellen\n"
+    "Verzeichnis. Die Befehle arbeiten ohne Bildschirm:\n"
+    "\n"
+    "  check [VERZ]        prüft die ganze Mailbox, nur lesend, mit DPKR.CFG in VERZ\n"
+    "                      (sonst im aktuellen Verzeichnis); eine Zeile je Befund\n"
+    "  purge --all [VERZ]  entfernt die gelöschten Mails aus jedem Board beider Bäume,\n"
+    "                      wie F8 im Board; eine Zeile je Board\n"
+    "  purge BOARD...      ebenso für die genannten Boards (Verzeichnis, Pfad oder\n"
+    "                      DOS-Name), mit DPKR.CFG im aktuellen Verzeichnis\n"
+    "  sort DATEI GRÖSSE   sortiert DATEI in Sätzen zu GRÖSSE Bytes, 0 für eine\n"
+    "                      Textdatei (wie \"Datei sortieren\")\n"
+    "  append ZIEL QUELLE  hängt QUELLE an ZIEL an (wie \"Datei zusammenfügen\")\n"
+    "\n"
+    "  -h, --help          zeigt diese Hilfe\n"
+    "  -V, --version       zeigt Programmname und Version\n"
+    "\n"
+    "Rückgabewert: 0 in Ordnung; 1 Befunde gefunden oder nicht alles getan;\n"
+    "2 falscher Aufruf, oder die Prüfung konnte nicht laufen.\n"
+    "Umgebung: DPKR_DRIVE_X, ESCDELAY, VISUAL, EDITOR. Mehr in \"man depotkeeper\".\n"_cp;
+
+}  // namespace
+
+std::string_view HelpText() {
+  static const std::string text = std::string(kSynopsis) + std::string(kHelpBody);
+  return text;
+}
+
+std::string VersionLine() {
+  return std::string(kProgramName) + " " + kProgramVersion;
+}
+
+std::string UsageText(std::string_view error) {
+  return "depotkeeper: " + std::string(error) + "\n" + std::string(kSynopsis) +
+         "Mehr mit: depotkeeper --help\n";
+}
+
+}  // namespace dk

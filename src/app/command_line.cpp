@@ -1,0 +1,67 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace dk {
+
+namespace {
+
+bool Has(const std::vector<std::string>& args, std::string_view a, std::string_view b) {
+  return std::any_of(args.begin(), args.end(),
+                     [&](const std::string& arg) { return arg == a || arg == b; });
+}
+
+CommandLine UsageError(std::string error) {
+  CommandLine line;
+  line.command = Command::UsageError;
+  line.error = std::move(error);
+  return line;
+}
+
+// Operands of a command: none may look like an option.
+std::string FirstOption(const std::vector<std::string>& operands) {
+  for (const std::string& arg : operands)
+    if (arg.size() > 1 && arg[0] == '-') return arg;
+  return "";
+}
+
+CommandLine WithOperands(Command command, std::vector<std::string> operands, std::size_t least,
+                         std::size_t most) {
+  if (const std::string option = FirstOption(operands); !option.empty())
+    return UsageError("unbekannte Option " + option);
+  if (operands.size() < least) return UsageError("zu wenige Argumente");
+  if (operands.size() > most) return UsageError("zu viele Argumente");
+  CommandLine line;
+  line.command = command;
+  line.operands = std::move(operands);
+  return line;
+}
+
+CommandLine ParsePurge(std::vector<std::string> operands) {
+  if (!operands.empty() && operands[0] == "--all") {
+    operands.erase(operands.begin());
+    CommandLine line = WithOperands(Command::Purge, std::move(operands), 0, 1);
+    line.allBoards = line.command == Command::Purge;
+    return line;
+  }
+  return WithOperands(Command::Purge, std::move(operands), 1, static_cast<std::size_t>(-1));
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  if (args.empty()) return {};
+  if (Has(args, "--help", "-h")) return {Command::Help, {}, false, ""};
+  if (Has(args, "--version", "-V")) return {Command::Version, {}, false, ""};
+  const std::string& name = args[0];
+  std::vector<std::string> operands(args.begin() + 1, args.end());
+  if (name == "check") return WithOperands(Command::Check, std::move(operands), 0, 1);
+  if (name == "purge") return ParsePurge(std::move(operands));
+  if (name == "sort") return WithOperands(Command::Sort, std::move(operands), 2, 2);
+  if (name == "append") return WithOperands(Command::Append, std::move(operands), 2, 2);
+  if (name.size() > 1 && name[0] == '-') return UsageError("unbekannte Option " + name);
+  return UsageError("unbekannter Befehl " + name);
+}
+
+}  // namespace dk

@@ -1,0 +1,35 @@
+#include "app/run_command.h"
+
+#include "app/check_command.h"
+#include "app/command_help.h"
+
+namespace dk {
+
+namespace {
+
+constexpr int kUsage = 2;
+
+}  // namespace
+
+int RunCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
+  switch (line.command) {
+    case Command::Help:
+      out.Write(HelpText());
+      return 0;
+    case Command::Version:
+      out.WriteLine(VersionLine());
+      return 0;
+    case Command::Check:
+      return RunCheckCommand(line.operands, out, err);
+    case Command::Screen:
+    case Command::Purge:
+    case Command::Sort:
+    case Command::Append:
+    case Command::UsageError:
+      break;
+  }
+  err.Write(UsageText(line.error));
+  return kUsage;
+}
+
+}  // namespace dk

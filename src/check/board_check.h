@@ -1,0 +1,14 @@
+// One board directory: its LIST.QDV line by line, the mail file of every row, and the
+// files of the directory that no row names.
+#pragma once
+
+#include <string>
+
+#include "check/check_report.h"
+
+namespace dk {
+
+// `directory` is the board's DOS name. Sub-directories are left to the caller.
+void CheckBoardDirectory(const std::string& directory, CheckReport& report);
+
+}  // namespace dk

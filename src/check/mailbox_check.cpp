@@ -1,0 +1,33 @@
+#include "check/mailbox_check.h"
+
+#include "check/board_tree_check.h"
+#include "check/init_file_check.h"
+#include "check/record_files_check.h"
+#include "check/working_files_check.h"
+
+namespace dk {
+
+namespace {
+
+constexpr int kUserTreeDepth = 1;
+constexpr int kInfoTreeDepth = 2;
+
+}  // namespace
+
+std::string MailboxDirectory(const ToolConfig& config) {
+  const std::size_t cut = config.mailboxPath.find_last_of("\\/");
+  if (cut == std::string::npos) return ".";
+  return config.mailboxPath.substr(0, cut + 1);
+}
+
+void CheckMailbox(const ToolConfig& config, const MailboxInit& init, CheckReport& report) {
+  CheckInitFile(config, init, report);
+  CheckRecordFiles(config.mailboxPath, report);
+  CheckWorkingFiles(config, report);
+  // Without the init file the boards are not known.
+  if (init.systemFilesMissing) return;
+  CheckBoardTree(init.userPath, kUserTreeDepth, report);
+  CheckBoardTree(init.infoPath, kInfoTreeDepth, report);
+}
+
+}  // namespace dk

@@ -1,0 +1,55 @@
+#include "check/working_files_check.h"
+
+#include <set>
+#include <vector>
+
+#include "check/mailbox_check.h"
+#include "db/database.h"
+#include "db/record_layout.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/temporary_names.h"
+
+namespace dk {
+
+namespace {
+
+constexpr std::string_view kLeftBehind = "Arbeitsdatei liegengeblieben";
+
+std::vector<std::string> WorkingFileNames(const ToolConfig& config) {
+  std::vector<std::string> names;
+  for (DatabaseKind kind : {kUsers, kBoxes, kBids}) names.push_back(WorkingCopyName(config, kind));
+  for (std::string_view temp : {"temp\\dpkr1.tmp", "temp\\dpkr2.tmp", "temp\\dpkr3.tmp",
+                                "temp\\dpkr4.tmp", "temp\\import.tmp"})
+    names.push_back(config.mailboxPath + std::string(temp));
+  names.push_back("sort.tmp");  // the sort builds its result in the current directory
+  return names;
+}
+
+void CheckTemporariesIn(const std::string& directory, CheckReport& report) {
+  std::vector<std::string> names;
+  if (!ListDirectory(directory, names)) return;
+  std::string prefix = directory;
+  if (prefix == ".") prefix.clear();
+  if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += "\\";
+  for (const std::string& name : names)
+    if (IsReplacementTemporary(name))
+      report.Add(prefix + name, "Zwischendatei einer abgebrochenen Ersetzung liegengeblieben");
+}
+
+}  // namespace
+
+void CheckWorkingFiles(const ToolConfig& config, CheckReport& report) {
+  for (const std::string& name : WorkingFileNames(config))
+    if (FileExists(name)) report.Add(name, std::string(kLeftBehind));
+
+  const std::string mailbox = MailboxDirectory(config);
+  // The current directory may be the mailbox directory: each is looked at once.
+  std::set<std::string> seen;
+  for (const std::string& directory :
+       {mailbox, config.mailboxPath + "temp", config.mailboxPath + "FWD", std::string(".")}) {
+    if (seen.insert(ToHostPath(directory)).second) CheckTemporariesIn(directory, report);
+  }
+}
+
+}  // namespace dk

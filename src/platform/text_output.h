@@ -1,0 +1,54 @@
+// Standard output and standard error for the command line, and the few other process
+// pieces it needs. Texts are code page 437 inside the tool and UTF-8 on the host.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dk {
+
+// A stream of text lines for a person or a script to read.
+class TextOutput {
+ public:
+  virtual ~TextOutput() = default;
+  virtual void Write(std::string_view text) = 0;
+  // Whether a person watches it; progress is shown only then.
+  virtual bool IsTerminal() const { return false; }
+  void WriteLine(std::string_view text) {
+    Write(text);
+    Write("\n");
+  }
+};
+
+// Standard output (fd 1) or standard error (fd 2).
+class StdStream : public TextOutput {
+ public:
+  explicit StdStream(int fd) : fd_(fd) {}
+  void Write(std::string_view text) override;
+  bool IsTerminal() const override;
+
+ private:
+  int fd_;
+};
+
+// Keeps what is written, for the tests.
+class StringOutput : public TextOutput {
+ public:
+  explicit StringOutput(bool terminal = false) : terminal_(terminal) {}
+  void Write(std::string_view text) override { text_ += text; }
+  bool IsTerminal() const override { return terminal_; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  bool terminal_;
+};
+
+// The program's arguments after its name, in code page 437.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Makes the DOS name the current directory.
+bool ChangeDirectory(std::string_view dosName);
+
+}  // namespace dk
