@@ -12,6 +12,7 @@ namespace dk {
 struct Finding {
   std::string file;     // the DOS name as the tool shows it
   std::string problem;  // what is wrong with it
+  bool operator==(const Finding&) const = default;
 };
 
 // Told after each board directory, so a long check can show that it moves on.

@@ -1,0 +1,24 @@
+// The real binary (build/depotkeeper) run as a child process in the current directory, for
+// the tests of its command line: exit status, standard output and standard error.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace dk::testing {
+
+struct ProgramResult {
+  int status = -1;  // the exit status; -1 when it did not end normally
+  std::string out;
+  std::string err;
+};
+
+// `args` after the program's name. Standard input is /dev/null.
+ProgramResult RunDepotKeeper(const std::vector<std::string>& args);
+
+// Every regular file below `root` with its bytes, by path relative to `root`.
+using FileTree = std::map<std::string, std::string>;
+FileTree ReadFileTree(const std::string& root);
+
+}  // namespace dk::testing
