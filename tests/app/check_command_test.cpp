@@ -1,0 +1,111 @@
+// `depotkeeper check` run as the real binary: what it prints, its exit status, and that it
+// changes nothing.
+#include "app/check_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "check/sound_mailbox.h"
+#include "support/run_binary.h"
+
+namespace dk {
+namespace {
+
+using testing::ReadFileTree;
+using testing::RunDepotKeeper;
+using testing::SoundMailbox;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t end = text.find('\n', pos);
+    lines.push_back(text.substr(pos, end - pos));
+    if (end == std::string::npos) break;
+    pos = end + 1;
+  }
+  return lines;
+}
+
+TEST(CheckCommand, SoundMailboxExitsZeroWithTheSum) {
+  SoundMailbox box;
+  const auto result = RunDepotKeeper({"check"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "9 Dateien gelesen, 0 Befunde.\n");
+  EXPECT_EQ(result.err, "");  // no progress: standard error is no terminal
+}
+
+// One fault of every kind at once: each is named at the start of its line, and the mailbox
+// stays byte for byte as it was.
+TEST(CheckCommand, NamesEveryFaultExitsOneAndChangesNoByte) {
+  SoundMailbox box;
+  box.dir.Write("BOX/users.qdv", std::string(1030, '\0'));
+  std::string second = box.user2.Line();
+  second.replace(126, 2, "  ");
+  box.dir.Write("BOX/USER/QA1ABC/LIST.QDV", box.user1.Line() + second + "12345");
+  std::filesystem::remove(box.dir.Host("BOX/INFO/TECH/LINUX/1000011"));
+  box.dir.Write("BOX/USER/QA1ABC/1000001", "kurz\r\n");
+  box.dir.Write("BOX/USER/QA1ABC/1000002", testing::MailFileBytes("QA1ABC", "QA9ZZZ", "X"));
+  box.dir.Write("BOX/USER/QA1ABC/1000077", "x\r\n");
+  box.dir.Write("BOX/2users.qdv", "");
+  box.dir.Write("BOX/temp/dpkr2.tmp", "");
+  box.dir.Write("sort.tmp", "");
+  box.dir.Write("BOX/USER/QA1ABC/.LIST.QDV.dk99.tmp", "");
+  const testing::FileTree before = ReadFileTree(box.dir.path());
+
+  const auto result = RunDepotKeeper({"check"});
+  EXPECT_EQ(result.status, 1);
+  const std::vector<std::string> expectedStarts = {
+      "BOX\\users.qdv: Länge 1030 Bytes",
+      "BOX\\2users.qdv: Arbeitsdatei liegengeblieben",
+      "BOX\\temp\\dpkr2.tmp: Arbeitsdatei liegengeblieben",
+      "sort.tmp: Arbeitsdatei liegengeblieben",
+      "BOX\\USER\\QA1ABC\\LIST.QDV: Länge 261 Bytes",
+      "BOX\\USER\\QA1ABC\\LIST.QDV: Zeile 2 endet nicht mit CR LF",
+      "BOX\\USER\\QA1ABC\\1000001: Maildatei hat weniger als vier Zeilen",
+      "BOX\\USER\\QA1ABC\\1000002: Absender QA9ZZZ in der Kopfzeile, QA2DEF in der Liste",
+      "BOX\\USER\\QA1ABC\\1000002: BID X in der Kopfzeile, 1000002QA0BO in der Liste",
+      "BOX\\USER\\QA1ABC\\1000077: Maildatei steht in keiner Zeile der LIST.QDV",
+      "BOX\\USER\\QA1ABC\\.LIST.QDV.dk99.tmp: Zwischendatei",
+      "BOX\\INFO\\TECH\\LINUX\\1000011: Maildatei fehlt",
+  };
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), expectedStarts.size() + 1) << result.out;
+  for (const std::string& start : expectedStarts) {
+    bool found = false;
+    for (const std::string& line : lines) found = found || line.starts_with(start);
+    EXPECT_TRUE(found) << start << "\n" << result.out;
+  }
+  EXPECT_EQ(lines.back(), "8 Dateien gelesen, 12 Befunde.");
+  EXPECT_EQ(ReadFileTree(box.dir.path()), before);
+}
+
+TEST(CheckCommand, TakesTheSettingsFromTheDirectoryNamed) {
+  SoundMailbox box;
+  testing::TempDir elsewhere;  // the current directory now, without DPKR.CFG
+  EXPECT_EQ(RunDepotKeeper({"check"}).status, 2);
+  const auto result = RunDepotKeeper({"check", box.dir.path()});
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+}
+
+TEST(CheckCommand, CannotRunWithoutSettingsOrMailbox) {
+  {
+    testing::TempDir empty;
+    const auto result = RunDepotKeeper({"check"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "depotkeeper check: DPKR.CFG nicht gefunden\n");
+  }
+  {
+    testing::TempDir noMailbox;
+    noMailbox.Write("DPKR.CFG", "QDVPATH GONE\\\r\n");
+    const auto result = RunDepotKeeper({"check"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "depotkeeper check: Mailbox-Verzeichnis GONE\\ nicht gefunden\n");
+  }
+  EXPECT_EQ(RunDepotKeeper({"check", "/no/such/directory"}).status, 2);
+}
+
+}  // namespace
+}  // namespace dk

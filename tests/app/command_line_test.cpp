@@ -1,0 +1,94 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "app/program_version.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace dk {
+namespace {
+
+using testing::RunDepotKeeper;
+
+TEST(CommandLine, ReadsEachCommand) {
+  EXPECT_EQ(ParseCommandLine({}).command, Command::Screen);
+  EXPECT_EQ(ParseCommandLine({"check"}).command, Command::Check);
+  EXPECT_EQ(ParseCommandLine({"check", "/srv/box"}).operands,
+            (std::vector<std::string>{"/srv/box"}));
+  const CommandLine all = ParseCommandLine({"purge", "--all", "box"});
+  EXPECT_EQ(all.command, Command::Purge);
+  EXPECT_TRUE(all.allBoards);
+  EXPECT_EQ(all.operands, (std::vector<std::string>{"box"}));
+  const CommandLine named = ParseCommandLine({"purge", "QA1ABC", "BOX\\INFO\\TECH"});
+  EXPECT_FALSE(named.allBoards);
+  EXPECT_EQ(named.operands.size(), 2u);
+  EXPECT_EQ(ParseCommandLine({"sort", "users.qdv", "512"}).command, Command::Sort);
+  EXPECT_EQ(ParseCommandLine({"append", "users.qdv", "more.qdv"}).command, Command::Append);
+  // Help and version win wherever they stand.
+  EXPECT_EQ(ParseCommandLine({"check", "--help"}).command, Command::Help);
+  EXPECT_EQ(ParseCommandLine({"-V"}).command, Command::Version);
+}
+
+TEST(CommandLine, WrongCallsAreUsageErrors) {
+  const std::vector<std::vector<std::string>> wrong = {
+      {"frob"},
+      {"--frob"},
+      {"check", "a", "b"},
+      {"check", "-x"},
+      {"purge"},
+      {"purge", "--all", "a", "b"},
+      {"purge", "A", "--all"},
+      {"sort", "x"},
+      {"sort", "a", "1", "2"},
+      {"append", "a"},
+      {"append", "a", "b", "c"},
+  };
+  for (const auto& args : wrong) {
+    const CommandLine line = ParseCommandLine(args);
+    EXPECT_EQ(line.command, Command::UsageError) << args[0] << " with " << args.size();
+    EXPECT_FALSE(line.error.empty());
+  }
+}
+
+TEST(CommandLineBinary, HelpGoesToStandardOutput) {
+  testing::TempDir dir;
+  for (const char* option : {"--help", "-h"}) {
+    const auto result = RunDepotKeeper({option});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.starts_with("Aufruf: depotkeeper")) << result.out;
+    for (const char* command : {"check", "purge --all", "sort DATEI", "append ZIEL", "--version"})
+      EXPECT_NE(result.out.find(command), std::string::npos) << command;
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST(CommandLineBinary, VersionIsOneLineWithTheProjectVersion) {
+  testing::TempDir dir;
+  for (const char* option : {"--version", "-V"}) {
+    const auto result = RunDepotKeeper({option});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, std::string("depotkeeper ") + kProgramVersion + "\n");
+    EXPECT_TRUE(std::regex_match(result.out, std::regex("depotkeeper [0-9]+\\.[0-9]+\\.[0-9]+\n")));
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST(CommandLineBinary, WrongCallGivesShortUsageOnStandardErrorAndStatus2) {
+  testing::TempDir dir;
+  const std::vector<std::vector<std::string>> wrong = {
+      {"--frob"}, {"frob"}, {"check", "a", "b"}, {"sort", "x"}, {"append", "a"}, {"purge"}};
+  for (const auto& args : wrong) {
+    const auto result = RunDepotKeeper(args);
+    EXPECT_EQ(result.status, 2) << args[0];
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("depotkeeper: ")) << result.err;
+    EXPECT_NE(result.err.find("Aufruf: depotkeeper"), std::string::npos);
+  }
+  EXPECT_NE(RunDepotKeeper({"--frob"}).err.find("--frob"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dk
