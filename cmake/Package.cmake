@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_CONTACT "DepotKeeper-Team <sysop@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "maintenance tool for the system files of a Zelkor packet-radio mailbox")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "DepotKeeper browses, edits, checks and maintains the user, neighbour-mailbox and\n BID databases, the board mail lists and the forward-trigger files of a Zelkor\n Mailbox 1.40, full-screen in a terminal or unattended from the command line.")
+    "DepotKeeper browses, edits, checks and maintains the user, neighbour-mailbox and\nBID databases, the board mail lists and the forward-trigger files of a Zelkor\nMailbox 1.40, full-screen in a terminal or unattended from the command line.")
 set(CPACK_DEBIAN_PACKAGE_SECTION "hamradio")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
