@@ -5,10 +5,13 @@
 #include <string>
 
 #include "check/check_report.h"
+#include "platform/directory_files.h"
 
 namespace dk {
 
-// `directory` is the board's DOS name. Sub-directories are left to the caller.
-void CheckBoardDirectory(const std::string& directory, CheckReport& report);
+// `board` is the open directory, `directory` its DOS name. Sub-directories are left to the
+// caller.
+void CheckBoardDirectory(const DirectoryFiles& board, const std::string& directory,
+                         CheckReport& report);
 
 }  // namespace dk

@@ -1,7 +1,6 @@
 #include "check/mail_file_check.h"
 
 #include "platform/cp437.h"
-#include "platform/dos_file.h"
 
 namespace dk {
 
@@ -46,11 +45,11 @@ bool ReadHeaderWords(std::string_view headerLine, HeaderWords& words) {
   return true;
 }
 
-void CheckMailFile(const std::string& fileName, const RecordView& row, std::int64_t line,
-                   CheckReport& report) {
+void CheckMailFile(const DirectoryFiles& board, std::size_t index, const std::string& fileName,
+                   const RecordView& row, std::int64_t line, CheckReport& report) {
   std::string data;
   std::uint64_t length = 0;
-  if (!ReadFileStart(fileName, kHeadBlock, data, length)) {
+  if (!board.ReadStart(index, kHeadBlock, data, length)) {
     report.Add(fileName, "Maildatei nicht lesbar" + LineOfList(line));
     return;
   }
@@ -59,7 +58,7 @@ void CheckMailFile(const std::string& fileName, const RecordView& row, std::int6
   bool four = SplitFirstOfFour(data, header);
   if (!four && data.size() < length) {
     // Header lines longer than the first block: the whole file decides.
-    if (!ReadWholeFile(fileName, data)) {
+    if (!board.ReadWhole(index, data)) {
       report.Add(fileName, "Maildatei nicht lesbar" + LineOfList(line));
       return;
     }

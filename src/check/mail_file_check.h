@@ -8,6 +8,7 @@
 
 #include "check/check_report.h"
 #include "db/record_view.h"
+#include "platform/directory_files.h"
 
 namespace dk {
 
@@ -19,9 +20,9 @@ struct HeaderWords {
 };
 bool ReadHeaderWords(std::string_view headerLine, HeaderWords& words);
 
-// `row` is the decoded list row, `line` its number in LIST.QDV. The file is known to be in
-// the board directory.
-void CheckMailFile(const std::string& fileName, const RecordView& row, std::int64_t line,
-                   CheckReport& report);
+// The mail file is entry `index` of its board directory and `fileName` its DOS name; `row`
+// is the decoded list row, `line` its number in LIST.QDV.
+void CheckMailFile(const DirectoryFiles& board, std::size_t index, const std::string& fileName,
+                   const RecordView& row, std::int64_t line, CheckReport& report);
 
 }  // namespace dk

@@ -1,0 +1,120 @@
+#include "platform/directory_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/cp437.h"
+#include "platform/dos_path.h"
+
+namespace dk {
+
+DirectoryFiles::~DirectoryFiles() {
+  Close();
+}
+
+void DirectoryFiles::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  names_.clear();
+  hostNames_.clear();
+  types_.clear();
+  exact_.clear();
+  folded_.clear();
+}
+
+bool DirectoryFiles::Open(std::string_view dosDirectory) {
+  Close();
+  return List(::open(ToHostPath(dosDirectory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool DirectoryFiles::Open(const DirectoryFiles& parent, std::size_t index) {
+  Close();
+  if (parent.fd_ < 0 || index >= parent.hostNames_.size()) return false;
+  return List(
+      ::openat(parent.fd_, parent.hostNames_[index].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool DirectoryFiles::List(int fd) {
+  if (fd < 0) return false;
+  fd_ = fd;
+  // The listing reads through its own descriptor; fd_ stays for opening the files.
+  const int listFd = ::dup(fd_);
+  DIR* d = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+  if (!d) {
+    if (listFd >= 0) ::close(listFd);
+    Close();
+    return false;
+  }
+  while (dirent* e = ::readdir(d)) {
+    const std::string host = e->d_name;
+    if (host == "." || host == "..") continue;
+    hostNames_.push_back(host);
+    names_.push_back(Utf8ToCp437(host));
+    types_.push_back(e->d_type);
+  }
+  ::closedir(d);
+  // The match without regard to case takes the first name in name order, as dos_path.h.
+  std::vector<std::size_t> order(names_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return hostNames_[a] < hostNames_[b]; });
+  for (std::size_t i : order) {
+    exact_.emplace(names_[i], i);
+    folded_.emplace(UpperAscii(names_[i]), i);
+  }
+  return true;
+}
+
+std::optional<std::size_t> DirectoryFiles::Find(std::string_view name) const {
+  if (auto it = exact_.find(std::string(name)); it != exact_.end()) return it->second;
+  if (auto it = folded_.find(UpperAscii(name)); it != folded_.end()) return it->second;
+  return std::nullopt;
+}
+
+bool DirectoryFiles::IsDirectory(std::size_t index) const {
+  if (index >= types_.size()) return false;
+  if (types_[index] != DT_UNKNOWN && types_[index] != DT_LNK) return types_[index] == DT_DIR;
+  struct stat st;
+  return ::fstatat(fd_, hostNames_[index].c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool DirectoryFiles::ReadStart(std::size_t index, std::size_t limit, std::string& bytes,
+                               std::uint64_t& length) const {
+  bytes.clear();
+  if (index >= hostNames_.size()) return false;
+  const int fd = ::openat(fd_, hostNames_[index].c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  length = static_cast<std::uint64_t>(st.st_size);
+  bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length, limit)));
+  std::size_t got = 0;
+  bool ok = true;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  ::close(fd);
+  return ok;
+}
+
+bool DirectoryFiles::ReadWhole(std::size_t index, std::string& bytes) const {
+  std::uint64_t length = 0;
+  return ReadStart(index, SIZE_MAX, bytes, length);
+}
+
+}  // namespace dk
