@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "check/sound_mailbox.h"
+#include "platform/cp437.h"
+#include "platform/text_output.h"
 #include "support/run_binary.h"
 
 namespace dk {
@@ -105,6 +107,20 @@ TEST(CheckCommand, CannotRunWithoutSettingsOrMailbox) {
     EXPECT_EQ(result.err, "depotkeeper check: Mailbox-Verzeichnis GONE\\ nicht gefunden\n");
   }
   EXPECT_EQ(RunDepotKeeper({"check", "/no/such/directory"}).status, 2);
+}
+
+// Progress only for a person watching standard error; it is wiped before the findings.
+TEST(CheckCommand, ShowsProgressOnlyOnATerminal) {
+  SoundMailbox box;
+  for (int i = 0; i < 100; ++i) box.dir.MakeDir("BOX/USER/QB" + std::to_string(1000 + i));
+  StringOutput out, pipe, terminal(true);
+  EXPECT_EQ(RunCheckCommand({}, out, pipe), 0);
+  EXPECT_EQ(pipe.text(), "");
+  EXPECT_EQ(RunCheckCommand({}, out, terminal), 0);
+  EXPECT_TRUE(terminal.text().starts_with(std::string("\rBoards geprüft: 100"_cp)))
+      << Cp437ToUtf8(terminal.text());
+  EXPECT_TRUE(terminal.text().ends_with("\r"));
+  EXPECT_EQ(out.text().find("Boards"), std::string::npos);
 }
 
 }  // namespace
