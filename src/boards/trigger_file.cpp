@@ -66,37 +66,19 @@ class ListCache {
   std::map<std::string, std::string> lists_;
 };
 
-// The number of the last record of the list whose file name is `file`, 0 when none is.
-std::int64_t FindMailFromEnd(const std::string& list, std::string_view file) {
-  const std::size_t length = list_record::kLength;
-  for (std::size_t n = list.size() / length; n >= 1; --n) {
-    if (std::string_view(list).substr((n - 1) * length, list_record::kFileName.width) == file)
-      return static_cast<std::int64_t>(n);
-  }
-  return 0;
-}
-
 bool MailRow(const ToolConfig& config, const MailboxInit& init, ListCache& lists, std::string line,
              TriggerRow& out) {
-  std::string rest;
-  SplitAtFirst(line, rest, '/');
-  std::string board = line;
-  std::string file = NextWord(rest);
-  NextWord(rest);  // the size: the list has it
-  const std::string remainder = rest;
-
-  const bool userMail = ClassifyCallsign(board) > 0;
-  const std::string directory = userMail ? board : ResolveInfoBoard(config, board);
-  const std::string& listRoot = userMail ? init.userPath : init.infoPath;
-  if (directory.empty()) return false;
+  const TriggerMailLine mail = ReadTriggerMailLine(config, init, std::move(line));
+  if (mail.directory.empty()) return false;
   // The file word names a file only when it cannot point out of the board.
-  out.mailFilePath = IsPlainName(file) ? listRoot + "\\" + directory + "\\" + file : "";
+  out.mailFilePath =
+      IsPlainName(mail.file) ? mail.listRoot + "\\" + mail.directory + "\\" + mail.file : "";
 
-  const std::string& list = lists.Get(listRoot + "\\" + directory + "\\LIST.QDV");
-  const std::int64_t number = file.empty() ? 0 : FindMailFromEnd(list, file);
+  const std::string& list = lists.Get(mail.listRoot + "\\" + mail.directory + "\\LIST.QDV");
+  const std::int64_t number = mail.file.empty() ? 0 : FindMailFromEnd(list, mail.file);
   if (number == 0) return false;
   out.row = WithLineEnd(list.substr((number - 1) * list_record::kLength, list_record::kTextLength));
-  out.link = LinkRecord(DecimalText(static_cast<double>(number)), remainder);
+  out.link = LinkRecord(DecimalText(static_cast<double>(number)), mail.remainder);
   return true;
 }
 
@@ -158,6 +140,30 @@ std::string ApplyRenamings(const ToolConfig& config, std::string board) {
 }
 
 }  // namespace
+
+TriggerMailLine ReadTriggerMailLine(const ToolConfig& config, const MailboxInit& init,
+                                    std::string line) {
+  TriggerMailLine mail;
+  std::string rest;
+  SplitAtFirst(line, rest, '/');
+  mail.board = line;
+  mail.file = NextWord(rest);
+  NextWord(rest);  // the size: the list has it
+  mail.remainder = rest;
+  const bool userMail = ClassifyCallsign(mail.board) > 0;
+  mail.directory = userMail ? mail.board : ResolveInfoBoard(config, mail.board);
+  mail.listRoot = userMail ? init.userPath : init.infoPath;
+  return mail;
+}
+
+std::int64_t FindMailFromEnd(const std::string& list, std::string_view file) {
+  const std::size_t length = list_record::kLength;
+  for (std::size_t n = list.size() / length; n >= 1; --n) {
+    if (std::string_view(list).substr((n - 1) * length, list_record::kFileName.width) == file)
+      return static_cast<std::int64_t>(n);
+  }
+  return 0;
+}
 
 void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, BoardLevel& level) {
   level.triggerKind = UpperAscii(level.enteredName.substr(0, 1));

@@ -1,7 +1,9 @@
 // Forward trigger files: their lines as browser rows, and the rows written back.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "db/browser_state.h"
 
@@ -13,6 +15,21 @@ namespace dk {
 // the link-list flag and the mail file path of every row. A missing trigger file gives an
 // empty list.
 void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, BoardLevel& board);
+
+// A user or info mail line of a trigger file: board "/" file, size, remainder, and where
+// the board's list lies.
+struct TriggerMailLine {
+  std::string board;      // upper-cased
+  std::string file;       // the mail's file name in the board
+  std::string remainder;  // what follows the size
+  std::string listRoot;   // USERPATH when the board is a call sign, else INFOPATH
+  std::string directory;  // the board's directory below the root; empty when none resolves
+};
+TriggerMailLine ReadTriggerMailLine(const ToolConfig& config, const MailboxInit& init,
+                                    std::string line);
+
+// The number of the last record of a list whose file name is `file`, 0 when none is.
+std::int64_t FindMailFromEnd(const std::string& list, std::string_view file);
 
 // The directory of an info board below INFOPATH ("GROUP" or "GROUP\BOARD"), through the
 // renamings of convname.qdv and the board tree of bulletin.qdv; empty when none matches or

@@ -3,6 +3,7 @@
 #include "check/board_tree_check.h"
 #include "check/init_file_check.h"
 #include "check/record_files_check.h"
+#include "check/trigger_files_check.h"
 #include "check/working_files_check.h"
 
 namespace dk {
@@ -28,6 +29,7 @@ void CheckMailbox(const ToolConfig& config, const MailboxInit& init, CheckReport
   if (init.systemFilesMissing) return;
   CheckBoardTree(init.userPath, kUserTreeDepth, report);
   CheckBoardTree(init.infoPath, kInfoTreeDepth, report);
+  CheckTriggerFiles(config, init, report);
 }
 
 }  // namespace dk

@@ -34,7 +34,7 @@ TEST(CheckCommand, SoundMailboxExitsZeroWithTheSum) {
   SoundMailbox box;
   const auto result = RunDepotKeeper({"check"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "9 Dateien gelesen, 0 Befunde.\n");
+  EXPECT_EQ(result.out, "13 Dateien gelesen, 0 Befunde.\n");
   EXPECT_EQ(result.err, "");  // no progress: standard error is no terminal
 }
 
@@ -54,6 +54,7 @@ TEST(CheckCommand, NamesEveryFaultExitsOneAndChangesNoByte) {
   box.dir.Write("BOX/temp/dpkr2.tmp", "");
   box.dir.Write("sort.tmp", "");
   box.dir.Write("BOX/USER/QA1ABC/.LIST.QDV.dk99.tmp", "");
+  box.dir.Write("BOX/FWD/U_QB0BOX.QDV", "QA7NOB/1000001 100\r\nQA1ABC/1999999 100\r\n");
   const testing::FileTree before = ReadFileTree(box.dir.path());
 
   const auto result = RunDepotKeeper({"check"});
@@ -71,6 +72,8 @@ TEST(CheckCommand, NamesEveryFaultExitsOneAndChangesNoByte) {
       "BOX\\USER\\QA1ABC\\1000077: Maildatei steht in keiner Zeile der LIST.QDV",
       "BOX\\USER\\QA1ABC\\.LIST.QDV.dk99.tmp: Zwischendatei",
       "BOX\\INFO\\TECH\\LINUX\\1000011: Maildatei fehlt",
+      "BOX\\FWD\\U_QB0BOX.QDV: Zeile 1: Board QA7NOB gibt es nicht",
+      "BOX\\FWD\\U_QB0BOX.QDV: Zeile 2: Mail 1999999 steht nicht in der Liste",
   };
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), expectedStarts.size() + 1) << result.out;
@@ -79,7 +82,7 @@ TEST(CheckCommand, NamesEveryFaultExitsOneAndChangesNoByte) {
     for (const std::string& line : lines) found = found || line.starts_with(start);
     EXPECT_TRUE(found) << start << "\n" << result.out;
   }
-  EXPECT_EQ(lines.back(), "8 Dateien gelesen, 12 Befunde.");
+  EXPECT_EQ(lines.back(), "12 Dateien gelesen, 14 Befunde.");
   EXPECT_EQ(ReadFileTree(box.dir.path()), before);
 }
 

@@ -35,8 +35,9 @@ TEST(MailboxCheck, SoundMailboxHasNoFinding) {
   SoundMailbox box;
   const CheckReport report = CheckHere();
   EXPECT_TRUE(report.findings().empty());
-  // init.qdv, the three record files, two lists, three mail files.
-  EXPECT_EQ(report.filesRead(), 9u);
+  // init.qdv, the three record files, two lists, three mail files, two trigger files and
+  // the two lists their lines name, read again for them.
+  EXPECT_EQ(report.filesRead(), 13u);
   EXPECT_EQ(report.boardsChecked(), 3u);  // QA1ABC, the group TECH and its board LINUX
 }
 
@@ -114,6 +115,23 @@ std::vector<FaultCase> FaultCases() {
        {{"BOX\\USER\\QA1ABC\\1000001",
          "BID 1000009QA0BO in der Kopfzeile, 1000001QA0BO in der Liste (Zeile 1 der "
          "LIST.QDV)"}}},
+      {"UserTriggerLineWhoseBoardIsMissing",
+       [](SoundMailbox& b) {
+         b.dir.Write("BOX/FWD/U_QB0BOX.QDV",
+                     "QA1ABC/1000001 100\r\nQA1ABC/1000002 100\r\nQA7NOB/1000001 100\r\n");
+       },
+       {{"BOX\\FWD\\U_QB0BOX.QDV", "Zeile 3: Board QA7NOB gibt es nicht"}}},
+      {"UserTriggerLineWhoseMailIsMissing",
+       [](SoundMailbox& b) {
+         b.dir.Write("BOX/FWD/U_QB0BOX.QDV", "QA1ABC/1999999 100\r\nQA1ABC/1000002 100\r\n");
+       },
+       {{"BOX\\FWD\\U_QB0BOX.QDV",
+         "Zeile 1: Mail 1999999 steht nicht in der Liste von BOX\\USER\\QA1ABC\\LIST.QDV"}}},
+      {"InfoTriggerLineWhoseBoardDoesNotResolve",
+       [](SoundMailbox& b) {
+         b.dir.Write("BOX/FWD/I_QB0BOX.QDV", "LINUX/1000011 100\r\nNOSUCH/1000011 100\r\n");
+       },
+       {{"BOX\\FWD\\I_QB0BOX.QDV", "Zeile 2: Board NOSUCH gibt es nicht"}}},
       {"WorkingCopyLeftBehind",
        [](SoundMailbox& b) { b.dir.Write("BOX/2users.qdv", std::string(1024, '\0')); },
        {{"BOX\\2users.qdv", "Arbeitsdatei liegengeblieben"}}},
@@ -139,8 +157,14 @@ std::vector<FaultCase> FaultCases() {
          b.dir.Write("BOX/init.qdv",
                      "MYCALL QA0BOX\r\nUSERPATH BOX\\USER\r\nINFOPATH BOX\\NOPE\r\n");
        },
-       {{"BOX\\NOPE", "INFOPATH gibt es nicht"}}},
+       // The info trigger line's board is then not found either.
+       {{"BOX\\NOPE", "INFOPATH gibt es nicht"},
+        {"BOX\\FWD\\I_QB0BOX.QDV", "Zeile 1: Board LINUX gibt es nicht"}}},
   };
+}
+
+void PrintTo(const FaultCase& fault, std::ostream* os) {
+  *os << fault.name;
 }
 
 class MailboxFault : public ::testing::TestWithParam<FaultCase> {};
