@@ -3,11 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "mailops/mail_board.h"
+#include "mailops/purge_plan.h"
 #include "mailops/purge_progress.h"
-#include "platform/cp437.h"
-#include "platform/dos_file.h"
-#include "ui/plain_name.h"
 #include "ui/screen_frame.h"
 
 namespace dk {
@@ -15,17 +12,6 @@ namespace dk {
 namespace {
 
 constexpr std::int64_t kProgressStep = 100;
-constexpr std::string_view kListNotWritten = "LIST.QDV nicht geschrieben, nichts gelöscht!"_cp;
-
-struct PurgePlan {
-  std::string list;                    // the new list file
-  std::vector<std::string> mailFiles;  // files of the erased entries, deleted afterwards
-};
-
-void KeepRecord(PurgePlan& plan, const std::string& record) {
-  plan.list.append(record, 0, 126);
-  plan.list += "\r\n";
-}
 
 // Goes through the mail rows of the work list. Esc stops it; the rows not reached yet stay
 // in the list as they are.
@@ -41,23 +27,13 @@ PurgePlan PlanPurge(Console& console, BrowserState& state) {
       stopped = console.PollKey().Is(kEsc);
     }
     state.ReadAndDecode(i, view);
-    if (stopped || view.erased != "E") {
-      KeepRecord(plan, state.db.record);
-      continue;
+    if (stopped) {
+      KeepMailRow(plan, state.db.record);
+    } else {
+      PlanMailRow(plan, state.db.record, view);
     }
-    // A name that is not a plain file name would point outside the board: nothing of such
-    // an entry is deleted, it only leaves the list.
-    const std::string name = view.fileNameText.substr(0, 7);
-    if (IsPlainName(name)) plan.mailFiles.push_back(name);
   }
   return plan;
-}
-
-// The new list is in place before any mail file goes, so an interruption can leave a file
-// without an entry but never an entry without its file.
-bool WriteList(const std::string& listFile, const std::string& list) {
-  if (list.empty()) return !FileExists(listFile) || DeleteFile(listFile);
-  return ReplaceFile(listFile, list);
 }
 
 }  // namespace
@@ -66,10 +42,7 @@ Next PurgeBoard(Console& console, BrowserState& state) {
   console.WriteAt(kHeadingRow, 1, kLightCyan, kBlue, "Purge");
   const PurgePlan plan = PlanPurge(console, state);
   state.db.Close();
-  if (WriteList(BoardFile(state.board, "LIST.QDV"), plan.list)) {
-    // An erased entry whose file is gone already needs nothing more.
-    DeleteFilesIn(state.board.scanRoot, plan.mailFiles);
-  } else {
+  if (!ApplyPurge(state.board.scanRoot, plan)) {
     // The scan that follows would cover the message at once.
     console.WriteAt(kPromptRow, 1, kGrey, kBlue, kListNotWritten);
     console.WaitKey();

@@ -3,16 +3,12 @@
 #include <string>
 
 #include "platform/cp437.h"
-#include "tools/append_copy.h"
+#include "tools/append_files.h"
 #include "ui/line_editor.h"
 
 namespace dk {
 
 namespace {
-
-constexpr std::string_view kNotFound = "Datei nicht gefunden.";
-constexpr std::string_view kCutBack = "Lese- oder Schreibfehler, Zieldatei unverändert."_cp;
-constexpr std::string_view kDamaged = "Lese- oder Schreibfehler, Zieldatei beschädigt!"_cp;
 
 constexpr std::string_view kAppendScreen[] = {
     "Systemdateien Anhängen an bestehende Datenbank"_cp,
@@ -46,19 +42,11 @@ void AppendSystemFile(Console& con, std::string& footerNotice) {
   LineEditor(con, 36, 7, 12, source);
   if (target.empty() || source.empty()) return;
 
-  FileAppend append;
-  if (!append.Open(target, source)) return TellFailure(con, footerNotice, kNotFound);
-  con.WriteLine("Datei " + source + " wird an " + target + std::string(" angehängt..."_cp));
-  switch (append.Copy()) {
-    case AppendOutcome::Appended:
-      con.WriteLine("fertig.");
-      con.WriteLine("");
-      break;
-    case AppendOutcome::CutBack:
-      return TellFailure(con, footerNotice, kCutBack);
-    case AppendOutcome::Damaged:
-      return TellFailure(con, footerNotice, kDamaged);
-  }
+  const std::string_view failure =
+      AppendFiles(target, source, [&] { con.WriteLine(AppendingText(source, target)); });
+  if (!failure.empty()) return TellFailure(con, footerNotice, failure);
+  con.WriteLine(kAppendDone);
+  con.WriteLine("");
 }
 
 }  // namespace dk

@@ -64,11 +64,18 @@ void SortSystemFile(Console& con, std::string& footerNotice) {
   std::string sizeText;
   LineEditor(con, 38, 7, 12, name);
   LineEditor(con, 38, 8, 12, sizeText);
-  if (name.empty() || sizeText.empty()) return;
+  if (name.empty()) return;
+  const std::optional<std::uint64_t> size = RecordSizeOf(sizeText);
+  if (!size) return;
+  SortRecords(con, footerNotice, name, *size);
+}
+
+std::optional<std::uint64_t> RecordSizeOf(std::string_view sizeText) {
+  if (sizeText.empty()) return std::nullopt;
   const double size = NumericValue(sizeText);
   // A fraction of a byte is no record size; it is refused like a negative one.
-  if (size < 0 || size != std::floor(size)) return;
-  SortRecords(con, footerNotice, name, static_cast<std::uint64_t>(std::min(size, kLargestSize)));
+  if (size < 0 || size != std::floor(size)) return std::nullopt;
+  return static_cast<std::uint64_t>(std::min(size, kLargestSize));
 }
 
 void SortRecords(Console& con, std::string& footerNotice, std::string_view name,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace dk {
 // The dialog: the file name and the record size, then the sort. The main screen follows.
 // A failure is kept in `footerNotice` for the main screen.
 void SortSystemFile(Console& console, std::string& footerNotice);
+
+// The record size of the typed size text, read as a decimal number (0, a text file, when
+// it does not begin with one); none for an empty text, a negative size or a fraction.
+std::optional<std::uint64_t> RecordSizeOf(std::string_view sizeText);
 
 // Sorts the file as records of `recordSize` bytes, or as text lines for size 0. The name
 // is relative to the current directory. A failure is told to the sysop.

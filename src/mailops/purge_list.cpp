@@ -1,0 +1,33 @@
+#include "mailops/purge_list.h"
+
+#include "db/record_view.h"
+#include "mailops/purge_plan.h"
+#include "platform/dos_file.h"
+
+namespace dk {
+
+ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind) {
+  ListPurge result;
+  std::string list;
+  // As the scan: a list that cannot be read counts as none.
+  if (!ReadWholeFile(boardDirectory + "\\LIST.QDV", list)) return result;
+  result.hasList = true;
+  // The whole rows, as the scan copies them into the work list.
+  const std::size_t length = list_record::kLength;
+  const std::int64_t rows = static_cast<std::int64_t>(list.size() / length);
+  PurgePlan plan;
+  RecordView view;
+  for (std::int64_t i = 0; i < rows; ++i) {
+    const std::string_view record = std::string_view(list).substr(i * length, length);
+    DecodeRecord(kind, record, i + 1, ListContext{}, {}, view);
+    PlanMailRow(plan, record, view);
+  }
+  for (const std::string& name : plan.mailFiles)
+    result.bytesFreed += FileLength(boardDirectory + "\\" + name).value_or(0);
+  result.removed = plan.removed;
+  result.written = ApplyPurge(boardDirectory, plan);
+  if (!result.written) result.bytesFreed = 0;
+  return result;
+}
+
+}  // namespace dk

@@ -1,0 +1,23 @@
+// The purge of a board straight from its LIST.QDV, for the command line: what F8 does in
+// the board when it is shown, with the rows as the board scan puts them in the work list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "db/record_layout.h"
+
+namespace dk {
+
+struct ListPurge {
+  bool hasList = false;  // the board has a LIST.QDV that could be read
+  bool written = false;  // the new list is in place and the files are deleted
+  std::int64_t removed = 0;
+  std::uint64_t bytesFreed = 0;  // the length of the deleted mails' files
+};
+
+// `kind` is the tree of the board (user mail or info mail). A board without a readable
+// list is left as it is.
+ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind);
+
+}  // namespace dk

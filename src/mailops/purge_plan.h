@@ -1,0 +1,36 @@
+// What a purge does to a board, for F8 and the command line alike: the erased mails leave
+// the list, then their files go.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/record_view.h"
+#include "platform/cp437.h"
+
+namespace dk {
+
+inline constexpr std::string_view kListNotWritten =
+    "LIST.QDV nicht geschrieben, nichts gelöscht!"_cp;
+
+struct PurgePlan {
+  std::string list;                    // the new list file
+  std::vector<std::string> mailFiles;  // files of the erased entries, deleted afterwards
+  std::int64_t removed = 0;            // erased entries left out of the list
+};
+
+// One mail row of the board, decoded in `view`: kept as its first 126 bytes and CR LF, or
+// left out when it carries the erase mark, its file then to be deleted.
+void PlanMailRow(PurgePlan& plan, std::string_view record, const RecordView& view);
+// A row kept whatever it carries: one the purge did not reach.
+void KeepMailRow(PurgePlan& plan, std::string_view record);
+
+// The one place a purge reaches the board's files: the new LIST.QDV is put in place (or
+// removed when no entry is left) before the first mail file goes, so an interruption can
+// leave a file without its entry but never an entry without its file. False when the list
+// could not be written; no mail file is deleted then.
+[[nodiscard]] bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan);
+
+}  // namespace dk

@@ -1,0 +1,22 @@
+// The append once both names are known, as the dialog runs it and the command line: the
+// file opened, the copy, and what the sysop is told.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace dk {
+
+inline constexpr std::string_view kAppendDone = "fertig.";
+
+// "Datei <source> wird an <target> angehängt...", told once both files are open.
+std::string AppendingText(std::string_view source, std::string_view target);
+
+// Appends the whole of `source` to `target` (created when missing); both names relative to
+// the current directory. `opened` runs once both files are open, before the copy. Gives
+// the message of a failure ("Datei nicht gefunden." and the like), empty when appended.
+std::string_view AppendFiles(std::string_view target, std::string_view source,
+                             const std::function<void()>& opened);
+
+}  // namespace dk
