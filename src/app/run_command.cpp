@@ -2,6 +2,8 @@
 
 #include "app/check_command.h"
 #include "app/command_help.h"
+#include "app/file_commands.h"
+#include "app/purge_command.h"
 
 namespace dk {
 
@@ -21,10 +23,13 @@ int RunCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
       return 0;
     case Command::Check:
       return RunCheckCommand(line.operands, out, err);
-    case Command::Screen:
     case Command::Purge:
+      return RunPurgeCommand(line, out, err);
     case Command::Sort:
+      return RunSortCommand(line.operands, err);
     case Command::Append:
+      return RunAppendCommand(line.operands, out, err);
+    case Command::Screen:
     case Command::UsageError:
       break;
   }

@@ -1,0 +1,112 @@
+#include "app/purge_command.h"
+
+#include <optional>
+
+#include "app/mailbox_init.h"
+#include "app/tool_config.h"
+#include "boards/board_tree_walk.h"
+#include "mailops/purge_list.h"
+#include "mailops/purge_plan.h"
+#include "platform/dos_file.h"
+
+namespace dk {
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUserTreeDepth = 1;
+constexpr int kInfoTreeDepth = 2;
+
+struct Board {
+  std::string directory;
+  DatabaseKind kind;
+};
+
+std::string Counted(std::uint64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// Purges one board and tells how it went. False when its list could not be written. A
+// level without a list (an info group, a user without mail) is told only when named.
+bool PurgeOne(const Board& board, bool named, TextOutput& out, TextOutput& err) {
+  const ListPurge purge = PurgeList(board.directory, board.kind);
+  if (!purge.hasList) {
+    if (named) out.WriteLine(board.directory + ": keine LIST.QDV");
+    return true;
+  }
+  if (!purge.written) {
+    err.WriteLine(board.directory + ": " + std::string(kListNotWritten));
+    return false;
+  }
+  out.WriteLine(board.directory + ": " + Counted(purge.removed, "Mail", "Mails") + " entfernt, " +
+                Counted(purge.bytesFreed, "Byte", "Bytes") + " frei");
+  return true;
+}
+
+// A board named on the command line: a path (DOS name or host path) as it stands, else a
+// board directory below USERPATH, below INFOPATH, or in a group below INFOPATH.
+std::optional<Board> FindBoard(const MailboxInit& init, const std::string& name) {
+  if (name.find_first_of("\\/:") != std::string::npos && IsDirectory(name))
+    return Board{name, kUserMail};
+  if (IsDirectory(init.userPath + "\\" + name))
+    return Board{init.userPath + "\\" + name, kUserMail};
+  if (IsDirectory(init.infoPath + "\\" + name))
+    return Board{init.infoPath + "\\" + name, kInfoMail};
+  std::optional<Board> found;
+  ForEachBoardDirectory(init.infoPath, 1, [&](const std::string& group, const DirectoryFiles*) {
+    if (!found && IsDirectory(group + "\\" + name)) found = Board{group + "\\" + name, kInfoMail};
+  });
+  return found;
+}
+
+std::vector<Board> AllBoards(const MailboxInit& init) {
+  std::vector<Board> boards;
+  ForEachBoardDirectory(init.userPath, kUserTreeDepth,
+                        [&](const std::string& directory, const DirectoryFiles*) {
+                          boards.push_back({directory, kUserMail});
+                        });
+  ForEachBoardDirectory(init.infoPath, kInfoTreeDepth,
+                        [&](const std::string& directory, const DirectoryFiles*) {
+                          boards.push_back({directory, kInfoMail});
+                        });
+  return boards;
+}
+
+}  // namespace
+
+int RunPurgeCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
+  if (line.allBoards && !line.operands.empty() && !ChangeDirectory(line.operands[0])) {
+    err.WriteLine("depotkeeper purge: Verzeichnis " + line.operands[0] + " nicht gefunden");
+    return kFailed;
+  }
+  if (!FileExists(kToolConfigFile)) {
+    err.WriteLine("depotkeeper purge: " + std::string(kToolConfigFile) + " nicht gefunden");
+    return kFailed;
+  }
+  ToolConfig config;
+  ReadToolConfig(config);
+  MailboxInit init;
+  if (!ReadMailboxInit(config, init)) {
+    err.WriteLine("depotkeeper purge: Systemdateien der Mailbox nicht gefunden");
+    return kFailed;
+  }
+
+  int status = 0;
+  if (line.allBoards) {
+    for (const Board& board : AllBoards(init))
+      if (!PurgeOne(board, false, out, err)) status = kFailed;
+    return status;
+  }
+  for (const std::string& name : line.operands) {
+    const std::optional<Board> board = FindBoard(init, name);
+    if (!board) {
+      err.WriteLine(name + ": Board nicht gefunden");
+      status = kFailed;
+    } else if (!PurgeOne(*board, true, out, err)) {
+      status = kFailed;
+    }
+  }
+  return status;
+}
+
+}  // namespace dk

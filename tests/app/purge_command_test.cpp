@@ -1,0 +1,170 @@
+// `depotkeeper purge` run as the real binary, against F8 in each board of the screen on a
+// copy of the same mailbox.
+#include "app/purge_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/mailbox_init.h"
+#include "app/tool_config.h"
+#include "check/sound_mailbox.h"
+#include "platform/keys.h"
+#include "reliability/fault_sweep.h"
+#include "support/run_binary.h"
+
+namespace dk {
+namespace {
+
+using testing::Mail;
+using testing::RunDepotKeeper;
+using testing::TempDir;
+
+Mail Row(const std::string& file, const std::string& to, char state) {
+  Mail m = testing::SoundMail(file, to);
+  m.state = state;
+  return m;
+}
+
+// Several boards of both trees: erased mails among kept ones, a board where every mail is
+// erased, an erased mail whose file is gone already, a list with a partial last line, an
+// info group without a list, a user without mail.
+void WriteMailbox(const TempDir& dir) {
+  dir.Write("DPKR.CFG", testing::kSoundConfig);
+  dir.Write("BOX/init.qdv", testing::kSoundInit);
+  dir.MakeDir("BOX/temp");
+  struct Board {
+    std::string path;
+    std::vector<Mail> mails;
+    std::string tail;  // bytes after the last whole line
+  };
+  const std::vector<Board> boards = {
+      {"BOX/USER/QA1ABC/",
+       {Row("1000001", "QA1ABC", '>'), Row("1000002", "QA1ABC", 'E'),
+        Row("1000003", "QA1ABC", '>')},
+       ""},
+      {"BOX/USER/QA1DEF/", {Row("1000004", "QA1DEF", 'E'), Row("1000005", "QA1DEF", 'E')}, ""},
+      {"BOX/USER/QA1GHI/", {Row("1000006", "QA1GHI", 'E'), Row("1000007", "QA1GHI", '>')}, ""},
+      {"BOX/INFO/TECH/LINUX/", {Row("1000011", "LINUX", 'E'), Row("1000012", "LINUX", '>')}, ""},
+      {"BOX/INFO/ALLE/", {Row("1000021", "ALLE", '>'), Row("1000022", "ALLE", 'E')}, "xyz"},
+  };
+  for (const Board& board : boards) {
+    std::string list;
+    for (const Mail& m : board.mails) {
+      list += m.Line();
+      // The erased mail of QA1GHI has lost its file already.
+      if (m.fileName != "1000006")
+        dir.Write(board.path + m.fileName, testing::MailFileBytes(m.to, m.from, m.bid));
+    }
+    dir.Write(board.path + "LIST.QDV", list + board.tail);
+  }
+  dir.MakeDir("BOX/USER/QA1NEW");
+}
+
+// F8 in one board as the sysop presses it: the board entered, the key, and the scan after.
+void F8InBoard(DatabaseKind kind, const std::vector<std::string>& levels) {
+  testing::TestApp t;
+  ReadToolConfig(t.app.config);
+  ReadMailboxInit(t.app.config, t.app.init);
+  t.app.mainMenuChoice = kind;
+  for (const std::string& level : levels) t.app.board.Enter(level);
+  t.console.PressScan(kScanF8);
+  testing::RunFromChoice(t.app);
+}
+
+// The mailbox's files; the screen's work list in temp is its own.
+testing::FileTree MailboxFiles(const TempDir& dir) {
+  testing::FileTree files = testing::ReadFileTree(dir.path());
+  std::erase_if(files, [](const auto& file) { return file.first.starts_with("BOX/temp/"); });
+  return files;
+}
+
+TEST(PurgeCommand, AllBoardsGiveTheFilesOfF8InEachBoard) {
+  TempDir command;
+  WriteMailbox(command);
+  const auto result = RunDepotKeeper({"purge", "--all"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const testing::FileTree byCommand = MailboxFiles(command);
+
+  TempDir screen;
+  WriteMailbox(screen);
+  F8InBoard(kUserMail, {"QA1ABC"});
+  F8InBoard(kUserMail, {"QA1DEF"});
+  F8InBoard(kUserMail, {"QA1GHI"});
+  F8InBoard(kInfoMail, {"TECH", "LINUX"});
+  F8InBoard(kInfoMail, {"ALLE"});
+  EXPECT_EQ(byCommand, MailboxFiles(screen));
+
+  // And the purge did its work: erased mails and their files gone, an emptied list removed.
+  EXPECT_FALSE(byCommand.contains("BOX/USER/QA1ABC/1000002"));
+  EXPECT_TRUE(byCommand.contains("BOX/USER/QA1ABC/1000003"));
+  EXPECT_FALSE(byCommand.contains("BOX/USER/QA1DEF/LIST.QDV"));
+  EXPECT_EQ(byCommand.at("BOX/INFO/ALLE/LIST.QDV"), Row("1000021", "ALLE", '>').Line());
+  const std::string mailBytes =
+      std::to_string(testing::MailFileBytes("QA1ABC", "QA2DEF", "1000002QA0BO").size());
+  EXPECT_NE(result.out.find("BOX\\USER\\QA1ABC: 1 Mail entfernt, " + mailBytes + " Bytes frei\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("BOX\\USER\\QA1DEF: 2 Mails entfernt, "), std::string::npos);
+  // Only the gone file's entry left QA1GHI: nothing freed.
+  EXPECT_NE(result.out.find("BOX\\USER\\QA1GHI: 1 Mail entfernt, 0 Bytes frei\n"),
+            std::string::npos);
+  EXPECT_NE(result.out.find("BOX\\INFO\\TECH\\LINUX: 1 Mail entfernt"), std::string::npos);
+  // One line per board with a list: the group and the user without mail have none.
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 5);
+}
+
+TEST(PurgeCommand, NamedBoardsByDirectoryNamePathOrDosName) {
+  TempDir dir;
+  WriteMailbox(dir);
+  const auto result =
+      RunDepotKeeper({"purge", "QA1ABC", "LINUX", dir.Host("BOX/USER/QA1DEF"), "BOX\\info\\alle"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("BOX\\USER\\QA1ABC: 1 Mail entfernt"), std::string::npos);
+  EXPECT_NE(result.out.find("BOX\\INFO\\TECH\\LINUX: 1 Mail entfernt"), std::string::npos);
+  EXPECT_NE(result.out.find(": 2 Mails entfernt"), std::string::npos);
+  EXPECT_NE(result.out.find("BOX\\info\\alle: 1 Mail entfernt"), std::string::npos);
+  EXPECT_FALSE(dir.Exists("BOX/USER/QA1DEF/LIST.QDV"));
+  // A board not named stays as it was.
+  EXPECT_TRUE(dir.Exists("BOX/USER/QA1GHI/LIST.QDV"));
+  EXPECT_EQ(dir.Read("BOX/USER/QA1GHI/LIST.QDV").size(), 256u);
+}
+
+TEST(PurgeCommand, ABoardNotFoundFailsAndTheOthersAreStillPurged) {
+  TempDir dir;
+  WriteMailbox(dir);
+  const auto result = RunDepotKeeper({"purge", "QA9ZZZ", "QA1ABC"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "QA9ZZZ: Board nicht gefunden\n");
+  EXPECT_FALSE(dir.Exists("BOX/USER/QA1ABC/1000002"));
+}
+
+TEST(PurgeCommand, WithoutSettingsOrInitFileNothingIsDone) {
+  {
+    TempDir empty;
+    const auto result = RunDepotKeeper({"purge", "--all"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "depotkeeper purge: DPKR.CFG nicht gefunden\n");
+  }
+  TempDir dir;
+  WriteMailbox(dir);
+  std::filesystem::remove(dir.Host("BOX/init.qdv"));
+  const testing::FileTree before = testing::ReadFileTree(dir.path());
+  const auto result = RunDepotKeeper({"purge", "--all"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "depotkeeper purge: Systemdateien der Mailbox nicht gefunden\n");
+  EXPECT_EQ(testing::ReadFileTree(dir.path()), before);
+}
+
+TEST(PurgeCommand, TakesTheSettingsFromTheDirectoryNamed) {
+  TempDir box;
+  WriteMailbox(box);
+  TempDir elsewhere;
+  const auto result = RunDepotKeeper({"purge", "--all", box.path()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_FALSE(box.Exists("BOX/USER/QA1ABC/1000002"));
+}
+
+}  // namespace
+}  // namespace dk
