@@ -26,6 +26,7 @@ class CheckReport {
  public:
   explicit CheckReport(CheckProgress* progress = nullptr) : progress_(progress) {}
 
+  // Control characters in either text show as "?".
   void Add(std::string file, std::string problem);
   void FileRead() { ++filesRead_; }
   void BoardChecked();

@@ -107,6 +107,13 @@ std::vector<FaultCase> FaultCases() {
        },
        {{"BOX\\USER\\QA1ABC\\1000002",
          "Absender QA9ZZZ in der Kopfzeile, QA2DEF in der Liste (Zeile 2 der LIST.QDV)"}}},
+      {"HeaderSenderWithALineEndInsideStaysOneLine",
+       [](SoundMailbox& b) {
+         b.dir.Write("BOX/USER/QA1ABC/1000002",
+                     testing::MailFileBytes("QA1ABC", "QA\rX", b.user2.bid));
+       },
+       {{"BOX\\USER\\QA1ABC\\1000002",
+         "Absender QA?X in der Kopfzeile, QA2DEF in der Liste (Zeile 2 der LIST.QDV)"}}},
       {"HeaderNamesAnotherBid",
        [](SoundMailbox& b) {
          b.dir.Write("BOX/USER/QA1ABC/1000001",
