@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_path.h"
+
 namespace dk {
 
 inline constexpr const char* kVersionText = "1.1e";
@@ -63,10 +65,12 @@ struct BoardLevel {
   void ClearSubPath() { subPath.clear(); }
   // The level to show: the sub-path below `root` (USERPATH, INFOPATH or the FWD directory).
   void ShowBelow(const std::string& root) { scanRoot = root + subPath; }
-  // The last component of the sub-path: the board whose mails are shown.
+  // The last component of the sub-path in upper case: the board whose mails are shown, as
+  // the mailbox writes its name into its files. DOS lists directory names in upper case, so
+  // a directory spelled in lower case on the host still names the board in upper case.
   std::string CurrentBoard() const {
     const std::size_t cut = subPath.rfind('\\');
-    return cut == std::string::npos ? subPath : subPath.substr(cut + 1);
+    return UpperAscii(cut == std::string::npos ? subPath : subPath.substr(cut + 1));
   }
 };
 

@@ -43,6 +43,16 @@ TEST(ForwardMail, SingleCallBlockLineInLowerCase) {
   EXPECT_FALSE(f.Refused());
 }
 
+TEST(ForwardMail, BoardNameIsWrittenInUpperCase) {
+  ForwardFixture f;
+  f.app.board.subPath = "\\qb2xyz";
+  f.app.board.scanRoot = "box\\USER\\qb2xyz";
+  f.dir.Write("box/fwd.qdv", "DB0ABC\r\n");
+  f.ShowMail();
+  f.Forward("DB0ABC");
+  EXPECT_EQ(f.Trigger("u_DB0ABC.qdv"), "QB2XYZ/6CL0A30 1234\r\n");
+}
+
 TEST(ForwardMail, InfoMailGoesToTheIFile) {
   ForwardFixture f;
   f.state.db.kind = kInfoMail;

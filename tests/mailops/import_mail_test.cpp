@@ -334,6 +334,26 @@ TEST(ImportMail, LongNamesAreCutToTheirFields) {
   EXPECT_TRUE(mail.starts_with("LONGBOARD1 < DL1ABCD @"));
 }
 
+// DOS lists directory names in upper case: a board directory spelled in lower case on the
+// host still gives the board's name in upper case in the list line and the mail's header.
+TEST(ImportMail, BoardNameIsWrittenInUpperCase) {
+  ImportFixture f;
+  f.app.board.subPath = "\\qb2xyz";
+  f.app.board.scanRoot = "box\\USER\\qb2xyz";
+  f.dir.MakeDir("box/USER/qb2xyz");
+  f.dir.Write("a.txt", "x");
+  f.ShowBoard({});
+  f.Import(3, "a.txt");
+
+  const std::string list = f.dir.Read("box/USER/qb2xyz/list.qdv");
+  ASSERT_EQ(list.size(), 128u);
+  EXPECT_EQ(list.substr(14, 9), ">QB2XYZ  ");
+  const std::string mail = f.dir.Read("box/USER/qb2xyz/63593V0");
+  EXPECT_TRUE(mail.starts_with("QB2XYZ < DL1ABC @DB0XYZ.#BAY.DEU.EU $")) << mail;
+  EXPECT_NE(mail.find("\r\nTo:   QB2XYZ @ DB0XYZ.#BAY.DEU.EU\r\n"), std::string::npos) << mail;
+  EXPECT_EQ(mail.find("qb2xyz"), std::string::npos);
+}
+
 TEST(ImportMail, MakesAMissingTempDirectory) {
   ImportFixture f;
   std::filesystem::remove_all(f.dir.Host("box/temp"));
