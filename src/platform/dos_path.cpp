@@ -105,15 +105,10 @@ std::string ExactHostPath(std::string_view dosName) {
   return host.empty() ? "." : host;
 }
 
-std::string ToHostPath(std::string_view dosName) {
-  const NameParts parts = TakeApart(dosName);
-  // When the name exists exactly as spelled, every component matches as it stands: one
-  // look-up instead of one per component.
-  if (!parts.components.empty()) {
-    std::string exact = ExactHostPath(dosName);
-    if (Exists(exact)) return exact;
-  }
+namespace {
 
+// The host path of the parts, each existing component matched without regard to case.
+std::string MatchParts(const NameParts& parts) {
   std::string host = parts.start;
   bool matching = true;  // once a component is missing, nothing below it can exist
   for (std::string name : parts.components) {
@@ -128,6 +123,35 @@ std::string ToHostPath(std::string_view dosName) {
   }
   if (host.empty()) host = ".";
   return host;
+}
+
+}  // namespace
+
+std::string ToHostPath(std::string_view dosName) {
+  const NameParts parts = TakeApart(dosName);
+  // When the name exists exactly as spelled, every component matches as it stands: one
+  // look-up instead of one per component.
+  if (!parts.components.empty()) {
+    std::string exact = ExactHostPath(dosName);
+    if (Exists(exact)) return exact;
+  }
+  return MatchParts(parts);
+}
+
+std::string MatchHostPath(std::string_view hostPath) {
+  NameParts parts;
+  if (hostPath.starts_with('/')) parts.start = "/";
+  std::string part;
+  for (char c : hostPath) {
+    if (c == '/') {
+      if (!part.empty()) parts.components.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.components.push_back(part);
+  return MatchParts(parts);
 }
 
 }  // namespace dk

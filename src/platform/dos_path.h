@@ -22,6 +22,11 @@ std::string ToHostPath(std::string_view dosName);
 // system. Whenever that path exists it is what ToHostPath gives, so a caller may try it first.
 std::string ExactHostPath(std::string_view dosName);
 
+// A host path (UTF-8, "/" separating) with each component that exists matched without
+// regard to case as above: a program named with its path, which the configuration dialog
+// stores upper-cased, is found as DOS would find it.
+std::string MatchHostPath(std::string_view hostPath);
+
 // Letters a to z turned into A to Z; every other byte stays.
 std::string UpperAscii(std::string_view text);
 bool EqualNoCase(std::string_view a, std::string_view b);

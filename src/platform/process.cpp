@@ -40,7 +40,10 @@ std::vector<std::string> PathDirectories() {
 
 std::string FindProgram(const std::string& name) {
   if (name.empty()) return "";
-  if (name.find('/') != std::string::npos) return IsExecutableFile(name) ? name : "";
+  if (name.find('/') != std::string::npos) {
+    const std::string path = MatchHostPath(name);
+    return IsExecutableFile(path) ? path : "";
+  }
   auto dirs = PathDirectories();
   for (const auto& dir : dirs)
     if (IsExecutableFile(dir + "/" + name)) return dir + "/" + name;

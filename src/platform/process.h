@@ -27,7 +27,9 @@ class SystemProgramRunner : public ProgramRunner {
 };
 
 // The program's path on PATH: the exact name first, otherwise a name that matches without
-// regard to case (the configuration dialog upper-cases the editor command). Empty when none.
+// regard to case (the configuration dialog upper-cases the editor command). A name with a
+// "/" is a path instead, resolved component by component without regard to case. Empty
+// when none.
 std::string FindProgram(const std::string& name);
 
 // The argument vector of an editor call: the command split at blanks into program and

@@ -35,6 +35,17 @@ TEST(DosPath, ExactSpellingWinsThenFirstInNameOrder) {
   EXPECT_EQ(ToHostPath("Abc"), "ABC");  // "ABC" < "aBc" < "abc"
 }
 
+TEST(DosPath, HostPathsMatchTheirComponentsWithoutRegardToCase) {
+  TempDir dir;
+  dir.Write("Mbx/Bin/Ed", "x");
+  EXPECT_EQ(MatchHostPath("MBX/BIN/ED"), "Mbx/Bin/Ed");
+  EXPECT_EQ(MatchHostPath("mbx//bin/"), "Mbx/Bin");
+  EXPECT_EQ(MatchHostPath("MBX/NEW/ED"), "Mbx/NEW/ED");  // below a missing one, as spelled
+  EXPECT_EQ(MatchHostPath(UpperAscii(dir.path()) + "/MBX"), dir.path() + "/Mbx");
+  // A backslash is part of a host name, not a separator: no such name, kept as spelled.
+  EXPECT_EQ(MatchHostPath("MBX\\BIN"), "MBX\\BIN");
+}
+
 TEST(DosPath, RootDriveLettersAndDots) {
   TempDir dir;
   dir.Write("d/sub/f.txt", "x");
