@@ -1,7 +1,5 @@
 // Reads arbitrary bytes as DPKR.CFG from the current directory, then writes the settings
 // back and reads them again: what the tool writes it must read back as the same settings.
-#include <cmath>
-
 #include "app/tool_config.h"
 #include "fuzz_support.h"
 
@@ -35,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!ComesBack(config.mailboxPath) || !ComesBack(config.editorCommand)) return 0;
   Check(again.mailboxPath == config.mailboxPath, "mailbox path changed on the way back");
   Check(again.editorCommand == config.editorCommand, "editor command changed on the way back");
-  if (std::isfinite(config.hostOs)) Check(again.hostOs == config.hostOs, "host OS changed");
-  if (std::isfinite(config.autosave)) Check(again.autosave == config.autosave, "autosave changed");
+  Check(again.hostOs == config.hostOs, "host OS changed");
+  Check(again.autosave == config.autosave, "autosave changed");
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace dk {
 
@@ -40,7 +41,11 @@ double NumericValue(std::string_view text) {
   if (!hadDigits) return 0;
   std::string number(text.substr(start, i - start));
   if (number[0] == '+') number.erase(0, 1);
-  return std::strtod(number.c_str(), nullptr);
+  // A number too large for a double reads as the largest one of its sign, not as infinity:
+  // written back, that reads as itself again.
+  const double value = std::strtod(number.c_str(), nullptr);
+  if (std::isinf(value)) return std::copysign(std::numeric_limits<double>::max(), value);
+  return value;
 }
 
 }  // namespace dk

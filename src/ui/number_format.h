@@ -14,7 +14,8 @@ std::string FormatNumber(double value);
 std::string DecimalText(double value);
 
 // The decimal number at the start of a text (leading blanks skipped): an optional sign,
-// digits, an optional point and fraction. 0 when the text does not start with a number.
+// digits, an optional point and fraction. 0 when the text does not start with a number; a
+// number beyond the range of a double gives the largest one of its sign.
 double NumericValue(std::string_view text);
 
 }  // namespace dk

@@ -123,6 +123,23 @@ TEST(WriteToolConfig, SavedSettingsReadBackTheSame) {
   ExpectSettings(read, saved);
 }
 
+// A number of 400 digits is too large for the number type; what is written for it reads
+// back as the same setting.
+TEST(WriteToolConfig, HugeNumbersReadBackTheSame) {
+  TempDir dir;
+  dir.Write("DPKR.CFG", "EDITOR vi\r\nDOS " + std::string(400, '9') + "\r\nSAVE -1" +
+                            std::string(400, '0') + "\r\n");
+  ToolConfig read;
+  ReadToolConfig(read);
+  EXPECT_GT(read.hostOs, 1e308);
+  EXPECT_LT(read.autosave, -1e308);
+  ASSERT_TRUE(WriteToolConfig(read));
+  EXPECT_EQ(dir.Read("DPKR.CFG").find("inf"), std::string::npos);
+  ToolConfig again;
+  ReadToolConfig(again);
+  ExpectSettings(again, read);
+}
+
 TEST(WriteToolConfig, FailureIsReportedAndLeavesNothingBehind) {
   TempDir dir;
   dir.MakeDir("DPKR.CFG");  // a directory cannot be replaced by the file

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 namespace dk {
 namespace {
 
@@ -27,6 +30,18 @@ TEST(NumericValue, NumberAtTheStart) {
   EXPECT_EQ(NumericValue("-"), 0);
   EXPECT_EQ(NumericValue("0A"), 0);
   EXPECT_EQ(NumericValue("12"), 12);
+}
+
+TEST(NumericValue, TooLargeForADoubleGivesTheLargestOfItsSign) {
+  const double largest = std::numeric_limits<double>::max();
+  const std::string digits400 = "1" + std::string(399, '0');
+  EXPECT_EQ(NumericValue(digits400), largest);
+  EXPECT_EQ(NumericValue("-" + digits400 + ".5"), -largest);
+  // Written as the screens and files write numbers, the largest reads back as itself.
+  EXPECT_EQ(NumericValue(FormatNumber(largest)), largest);
+  EXPECT_EQ(NumericValue(FormatNumber(-largest)), -largest);
+  // So small it is no longer a double: 0.
+  EXPECT_EQ(NumericValue("0." + std::string(400, '0') + "1"), 0);
 }
 
 }  // namespace
