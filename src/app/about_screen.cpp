@@ -40,7 +40,9 @@ void AboutScreen(App& app) {
   for (std::string_view line : kNoticeLines) con.WriteAt(row++, 1, kGrey, kBlack, line);
   con.WriteAt(14, 1, kGrey, kBlack, kInvitation);
   con.WriteAt(19, 1, kGrey, kBlack, "<Taste>");
-  con.WaitUntilKeyPending();
+  // The key that ends the screen is taken: an Esc meant for this screen does not end the
+  // program, an Enter does not open it again.
+  con.WaitKey();
 }
 
 }  // namespace dk

@@ -5,8 +5,8 @@
 
 namespace dk {
 
-// Shows the information screen until a key is pressed. The key stays pending, so the main
-// menu shown next acts on it.
+// Shows the information screen until a key is pressed, and takes that key: the main menu
+// shown next waits for a key of its own.
 void AboutScreen(App& app);
 
 }  // namespace dk

@@ -49,10 +49,6 @@ class Console {
   // Polls on the first pass of a control's loop and waits on the later ones: the controls
   // depend on that first pass not waiting.
   Key ReadKey(bool wait) { return wait ? WaitKey() : PollKey(); }
-  // Waits until a key is pressed and leaves it pending, so the next read finds it (the
-  // about screen passes its key on to the main menu). A console that cannot look ahead
-  // takes the key instead.
-  virtual void WaitUntilKeyPending() { WaitKey(); }
 
   // Hands the terminal to another program and takes it back with a full redraw.
   virtual void ReleaseTerminal() {}

@@ -29,10 +29,4 @@ Key VirtualConsole::WaitKey() {
   return Deliver();
 }
 
-void VirtualConsole::WaitUntilKeyPending() {
-  ++waits_;
-  if (script_.empty()) throw ScriptUsedUp();
-  script_.front().emptyPollsFirst = 0;
-}
-
 }  // namespace dk

@@ -1,4 +1,6 @@
-// A console for tests: the screen buffer and a scripted keyboard.
+// A console for tests: the screen buffer and a scripted keyboard. It differs from the
+// terminal console only in where the keys come from and where the cells go; every read and
+// wait takes a key exactly as the terminal console does.
 //
 // The script models a person, who is slower than the program: after each key it delivers,
 // the next read without waiting finds nothing once, unless the next key was queued as
@@ -38,8 +40,6 @@ class VirtualConsole : public Console {
 
   Key PollKey() override;
   Key WaitKey() override;
-  // Counts as a wait; the next key becomes pending as if typed ahead.
-  void WaitUntilKeyPending() override;
 
   std::size_t KeysLeft() const { return script_.size(); }
   int waits() const { return waits_; }

@@ -36,27 +36,33 @@ TEST(AboutScreen, Layout) {
   EXPECT_EQ(t.Row(13).find("Haftung") != std::string::npos, true);
 }
 
-TEST(AboutScreen, TheEndingKeyIsLeftForTheMainMenu) {
+// The key that ends the screen is taken, as on the terminal: the main menu shown next
+// waits for a key of its own.
+TEST(AboutScreen, TheEndingKeyIsTaken) {
   TempDir dir;
   TestApp t;
   t.console.Press(kEnter);
+  t.console.PressScan(kScanDown);
+  t.console.Press(kEnter);
   AboutScreen(t.app);
-  EXPECT_EQ(t.console.KeysLeft(), 1u);
-  t.app.mainMenuChoice = 12;
-  MainScreen(t.app);  // the menu takes the pending Enter on its first look
-  EXPECT_EQ(t.app.mainMenuChoice, 12);
-  EXPECT_EQ(t.console.KeysLeft(), 0u);
+  EXPECT_EQ(t.console.KeysLeft(), 2u);
   EXPECT_EQ(t.console.waits(), 1);
+  t.app.mainMenuChoice = 12;
+  MainScreen(t.app);  // Down and Enter: the menu goes past "Autor" to "Exit"
+  EXPECT_EQ(t.app.mainMenuChoice, 13);
+  EXPECT_EQ(t.console.KeysLeft(), 0u);
 }
 
-TEST(AboutScreen, EscOnTheAboutScreenAlsoEndsTheProgram) {
+TEST(AboutScreen, EscOnTheAboutScreenLeadsBackToTheMainMenu) {
   TempDir dir;
   TestApp t;
   t.console.PressScan(kScanUp);
   t.console.PressScan(kScanUp);
   t.console.Press(kEnter);  // item 12
-  t.console.Press(kEnter);  // ends the about screen and chooses "Autor" again
-  t.console.Press(kEsc);    // ends the about screen and the program
+  t.console.Press(kEsc);    // ends the about screen only
+  t.console.Press(kEnter);  // "Autor" is highlighted again: the about screen once more
+  t.console.Press(' ');     // ends it
+  t.console.Press(kEsc);    // ends the program
   RunProgram(t.app);
   EXPECT_EQ(t.app.mainMenuChoice, 0);
   EXPECT_EQ(t.console.KeysLeft(), 0u);
