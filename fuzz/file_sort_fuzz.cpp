@@ -1,7 +1,8 @@
 // Sorts a file of arbitrary bytes as the file utility does: as text lines, or as records of
 // a small size, in memory or in runs through a scratch file. The result holds exactly the
 // lines or records it held before, in order, with record 1 and the bytes after the last
-// whole record where they were; the scratch file is gone afterwards.
+// whole record where they were, the lines each with the file's line end and an end-of-file
+// mark last; the scratch file is gone afterwards.
 //
 // Input: one byte for the record size (0 text lines, otherwise 1 to 40), one for the memory
 // budget (0 the tool's own, otherwise small enough for runs), then the file.
@@ -32,11 +33,16 @@ void CheckSortedPermutation(std::vector<Piece> before, const std::vector<Piece>&
 void SortLinesOf(const testing::TempDir& dir, const std::string& file) {
   Check(SortTextFile("DATA.TXT"), "a text file could not be sorted");
   const std::string result = dir.Read("DATA.TXT");
-  std::string expected;
-  std::vector<std::string_view> lines = SplitLines(file);
-  for (std::string_view line : lines) expected += std::string(line) + "\r\n";
-  Check(result.size() == expected.size(), "lines were not written with CR LF each");
-  std::vector<std::string_view> written = SplitLines(result);
+  const std::string_view endMark = std::string_view(file).substr(EndMarkStart(file));
+  Check(result.ends_with(endMark), "the end-of-file mark did not stay last");
+  const std::string_view body = std::string_view(result).substr(0, result.size() - endMark.size());
+  const std::string_view lineEnd = LineEndOf(file);
+  std::vector<std::string_view> lines =
+      SplitLines(std::string_view(file).substr(0, file.size() - endMark.size()));
+  std::vector<std::string_view> written = SplitLines(body);
+  std::string rebuilt;
+  for (std::string_view line : written) rebuilt.append(line).append(lineEnd);
+  Check(rebuilt == body, "lines were not written with the file's line end each");
   CheckSortedPermutation(lines, written);
 }
 

@@ -27,15 +27,28 @@ struct Line {
   std::string_view text;
 };
 
+constexpr char kEndOfFile = '\x1A';
+
+// The position of the next `c` from `from` on, or the size of the text.
+std::size_t Next(std::string_view text, std::size_t from, char c) {
+  const void* at = std::memchr(text.data() + from, c, text.size() - from);
+  return at ? static_cast<const char*>(at) - text.data() : text.size();
+}
+
+// Calls `each` with every line, its line end not included. The next CR and the next LF are
+// each looked for once, so a text of many lone CRs or LFs costs no more than one of lines.
 template <typename Each>
 void ForEachLine(std::string_view text, Each each) {
   std::size_t start = 0;
+  std::size_t cr = Next(text, 0, '\r');
+  std::size_t lf = Next(text, 0, '\n');
   while (start < text.size()) {
-    const void* cr = std::memchr(text.data() + start, '\r', text.size() - start);
-    const std::size_t end = cr ? static_cast<const char*>(cr) - text.data() : text.size();
+    if (cr < start) cr = Next(text, start, '\r');
+    if (lf < start) lf = Next(text, start, '\n');
+    const std::size_t end = std::min(cr, lf);
     each(text.substr(start, end - start));
     start = end + 1;
-    if (start < text.size() && text[start] == '\n') ++start;
+    if (end == cr && lf == end + 1) ++start;
   }
 }
 
@@ -45,6 +58,24 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
   return lines;
+}
+
+std::string_view LineEndOf(std::string_view text) {
+  const bool lineFeeds = text.find('\n') != std::string_view::npos;
+  return lineFeeds && text.find('\r') == std::string_view::npos ? "\n" : "\r\n";
+}
+
+std::size_t EndMarkStart(std::string_view text) {
+  std::string_view last = text;
+  if (last.ends_with("\r\n")) {
+    last.remove_suffix(2);
+  } else if (last.ends_with('\r') || last.ends_with('\n')) {
+    last.remove_suffix(1);
+  }
+  if (!last.ends_with(kEndOfFile)) return text.size();
+  const std::size_t at = last.size() - 1;
+  const bool startsALine = at == 0 || text[at - 1] == '\r' || text[at - 1] == '\n';
+  return startsALine ? at : text.size();
 }
 
 std::vector<std::string_view> SortLines(std::string_view text) {
@@ -65,12 +96,16 @@ bool SortTextFile(std::string_view name) {
   if (!FileExists(name) || !ReadWholeFile(name, text)) return false;
   OutputFile output;
   if (!output.Create(kSortTempName)) return false;
+  const std::string_view all = text;
+  const std::string_view lineEnd = LineEndOf(all);
+  const std::size_t endMark = EndMarkStart(all);
   // Gathered into blocks: a million lines are a million small writes otherwise.
   std::string block;
-  for (std::string_view line : SortLines(text)) {
-    block.append(line).append("\r\n");
+  for (std::string_view line : SortLines(all.substr(0, endMark))) {
+    block.append(line).append(lineEnd);
     if (block.size() >= kBlockSize && !WriteBlock(output, block)) return false;
   }
+  block.append(all.substr(endMark));
   return WriteBlock(output, block) && PutSortTempInPlace(output, name);
 }
 

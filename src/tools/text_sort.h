@@ -7,16 +7,26 @@
 
 namespace dk {
 
-// The lines of a text in the DOS convention: a CR ends a line together with an LF right
-// after it; every other byte, a lone LF and NUL included, belongs to the line. The end of
-// the text ends a last line that has no CR.
+// The lines of a text: a line ends at CR LF, at a CR alone or at an LF alone; every other
+// byte, NUL included, belongs to the line. The end of the text ends a last line that has no
+// line end.
 std::vector<std::string_view> SplitLines(std::string_view text);
+
+// The line end a sorted file is written with: LF when its lines end in LF alone (it holds
+// LFs and no CR), otherwise CR LF.
+std::string_view LineEndOf(std::string_view text);
+
+// Where a DOS end-of-file mark (Ctrl-Z) that is the text's last line starts; the size of the
+// text when there is none. The mark stays last: programs that stop at it would otherwise
+// see an empty file.
+std::size_t EndMarkStart(std::string_view text);
 
 // The lines in ascending order of CompareFolded; lines that compare equal keep their order.
 std::vector<std::string_view> SortLines(std::string_view text);
 
-// Every line is written with CR LF. False when the file cannot be read or the result cannot
-// be written or put in its place.
+// The lines before an end-of-file mark sorted, each written with the file's line end, then
+// the mark as it stood. False when the file cannot be read or the result cannot be written
+// or put in its place.
 [[nodiscard]] bool SortTextFile(std::string_view name);
 
 }  // namespace dk
