@@ -22,17 +22,23 @@ void BrowserState::Mark(std::int64_t n, double weight) {
   markTable[n] = true;
   ++markedCount;
   markedBytes += weight;
+  if (IsMailList(kind()) || kind() == kTriggers) {
+    if (n >= static_cast<std::int64_t>(markWeights.size())) markWeights.resize(n + 1, 0);
+    markWeights[n] = weight;
+  }
 }
 
 void BrowserState::Unmark(std::int64_t n, double weight) {
   if (!IsMarked(n)) return;
   markTable[n] = false;
   --markedCount;
+  if (n < static_cast<std::int64_t>(markWeights.size())) weight = markWeights[n];
   markedBytes -= weight;
 }
 
 void BrowserState::DropMarks() {
   markTable.assign(markTable.size(), false);
+  markWeights.clear();
   markedCount = 0;
   markedBytes = 0;
 }

@@ -30,6 +30,11 @@ struct BrowserState {
   std::vector<bool> markTable;  // indexed by record number
   std::int64_t markedCount = 0;
   double markedBytes = 0;
+  // In the board lists, what marking each record added to markedBytes: a row weighs its
+  // mail's size, which an erasure may take away (an erased trigger row weighs nothing), and
+  // unmarking takes away what marking added. Records of the other kinds always weigh the
+  // same and keep no weights.
+  std::vector<double> markWeights;
   RecordView view;  // the current record, decoded
   int detailWasOpen = 0;
   int flagCursor = 0;
@@ -58,6 +63,7 @@ struct BrowserState {
 
   bool IsMarked(std::int64_t n) const;
   void Mark(std::int64_t n, double weight);
+  // Takes away the weight the record was marked with where it is kept, else `weight`.
   void Unmark(std::int64_t n, double weight);
   void DropMarks();
   // Calls `visit` with the number of every marked record, from the first shown record on.

@@ -425,6 +425,35 @@ TEST(HandleKey, TriggerFileMenuEditorAndDelete) {
   EXPECT_EQ(f.m.t.Row(5).substr(0, 12), "7    DL1AAA ");
 }
 
+// An erased trigger row weighs nothing; unmarking it takes away the size it was marked with.
+TEST(HandleKey, UnmarkingAnErasedTriggerRowTakesAwayWhatMarkingAdded) {
+  struct Case {
+    int unmarked;  // rows unmarked after both were marked (2000 and 10 bytes) and erased
+    bool markFirstAgain;
+    const char* footer;
+  } cases[] = {
+      {0, false, "Markiert: 2 ( 2010 Bytes)  "},
+      {1, false, "Markiert: 1 ( 10 Bytes)    "},
+      // Marked again once erased, a row adds what it weighs now.
+      {2, true, "Markiert: 1 ( 0 Bytes)     "},
+  };
+  for (const Case& c : cases) {
+    TriggerFile f;
+    f.m.t.console.PressScan(kScanInsert);
+    f.m.t.console.PressScan(kScanInsert);
+    f.m.t.console.PressScan(kScanDelete);
+    f.m.t.console.PressScan(kScanHome);
+    for (int i = 0; i < c.unmarked; ++i) f.m.t.console.PressScan(kScanInsert);
+    if (c.markFirstAgain) {
+      f.m.t.console.PressScan(kScanHome);
+      f.m.t.console.PressScan(kScanInsert);
+    }
+    f.m.BrowseUntilKeysRunOut(kTriggers);
+    EXPECT_EQ(f.m.dir.Read("MB/temp/dpkr2.tmp").substr(128, 7), std::string(7, '\0'));
+    EXPECT_EQ(f.m.t.Row(21).substr(0, 27), c.footer) << c.unmarked;
+  }
+}
+
 TEST(HandleKey, SavingATriggerFileScansItAgain) {
   TriggerFile f;
   f.m.t.console.PressScan(kScanF10);
