@@ -66,11 +66,18 @@ bool SaveBoard(Console& console, BrowserState& state) {
   return true;
 }
 
-bool SaveTriggerFile(Console& console, BrowserState& state) {
+bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& state) {
   if (state.board.depth != 1) return true;
-  const bool saved = WriteTriggerFile(state);
-  state.DropMarks();
-  return saved || TellBoardSaveFailed(console, state, TriggerNotSavedNotice(state.board.scanRoot));
+  if (WriteTriggerFile(state)) {
+    state.DropMarks();
+    state.saveNotice.clear();
+    return true;
+  }
+  // Writing closed the rows and their links; the browser goes on in them, with the edits
+  // and marks as they were, so that the sysop can save again.
+  state.db.file.Open(state.db.fileName, RecordLength(kTriggers));
+  state.db.links.Open(TriggerLinkListName(config), link_record::kLength);
+  return TellBoardSaveFailed(console, state, TriggerNotSavedNotice(state.board.scanRoot));
 }
 
 }  // namespace
@@ -85,7 +92,7 @@ bool SaveDatabase(Console& console, const ToolConfig& config, BrowserState& stat
     case kInfoMail:
       return SaveBoard(console, state);
     case kTriggers:
-      return SaveTriggerFile(console, state);
+      return SaveTriggerFile(console, config, state);
   }
   return false;
 }

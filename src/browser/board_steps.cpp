@@ -1,6 +1,7 @@
 #include "browser/board_steps.h"
 
 #include "boards/save_database.h"
+#include "browser/unsaved_changes.h"
 
 namespace dk {
 
@@ -8,6 +9,20 @@ namespace {
 
 bool AutosaveOn(const BrowserSession& state) {
   return state.config.autosave == 1;
+}
+
+// Whether the level shown may be left. The changes of a save that failed go only when the
+// sysop says so; a user, address or BID database keeps them in its working copy anyway.
+// Otherwise, with `save` the level is saved first and stays shown when that fails (the
+// sysop has been told, and a second Esc asks).
+bool MayLeave(BrowserSession& state, bool save) {
+  if (!state.saveNotice.empty()) {
+    if (state.kind() <= kBids) return true;
+    return AskDropChanges(state);
+  }
+  if (!save || SaveDatabase(state.console, state.config, state)) return true;
+  state.redrawRequested = true;
+  return false;
 }
 
 // Every step starts the new level's list at its first record, without marks.
@@ -26,16 +41,16 @@ Next StepIn(BrowserSession& state) {
   return Next::RunMenuChoice;
 }
 
-Next StepOut(BrowserSession& state) {
-  if (AutosaveOn(state)) (void)SaveDatabase(state.console, state.config, state);
+std::optional<Next> StepOut(BrowserSession& state) {
+  if (!MayLeave(state, AutosaveOn(state))) return std::nullopt;
   state.level.StepOut();
   LeaveLevel(state);
   return Next::RunMenuChoice;
 }
 
-Next LeaveBrowser(BrowserSession& state, bool fromMenu) {
-  if (AutosaveOn(state) && (fromMenu || state.kind() <= kBids))
-    (void)SaveDatabase(state.console, state.config, state);
+std::optional<Next> LeaveBrowser(BrowserSession& state, bool fromMenu) {
+  if (!MayLeave(state, AutosaveOn(state) && (fromMenu || state.kind() <= kBids)))
+    return std::nullopt;
   CloseBrowser(state.config, state.level, state.footerNotice, state);
   return Next::MainScreen;
 }

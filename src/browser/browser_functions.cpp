@@ -141,20 +141,13 @@ void EditOrStatistics(BrowserSession& state) {
 }
 
 // Saving from the function key or the menu. A user, address or BID database is opened
-// anew on the file just saved; when the save failed it stays open on its working copy,
-// which still holds the changes.
+// anew on the file just saved, a trigger file read again; when the save failed either
+// stays open on its working file, which still holds the changes. A mail list goes on in
+// its work list either way.
 std::optional<Next> SaveAndGoOn(BrowserSession& state) {
   const bool saved = SaveDatabase(state.console, state.config, state);
-  switch (state.kind()) {
-    case kUserMail:
-    case kInfoMail:
-      return std::nullopt;
-    case kTriggers:
-      return Next::RunMenuChoice;
-    default:
-      if (saved) return Next::RunMenuChoice;
-      return std::nullopt;
-  }
+  if (IsMailList(state.kind()) || !saved) return std::nullopt;
+  return Next::RunMenuChoice;
 }
 
 }  // namespace

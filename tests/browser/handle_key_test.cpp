@@ -131,6 +131,32 @@ TEST(HandleKey, FailedSaveKeepsBrowsingTheWorkingCopy) {
   EXPECT_FALSE(state.saveNotice.empty());
 }
 
+// With autosave on, an Esc whose save fails leaves nothing: the browser stays in the
+// working copy and says so. A second Esc leaves and keeps the copy with the changes.
+TEST(HandleKey, FailedAutosaveStaysAndASecondEscLeavesTheCopy) {
+  Mailbox m;
+  m.t.app.config.autosave = 1;
+  m.dir.Write("MB/users.qdv", UserFile(10));
+  m.t.app.mainMenuChoice = kUsers;
+  BrowserSession state = SessionOf(m.t.app);
+  ASSERT_TRUE(OpenDatabase(m.t.app.console, m.t.app.config, m.t.app.board, ChosenDatabase(m.t.app),
+                           m.t.app.footerNotice, state.db));
+  std::filesystem::remove(m.dir.Host("MB/users.qdv"));
+  m.dir.Write("MB/users.qdv/keep", "k");  // no file can replace it
+  m.t.console.PressScan(kScanDelete);
+  m.t.console.Press(kEsc);
+  m.t.console.PressScan(kScanDown);
+  EXPECT_THROW(RunBrowser(state), ScriptUsedUp);
+  EXPECT_EQ(m.t.Row(24).substr(0, 26), "Speichern fehlgeschlagen: ");
+  EXPECT_EQ(m.t.app.browser.currentRecord, 3);  // still browsing
+  EXPECT_EQ(m.dir.Read("MB/2users.qdv").substr(512, 375), std::string(375, '\0'));
+
+  m.t.console.Press(kEsc);
+  EXPECT_EQ(RunBrowser(state), Next::MainScreen);
+  EXPECT_EQ(m.dir.Read("MB/2users.qdv").substr(512, 375), std::string(375, '\0'));
+  EXPECT_EQ(m.t.app.footerNotice, state.saveNotice);
+}
+
 TEST(HandleKey, EscWithAutosaveSavesAndLeaves) {
   Mailbox m;
   m.t.app.config.autosave = 1;

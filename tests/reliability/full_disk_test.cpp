@@ -156,25 +156,128 @@ TEST(FullDisk, FailedMailListSaveKeepsTheChangesForTheNextSave) {
   EXPECT_EQ(looks[4].workingFile, testing::SavedMailFile(1));
 }
 
-// Inside a trigger file F10 is followed by a new reading of the file, which would show the
-// old lines at once: the sysop confirms the failure first.
-TEST(FullDisk, FailedTriggerFileSaveIsConfirmedBeforeTheFileIsReadAgain) {
+// A board with autosave on: Delete on the first row, then the keys of the test. The disk
+// fills up as the second key is read, and has room again from key `roomAt` on.
+struct AutosaveBoard {
   TempDir dir;
-  const std::string trigger = "Q1ABC/1000001 2K\r\n";
+  Scene scene = testing::MailListSave(3);
+  std::string listFile = std::string(testing::kBoardDir) + "LIST.QDV";
+  Program p;
+  testing::FaultArmed armed;
+  std::vector<Look> looks;
+  std::vector<std::string> prompts;  // row 21 before each key
+  std::size_t roomAt = 0;
+
+  void Run(std::initializer_list<Key> keys) {
+    testing::WriteBefore(dir, scene);
+    p.app.config.autosave = 1;
+    ResetFileChanges();
+    p.console.beforeKey = [this] {
+      looks.push_back({p.Row(24), dir.Read(listFile), ReadIfThere("BOX/temp/dpkr2.tmp")});
+      prompts.push_back(p.Row(21));
+      if (looks.size() == 2) FailWritesFromFileChange(FileChangesCounted() + 1);
+      if (looks.size() == roomAt) ResetFileChanges();
+    };
+    p.console.PressScan(kScanDelete);
+    for (Key key : keys) p.console.Press(key);
+    testing::EnterBoard(p.app);
+    testing::RunFromChoice(p.app);
+  }
+  std::string ReadIfThere(const std::string& file) const {
+    return dir.Exists(file) ? dir.Read(file) : "";
+  }
+  bool ListAsBefore() const { return dir.Read(listFile) == *scene.files[0].before; }
+};
+
+const std::string kBoardNotSaved =
+    "Speichern fehlgeschlagen: nicht alle Dateien des Boards geschrieben";
+const std::string kDropQuestion = "Nicht gespeichert! \x8Enderungen verwerfen?";
+
+// Esc saves the board before it steps out. When that save fails the board stays shown with
+// its changes; a second Esc asks whether to drop them.
+TEST(FullDisk, FailedAutosaveKeepsTheBoardUntilTheSysopDropsTheChanges) {
+  {
+    AutosaveBoard f;
+    f.roomAt = 6;
+    f.Run({Key::Char(kEsc),          // the save fails
+           Key::Char(kEnter),        // seen: the board stays
+           Key::Char(kEsc),          // the question
+           Key::Char(kEnter),        // "Nein, weiter bearbeiten"
+           Key::Extended(kScanF10),  // saves
+           Key::Char(kEsc)});        // saves again and steps out
+    ASSERT_EQ(f.looks.size(), 8u);   // the last one as the level above waits for a key
+    for (int i : {2, 3, 4, 5}) {
+      EXPECT_EQ(f.looks[i].row24.substr(0, kBoardNotSaved.size()), kBoardNotSaved) << i;
+      EXPECT_TRUE(f.looks[i].mailboxFile == *f.scene.files[0].before) << i;
+      EXPECT_EQ(f.looks[i].workingFile[14], 'E') << i;  // the erase mark is still there
+    }
+    EXPECT_EQ(f.prompts[4].substr(0, kDropQuestion.size()), kDropQuestion);
+    std::string saved = *f.scene.files[0].before;
+    saved[14] = 'E';
+    EXPECT_TRUE(f.dir.Read(f.listFile) == saved);
+    EXPECT_EQ(f.p.app.board.depth, 0);  // stepped out after the saves
+  }
+  {
+    AutosaveBoard f;
+    f.roomAt = 6;
+    f.Run({Key::Char(kEsc), Key::Char(kEnter), Key::Char(kEsc), Key::Extended(kScanDown),
+           Key::Char(kEnter)});  // "Ja, Änderungen verwerfen"
+    ASSERT_EQ(f.looks.size(), 7u);
+    EXPECT_EQ(f.p.app.board.depth, 0);  // stepped out without saving
+    EXPECT_TRUE(f.ListAsBefore());
+    EXPECT_EQ(f.dir.Read(std::string(testing::kBoardDir) + testing::MailName(1)),
+              testing::StaleMailFile(1));
+  }
+}
+
+// Leaving the browser from its menu ("ESC  Ende", the last item) saves first; when that
+// fails the browser stays open, and the second time the sysop is asked.
+TEST(FullDisk, FailedAutosaveOnLeavingKeepsTheBrowserOpen) {
+  AutosaveBoard f;
+  const Key space = Key::Char(' '), up = Key::Extended(kScanUp), enter = Key::Char(kEnter);
+  f.Run({space, up, enter,  // "ESC  Ende": the save fails
+         enter,             // seen
+         space, up, enter,  // the question
+         Key::Extended(kScanDown), enter});
+  ASSERT_EQ(f.looks.size(), 10u);
+  EXPECT_EQ(f.looks[4].row24.substr(0, kBoardNotSaved.size()), kBoardNotSaved);
+  EXPECT_EQ(f.looks[4].workingFile[14], 'E');
+  EXPECT_EQ(f.prompts[8].substr(0, kDropQuestion.size()), kDropQuestion);
+  EXPECT_TRUE(f.ListAsBefore());
+  EXPECT_FALSE(f.dir.Exists("BOX/temp/dpkr2.tmp"));  // left: the work list is gone
+  EXPECT_EQ(f.p.app.board.depth, 0);
+}
+
+// F10 inside a trigger file that fails keeps the browser in the file with the sysop's
+// edits and marks: he confirms the notice, and the next F10 writes them. (Reading the file
+// again, as after a save, would have dropped them.)
+TEST(FullDisk, FailedTriggerFileSaveKeepsTheEditsForTheNextSave) {
+  TempDir dir;
+  const std::string trigger = "Q1ABC/1000001 2000\r\nQ1ABC/1000002 10\r\n";
   dir.Write("MB/FWD/U_QB0BOX.QDV", trigger);
-  dir.Write("MB/temp/dpkr2.tmp", testing::MailRow("1000001", "Q1AAA", '>', "!0q", "Erste"));
-  std::string link(32, '\0');
-  testing::Place(link, 0, "1");
-  dir.Write("MB/temp/dpkr4.tmp", link);
+  const std::string rows = testing::MailRow("1000001", "Q1AAA", '>', "!0q", "Erste") +
+                           testing::MailRow("1000002", "Q1BBB", '>', "!!+", "Zweite");
+  dir.Write("MB/temp/dpkr2.tmp", rows);
+  std::string links(64, '\0');
+  testing::Place(links, 0, "1");
+  testing::Place(links, 32, "2");
+  dir.Write("MB/temp/dpkr4.tmp", links);
 
   Program p;
   testing::FaultArmed armed;
   ResetFileChanges();
   std::vector<Look> looks;
   p.console.onSave = FullAtFirstSave;
-  p.console.beforeKey = [&] { looks.push_back({p.Row(24), dir.Read("MB/FWD/U_QB0BOX.QDV"), ""}); };
-  p.console.PressScan(kScanF10);
-  p.console.Press(kEnter);  // seen
+  p.console.beforeKey = [&] {
+    looks.push_back({p.Row(24), dir.Read("MB/FWD/U_QB0BOX.QDV"), dir.Read("MB/temp/dpkr2.tmp")});
+  };
+  p.console.PressScan(kScanDown);
+  p.console.PressScan(kScanInsert);  // marks the second row
+  p.console.PressScan(kScanHome);
+  p.console.PressScan(kScanDelete);  // erases the marked row
+  p.console.PressScan(kScanF10);     // the disk is full
+  p.console.Press(kEnter);           // seen
+  p.console.PressScan(kScanF10);     // room again
   p.app.config.mailboxPath = "MB\\";
   p.app.mainMenuChoice = kTriggers;
   BoardLevel& board = p.app.board;
@@ -186,10 +289,16 @@ TEST(FullDisk, FailedTriggerFileSaveIsConfirmedBeforeTheFileIsReadAgain) {
   board.linkListOpen = true;
   EXPECT_EQ(BrowseMenuChoice(p.app), Next::RunMenuChoice);
 
-  ASSERT_EQ(looks.size(), 2u);
-  EXPECT_EQ(looks[1].row24.substr(0, 50), "Speichern fehlgeschlagen: U_QB0BOX.QDV unver\x84ndert");
-  EXPECT_EQ(looks[1].mailboxFile, trigger);
-  EXPECT_EQ(dir.Read("MB/FWD/U_QB0BOX.QDV"), trigger);
+  ASSERT_EQ(looks.size(), 7u);
+  const std::string notice = "Speichern fehlgeschlagen: U_QB0BOX.QDV unver\x84ndert";
+  for (int i : {5, 6}) {
+    EXPECT_EQ(looks[i].row24.substr(0, notice.size()), notice) << i;
+    EXPECT_EQ(looks[i].mailboxFile, trigger) << i;
+    EXPECT_EQ(looks[i].workingFile.substr(128, 7), std::string(7, '\0')) << i;  // still erased
+    EXPECT_EQ(looks[i].workingFile.substr(0, 128), rows.substr(0, 128)) << i;
+  }
+  EXPECT_EQ(p.Row(21).substr(0, 24), "Markiert: 1 ( 10 Bytes) ");  // the mark, too
+  EXPECT_EQ(dir.Read("MB/FWD/U_QB0BOX.QDV"), "DL1ZZZ/1000001 2000\r\n");
 }
 
 // Runs `operation` in a child process in which no file may grow to `limit` bytes or

@@ -1,0 +1,43 @@
+#include "browser/unsaved_changes.h"
+
+#include <string>
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "ui/popup_menu.h"
+#include "ui/screen_frame.h"
+
+namespace dk {
+
+namespace {
+
+void Prompt(Console& console, std::string_view text) {
+  std::string line(text.substr(0, 80));
+  line.resize(80, ' ');
+  console.WriteAt(kPromptRow, 1, kGrey, kBlue, line);
+}
+
+}  // namespace
+
+bool AskDropChanges(BrowserSession& state) {
+  Prompt(state.console, "Nicht gespeichert! Änderungen verwerfen?"_cp);
+  int choice = 1;
+  PopupMenu(state.console, 30, 8, "Nein, weiter bearbeiten|Ja, Änderungen verwerfen"_cp, choice);
+  state.redrawRequested = true;
+  return choice == 2;
+}
+
+LeftCopyChoice AskAboutLeftCopy(Console& console, DatabaseKind kind) {
+  const std::string file = SystemFileName(kind);
+  DrawScreenFrame(console);
+  Prompt(console,
+         "Arbeitskopie 2" + file + std::string(" mit nicht gespeicherten Änderungen gefunden."_cp));
+  const std::string items = "Weiter mit der Arbeitskopie|Verwerfen, neu von " + file;
+  int choice = 1;
+  PopupMenu(console, 20, 8, items, choice);
+  if (choice == 1) return LeftCopyChoice::kGoOn;
+  if (choice == 2) return LeftCopyChoice::kDrop;
+  return LeftCopyChoice::kBack;
+}
+
+}  // namespace dk
