@@ -9,13 +9,13 @@
 
 namespace dk {
 
-namespace {
-
 std::string SaveFailedNotice(DatabaseKind kind) {
   const std::string file = SystemFileName(kind);
   return std::string("Speichern fehlgeschlagen: "_cp) + file +
          std::string(" unverändert, Änderungen in 2"_cp) + file;
 }
+
+namespace {
 
 // The working copy goes in the place of the mailbox's file in one rename, so the mailbox
 // finds either the old file or the new one, never none. The copy is on disk before that.

@@ -13,6 +13,10 @@ namespace dk {
 // False when the save failed; the sysop has been told and the mailbox's file is as before.
 [[nodiscard]] bool SaveDatabase(Console& console, const ToolConfig& config, BrowserState& state);
 
+// What row 24 says while the changes of a user, address or BID database are in a working
+// copy that a save could not put in the place of the mailbox's file.
+std::string SaveFailedNotice(DatabaseKind kind);
+
 // Closes the working files, deletes them and sets the board depth back to 0. A working copy
 // that could not be saved is kept, and its notice goes to `footerNotice`. The main screen
 // comes next.

@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "boards/save_database.h"
 #include "browser/detail_view.h"
 #include "browser/handle_key.h"
 #include "browser/list_view.h"
+#include "browser/unsaved_changes.h"
+#include "platform/dos_file.h"
+#include "platform/working_files.h"
 #include "ui/screen_frame.h"
 
 namespace dk {
@@ -33,6 +37,11 @@ void ReadCurrentRecord(BrowserSession& state, std::int64_t& detailRecord) {
   detailRecord = n;
 }
 
+bool LeftWorkingCopy(const ToolConfig& config, DatabaseKind kind) {
+  const std::string copy = WorkingCopyName(config, kind);
+  return FileExists(copy) && !IsWorkingFile(copy);
+}
+
 void DrawBoardRoot(BrowserSession& state) {
   if (state.kind() < kUserMail) return;
   state.console.WriteAt(kHeadingRow, 1, kLightGreen, kBlue, state.board.scanRoot.substr(0, 80));
@@ -41,11 +50,23 @@ void DrawBoardRoot(BrowserSession& state) {
 }  // namespace
 
 Next OpenAndBrowse(BrowserSession& state, DatabaseKind kind) {
-  if (!OpenDatabase(state.console, state.config, state.board, kind, state.footerNotice, state.db)) {
+  // A working copy that is not this run's own scratch was left by a save that could not
+  // replace the mailbox's file with it (or by a run that was killed): its changes are the
+  // sysop's, and he decides.
+  bool leftCopy = false;
+  if (kind <= kBids && LeftWorkingCopy(state.config, kind)) {
+    const LeftCopyChoice choice = AskAboutLeftCopy(state.console, kind);
+    if (choice == LeftCopyChoice::kBack) return Next::MainScreen;
+    leftCopy = choice == LeftCopyChoice::kGoOn;
+  }
+  if (!OpenDatabase(state.console, state.config, state.board, kind, state.footerNotice, state.db,
+                    leftCopy)) {
     // The main screen starts the board tree at its top again.
     state.level.StartAtTop();
     return Next::MainScreen;
   }
+  // Until a save succeeds the copy is kept on leaving, as after the save that failed.
+  if (leftCopy) state.saveNotice = SaveFailedNotice(kind);
   state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
   state.markedCount = 0;
   state.markedBytes = 0;

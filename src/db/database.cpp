@@ -83,7 +83,7 @@ bool MakeWorkingCopy(Console& console, const ToolConfig& config, std::string& fo
 }
 
 bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& board,
-                  DatabaseKind kind, std::string& footerNotice, Database& db) {
+                  DatabaseKind kind, std::string& footerNotice, Database& db, bool leftCopy) {
   db.Close();
   db.kind = kind;
   db.record.clear();
@@ -93,7 +93,7 @@ bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& 
 
   const int length = RecordLength(db.kind);
   if (db.kind >= kUsers && db.kind <= kBids) {
-    if (!MakeWorkingCopy(console, config, footerNotice, db.kind)) return false;
+    if (!leftCopy && !MakeWorkingCopy(console, config, footerNotice, db.kind)) return false;
     db.fileName = WorkingCopyName(config, db.kind);
     if (!db.file.Open(db.fileName, length)) {
       TellSysop(console, footerNotice, kCopyFailed);

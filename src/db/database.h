@@ -51,7 +51,10 @@ std::string TriggerLinkListName(const ToolConfig& config);
 // only), the first shown record and the editable fields. Reads nothing into memory. False
 // when the database cannot be opened; the caller then goes to the main screen.
 // `board` is the level the board scan has just written the work list of.
+// With `leftCopy` a user, address or BID database opens the working copy a failed save
+// left, as it is, instead of a fresh copy.
 bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& board,
-                  DatabaseKind kind, std::string& footerNotice, Database& db);
+                  DatabaseKind kind, std::string& footerNotice, Database& db,
+                  bool leftCopy = false);
 
 }  // namespace dk

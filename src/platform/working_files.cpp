@@ -77,6 +77,10 @@ void UnregisterWorkingFile(std::string_view dosName) {
   if (Slot* slot = Find(AbsoluteHostPath(dosName))) slot->used = 0;
 }
 
+bool IsWorkingFile(std::string_view dosName) {
+  return Find(AbsoluteHostPath(dosName)) != nullptr;
+}
+
 void DeleteWorkingFiles() {
   for (Slot& slot : slots) {
     if (!slot.used) continue;

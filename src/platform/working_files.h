@@ -13,6 +13,8 @@ namespace dk {
 void RegisterWorkingFile(std::string_view dosName);
 // The file is no longer the tool's to delete: deleted already, or kept for the sysop.
 void UnregisterWorkingFile(std::string_view dosName);
+// Whether the file is registered: the tool's own, to be deleted on the way out.
+bool IsWorkingFile(std::string_view dosName);
 // Deletes every registered file and forgets them. Safe in a signal handler.
 void DeleteWorkingFiles();
 

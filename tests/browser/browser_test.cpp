@@ -152,6 +152,67 @@ TEST(Browser, EmptyBoardWorkList) {
   EXPECT_EQ(m.dir.Read("MB/temp/dpkr2.tmp"), "");
 }
 
+// A working copy left by a failed save: 2users.qdv whose record 3 the sysop changed.
+struct LeftCopy {
+  Mailbox m;
+  std::string file = UserFile(10);
+  std::string copy = file;
+  LeftCopy() {
+    testing::Place(copy, 2 * 512, testing::Padded("QX9ZZ", 7));
+    m.dir.Write("MB/users.qdv", file);
+    m.dir.Write("MB/2users.qdv", copy);
+  }
+};
+
+TEST(Browser, LeftWorkingCopyIsOfferedBeforeItIsReplaced) {
+  LeftCopy f;
+  f.m.BrowseUntilKeysRunOut(kUsers);  // stops at the question
+  EXPECT_EQ(f.m.t.Row(21).substr(0, 68),
+            "Arbeitskopie 2users.qdv mit nicht gespeicherten \x8Enderungen gefunden.");
+  const Screen& s = f.m.t.console.screen();
+  EXPECT_EQ(s.Text(9, 21, 27), "Weiter mit der Arbeitskopie");
+  EXPECT_EQ(s.Text(10, 21, 28), "Verwerfen, neu von users.qdv");
+  EXPECT_EQ(f.m.dir.Read("MB/2users.qdv"), f.copy);
+}
+
+TEST(Browser, GoingOnWithALeftWorkingCopyKeepsItUntilASave) {
+  LeftCopy f;
+  f.m.t.console.Press(kEnter);  // "Weiter mit der Arbeitskopie"
+  f.m.t.console.Press(kEsc);
+  EXPECT_EQ(f.m.Browse(kUsers), Next::MainScreen);
+  EXPECT_EQ(f.m.CallOnRow(6), "QX9ZZ");
+  EXPECT_EQ(f.m.t.Row(24).substr(0, 26), "Speichern fehlgeschlagen: ");
+  // Left without a save, the copy still holds the change, and the main screen says so.
+  EXPECT_EQ(f.m.dir.Read("MB/2users.qdv"), f.copy);
+  EXPECT_EQ(f.m.dir.Read("MB/users.qdv"), f.file);
+  EXPECT_FALSE(f.m.t.app.footerNotice.empty());
+
+  f.m.t.console.Press(kEnter);
+  f.m.t.console.PressScan(kScanF10);
+  EXPECT_EQ(f.m.Browse(kUsers), Next::RunMenuChoice);
+  EXPECT_EQ(f.m.dir.Read("MB/users.qdv"), f.copy);
+  EXPECT_FALSE(f.m.dir.Exists("MB/2users.qdv"));
+}
+
+TEST(Browser, DroppingALeftWorkingCopyStartsFromTheMailboxFile) {
+  LeftCopy f;
+  f.m.t.console.PressScan(kScanDown);
+  f.m.t.console.Press(kEnter);  // "Verwerfen, neu von users.qdv"
+  f.m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(f.m.CallOnRow(6), CallOf(3));
+  EXPECT_EQ(f.m.dir.Read("MB/2users.qdv"), f.file);
+  EXPECT_EQ(f.m.t.Row(24), std::string(80, ' '));
+}
+
+TEST(Browser, EscAtTheLeftWorkingCopyQuestionOpensNothing) {
+  LeftCopy f;
+  f.m.t.console.Press(kEsc);
+  EXPECT_EQ(f.m.Browse(kUsers), Next::MainScreen);
+  EXPECT_EQ(f.m.dir.Read("MB/2users.qdv"), f.copy);
+  EXPECT_EQ(f.m.dir.Read("MB/users.qdv"), f.file);
+  EXPECT_EQ(f.m.t.console.KeysLeft(), 0u);
+}
+
 TEST(Browser, PartialTrailingRecordIsKeptThroughCopyAndSave) {
   Mailbox m;
   const std::string tail = "a partial record at the end";
