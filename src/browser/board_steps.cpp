@@ -20,7 +20,9 @@ bool MayLeave(BrowserSession& state, bool save) {
     if (state.kind() <= kBids) return true;
     return AskDropChanges(state);
   }
-  if (!save || SaveDatabase(state.console, state.config, state)) return true;
+  if (!save) return true;
+  state.writeNotice.clear();  // the save's outcome is the news now
+  if (SaveDatabase(state.console, state.config, state)) return true;
   state.redrawRequested = true;
   return false;
 }

@@ -145,6 +145,7 @@ void EditOrStatistics(BrowserSession& state) {
 // stays open on its working file, which still holds the changes. A mail list goes on in
 // its work list either way.
 std::optional<Next> SaveAndGoOn(BrowserSession& state) {
+  state.writeNotice.clear();  // the save's outcome is the news now
   const bool saved = SaveDatabase(state.console, state.config, state);
   if (IsMailList(state.kind()) || !saved) return std::nullopt;
   return Next::RunMenuChoice;

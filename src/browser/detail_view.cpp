@@ -5,6 +5,7 @@
 #include <string>
 
 #include "browser/list_detail_view.h"
+#include "browser/write_check.h"
 #include "db/record_edit.h"
 #include "ui/callsign.h"
 #include "ui/line_editor.h"
@@ -275,10 +276,11 @@ void EditDetailField(BrowserSession& state) {
   const std::optional<EditField> stored =
       kind == kUsers && state.flagCursor > 0 ? EditMarkedFlag(state) : EditMarkedField(state);
   if (!stored) return;
-  (void)db.WriteRecord(current);
-  if (state.markedCount > 0) (void)CopyFieldIntoMarked(state, *stored);
+  bool written = db.WriteRecord(current);
+  if (state.markedCount > 0) written = CopyFieldIntoMarked(state, *stored) && written;
   if (state.markedCount > 0 || kind == kBids) state.ReadAndDecode(current);
   state.redrawRequested = true;
+  CheckWrites(state, written);
 }
 
 }  // namespace dk

@@ -1,5 +1,6 @@
 #include "browser/list_detail_view.h"
 
+#include "browser/write_check.h"
 #include "db/record_edit.h"
 #include "platform/process.h"
 #include "ui/line_editor.h"
@@ -108,10 +109,12 @@ void EditListDetailField(BrowserSession& state) {
   const std::int64_t current = state.currentRecord();
   db.ReadRecord(current);
   EncodeField(target.field, text, db.record);
-  (void)db.WriteRecord(current);
-  if (state.markedCount > 0) (void)CopyFieldIntoMarked(state, StoredRange(target.field));
+  bool written = db.WriteRecord(current);
+  if (state.markedCount > 0)
+    written = CopyFieldIntoMarked(state, StoredRange(target.field)) && written;
   state.ReadAndDecode(current);
   state.redrawRequested = true;
+  CheckWrites(state, written);
 }
 
 }  // namespace dk

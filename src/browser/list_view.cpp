@@ -115,7 +115,9 @@ void DrawBrowserHeader(BrowserSession& state) {
     con.WriteAt(kUpperLineRow, kUserFlagHeadingColumn, kGrey, kBlue, kUserFlagHeading);
   con.WriteAt(22, 1, kGrey, kBlue, kHelpLine22);
   con.WriteAt(23, 1, kGrey, kBlue, kHelpLine23);
-  if (!state.saveNotice.empty()) con.WriteAt(24, 1, kGrey, kBlue, state.saveNotice.substr(0, 80));
+  // The notice of the last failed write goes first: it is the newest news.
+  const std::string& notice = state.writeNotice.empty() ? state.saveNotice : state.writeNotice;
+  if (!notice.empty()) con.WriteAt(24, 1, kGrey, kBlue, notice.substr(0, 80));
 }
 
 int LastWindowRow(const BrowserSession& state) {

@@ -1,5 +1,6 @@
 #include "browser/marks_and_deletion.h"
 
+#include "browser/write_check.h"
 #include "db/record_edit.h"
 
 namespace dk {
@@ -28,6 +29,7 @@ void DeleteRecords(BrowserSession& state) {
     restore = state.view.erased == "E";
   }
   Database& db = state.db;
+  bool written = true;
   auto change = [&](std::int64_t n) {
     db.ReadRecord(n);
     if (restore) {
@@ -35,13 +37,14 @@ void DeleteRecords(BrowserSession& state) {
     } else {
       EraseRecord(kind, n, lineCount, db.record);
     }
-    (void)db.WriteRecord(n);
+    written = db.WriteRecord(n) && written;
   };
   if (state.markedCount == 0) {
     change(state.currentRecord());
-    return;
+  } else {
+    state.ForEachMarked(change);
   }
-  state.ForEachMarked(change);
+  CheckWrites(state, written);
 }
 
 }  // namespace dk

@@ -42,6 +42,9 @@ struct BrowserState {
   // Set while the working copy could not be put in the place of the mailbox's file: the
   // footer keeps telling the sysop, and leaving keeps the copy.
   std::string saveNotice;
+  // Set when the last change could not be written whole into the working file; row 24
+  // tells the sysop until a change is written whole or a save is tried.
+  std::string writeNotice;
 
   DatabaseKind kind() const { return db.kind; }
   std::int64_t& currentRecord() { return memory.currentRecord; }

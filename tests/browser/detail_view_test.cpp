@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "browser/list_view.h"
 #include "browser/working_file_fixture.h"
+#include "platform/fault_injection.h"
 
 namespace dk {
 namespace {
@@ -154,6 +156,42 @@ TEST_F(UserDetail, NameGoesIntoTenMarkedUsersNulPadded) {
   EXPECT_EQ(RecordOnDisk(1), std::string(512, '\0'));
   EXPECT_TRUE(state.redrawRequested);
   EXPECT_EQ(state.view.nameText, "Uli");
+}
+
+// On a full disk the working copy takes no edit: the sysop is told at once, and the view
+// shows the record as the file holds it, not the text typed.
+TEST_F(UserDetail, EditTheFileDoesNotTakeIsToldAndNotShown) {
+  OpenUsers({UserRecordWith({.name = "Hans"}), UserRecordWith({.name = "Otto"})});
+  state.Mark(3, 256);
+  const std::string user2 = RecordOnDisk(2), user3 = RecordOnDisk(3);
+  ShowDetail(2);
+  auto clearName = [&] {  // delete from the end backwards
+    t.console.PressScan(kScanEnd);
+    for (int i = 0; i < 14; ++i) t.console.Press(kBackspace);
+    t.console.PressScan(kScanDelete);
+  };
+  clearName();
+  ResetFileChanges();
+  FailWritesFromFileChange(1);  // the disk is full
+  EditField(kName, "Uli");
+  ResetFileChanges();
+
+  EXPECT_EQ(RecordOnDisk(2), user2);
+  EXPECT_EQ(RecordOnDisk(3), user3);
+  EXPECT_EQ(state.view.nameText, "Hans");
+  EXPECT_EQ(state.writeNotice,
+            "Schreibfehler, \x8Enderung nicht vollst\x84ndig \x81"
+            "bernommen!");
+  EXPECT_TRUE(state.redrawRequested);
+  DrawBrowserHeader(state);
+  EXPECT_EQ(t.console.screen().Text(24, 1, 53), state.writeNotice);
+
+  // With room again the next edit is written, and the notice goes.
+  clearName();
+  EditField(kName, "Uli");
+  EXPECT_EQ(RecordOnDisk(2).substr(7, 15), Padded("Uli", 15));
+  EXPECT_EQ(RecordOnDisk(3).substr(7, 15), Padded("Uli", 15));
+  EXPECT_EQ(state.writeNotice, "");
 }
 
 TEST_F(UserDetail, FlagHWithMarksCopiesTheWholeOptionsField) {

@@ -7,6 +7,7 @@
 #include "app/main_screen.h"
 #include "browser/browser_fixture.h"
 #include "platform/dos_path.h"
+#include "platform/fault_injection.h"
 
 namespace dk {
 namespace {
@@ -279,6 +280,21 @@ TEST(HandleKey, UndeleteActsOnTheMarkedMailsNotOnTheCurrentOne) {
   EXPECT_EQ(b.StateOf(5), 'E');
   EXPECT_EQ(b.StateOf(2), '>');
   EXPECT_EQ(b.m.t.Row(21).substr(0, 22), "Markiert: 2 ( 20 Bytes");
+}
+
+// An erasure the work list does not take (a full disk) is told at once and not shown.
+TEST(HandleKey, DeleteTheWorkListDoesNotTakeIsToldAndNotShown) {
+  MailBoard b;
+  b.m.t.console.PressScan(kScanDown);    // the first mail
+  b.m.t.console.PressScan(kScanInsert);  // marked, and the second mail
+  b.m.t.console.PressScan(kScanDelete);  // restores nothing: erases the marked first mail
+  ResetFileChanges();
+  FailWritesFromFileChange(1);
+  b.m.BrowseUntilKeysRunOut(kUserMail);
+  ResetFileChanges();
+  EXPECT_EQ(b.m.dir.Read("MB/temp/dpkr2.tmp"), MailBoard::Rows());
+  EXPECT_EQ(b.m.t.Row(6).substr(0, 5), "1    ");  // not "1E"
+  EXPECT_EQ(b.m.t.Row(24).substr(0, 15), "Schreibfehler, ");
 }
 
 TEST(HandleKey, DeleteOnAnEntryRowDoesNothingEvenWithMarks) {
