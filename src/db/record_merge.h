@@ -1,0 +1,74 @@
+// Merging a working copy into the mailbox's file as the mailbox has written it meanwhile:
+// the records the sysop wrote come from the working copy, every other byte from the
+// mailbox's file as it is now. Pure: the files come in through ByteSource and go out
+// through ByteSink.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/record_writes.h"
+
+namespace dk {
+
+// The bytes of a file, read by offset.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::uint64_t Length() const = 0;
+  // Up to `size` bytes from `offset` (fewer at the end of the file). False on a read error.
+  virtual bool ReadAt(std::uint64_t offset, std::size_t size, std::string& bytes) const = 0;
+};
+
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual bool Write(std::string_view bytes) = 0;
+};
+
+// The part of a record that names whom it is about: the user's call, the neighbour's call
+// (its address up to the first "."), the BID, a mail's file name. When it differs between
+// the copy and the mailbox's file, the mailbox has moved its records.
+std::string_view RecordKey(int kind, std::string_view record);
+
+struct RecordMergeInput {
+  int kind = 0;
+  int recordLength = 0;
+  std::uint64_t copiedLength = 0;  // of the mailbox's file when the working copy was made
+  const RecordWrites* writes = nullptr;
+  const ByteSource* workingCopy = nullptr;
+  const ByteSource* mailboxNow = nullptr;
+};
+
+enum class MergeOutcome {
+  kMerge,      // no record changed on both sides
+  kConflicts,  // records both sides changed: the sysop chooses
+  kShorter,    // the mailbox's file is shorter than the copy: no merge is safe
+  kMoved,      // a record the sysop wrote is about someone else in the mailbox's file now
+  kReadFailed,
+};
+
+struct RecordMergePlan {
+  MergeOutcome outcome = MergeOutcome::kMerge;
+  // Records whose working copy bytes go into the result, ascending; conflicts among them.
+  std::vector<std::int64_t> sysopRecords;
+  std::vector<std::int64_t> conflicts;
+  // The keys (as the mailbox's file holds them) of the first few conflicts.
+  std::vector<std::string> conflictKeys;
+  std::int64_t movedRecord = 0;
+};
+
+// A record the sysop wrote back to what it held counts as not written.
+RecordMergePlan PlanRecordMerge(const RecordMergeInput& in);
+
+enum class ConflictChoice { kSysop, kMailbox };
+
+// Writes the merged file: the mailbox's file as it is now, each record of the plan from the
+// working copy (the conflicts only when the sysop's version was chosen), and after all of
+// it the records the sysop added past the copied length. False when a read or write fails.
+bool WriteMergedRecords(const RecordMergeInput& in, const RecordMergePlan& plan,
+                        ConflictChoice choice, ByteSink& out);
+
+}  // namespace dk
