@@ -1,0 +1,34 @@
+// Merging the sysop's changes of a trigger file three ways: against the file as it was read,
+// into the file as the mailbox's forwarder has left it since. Pure: lines in, lines out.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dk {
+
+// The sysop's change of one line of the file as read: its new text, or none when he
+// deleted it.
+struct TriggerLineChange {
+  std::size_t line = 0;  // from 0, in the file as read
+  std::optional<std::string> text;
+};
+
+struct TriggerMerge {
+  std::vector<std::string> lines;
+  // Lines (of the file as read) whose change was dropped: the forwarder had removed them,
+  // the mail has gone out.
+  std::vector<std::size_t> dropped;
+};
+
+// Lines equal in text cannot be told apart: a change of the k-th line of a text goes to the
+// k-th line of that text now. A line the sysop deleted stays deleted, a changed line takes
+// the place of its original while that is still there, lines the mailbox appended stay, and
+// lines it removed stay removed.
+TriggerMerge MergeTriggerLines(const std::vector<std::string>& asRead,
+                               const std::vector<TriggerLineChange>& changes,
+                               const std::vector<std::string>& now);
+
+}  // namespace dk
