@@ -8,6 +8,7 @@
 #include "db/record_layout.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/file_stamp.h"
 #include "ui/number_format.h"
 #include "ui/screen_frame.h"
 #include "ui/text_helpers.h"
@@ -125,10 +126,19 @@ void ScanEntries(BoardLevel& board, DatabaseKind kind, const std::vector<std::st
   }
 }
 
-// The level's own mail list, record by record as it stands. False when it cannot be read.
-bool ReadOwnMailRows(const std::string& listName, std::string& mailRows) {
+// The level's own mail list, record by record as it stands, and its stamp as read. A list
+// the mailbox wrote while it was read is read again; when it keeps changing, the stamp from
+// before the last reading stays, and the save merges with the list as it is then. False
+// when it cannot be read.
+bool ReadOwnMailRows(const std::string& listName, std::string& mailRows,
+                     std::optional<FileStamp>& stamp) {
+  constexpr int kReadings = 3;
   std::string list;
-  if (!ReadWholeFile(listName, list)) return false;
+  for (int reading = 1;; ++reading) {
+    stamp = SettledStampOf(listName);
+    if (!ReadWholeFile(listName, list)) return false;
+    if (reading == kReadings || StampOf(listName) == stamp) break;
+  }
   mailRows.assign(list, 0, list.size() / list_record::kLength * list_record::kLength);
   return true;
 }
@@ -142,6 +152,7 @@ void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& in
   board.lineCount = 0;
   board.triggerKind.clear();
   board.listSeen = false;
+  board.listStamp.reset();
   // The working lists live in the mailbox's temp directory; a fresh mailbox may lack it.
   CreateDirectory(config.mailboxPath + "temp");
 
@@ -159,7 +170,8 @@ void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& in
     // A list that is there but cannot be read counts as none: a save must never write an
     // empty list over the one it could not read.
     std::string mailRows;
-    if (board.listSeen && !ReadOwnMailRows(board.scanRoot + "\\LIST.QDV", mailRows))
+    if (board.listSeen &&
+        !ReadOwnMailRows(board.scanRoot + "\\LIST.QDV", mailRows, board.listStamp))
       board.listSeen = false;
     if (!board.listSeen && board.depth > 0) {
       rows += "n/a" + std::string(125, ' ');

@@ -1,9 +1,15 @@
 #include "boards/mail_list_save.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
+#include "db/mail_list_merge.h"
 #include "db/record_layout.h"
+#include "db/record_writes.h"
 #include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/file_stamp.h"
 #include "ui/plain_name.h"
 #include "ui/text_helpers.h"
 
@@ -53,14 +59,71 @@ std::string MailTitleLine(const RecordView& view) {
   return OneLine(view.titleText.substr(std::min(mark, view.titleText.size())));
 }
 
-// Header line and title line made anew, lines 2 and 3 as they stand.
+// The list's title field holds the start of the mail's title: a title line that begins
+// with the row's title stays whole, however long it is.
+bool TitleLineMatches(std::string_view line, const RecordView& view) {
+  const std::size_t mark = view.binaryKind == 1 ? 5 : view.binaryKind == 2 ? 6 : 0;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  const std::size_t shown = static_cast<std::size_t>(list_record::kTitle.width) - mark;
+  return Trimmed(line.substr(0, shown)) == MailTitleLine(view);
+}
+
+// Header line made anew, lines 2 and 3 as they stand, the title line anew when it differs.
 std::string NewHead(std::string_view record, const RecordView& view,
                     const std::string_view (&lines)[4]) {
   std::string head = MailHeaderLine(record) + "\r\n";
   head += lines[1];
   head += lines[2];
-  head += MailTitleLine(view) + "\r\n";
+  if (TitleLineMatches(lines[3], view)) {
+    head += lines[3];
+  } else {
+    head += MailTitleLine(view) + "\r\n";
+  }
   return head;
+}
+
+std::string ListFromRows(std::string_view rows) {
+  const std::size_t length = list_record::kLength;
+  std::string list;
+  list.reserve(rows.size());
+  for (std::size_t at = 0; at < rows.size(); at += length) {
+    list.append(rows, at, list_record::kTextLength);
+    list += "\r\n";
+  }
+  return list;
+}
+
+constexpr int kMergeAttempts = 3;
+
+// Puts the changed rows into LIST.QDV as the mailbox has it now, each by its mail file
+// name; merged again when the list changes before the rename. `applied` gets the changed
+// rows that went in.
+bool MergeIntoList(const std::string& listName, const ChangedMailRows& changed,
+                   std::vector<std::size_t>& applied, MailListSaveNote& note) {
+  const std::vector<ChangedMailRow>& changes = changed.rows;
+  note.merged = true;
+  for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
+    const std::optional<FileStamp> before = SettledStampOf(listName);
+    std::string current;
+    if (before && !ReadWholeFile(listName, current)) return false;
+    const MailListMerge merge = MergeMailList(current, changes);
+    note.lostRows = merge.lostRows;
+    applied.clear();
+    for (std::size_t k = 0; k < changes.size(); ++k) {
+      const auto& lost = merge.lostChanges;
+      if (std::find(lost.begin(), lost.end(), k) == lost.end()) {
+        applied.push_back(changed.indexes[k]);
+      }
+    }
+    // The mailbox purged the whole list: nothing of it is made up again.
+    if (!before) return true;
+    ReplacingWriter writer;
+    bool moved = false;
+    if (!writer.Open(listName) || !writer.Write(merge.list)) return false;
+    if (writer.Commit([&] { return !(moved = StampOf(listName) != before); })) return true;
+    if (!moved) return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -83,8 +146,11 @@ std::string MailHeaderLine(std::string_view record) {
 
 bool RewriteMailHeader(const std::string& boardDirectory, std::string_view record,
                        const RecordView& view) {
-  // A name from the list leads only to a file of this board.
-  if (!IsPlainName(view.fileNameText)) return true;
+  // A name from the list leads only to a mail file of this board, never to its list.
+  if (view.isMail != 1 || !IsPlainName(view.fileNameText) ||
+      EqualNoCase(view.fileNameText, "LIST.QDV")) {
+    return true;
+  }
   const std::string fileName = boardDirectory + "\\" + view.fileNameText;
   std::string data;
   std::uint64_t length = 0;
@@ -104,7 +170,7 @@ bool RewriteMailHeader(const std::string& boardDirectory, std::string_view recor
   return ReplaceFile(fileName, head + data.substr(consumed));
 }
 
-bool SaveMailList(BrowserState& state) {
+bool SaveMailList(BrowserState& state, MailListSaveNote* note) {
   const BoardLevel& level = state.board;
   // A group or an empty user directory has no list; saving must not make one up.
   if (!level.listSeen) return true;
@@ -114,20 +180,31 @@ bool SaveMailList(BrowserState& state) {
   // All mail rows in one read; a list is never written from rows that could not be read.
   std::string rows;
   if (!db.file.ReadRun(first, count, rows)) return false;
-  const std::size_t length = list_record::kLength;
-  std::string list;
-  list.reserve(rows.size());
-  for (std::size_t at = 0; at < rows.size(); at += length) {
-    list.append(rows, at, list_record::kTextLength);
-    list += "\r\n";
+  const ChangedMailRows changed = FindChangedMailRows(db.writes, first, rows);
+  const std::string listName = level.scanRoot + "\\LIST.QDV";
+  MailListSaveNote ownNote;
+  MailListSaveNote& saved = note ? *note : ownNote;
+  saved = {};
+  std::vector<std::size_t> rewrite = changed.indexes;
+  // The list as scanned, unchanged since: it is written from the rows as they stand.
+  bool written = false;
+  if (!level.listStamp || StampOf(listName) == level.listStamp) {
+    ReplacingWriter writer;
+    bool moved = false;
+    if (!writer.Open(listName) || !writer.Write(ListFromRows(rows))) return false;
+    written = writer.Commit(
+        [&] { return !(moved = level.listStamp && StampOf(listName) != level.listStamp); });
+    if (!written && !moved) return false;
   }
-  if (!ReplaceFile(level.scanRoot + "\\LIST.QDV", list)) return false;
+  if (!written && !MergeIntoList(listName, changed, rewrite, saved)) return false;
 
   bool ok = true;
   RecordView view;
-  for (std::int64_t i = 0; i < count; ++i) {
+  const std::size_t length = list_record::kLength;
+  for (std::size_t i : rewrite) {
     const std::string_view record = std::string_view(rows).substr(i * length, length);
-    DecodeRecord(db.kind, record, first + i, state.listContext(), {}, view);
+    DecodeRecord(db.kind, record, first + static_cast<std::int64_t>(i), state.listContext(), {},
+                 view);
     ok = RewriteMailHeader(level.scanRoot, record, view) && ok;
   }
   return ok;

@@ -3,20 +3,32 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/browser_state.h"
 
 namespace dk {
 
-// Writes the mail rows of the board work list as the board's LIST.QDV and rewrites the
-// header and title line of every mail file after them. A level without a list of its own
-// gets none. False when LIST.QDV or a mail file could not be written; each file is then
-// either as it was or wholly new. Nothing is shown.
-[[nodiscard]] bool SaveMailList(BrowserState& state);
+// What a save of a board's list did beyond writing it.
+struct MailListSaveNote {
+  bool merged = false;  // LIST.QDV had changed since the scan: the rows went in by name
+  // Mail file names of rows the sysop changed that the mailbox has removed meanwhile.
+  std::vector<std::string> lostRows;
+};
 
-// Puts the header line and the title line of a mail file in line with its list record
-// (`record`, decoded in `view`). A missing mail file, one with fewer than four lines, and
-// one whose lines already match are left as they are. False only when writing failed.
+// Writes the mail rows of the board work list as the board's LIST.QDV, and the header and
+// title line of the mail files whose rows the sysop changed in this opening of the board.
+// When the mailbox has written LIST.QDV since the scan, the changed rows are put into the
+// list as it is now instead, each in the place of the line of its mail file name. A level
+// without a list of its own gets none. False when LIST.QDV or a mail file could not be
+// written; each file is then either as it was or wholly new. Nothing is shown.
+[[nodiscard]] bool SaveMailList(BrowserState& state, MailListSaveNote* note = nullptr);
+
+// Puts the header line of a mail file in line with its changed list record (`record`,
+// decoded in `view`), and its title line when the row's title is not what the line begins
+// with. Only a mail row's file counts, and never the board's list. A missing mail file,
+// one with fewer than four lines, and one whose lines already match are left as they are.
+// False only when writing failed.
 [[nodiscard]] bool RewriteMailHeader(const std::string& boardDirectory, std::string_view record,
                                      const RecordView& view);
 

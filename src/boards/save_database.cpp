@@ -1,10 +1,12 @@
 #include "boards/save_database.h"
 
 #include "boards/mail_list_save.h"
+#include "boards/system_file_merge.h"
 #include "boards/trigger_file.h"
 #include "db/record_layout.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
+#include "platform/file_stamp.h"
 #include "platform/working_files.h"
 
 namespace dk {
@@ -19,14 +21,24 @@ namespace {
 
 // The working copy goes in the place of the mailbox's file in one rename, so the mailbox
 // finds either the old file or the new one, never none. The copy is on disk before that.
-bool ReplaceSystemFile(const ToolConfig& config, BrowserState& state) {
+bool ReplaceSystemFile(Console& console, const ToolConfig& config, BrowserState& state) {
   const DatabaseKind kind = state.kind();
   const std::string workingCopy = WorkingCopyName(config, kind);
+  const std::string file = config.mailboxPath + SystemFileName(kind);
+  // The mailbox has written its file since the copy was made (nothing is read to tell):
+  // asked once the copy is on disk, right before the rename.
+  const std::optional<FileStamp>& copiedFrom = state.db.copiedFrom;
+  auto mailboxWrote = [&] { return copiedFrom && StampOf(file) != copiedFrom; };
+  if (mailboxWrote()) return MergeIntoSystemFile(console, config, state);
   state.db.Close();
   RecordFile copy;
   bool saved = copy.Open(workingCopy, RecordLength(kind)) && copy.Sync();
   copy.Close();
-  saved = saved && RenameFile(workingCopy, config.mailboxPath + SystemFileName(kind));
+  if (saved && mailboxWrote()) {
+    state.db.file.Open(workingCopy, RecordLength(kind));
+    return MergeIntoSystemFile(console, config, state);
+  }
+  saved = saved && RenameFile(workingCopy, file);
   if (!saved) {
     // Browsing goes on in the copy, which still holds every change; it is the sysop's now,
     // kept however the tool ends.
@@ -38,6 +50,14 @@ bool ReplaceSystemFile(const ToolConfig& config, BrowserState& state) {
   state.saveNotice.clear();
   state.DropMarks();
   return true;
+}
+
+constexpr std::string_view kMergedNotice =
+    "Gespeichert, mit den Änderungen der Mailbox zusammengeführt"_cp;
+
+std::string BlankTo80(std::string text) {
+  text.resize(80, ' ');
+  return text;
 }
 
 // A board's files are each either as before or wholly new; saving again writes them all.
@@ -58,17 +78,44 @@ bool TellBoardSaveFailed(Console& console, BrowserState& state, const std::strin
   return false;
 }
 
+// Changes to mails the mailbox removed while the board was open: the sysop confirms the
+// notice with a key, as a step out of the board would wipe it.
+void TellRowsNotSaved(Console& console, const std::vector<std::string>& names) {
+  std::string notice = std::string("Nicht gespeichert, von der Mailbox entfernt:"_cp);
+  for (std::size_t i = 0; i < names.size(); ++i) notice += (i == 0 ? " " : ", ") + names[i];
+  console.WriteAt(24, 1, kGrey, kBlue, BlankTo80(notice.substr(0, 80)));
+  console.WaitKey();
+}
+
 bool SaveBoard(Console& console, BrowserState& state) {
   // The top level of the tree is no board: there is nothing to write.
   if (state.board.depth == 0) return true;
-  if (!SaveMailList(state)) return TellBoardSaveFailed(console, state, std::string(kBoardNotSaved));
+  MailListSaveNote note;
+  if (!SaveMailList(state, &note)) {
+    return TellBoardSaveFailed(console, state, std::string(kBoardNotSaved));
+  }
   state.saveNotice.clear();
+  if (!note.lostRows.empty()) TellRowsNotSaved(console, note.lostRows);
+  if (note.merged) state.infoNotice = std::string(kMergedNotice);
   return true;
+}
+
+// Changes of trigger lines the forwarder took out while the file was open: their mails have
+// gone out. The file is read again next, so the sysop confirms with a key.
+void TellLinesGone(Console& console, const std::vector<std::string>& lines) {
+  std::string notice = std::string("Nicht gespeichert, Mail schon geforwardet:"_cp);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    notice += (i == 0 ? " " : ", ") + lines[i].substr(0, lines[i].find(' '));
+  }
+  console.WriteAt(24, 1, kGrey, kBlue, BlankTo80(notice.substr(0, 80)));
+  console.WaitKey();
 }
 
 bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& state) {
   if (state.board.depth != 1) return true;
-  if (WriteTriggerFile(state)) {
+  std::vector<std::string> gone;
+  if (WriteTriggerFile(state, &gone)) {
+    if (!gone.empty()) TellLinesGone(console, gone);
     state.DropMarks();
     state.saveNotice.clear();
     return true;
@@ -87,7 +134,7 @@ bool SaveDatabase(Console& console, const ToolConfig& config, BrowserState& stat
     case kUsers:
     case kBoxes:
     case kBids:
-      return ReplaceSystemFile(config, state);
+      return ReplaceSystemFile(console, config, state);
     case kUserMail:
     case kInfoMail:
       return SaveBoard(console, state);

@@ -1,11 +1,16 @@
 #include "boards/trigger_file.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 
+#include "boards/trigger_merge.h"
 #include "db/database.h"
 #include "db/record_layout.h"
+#include "db/record_writes.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/file_stamp.h"
 #include "ui/callsign.h"
 #include "ui/number_format.h"
 #include "ui/plain_name.h"
@@ -172,14 +177,21 @@ void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, BoardLev
   level.linkListOpen = true;
   const std::string& kind = level.triggerKind;
 
-  TextInput in;
-  OpenTextFile(level.scanRoot + ".QDV", in);
+  const std::string file = level.scanRoot + ".QDV";
+  // A missing file has the empty stamp: the forwarder may make it before the save.
+  level.triggerStamp = SettledStampOf(file).value_or(FileStamp{});
+  level.triggerLines = ReadTriggerLines(file);
+  if (StampOf(file).value_or(FileStamp{}) != level.triggerStamp) {
+    // Written while it was read: read once more; a save merges with whatever it is then.
+    level.triggerStamp = SettledStampOf(file).value_or(FileStamp{});
+    level.triggerLines = ReadTriggerLines(file);
+  }
+  level.triggerRowLines.clear();
   ListCache lists;
   std::string rows;
   std::string links;
-  std::string line;
-  while (!in.AtEnd()) {
-    ReadTextLine(in, line);
+  for (std::size_t lineNumber = 0; lineNumber < level.triggerLines.size(); ++lineNumber) {
+    const std::string& line = level.triggerLines[lineNumber];
     TriggerRow row;
     if (kind == "U" || kind == "I") {
       if (!MailRow(config, init, lists, line, row)) continue;
@@ -191,6 +203,7 @@ void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, BoardLev
     rows += row.row;
     links += row.link;
     level.mailFilePaths.push_back(row.mailFilePath);
+    level.triggerRowLines.push_back(lineNumber);
   }
   const std::string workList = BoardWorkListName(config);
   const std::string linkList = TriggerLinkListName(config);
@@ -199,6 +212,7 @@ void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, BoardLev
     DeleteFile(workList);
     DeleteFile(linkList);
     level.mailFilePaths.clear();
+    level.triggerRowLines.clear();
   }
 }
 
@@ -232,36 +246,128 @@ std::string ResolveInfoBoard(const ToolConfig& config, std::string board) {
   return "";
 }
 
-bool WriteTriggerFile(BrowserState& state) {
+std::vector<std::string> ReadTriggerLines(const std::string& file) {
+  std::vector<std::string> lines;
+  TextInput in;
+  OpenTextFile(file, in);
+  std::string line;
+  while (!in.AtEnd()) {
+    ReadTextLine(in, line);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+namespace {
+
+// The line a row is written back as; none for a row deleted in the browser.
+std::optional<std::string> TriggerLineOf(BrowserState& state, std::int64_t n, RecordView& view) {
+  const bool mailKind = state.board.triggerKind != "M";
+  state.ReadAndDecode(n, view);
+  const std::string& name = view.fileNameText;
+  if (name.empty() || name[0] == ' ') return std::nullopt;
+  std::string line;
+  if (mailKind) {
+    line = view.boardText + "/" + name + " " + view.bytesShort;
+    if (!view.remainderText.empty()) line += " " + view.remainderText;
+  } else {
+    line = name + " @ THEBOX < " + view.callText + " $" + view.bidText;
+    if (name == "M") line += " " + view.titleText;
+    const std::string_view remainder = FieldBytes(state.db.record, kTheboxRemainder);
+    line += " " + std::string(remainder.substr(0, remainder.find('\0')));
+  }
+  return OneLine(line);
+}
+
+enum class TriggerWrite { kDone, kChanged, kFailed };
+
+// Writes the lines, or deletes a file left without any. `changed` is asked right before.
+TriggerWrite PutTriggerFile(const std::string& file, const std::string& text,
+                            const std::function<bool()>& changed) {
+  if (text.empty()) {
+    if (changed()) return TriggerWrite::kChanged;
+    return !FileExists(file) || DeleteFile(file) ? TriggerWrite::kDone : TriggerWrite::kFailed;
+  }
+  ReplacingWriter writer;
+  bool moved = false;
+  if (!writer.Open(file) || !writer.Write(text)) return TriggerWrite::kFailed;
+  if (writer.Commit([&] { return !(moved = changed()); })) return TriggerWrite::kDone;
+  return moved ? TriggerWrite::kChanged : TriggerWrite::kFailed;
+}
+
+// The rows the sysop changed in this opening, as changes of the lines they came from.
+std::vector<TriggerLineChange> ChangedTriggerLines(BrowserState& state) {
+  std::vector<TriggerLineChange> changes;
+  const std::vector<std::size_t>& lineOfRow = state.board.triggerRowLines;
+  RecordView view;
+  std::string record;
+  for (const auto& [n, written] : state.db.writes.records()) {
+    if (n < 1 || n > static_cast<std::int64_t>(lineOfRow.size())) continue;
+    state.db.file.Read(n, record);
+    if (HashBytes(record) == written.oldHash) continue;
+    changes.push_back({lineOfRow[static_cast<std::size_t>(n - 1)], TriggerLineOf(state, n, view)});
+  }
+  return changes;
+}
+
+constexpr int kMergeAttempts = 3;
+
+// The sysop's changes merged three ways into the file as the forwarder has left it.
+bool MergeIntoTriggerFile(BrowserState& state, const std::string& file,
+                          std::vector<std::string>& gone) {
+  const std::vector<TriggerLineChange> changes = ChangedTriggerLines(state);
+  const std::vector<std::string>& asRead = state.board.triggerLines;
+  for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
+    const std::optional<FileStamp> before = SettledStampOf(file);
+    const TriggerMerge merge = MergeTriggerLines(asRead, changes, ReadTriggerLines(file));
+    std::string text;
+    for (const std::string& line : merge.lines) text += line + "\r\n";
+    switch (PutTriggerFile(file, text, [&] { return StampOf(file) != before; })) {
+      case TriggerWrite::kDone:
+        gone.clear();
+        for (std::size_t line : merge.dropped) gone.push_back(asRead[line]);
+        return true;
+      case TriggerWrite::kFailed:
+        return false;
+      case TriggerWrite::kChanged:
+        break;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool WriteTriggerFile(BrowserState& state, std::vector<std::string>* gone) {
   const std::string& kind = state.board.triggerKind;
   const bool mailKind = kind == "U" || kind == "I";
   const std::string file = state.board.scanRoot + ".QDV";
+  std::vector<std::string> ownGone;
+  std::vector<std::string>& dropped = gone ? *gone : ownGone;
+  dropped.clear();
+
   // Lines of other kinds never became rows: writing the rows would lose them all.
   if (!mailKind && kind != "M") {
     state.db.Close();
     return true;
   }
-  std::string text;
-  std::string line;
-  RecordView view;
-  for (std::int64_t n = 1; n <= state.db.recordCount; ++n) {
-    state.ReadAndDecode(n, view);
-    const std::string& name = view.fileNameText;
-    if (name.empty() || name[0] == ' ') continue;
-    if (mailKind) {
-      line = view.boardText + "/" + name + " " + view.bytesShort;
-      if (!view.remainderText.empty()) line += " " + view.remainderText;
-    } else {
-      line = name + " @ THEBOX < " + view.callText + " $" + view.bidText;
-      if (name == "M") line += " " + view.titleText;
-      const std::string_view remainder = FieldBytes(state.db.record, kTheboxRemainder);
-      line += " " + std::string(remainder.substr(0, remainder.find('\0')));
+  const std::optional<FileStamp>& asRead = state.board.triggerStamp;
+  auto changedSinceRead = [&] { return asRead && StampOf(file).value_or(FileStamp{}) != asRead; };
+  bool saved = false;
+  bool merge = changedSinceRead();
+  if (!merge) {
+    std::string text;
+    RecordView view;
+    for (std::int64_t n = 1; n <= state.db.recordCount; ++n) {
+      if (std::optional<std::string> line = TriggerLineOf(state, n, view)) text += *line + "\r\n";
     }
-    text += OneLine(line) + "\r\n";
+    const TriggerWrite written = PutTriggerFile(file, text, changedSinceRead);
+    saved = written == TriggerWrite::kDone;
+    merge = written == TriggerWrite::kChanged;
   }
+  if (merge) saved = MergeIntoTriggerFile(state, file, dropped);
   state.db.Close();
-  if (text.empty()) return !FileExists(file) || DeleteFile(file);
-  return ReplaceFile(file, text);
+  return saved;
 }
 
 }  // namespace dk

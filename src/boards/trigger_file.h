@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/browser_state.h"
 
@@ -37,8 +38,13 @@ std::int64_t FindMailFromEnd(const std::string& list, std::string_view file);
 std::string ResolveInfoBoard(const ToolConfig& config, std::string board);
 
 // Writes the rows back as the lines of the trigger file and closes the browser's files. An
-// emptied trigger file is deleted. False when the file could not be written or deleted (it
-// is then as before); nothing is shown.
-[[nodiscard]] bool WriteTriggerFile(BrowserState& state);
+// emptied trigger file is deleted. When the forwarder has written the file since it was
+// read, the rows the sysop changed are merged into it instead, line against line: `gone`
+// then gets the lines whose change was dropped, as their mail has gone out. False when the
+// file could not be written or deleted (it is then as before); nothing is shown.
+[[nodiscard]] bool WriteTriggerFile(BrowserState& state, std::vector<std::string>* gone = nullptr);
+
+// The lines of a trigger file as the tool reads them (none when it is missing).
+std::vector<std::string> ReadTriggerLines(const std::string& file);
 
 }  // namespace dk

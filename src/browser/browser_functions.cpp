@@ -143,11 +143,13 @@ void EditOrStatistics(BrowserSession& state) {
 // Saving from the function key or the menu. A user, address or BID database is opened
 // anew on the file just saved, a trigger file read again; when the save failed either
 // stays open on its working file, which still holds the changes. A mail list goes on in
-// its work list either way.
+// its work list either way, and so does a database saved by merging with the mailbox's
+// changes, in the new copy of the merged file.
 std::optional<Next> SaveAndGoOn(BrowserSession& state) {
   state.writeNotice.clear();  // the save's outcome is the news now
+  state.workingCopyRenewed = false;
   const bool saved = SaveDatabase(state.console, state.config, state);
-  if (IsMailList(state.kind()) || !saved) return std::nullopt;
+  if (IsMailList(state.kind()) || !saved || state.workingCopyRenewed) return std::nullopt;
   return Next::RunMenuChoice;
 }
 

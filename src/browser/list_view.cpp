@@ -117,7 +117,12 @@ void DrawBrowserHeader(BrowserSession& state) {
   con.WriteAt(23, 1, kGrey, kBlue, kHelpLine23);
   // The notice of the last failed write goes first: it is the newest news.
   const std::string& notice = state.writeNotice.empty() ? state.saveNotice : state.writeNotice;
-  if (!notice.empty()) con.WriteAt(24, 1, kGrey, kBlue, notice.substr(0, 80));
+  if (!notice.empty()) {
+    con.WriteAt(24, 1, kGrey, kBlue, notice.substr(0, 80));
+  } else if (!state.infoNotice.empty()) {
+    con.WriteAt(24, 1, kGrey, kBlue, state.infoNotice.substr(0, 80));
+    state.infoNotice.clear();
+  }
 }
 
 int LastWindowRow(const BrowserSession& state) {

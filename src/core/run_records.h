@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dos_path.h"
+#include "platform/file_stamp.h"
 
 namespace dk {
 
@@ -44,8 +46,14 @@ struct BoardLevel {
   std::int64_t lineCount = 0;              // entry rows at the top of the board work list
   std::string triggerKind;                 // first letter of the trigger file shown, or empty
   bool listSeen = false;                   // the level shown has a LIST.QDV of its own
+  std::optional<FileStamp> listStamp;      // of that LIST.QDV as the scan read it
   bool linkListOpen = false;               // the trigger link list exists
   std::vector<std::string> mailFilePaths;  // per row inside a trigger file
+  // Inside a trigger file: its lines and stamp as read (the empty stamp when it was
+  // missing), and the line each row came from.
+  std::vector<std::string> triggerLines;
+  std::vector<std::size_t> triggerRowLines;
+  std::optional<FileStamp> triggerStamp;
 
   // One level down, into the entry row `name`.
   void Enter(const std::string& name) {

@@ -45,6 +45,11 @@ struct BrowserState {
   // Set when the last change could not be written whole into the working file; row 24
   // tells the sysop until a change is written whole or a save is tried.
   std::string writeNotice;
+  // A word on the save just made, shown once in the footer.
+  std::string infoNotice;
+  // Set by a save that merged the mailbox's changes and went on in a new working copy of the
+  // merged file: browsing goes on there with the cursor and the marks.
+  bool workingCopyRenewed = false;
 
   DatabaseKind kind() const { return db.kind; }
   std::int64_t& currentRecord() { return memory.currentRecord; }

@@ -1,6 +1,7 @@
 #include "db/database.h"
 
 #include "db/record_layout.h"
+#include "db/record_merge.h"
 #include "platform/dos_file.h"
 #include "platform/working_files.h"
 #include "ui/screen_frame.h"
@@ -15,6 +16,11 @@ bool Database::ReadRecord(std::int64_t n) {
 
 bool Database::WriteRecord(std::int64_t n) {
   if (n < 1 || n > recordCount) return false;
+  if (!writes.Wrote(n)) {
+    std::string old;
+    if (!file.Read(n, old)) return false;
+    writes.Note(n, old, RecordKey(kind, old));
+  }
   return file.Write(n, record);
 }
 
@@ -61,10 +67,25 @@ int EditableFieldCount(DatabaseKind kind, bool insideTriggerFile) {
   }
 }
 
+// A copy made while the mailbox wrote its file may hold a mix of old and new records, so it
+// is made again. When the mailbox keeps writing, the stamp from before the last copy stays:
+// the save then sees the file changed and takes every record the sysop did not write from
+// the file as it is by then.
+constexpr int kCopyAttempts = 3;
+
+bool CopyAsItStands(const std::string& file, const std::string& copy,
+                    std::optional<FileStamp>& copiedFrom) {
+  for (int attempt = 1;; ++attempt) {
+    copiedFrom = SettledStampOf(file);
+    if (!CopyFile(file, copy, false)) return false;
+    if (attempt == kCopyAttempts || StampOf(file) == copiedFrom) return true;
+  }
+}
+
 }  // namespace
 
 bool MakeWorkingCopy(Console& console, const ToolConfig& config, std::string& footerNotice,
-                     DatabaseKind kind) {
+                     DatabaseKind kind, std::optional<FileStamp>& copiedFrom) {
   const std::string file = config.mailboxPath + SystemFileName(kind);
   if (!FileExists(file)) {
     TellSysop(console, footerNotice, kNotFound);
@@ -74,7 +95,7 @@ bool MakeWorkingCopy(Console& console, const ToolConfig& config, std::string& fo
   // replaced in one step and a failed copy never leaves half a file to be browsed.
   const std::string copy = WorkingCopyName(config, kind);
   RegisterWorkingFile(copy);
-  if (!CopyFile(file, copy, false)) {
+  if (!CopyAsItStands(file, copy, copiedFrom)) {
     UnregisterWorkingFile(copy);
     TellSysop(console, footerNotice, kCopyFailed);
     return false;
@@ -88,13 +109,21 @@ bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& 
   db.kind = kind;
   db.record.clear();
   db.link.clear();
+  db.copiedFrom.reset();
+  db.copiedLength = 0;
+  db.writes.Clear();
   DrawScreenFrame(console);
   console.WriteAt(kStatusRow, 1, kLightCyan, kBlue, "Datei wird geladen...");
 
   const int length = RecordLength(db.kind);
   if (db.kind >= kUsers && db.kind <= kBids) {
-    if (!leftCopy && !MakeWorkingCopy(console, config, footerNotice, db.kind)) return false;
+    // A copy a failed save left is taken as it stands: which records the sysop wrote in it
+    // is not known any more, so its save puts it in place as it is.
+    if (!leftCopy && !MakeWorkingCopy(console, config, footerNotice, db.kind, db.copiedFrom)) {
+      return false;
+    }
     db.fileName = WorkingCopyName(config, db.kind);
+    db.copiedLength = FileLength(db.fileName).value_or(0);
     if (!db.file.Open(db.fileName, length)) {
       TellSysop(console, footerNotice, kCopyFailed);
       return false;

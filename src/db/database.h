@@ -2,13 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/run_records.h"
 #include "db/record_layout.h"
 #include "db/record_view.h"
+#include "db/record_writes.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
+#include "platform/file_stamp.h"
 
 namespace dk {
 
@@ -25,10 +28,20 @@ struct Database {
   std::string record;
   std::string link;
 
+  // Kinds 1 to 3: the mailbox's file as it was when the working copy was made of it. None
+  // when that is not known; a save then puts the copy in its place as it stands.
+  std::optional<FileStamp> copiedFrom;
+  // How much of it the working copy holds: more than the stamp's size when the mailbox
+  // appended while it was copied.
+  std::uint64_t copiedLength = 0;
+  // The records written in this opening and what each held before.
+  RecordWrites writes;
+
   bool insideTriggerFile() const { return links.is_open(); }
   // Reads record n (and link record n inside a trigger file) into `record` / `link`.
   bool ReadRecord(std::int64_t n);
-  // Writes `record` as record n. Never grows the file: n must lie inside it.
+  // Writes `record` as record n, noting the record in `writes` with what it held. Never
+  // grows the file: n must lie inside it.
   [[nodiscard]] bool WriteRecord(std::int64_t n);
   void Close();
 };
@@ -39,11 +52,13 @@ std::string WorkingCopyName(const ToolConfig& config, DatabaseKind kind);
 std::string BoardWorkListName(const ToolConfig& config);
 std::string TriggerLinkListName(const ToolConfig& config);
 
-// Copies mailbox path + file to its working copy, byte for byte, replacing an older copy.
-// False when the file cannot be opened ("Datei nicht gefunden.") or the copy cannot be
-// made; the message is written on row 3 and kept in `footerNotice` for the main screen.
+// Copies mailbox path + file to its working copy, byte for byte, replacing an older copy,
+// and gives the file's stamp as it was copied. False when the file cannot be opened ("Datei
+// nicht gefunden.") or the copy cannot be made; the message is written on row 3 and kept in
+// `footerNotice` for the main screen.
 [[nodiscard]] bool MakeWorkingCopy(Console& console, const ToolConfig& config,
-                                   std::string& footerNotice, DatabaseKind kind);
+                                   std::string& footerNotice, DatabaseKind kind,
+                                   std::optional<FileStamp>& copiedFrom);
 
 // Opens the database of main-menu item `kind`: draws the frame and "Datei wird geladen...",
 // makes and opens the working copy (kinds 1 to 3) or opens the board work list (kinds 4 to

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "db/mail_list_merge.h"
 #include "mailops/purge_plan.h"
 #include "mailops/purge_progress.h"
 #include "ui/screen_frame.h"
@@ -21,18 +22,22 @@ PurgePlan PlanPurge(Console& console, BrowserState& state) {
   plan.list.reserve(static_cast<std::size_t>(n) * 128);
   RecordView view;
   bool stopped = false;
+  std::string rows;
   for (std::int64_t i = state.board.lineCount + 1; i <= n; ++i) {
     if (!stopped) {
       if (i % kProgressStep == 0) ShowPurgeProgress(console, i, n);
       stopped = console.PollKey().Is(kEsc);
     }
     state.ReadAndDecode(i, view);
+    rows += state.db.record;
     if (stopped) {
       KeepMailRow(plan, state.db.record);
     } else {
       PlanMailRow(plan, state.db.record, view);
     }
   }
+  // Changes of the sysop that go into a list the mailbox wrote meanwhile.
+  plan.changed = FindChangedMailRows(state.db.writes, state.board.lineCount + 1, rows).rows;
   return plan;
 }
 
@@ -42,7 +47,7 @@ Next PurgeBoard(Console& console, BrowserState& state) {
   console.WriteAt(kHeadingRow, 1, kLightCyan, kBlue, "Purge");
   const PurgePlan plan = PlanPurge(console, state);
   state.db.Close();
-  if (!ApplyPurge(state.board.scanRoot, plan)) {
+  if (!ApplyPurge(state.board.scanRoot, plan, state.board.listStamp)) {
     // The scan that follows would cover the message at once.
     console.WriteAt(kPromptRow, 1, kGrey, kBlue, kListNotWritten);
     console.WaitKey();

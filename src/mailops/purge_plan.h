@@ -3,12 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "db/mail_list_merge.h"
 #include "db/record_view.h"
 #include "platform/cp437.h"
+#include "platform/file_stamp.h"
 
 namespace dk {
 
@@ -19,6 +23,11 @@ struct PurgePlan {
   std::string list;                    // the new list file
   std::vector<std::string> mailFiles;  // files of the erased entries, deleted afterwards
   std::int64_t removed = 0;            // erased entries left out of the list
+  // For a list the mailbox wrote meanwhile: the erased entries by file name and which of
+  // that name's lines each is, and the rows the sysop changed.
+  std::vector<MailLineRef> erased;
+  std::vector<ChangedMailRow> changed;
+  std::map<std::string, int> seen;  // lines of each file name planned so far
 };
 
 // One mail row of the board, decoded in `view`: kept as its first 126 bytes and CR LF, or
@@ -29,8 +38,13 @@ void KeepMailRow(PurgePlan& plan, std::string_view record);
 
 // The one place a purge reaches the board's files: the new LIST.QDV is put in place (or
 // removed when no entry is left) before the first mail file goes, so an interruption can
-// leave a file without its entry but never an entry without its file. False when the list
-// could not be written; no mail file is deleted then.
-[[nodiscard]] bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan);
+// leave a file without its entry but never an entry without its file. When the list is no
+// longer as the scan read it (`scanned`, none when not known), the mailbox has written it:
+// the new list is then made from the list as it is right before it is written, the
+// changed rows put in by file name and the erased entries taken out, and only the files of
+// entries still there to take out are deleted. False when the list could not be written;
+// no mail file is deleted then.
+[[nodiscard]] bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan,
+                              const std::optional<FileStamp>& scanned = std::nullopt);
 
 }  // namespace dk

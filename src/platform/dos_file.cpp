@@ -242,7 +242,7 @@ bool ReplacingWriter::Write(std::string_view bytes) {
   return ok_;
 }
 
-bool ReplacingWriter::Commit() {
+bool ReplacingWriter::Commit(const std::function<bool()>& stillWanted) {
   if (fd_ < 0) return false;
   Flush();
   // Keep the old file's permissions, so a replaced mailbox file stays readable as before.
@@ -251,6 +251,7 @@ bool ReplacingWriter::Commit() {
   ok_ = ok_ && (!sync_ || fc::Sync(fd_) == 0);
   ok_ = (::close(fd_) == 0) && ok_;
   fd_ = -1;
+  ok_ = ok_ && (!stillWanted || stillWanted());
   if (ok_ && fc::Rename(temp_.c_str(), target_.c_str()) == 0) {
     temp_.clear();
     return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,8 +44,8 @@ class ReplacingWriter {
   bool Open(std::string_view dosName, bool sync = true);
   bool Write(std::string_view bytes);
   // Flushes, syncs and renames over the target. False (and the target untouched) when any
-  // write failed.
-  bool Commit();
+  // write failed, or when `stillWanted` (asked right before the rename) says no.
+  bool Commit(const std::function<bool()>& stillWanted = {});
   // Drops the temporary file; the target stays as it was.
   void Abandon();
   bool ok() const { return fd_ >= 0 && ok_; }

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <utility>
+
 namespace dk {
 
 namespace {
@@ -11,12 +13,20 @@ constexpr std::int64_t kNever = -1;
 std::int64_t changes = 0;
 std::int64_t killAt = kNever;
 std::int64_t failFrom = kNever;
+std::function<void(std::int64_t)> beforeChange;
+bool inAction = false;
 
 }  // namespace
 
 bool AllowFileChange(bool writesData) {
+  if (inAction) return true;
   ++changes;
   if (changes == killAt) ::raise(SIGKILL);
+  if (beforeChange) {
+    inAction = true;
+    beforeChange(changes);
+    inAction = false;
+  }
   return !(writesData && failFrom != kNever && changes >= failFrom);
 }
 
@@ -24,6 +34,7 @@ void ResetFileChanges() {
   changes = 0;
   killAt = kNever;
   failFrom = kNever;
+  beforeChange = nullptr;
 }
 
 std::int64_t FileChangesCounted() {
@@ -36,6 +47,10 @@ void KillAtFileChange(std::int64_t n) {
 
 void FailWritesFromFileChange(std::int64_t n) {
   failFrom = n;
+}
+
+void RunBeforeFileChanges(std::function<void(std::int64_t)> action) {
+  beforeChange = std::move(action);
 }
 
 }  // namespace dk

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace dk {
 
@@ -22,5 +23,9 @@ void KillAtFileChange(std::int64_t n);
 // Change number `n` and every later write and sync fail, as on a disk that has just
 // filled up; renames and deletions still succeed.
 void FailWritesFromFileChange(std::int64_t n);
+// Runs `action` before every change from now on, with the change's number: a test plays
+// the mailbox there, writing its files between two steps of the tool. The action's own
+// file work does not come back into it.
+void RunBeforeFileChanges(std::function<void(std::int64_t)> action);
 
 }  // namespace dk

@@ -15,7 +15,7 @@ bool FileAppend::Open(std::string_view target, std::string_view source) {
   return source_.Open(source) && target_.OpenForAppend(target);
 }
 
-AppendOutcome FileAppend::Copy() {
+AppendOutcome FileAppend::Copy(const std::function<bool()>& sourceUnchanged) {
   std::string block;
   bool ok = true;
   for (std::uint64_t left = source_.length(); ok && left > 0;) {
@@ -24,6 +24,9 @@ AppendOutcome FileAppend::Copy() {
     left -= size;
   }
   source_.Close();
+  if (ok && sourceUnchanged && !sourceUnchanged()) {
+    return target_.CutBack() ? AppendOutcome::SourceChanged : AppendOutcome::Damaged;
+  }
   if (ok && target_.Finish(false)) return AppendOutcome::Appended;
   return target_.CutBack() ? AppendOutcome::CutBack : AppendOutcome::Damaged;
 }

@@ -2,6 +2,7 @@
 // byte, or nothing at all.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "platform/stream_file.h"
@@ -10,8 +11,9 @@ namespace dk {
 
 enum class AppendOutcome {
   Appended,
-  CutBack,  // a read or write failed; the target is as it was before
-  Damaged,  // a read or write failed and the target could not be cut back either
+  CutBack,        // a read or write failed; the target is as it was before
+  Damaged,        // a read or write failed and the target could not be cut back either
+  SourceChanged,  // the file to append was written while it was read; the target is as before
 };
 
 class FileAppend {
@@ -19,8 +21,9 @@ class FileAppend {
   // Opens the file to append and the target, which is created when missing. Nothing is
   // created when the file to append cannot be opened.
   bool Open(std::string_view target, std::string_view source);
-  // Copies as many bytes as the file to append had when it was opened.
-  [[nodiscard]] AppendOutcome Copy();
+  // Copies as many bytes as the file to append had when it was opened. When
+  // `sourceUnchanged` says no once they are copied, the target is cut back again.
+  [[nodiscard]] AppendOutcome Copy(const std::function<bool()>& sourceUnchanged = {});
 
  private:
   InputFile source_;

@@ -1,6 +1,9 @@
 #include "tools/append_files.h"
 
+#include <optional>
+
 #include "platform/cp437.h"
+#include "platform/file_stamp.h"
 #include "tools/append_copy.h"
 
 namespace dk {
@@ -10,6 +13,8 @@ namespace {
 constexpr std::string_view kNotFound = "Datei nicht gefunden.";
 constexpr std::string_view kCutBack = "Lese- oder Schreibfehler, Zieldatei unverändert."_cp;
 constexpr std::string_view kDamaged = "Lese- oder Schreibfehler, Zieldatei beschädigt!"_cp;
+constexpr std::string_view kSourceChanged =
+    "Datei wurde beim Lesen geändert, Zieldatei unverändert."_cp;
 
 }  // namespace
 
@@ -20,16 +25,20 @@ std::string AppendingText(std::string_view source, std::string_view target) {
 
 std::string_view AppendFiles(std::string_view target, std::string_view source,
                              const std::function<void()>& opened) {
+  // The mailbox may write the file while it is read: a mix of old and new is not appended.
+  const std::optional<FileStamp> asOpened = SettledStampOf(source);
   FileAppend append;
   if (!append.Open(target, source)) return kNotFound;
   opened();
-  switch (append.Copy()) {
+  switch (append.Copy([&] { return StampOf(source) == asOpened; })) {
     case AppendOutcome::Appended:
       return {};
     case AppendOutcome::CutBack:
       return kCutBack;
     case AppendOutcome::Damaged:
       return kDamaged;
+    case AppendOutcome::SourceChanged:
+      return kSourceChanged;
   }
   return kDamaged;
 }

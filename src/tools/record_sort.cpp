@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/file_stamp.h"
 #include "platform/stream_file.h"
 #include "tools/merged_runs.h"
 #include "tools/sort_progress.h"
@@ -69,6 +70,7 @@ SortOutcome PlaceRecords(Console& console, SortInput& in, OutputFile& output) {
 SortOutcome SortRecordFile(Console& console, std::string_view name, std::uint64_t recordSize,
                            std::uint64_t memoryBudget) {
   DrawProgressTrack(console);
+  const std::optional<FileStamp> asRead = SettledStampOf(name);
   SortInput in;
   if (recordSize == 0 || !ReadInput(name, recordSize, memoryBudget, in)) {
     return SortOutcome::Failed;
@@ -81,7 +83,7 @@ SortOutcome SortRecordFile(Console& console, std::string_view name, std::uint64_
     return placed;
   }
   if (placed == SortOutcome::Failed || !output.Write(in.tail) ||
-      !PutSortTempInPlace(output, name)) {
+      !PutSortTempInPlace(output, name, asRead)) {
     return SortOutcome::Failed;
   }
   return SortOutcome::Sorted;

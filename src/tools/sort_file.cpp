@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/file_stamp.h"
 #include "tools/record_sort.h"
 #include "tools/text_sort.h"
 #include "ui/line_editor.h"
@@ -16,6 +18,7 @@ namespace dk {
 namespace {
 
 constexpr std::string_view kNotFound = "Datei nicht gefunden.";
+constexpr std::string_view kChanged = "Datei wurde beim Sortieren geändert, nicht sortiert."_cp;
 
 // Record sizes no file can reach: every file is shorter than one such record.
 constexpr double kLargestSize = 1e15;
@@ -81,10 +84,13 @@ std::optional<std::uint64_t> RecordSizeOf(std::string_view sizeText) {
 void SortRecords(Console& con, std::string& footerNotice, std::string_view name,
                  std::uint64_t recordSize) {
   con.WriteAt(23, 1, kLightCyan, kBlack, "bitte warten...              ");
+  const std::optional<FileStamp> before = SettledStampOf(name);
   if (Sort(con, name, recordSize) == SortOutcome::Failed) {
-    con.Write(kNotFound);
+    // The mailbox wrote the file while it was sorted: the sort left it alone.
+    const std::string_view message = before && StampOf(name) != before ? kChanged : kNotFound;
+    con.Write(message);
     // The main screen comes at once; its footer keeps the message in view.
-    footerNotice = kNotFound;
+    footerNotice = message;
   }
 }
 

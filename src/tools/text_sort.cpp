@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dos_file.h"
+#include "platform/file_stamp.h"
 #include "platform/stream_file.h"
 #include "tools/folded_compare.h"
 #include "tools/sort_temp.h"
@@ -93,6 +94,7 @@ std::vector<std::string_view> SortLines(std::string_view text) {
 
 bool SortTextFile(std::string_view name) {
   std::string text;
+  const std::optional<FileStamp> asRead = SettledStampOf(name);
   if (!FileExists(name) || !ReadWholeFile(name, text)) return false;
   OutputFile output;
   if (!output.Create(kSortTempName)) return false;
@@ -106,7 +108,7 @@ bool SortTextFile(std::string_view name) {
     if (block.size() >= kBlockSize && !WriteBlock(output, block)) return false;
   }
   block.append(all.substr(endMark));
-  return WriteBlock(output, block) && PutSortTempInPlace(output, name);
+  return WriteBlock(output, block) && PutSortTempInPlace(output, name, asRead);
 }
 
 }  // namespace dk

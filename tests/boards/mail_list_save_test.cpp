@@ -12,6 +12,7 @@ namespace {
 
 using testing::BoardTree;
 using testing::Mail;
+using testing::Padded;
 using testing::SizeChars;
 
 // A user board "DL1ABC", scanned and opened as the browser opens it.
@@ -28,6 +29,20 @@ struct SavedBoard : BoardTree {
     state.emplace(app.browser, app.board);
     ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state->db));
+  }
+  // Opens the board with every title "-" and edits each row's title to the mail's own, as
+  // the detail editor writes it: every row is then changed in this opening.
+  void OpenEdited(const std::vector<Mail>& mails) {
+    std::vector<Mail> scanned = mails;
+    for (Mail& m : scanned) m.title = "-";
+    Open(scanned);
+    for (std::size_t i = 0; i < mails.size(); ++i) {
+      Database& db = state->db;
+      const std::int64_t n = app.board.lineCount + 1 + static_cast<std::int64_t>(i);
+      ASSERT_TRUE(db.ReadRecord(n));
+      db.record.replace(78, 48, Padded(mails[i].title, 48, ' '));
+      ASSERT_TRUE(db.WriteRecord(n));
+    }
   }
   bool Save() { return SaveMailList(*state); }
   std::string MailFile(const std::string& name) const {
@@ -80,7 +95,7 @@ TEST(SaveMailList, HeaderAndTitleLinesFollowTheList) {
   const std::string body = "Text der Mail\r\n\r\n73\r\n";
   for (const char* name : {"1000001", "1000002", "1000003"})
     b.WriteMailFile(name, "alter Kopf\r\nZeile 2\r\nZeile 3\r\nalter Titel\r\n" + body);
-  b.Open(mails);
+  b.OpenEdited(mails);
   ASSERT_TRUE(b.Save());
 
   EXPECT_EQ(b.dir.Read("BOX/USER/DL1ABC/LIST.QDV"), BoardTree::Lines(mails));
@@ -95,7 +110,7 @@ TEST(SaveMailList, BodyOfAThousandBytesIsCopiedUnchanged) {
   std::string body;
   for (int i = 0; i < 1000; ++i) body += static_cast<char>(i % 251);
   b.WriteMailFile("1000001", "a\r\nb\r\nc\r\nd\r\n" + body);
-  b.Open({Sample("1000001", "Titel")});
+  b.OpenEdited({Sample("1000001", "Titel")});
   ASSERT_TRUE(b.Save());
   EXPECT_EQ(b.MailFile("1000001"), SampleHeader() + "\r\nb\r\nc\r\nTitel\r\n" + body);
 }
@@ -104,7 +119,7 @@ TEST(SaveMailList, LongHeaderLinesReachingPastTheFirstBlock) {
   SavedBoard b;
   const std::string line2(5000, 'x');
   b.WriteMailFile("1000001", "a\r\n" + line2 + "\r\nc\r\nd\r\nRest");
-  b.Open({Sample("1000001", "Titel")});
+  b.OpenEdited({Sample("1000001", "Titel")});
   ASSERT_TRUE(b.Save());
   EXPECT_EQ(b.MailFile("1000001"), SampleHeader() + "\r\n" + line2 + "\r\nc\r\nTitel\r\nRest");
 }
@@ -137,7 +152,7 @@ TEST(SaveMailList, MissingAndShortMailFilesAreLeftAsTheyAre) {
   const std::string shortFile = "nur\r\ndrei\r\nZeilen\r\n";
   b.WriteMailFile("1000002", shortFile);
   b.WriteMailFile("1000003", "a\r\nb\r\nc\r\nd\r\n");
-  b.Open({Sample("1000001", "fehlt"), Sample("1000002", "kurz"), Sample("1000003", "gut")});
+  b.OpenEdited({Sample("1000001", "fehlt"), Sample("1000002", "kurz"), Sample("1000003", "gut")});
   ASSERT_TRUE(b.Save());
   EXPECT_FALSE(b.dir.Exists("BOX/USER/DL1ABC/1000001"));
   EXPECT_EQ(b.MailFile("1000002"), shortFile);
@@ -149,7 +164,7 @@ TEST(SaveMailList, MatchingMailFilesAreNotWrittenAgain) {
   const std::string current = SampleHeader() + "\r\nb\r\nc\r\nTitel\r\nText\r\n";
   b.WriteMailFile("1000001", current);
   const ino_t before = Inode(b.dir.Host("BOX/USER/DL1ABC/1000001"));
-  b.Open({Sample("1000001", "Titel")});
+  b.OpenEdited({Sample("1000001", "Titel")});
   ASSERT_TRUE(b.Save());
   EXPECT_EQ(b.MailFile("1000001"), current);
   EXPECT_EQ(Inode(b.dir.Host("BOX/USER/DL1ABC/1000001")), before);
@@ -165,7 +180,7 @@ TEST(SaveMailList, FileNamesNeverLeadOutOfTheBoard) {
   up.afterName = ' ';
   Mail slash = Sample("../../y", "Titel");
   slash.afterName = '\0';
-  b.Open({up, slash});
+  b.OpenEdited({up, slash});
   ASSERT_EQ(b.state->db.recordCount, 2);
   ASSERT_TRUE(b.Save());
   EXPECT_EQ(b.dir.Read("BOX/x"), outside);
@@ -188,6 +203,68 @@ TEST(SaveMailList, LevelWithoutAListGetsNone) {
   b.OpenLevel("\\DL3NEW");
   ASSERT_TRUE(b.Save());
   EXPECT_FALSE(b.dir.Exists("BOX/USER/DL3NEW/LIST.QDV"));
+}
+
+// The mailbox's own header keeps the hierarchical address and the whole title, longer than
+// the list's field.
+const std::string kLongTitle =
+    "Ein Titel, der l\x84nger ist als das Feld es erlaubt, wird abgeschnitten";
+std::string MailboxWrittenFile() {
+  return "DL2XYZ < DL1ABC ~~ABC @DB0XYZ.#NRW.DEU.EU       $1000001DB0XY #31  %!#    =!(\x89 "
+         "|P!!!7!!!!!!!!!!!\r\nZeile 2\r\nZeile 3\r\n" +
+         kLongTitle + "\r\nText\r\n";
+}
+
+TEST(SaveMailList, UnchangedRowsLeaveTheirMailFilesAsTheyAre) {
+  SavedBoard b;
+  b.WriteMailFile("1000001", MailboxWrittenFile());
+  b.WriteMailFile("1000002", "a\r\nb\r\nc\r\nd\r\n");
+  const ino_t before = Inode(b.dir.Host("BOX/USER/DL1ABC/1000001"));
+  b.Open({Sample("1000001", kLongTitle), Sample("1000002", "Titel")});
+  ASSERT_TRUE(b.Save());
+  EXPECT_EQ(b.MailFile("1000001"), MailboxWrittenFile());
+  EXPECT_EQ(Inode(b.dir.Host("BOX/USER/DL1ABC/1000001")), before);
+  EXPECT_EQ(b.MailFile("1000002"), "a\r\nb\r\nc\r\nd\r\n");
+}
+
+TEST(SaveMailList, AChangedRowGetsItsHeaderAndKeepsATitleLineThatBeginsWithItsTitle) {
+  SavedBoard b;
+  b.WriteMailFile("1000001", MailboxWrittenFile());
+  b.Open({Sample("1000001", kLongTitle)});
+  Database& db = b.state->db;
+  ASSERT_TRUE(db.ReadRecord(1));
+  db.record[14] = 'E';  // erased
+  ASSERT_TRUE(db.WriteRecord(1));
+  ASSERT_TRUE(b.Save());
+  EXPECT_EQ(b.MailFile("1000001"),
+            SampleHeader() + "\r\nZeile 2\r\nZeile 3\r\n" + kLongTitle + "\r\nText\r\n");
+}
+
+TEST(SaveMailList, ARowWrittenBackAsItWasCountsAsUnchanged) {
+  SavedBoard b;
+  b.WriteMailFile("1000001", MailboxWrittenFile());
+  b.Open({Sample("1000001", kLongTitle)});
+  Database& db = b.state->db;
+  for (char state : {'E', '>'}) {
+    ASSERT_TRUE(db.ReadRecord(1));
+    db.record[14] = state;  // erased and restored
+    ASSERT_TRUE(db.WriteRecord(1));
+  }
+  ASSERT_TRUE(b.Save());
+  EXPECT_EQ(b.MailFile("1000001"), MailboxWrittenFile());
+}
+
+TEST(SaveMailList, ARowNamingTheListIsNeverTakenForAMailFile) {
+  SavedBoard b;
+  // A damaged row whose name and separator spell the list's name.
+  Mail damaged = Sample("list.qd", "Titel");
+  damaged.afterName = 'v';
+  b.WriteMailFile("1000001", "a\r\nb\r\nc\r\nd\r\n");
+  b.OpenEdited({damaged, Sample("1000001", "Titel")});
+  ASSERT_TRUE(b.Save());
+  EXPECT_EQ(b.dir.Read("BOX/USER/DL1ABC/LIST.QDV"),
+            BoardTree::Lines({damaged, Sample("1000001", "Titel")}));
+  EXPECT_EQ(b.MailFile("1000001"), SampleHeader() + "\r\nb\r\nc\r\nTitel\r\n");
 }
 
 }  // namespace

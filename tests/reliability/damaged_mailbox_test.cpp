@@ -532,6 +532,8 @@ const std::vector<DamagedMailbox>& Table() {
          EnterUserBoard(p);
          p.Snap();
          p.Scan(kScanF6);
+         // Erased, the row is changed: the save writes its mail file's header and title.
+         p.Scan(kScanDelete);
          p.Scan(kScanF10);
          LeaveBoardAndProgram(p);
        },
@@ -548,7 +550,8 @@ const std::vector<DamagedMailbox>& Table() {
                                   "$\xff\xfe #31  %!#    =" + SizeChars(100) + " |P" +
                                   std::string(15, '!');
          return Files{
-             // The list is written back as it stood; the mail file gets its header and title.
+             // The list is written back with the erasure; the mail file gets its header and
+             // title.
              {"BOX/USER/DL1ABC/LIST.QDV", p.dir.Read("BOX/USER/DL1ABC/LIST.QDV")},
              {"BOX/USER/DL1ABC/1000001", line + "\r\n.\r\n..\r\nGr\x81\xe1"
                                                 "e\r\n\r\nGr\x81\xe1"

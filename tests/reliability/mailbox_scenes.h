@@ -88,15 +88,15 @@ inline const std::vector<std::string> kBoardNotices = {
     "Speichern fehlgeschlagen", "Speichern unvollst", "Arbeitsliste konnte nicht angelegt werden.",
     "LIST.QDV nicht geschrieben"};
 
-// A board of `mails` mails with stale headers; Delete on the first two rows, F10: the list
-// gets their erase marks, every mail file its header and title line.
+// A board of `mails` mails with stale headers; Delete on every row, F10: the list gets the
+// erase marks, every mail file (each row changed) its header and title line.
 inline Scene MailListSave(int mails) {
   Scene scene;
   scene.directories = {"BOX/temp", kBoardDir};
   std::string before, after;
   for (int i = 1; i <= mails; ++i) {
     before += BoardMail(i, '>').Line();
-    after += BoardMail(i, i <= 2 ? 'E' : '>').Line();
+    after += BoardMail(i, 'E').Line();
   }
   scene.files = {{std::string(kBoardDir) + "LIST.QDV", before, after}};
   for (int i = 1; i <= mails; ++i) {
@@ -104,10 +104,12 @@ inline Scene MailListSave(int mails) {
   }
   scene.workingFiles = {R"(dpkr2\.tmp)"};
   scene.notices = kBoardNotices;
-  scene.run = [](TestApp& t) {
-    for (std::uint8_t scan : {kScanDelete, kScanDown, kScanDelete, kScanF10}) {
-      t.console.PressScan(scan);
+  scene.run = [mails](TestApp& t) {
+    for (int i = 0; i < mails; ++i) {
+      t.console.PressScan(kScanDelete);
+      t.console.PressScan(kScanDown);
     }
+    t.console.PressScan(kScanF10);
     EnterBoard(t.app);
     RunFromChoice(t.app);
   };

@@ -8,6 +8,8 @@
 
 #include "app/main_screen.h"
 #include "platform/cp437.h"
+#include "platform/fault_injection.h"
+#include "support/mailbox_writes.h"
 #include "support/record_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
@@ -15,6 +17,7 @@
 namespace dk {
 namespace {
 
+using testing::AppendBytes;
 using testing::TempDir;
 using testing::TestApp;
 
@@ -203,6 +206,24 @@ TEST(AppendSystemFile, FailedWriteCutsTheTargetBack) {
     EXPECT_FALSE(t.app.footerNotice.empty());
   }
   EXPECT_FALSE(dir.Exists("fresh.qdv"));
+}
+
+// The mailbox writes the file to append while it is copied: nothing is appended.
+TEST(AppendSystemFile, AFileChangingWhileItIsReadIsNotAppended) {
+  TempDir dir;
+  TestApp t;
+  dir.Write("target.qdv", "old");
+  dir.Write("more.qdv", Bytes(3000, 1));
+  bool played = false;
+  RunBeforeFileChanges([&](std::int64_t) {
+    if (!played) played = AppendBytes(dir.Host("more.qdv"), "new");
+  });
+  Answer(t, "target.qdv", "more.qdv");
+  AppendSystemFile(t.app.console, t.app.footerNotice);
+  ResetFileChanges();
+  EXPECT_TRUE(played);
+  EXPECT_EQ(dir.Read("target.qdv"), "old");
+  EXPECT_EQ(t.app.footerNotice, "Datei wurde beim Lesen ge\x84ndert, Zieldatei unver\x84ndert.");
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 
 #include "app/main_screen.h"
 #include "platform/cp437.h"
+#include "platform/fault_injection.h"
+#include "support/mailbox_writes.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
 
 namespace dk {
 namespace {
 
+using testing::AppendBytes;
 using testing::TempDir;
 using testing::TestApp;
 
@@ -161,6 +164,28 @@ TEST(SortRecords, FailedRenameKeepsTheFile) {
   std::remove(host.c_str());
   ::rmdir(other);
 }
+
+// The mailbox appends to the file while it is sorted (when the sort starts writing its
+// result): the file is not replaced, and the sysop is told.
+class SortOfAChangingFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SortOfAChangingFile, IsRefusedAndTheFileKeepsTheMailboxsWrite) {
+  TempDir dir;
+  TestApp t;
+  dir.Write("f.qdv", "1\r\nd\r\nb\r\na\r\n");
+  bool played = false;
+  RunBeforeFileChanges([&](std::int64_t) {
+    if (!played) played = AppendBytes(dir.Host("f.qdv"), "c\r\n");
+  });
+  Answer(t, "f.qdv", GetParam());
+  SortSystemFile(t.app.console, t.app.footerNotice);
+  ResetFileChanges();
+  EXPECT_TRUE(played);
+  EXPECT_EQ(dir.Read("f.qdv"), "1\r\nd\r\nb\r\na\r\nc\r\n");
+  EXPECT_EQ(t.app.footerNotice, "Datei wurde beim Sortieren ge\x84ndert, nicht sortiert.");
+}
+
+INSTANTIATE_TEST_SUITE_P(TextAndRecords, SortOfAChangingFile, ::testing::Values("0", "3"));
 
 }  // namespace
 }  // namespace dk

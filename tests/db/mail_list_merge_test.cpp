@@ -1,4 +1,4 @@
-#include "boards/mail_list_merge.h"
+#include "db/mail_list_merge.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,7 @@ TEST(MailListMerge, ARowTheMailboxRemovedStaysRemovedAndIsReported) {
       MergeMailList(now, {{Line("B", "SYSOP"), 0}, {Line("C", "SYSOP"), 0}});
   EXPECT_EQ(merge.list, Line("A", "QA1A") + Line("C", "SYSOP") + Line("D", "QA1D") + "part");
   EXPECT_EQ(merge.lostRows, std::vector<std::string>{"B"});
+  EXPECT_EQ(merge.lostChanges, std::vector<std::size_t>{0});
   EXPECT_EQ(merge.changedLines, std::vector<std::size_t>{1});
 }
 

@@ -1,0 +1,246 @@
+// Saving a user database while the mailbox writes it: the test plays the mailbox between
+// two keys, on real files, and checks what F10 leaves on disk.
+#include "boards/system_file_merge.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "boards/live_browser.h"
+#include "platform/cp437.h"
+#include "platform/fault_injection.h"
+#include "support/mailbox_writes.h"
+
+namespace dk {
+namespace {
+
+using testing::AppendBytes;
+using testing::LiveBrowser;
+using testing::Padded;
+using testing::UserBytes;
+using testing::UserFile;
+using testing::WriteInPlace;
+
+constexpr std::size_t kUser = 512;
+constexpr std::size_t kLoginsOffset = 243;  // the logins counter inside a user record
+
+std::string Record(const std::string& file, int n) {
+  return file.substr(static_cast<std::size_t>(n - 1) * kUser, kUser);
+}
+
+// Record n of UserFile(10) with its first 375 bytes cleared, as the Delete key erases it.
+std::string Erased(int n) {
+  std::string r = Record(UserFile(10), n);
+  r.replace(0, 375, std::string(375, '\0'));
+  return r;
+}
+
+// A login of the user in record n: the mailbox counts it in place.
+std::string LoggedIn(std::string record, char count) {
+  record.replace(kLoginsOffset, 4, std::string(1, count) + std::string(3, '\0'));
+  return record;
+}
+
+struct UserMerge : LiveBrowser {
+  std::string users() const { return dir.Read("MB/users.qdv"); }
+  std::string host() const { return dir.Host("MB/users.qdv"); }
+  // The user database open, the cursor on record 3, which the sysop erases.
+  UserMerge() {
+    dir.Write("MB/users.qdv", UserFile(10));
+    EXPECT_TRUE(Open(kUsers));
+    t.console.PressScan(kScanDown);
+    t.console.PressScan(kScanDelete);
+    EXPECT_EQ(Run(), std::nullopt);
+  }
+  std::optional<Next> Save() {
+    t.console.PressScan(kScanF10);
+    return Run();
+  }
+};
+
+ino_t InodeOf(const std::string& host) {
+  struct stat st {};
+  ::stat(host.c_str(), &st);
+  return st.st_ino;
+}
+
+TEST(SystemFileMerge, UnchangedFileIsReplacedByTheWorkingCopyAsBefore) {
+  UserMerge m;
+  const ino_t copy = InodeOf(m.dir.Host("MB/2users.qdv"));
+  EXPECT_EQ(m.Save(), Next::RunMenuChoice);  // the database is opened anew
+  EXPECT_EQ(InodeOf(m.host()), copy);        // the copy itself took the file's place
+  EXPECT_EQ(Record(m.users(), 3), Erased(3));
+}
+
+TEST(SystemFileMerge, AUserAppendedAndALoginInPlaceStayBesideTheErasure) {
+  UserMerge m;
+  const std::string newUser = UserBytes("QA9NEW");
+  ASSERT_TRUE(AppendBytes(m.host(), newUser));
+  ASSERT_TRUE(WriteInPlace(m.host(), 4 * kUser + kLoginsOffset, "\x07"));
+  EXPECT_EQ(m.Save(), std::nullopt);  // browsing goes on in the merged file
+
+  std::string expected = UserFile(10) + newUser;
+  expected.replace(2 * kUser, kUser, Erased(3));
+  expected.replace(4 * kUser, kUser, LoggedIn(Record(UserFile(10), 5), 7));
+  EXPECT_TRUE(m.users() == expected);
+  EXPECT_TRUE(m.dir.Read("MB/2users.qdv") == expected);
+  EXPECT_EQ(m.state.db.recordCount, 11);
+  EXPECT_EQ(m.t.Row(24).substr(0, 59),
+            "Gespeichert, mit den \x8Enderungen der Mailbox zusammengef\x81hrt");
+  EXPECT_EQ(m.t.app.browser.currentRecord, 3);
+
+  // The next save starts from the merged file: the mailbox's record is no change of the sysop.
+  m.t.console.PressScan(kScanEnd);
+  m.t.console.PressScan(kScanDelete);
+  EXPECT_EQ(m.Save(), Next::RunMenuChoice);
+  EXPECT_EQ(Record(m.users(), 11).substr(0, 7), std::string(7, '\0'));
+  EXPECT_EQ(Record(m.users(), 5), LoggedIn(Record(UserFile(10), 5), 7));
+}
+
+TEST(SystemFileMerge, MarksStayOnTheirRecordsAfterAMergedSave) {
+  UserMerge m;
+  m.t.console.PressScan(kScanInsert);  // marks record 3, the cursor goes on to 4
+  EXPECT_EQ(m.Run(), std::nullopt);
+  ASSERT_TRUE(AppendBytes(m.host(), UserBytes("QA9NEW")));
+  EXPECT_EQ(m.Save(), std::nullopt);
+  EXPECT_TRUE(m.state.IsMarked(3));
+  EXPECT_EQ(m.t.app.browser.currentRecord, 4);
+  EXPECT_EQ(m.state.markedCount, 1);
+}
+
+struct ConflictCase {
+  const char* name;
+  std::vector<Key> answer;
+  std::string record3;  // what users.qdv holds in record 3 afterwards
+  bool saved;
+};
+
+class SystemFileConflict : public ::testing::TestWithParam<ConflictCase> {};
+
+TEST_P(SystemFileConflict, OneQuestionForTheRecordBothChanged) {
+  const ConflictCase& c = GetParam();
+  UserMerge m;
+  ASSERT_TRUE(WriteInPlace(m.host(), 2 * kUser + kLoginsOffset, "\x09"));
+  ASSERT_TRUE(AppendBytes(m.host(), UserBytes("QA9NEW")));
+  m.t.console.PressScan(kScanF10);
+  for (Key k : c.answer) m.t.console.Press(k);
+  EXPECT_EQ(m.Run(), std::nullopt);
+  EXPECT_EQ(Record(m.users(), 3), c.record3);
+  EXPECT_EQ(Record(m.users(), 11), UserBytes("QA9NEW"));  // the new user in every case
+  EXPECT_EQ(Record(m.dir.Read("MB/2users.qdv"), 3), c.saved ? c.record3 : Erased(3));
+  EXPECT_EQ(m.state.saveNotice.empty(), c.saved);
+  if (!c.saved) {
+    EXPECT_EQ(m.state.saveNotice, "Nicht gespeichert, \x8Enderungen in 2users.qdv");
+    // Leaving keeps the copy with the erasure.
+    m.t.console.Press(kEsc);
+    EXPECT_EQ(m.Run(), Next::MainScreen);
+    EXPECT_EQ(Record(m.dir.Read("MB/2users.qdv"), 3), Erased(3));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SystemFileConflict,
+    ::testing::Values(
+        ConflictCase{"Sysop", {Key::Char(kEnter)}, Erased(3), true},
+        ConflictCase{"Mailbox",
+                     {Key::Extended(kScanDown), Key::Char(kEnter)},
+                     LoggedIn(Record(UserFile(10), 3), 9),
+                     true},
+        ConflictCase{"Cancel", {Key::Char(kEsc)}, LoggedIn(Record(UserFile(10), 3), 9), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SystemFileMerge, TheQuestionNamesHowManyAndWhich) {
+  UserMerge m;
+  ASSERT_TRUE(WriteInPlace(m.host(), 2 * kUser + kLoginsOffset, "\x09"));
+  m.t.console.PressScan(kScanF10);
+  EXPECT_EQ(m.Run(), std::nullopt);  // the keys run out while the question is open
+  EXPECT_EQ(m.t.Row(21).substr(0, 42), "1 Datensatz auch von der Mailbox ge\x84ndert:");
+  EXPECT_EQ(m.t.Row(22).substr(0, 10), "Nr. 3 DA3 ");
+  EXPECT_NE(m.t.console.screen().RowText(15).find("Meine Fassung"), std::string::npos);
+}
+
+TEST(SystemFileMerge, AShorterFileIsRefusedUntilTheMailboxIsDone) {
+  UserMerge m;
+  std::filesystem::resize_file(m.host(), 6 * kUser);  // the mailbox reorganises
+  EXPECT_EQ(m.Save(), std::nullopt);
+  EXPECT_EQ(m.users(), UserFile(10).substr(0, 6 * kUser));
+  EXPECT_EQ(Record(m.dir.Read("MB/2users.qdv"), 3), Erased(3));
+  EXPECT_EQ(m.t.Row(24).substr(0, 75),
+            "Nicht gespeichert: users.qdv ist k\x81rzer geworden, \x8Enderungen in 2users.qdv ");
+
+  // Done: the file has all its records again, and one more.
+  ASSERT_TRUE(AppendBytes(m.host(), UserFile(10).substr(6 * kUser) + UserBytes("QA9NEW")));
+  EXPECT_EQ(m.Save(), std::nullopt);
+  EXPECT_EQ(Record(m.users(), 3), Erased(3));
+  EXPECT_EQ(Record(m.users(), 11), UserBytes("QA9NEW"));
+  EXPECT_TRUE(m.state.saveNotice.empty());
+}
+
+TEST(SystemFileMerge, RecordsThatMovedAreRefused) {
+  UserMerge m;
+  // The mailbox has sorted its users: record 3 holds another user now.
+  std::string sorted = UserFile(10);
+  sorted.replace(2 * kUser, kUser, Record(UserFile(10), 4));
+  sorted.replace(3 * kUser, kUser, Record(UserFile(10), 3));
+  ASSERT_TRUE(WriteInPlace(m.host(), 0, sorted));
+  EXPECT_EQ(m.Save(), std::nullopt);
+  EXPECT_EQ(m.users(), sorted);
+  EXPECT_EQ(
+      m.state.saveNotice,
+      "Nicht gespeichert: Datens\x84tze in users.qdv verschoben, \x8Enderungen in 2users.qdv");
+}
+
+// The mailbox appends a user at the last moment: after the merged file is written, before
+// it is renamed into place. The save sees it and merges again.
+TEST(SystemFileMerge, AChangeJustBeforeTheRenameIsMergedAgain) {
+  UserMerge m;
+  ASSERT_TRUE(AppendBytes(m.host(), UserBytes("QA9ONE")));
+  const std::string merged = m.dir.path() + "/MB";
+  bool played = false;
+  RunBeforeFileChanges([&](std::int64_t) {
+    if (played) return;
+    for (const auto& entry : std::filesystem::directory_iterator(merged)) {
+      const std::string name = entry.path().filename().string();
+      // The merged file is complete in its temporary file.
+      if (name.starts_with(".users.qdv") && entry.file_size() == 11 * kUser) {
+        played = AppendBytes(m.host(), UserBytes("QA9TWO"));
+      }
+    }
+  });
+  const std::optional<Next> next = m.Save();
+  ResetFileChanges();
+  EXPECT_TRUE(played);
+  EXPECT_EQ(next, std::nullopt);
+  ASSERT_EQ(m.users().size(), 12 * kUser);
+  EXPECT_EQ(Record(m.users(), 3), Erased(3));
+  EXPECT_EQ(Record(m.users(), 11), UserBytes("QA9ONE"));
+  EXPECT_EQ(Record(m.users(), 12), UserBytes("QA9TWO"));
+  for (const auto& entry : std::filesystem::directory_iterator(merged)) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".users.qdv"));
+  }
+}
+
+TEST(SystemFileMerge, AFileThatKeepsChangingIsGivenUpWithTheCopyKept) {
+  UserMerge m;
+  ASSERT_TRUE(AppendBytes(m.host(), UserBytes("QA9ONE")));
+  int appended = 0;
+  RunBeforeFileChanges([&](std::int64_t) {
+    for (const auto& entry : std::filesystem::directory_iterator(m.dir.path() + "/MB")) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(".users.qdv") && entry.file_size() == (11 + appended) * kUser) {
+        appended += AppendBytes(m.host(), UserBytes("QA9X" + std::to_string(appended)));
+      }
+    }
+  });
+  m.Save();
+  ResetFileChanges();
+  EXPECT_EQ(appended, 3);
+  EXPECT_EQ(m.users().size(), (11 + 3) * kUser);
+  EXPECT_EQ(Record(m.users(), 3), Record(UserFile(10), 3));
+  EXPECT_EQ(m.state.saveNotice,
+            "Nicht gespeichert: users.qdv \x84ndert sich laufend, \x8Enderungen in 2users.qdv");
+}
+
+}  // namespace
+}  // namespace dk

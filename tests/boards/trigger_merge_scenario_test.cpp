@@ -1,0 +1,96 @@
+// Saving a trigger file while the mailbox's forwarder works on it: the browser on the
+// virtual console over a real trigger file, the test playing the forwarder between keys.
+#include <gtest/gtest.h>
+
+#include "app/browse_menu_choice.h"
+#include "boards/board_scan.h"
+#include "boards/board_tree.h"
+#include "boards/trigger_file.h"
+#include "browser/browser.h"
+#include "db/database.h"
+#include "platform/virtual_console.h"
+#include "support/mailbox_writes.h"
+
+namespace dk {
+namespace {
+
+using testing::AppendBytes;
+using testing::BoardTree;
+using testing::Mail;
+
+Mail MailNo(int i) {
+  Mail m;
+  m.fileName = std::to_string(1000000 + i);
+  m.bid = m.fileName + "DB0XY";
+  m.to = "QA1AAA";
+  return m;
+}
+
+// The trigger line of mail i: board, "/", file, the size.
+std::string LineOf(int i) {
+  return "QA1AAA/" + std::to_string(1000000 + i) + " 100";
+}
+
+// The user-mail trigger file of QB0BOX with the lines of mails 1 to 3, open in the browser.
+struct LiveTrigger : BoardTree {
+  BrowserSession state = SessionOf(app);
+  const std::string file = "BOX/FWD/U_QB0BOX.QDV";
+
+  LiveTrigger() {
+    dir.Write("BOX/USER/QA1AAA/LIST.QDV", Lines({MailNo(1), MailNo(2), MailNo(3), MailNo(4)}));
+    dir.Write(file, LineOf(1) + "\r\n" + LineOf(2) + "\r\n" + LineOf(3) + "\r\n");
+    Level(kTriggers, "\\U_QB0BOX", 1, "U_QB0BOX");
+    BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
+    EXPECT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
+                             app.footerNotice, state.db));
+    state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+  }
+  std::optional<Next> Run() {
+    try {
+      return RunBrowser(state);
+    } catch (const ScriptUsedUp&) {
+      return std::nullopt;
+    }
+  }
+};
+
+TEST(TriggerMergeScenario, TheForwardersRemovalAndAppendStayBesideTheSysopsDeletion) {
+  LiveTrigger f;
+  f.t.console.PressScan(kScanDown);
+  f.t.console.PressScan(kScanDelete);  // the sysop deletes the line of mail 2
+  EXPECT_EQ(f.Run(), std::nullopt);
+  // The forwarder has sent mail 1 and queues mail 4.
+  ASSERT_TRUE(AppendBytes(f.dir.Host(f.file), LineOf(4) + "\r\n"));
+  f.dir.Write(f.file, LineOf(2) + "\r\n" + LineOf(3) + "\r\n" + LineOf(4) + "\r\n");
+  f.t.console.PressScan(kScanF10);
+  EXPECT_EQ(f.Run(), Next::RunMenuChoice);  // the file is read again
+  EXPECT_EQ(f.dir.Read(f.file), LineOf(3) + "\r\n" + LineOf(4) + "\r\n");
+}
+
+TEST(TriggerMergeScenario, AnUnchangedFileIsWrittenFromItsRows) {
+  LiveTrigger f;
+  f.t.console.PressScan(kScanDelete);
+  f.t.console.PressScan(kScanF10);
+  EXPECT_EQ(f.Run(), Next::RunMenuChoice);
+  EXPECT_EQ(f.dir.Read(f.file), LineOf(2) + "\r\n" + LineOf(3) + "\r\n");
+}
+
+// A change of a row (here its size, as the trigger line carries it) whose line the forwarder
+// removed: the mail has gone out, the change is dropped and the sysop told.
+TEST(TriggerMergeScenario, AChangeOfALineTheForwarderRemovedIsDroppedAndTold) {
+  LiveTrigger f;
+  Database& db = f.state.db;
+  for (std::int64_t n : {1, 3}) {
+    ASSERT_TRUE(db.ReadRecord(n));
+    db.record.replace(57, 3, "!!\xE5");  // 196 bytes
+    ASSERT_TRUE(db.WriteRecord(n));
+  }
+  f.dir.Write(f.file, LineOf(2) + "\r\n" + LineOf(3) + "\r\n" + LineOf(4) + "\r\n");
+  f.t.console.PressScan(kScanF10);
+  EXPECT_EQ(f.Run(), std::nullopt);  // the notice waits for a key
+  EXPECT_EQ(f.t.Row(24).substr(0, 57), "Nicht gespeichert, Mail schon geforwardet: QA1AAA/1000001");
+  EXPECT_EQ(f.dir.Read(f.file), LineOf(2) + "\r\n" + "QA1AAA/1000003 196\r\n" + LineOf(4) + "\r\n");
+}
+
+}  // namespace
+}  // namespace dk

@@ -1,0 +1,268 @@
+// The mailbox at work beside the tool: a child process appends users, counts logins in
+// place and appends mail lines for a few seconds, while the tool on the virtual console
+// edits and saves the same real files again and again. Nothing either side wrote may be
+// lost, and every record must be whole.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+
+#include "app/browse_menu_choice.h"
+#include "boards/board_scan.h"
+#include "boards/board_tree.h"
+#include "boards/live_browser.h"
+#include "browser/browser.h"
+#include "db/database.h"
+
+namespace dk {
+namespace {
+
+using testing::LiveBrowser;
+using testing::Mail;
+using testing::Padded;
+using testing::UserBytes;
+using testing::UserFile;
+
+constexpr std::size_t kUser = 512;
+constexpr std::size_t kLoginsOffset = 243;
+constexpr int kRecords = 11;       // record 1 and ten users
+constexpr int kLoginRecords = 5;   // records 2 to 6 are the mailbox's
+constexpr int kEditedRecords = 5;  // records 7 to 11 are the sysop's
+constexpr auto kMailboxRuns = std::chrono::milliseconds(2000);
+constexpr int kMostTries = 100;
+
+std::string NewUser(int k) {
+  return UserBytes("QS" + std::to_string(k));
+}
+
+Mail BoardMail(int k) {
+  Mail m;
+  m.fileName = std::to_string(2000000 + k);
+  m.bid = m.fileName + "DB0XY";
+  return m;
+}
+
+std::string Counter(std::uint32_t value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// One write as the mailbox makes it: open by name, write, close. Gives the file it went to.
+bool MailboxWrite(const std::string& path, bool append, std::size_t offset, std::string_view bytes,
+                  ino_t& wentTo) {
+  const int fd = ::open(path.c_str(), append ? O_WRONLY | O_APPEND : O_WRONLY);
+  if (fd < 0) return false;
+  const bool ok = (append ? ::write(fd, bytes.data(), bytes.size())
+                          : ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset))) ==
+                  static_cast<ssize_t>(bytes.size());
+  struct stat st {};
+  ::fstat(fd, &st);
+  wentTo = st.st_ino;
+  return ::close(fd) == 0 && ok;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::string bytes;
+  char block[65536];
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  for (ssize_t n; fd >= 0 && (n = ::read(fd, block, sizeof block)) > 0;) bytes.append(block, n);
+  if (fd >= 0) ::close(fd);
+  return bytes;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_ino;
+}
+
+// The one moment no check can cover (see the README): the tool's rename right after a
+// write that it could not see any more. The write went to the old file. The mailbox's part
+// here looks a millisecond after its write; when the file was replaced in between and the
+// write is not in the new file, it makes it again, and counts it. A write lost at any other
+// moment stays lost and fails the test.
+bool RedoIfReplacedMeanwhile(const std::string& path, ino_t wentTo, std::size_t offset,
+                             std::string_view bytes, bool append, int& redone) {
+  if (InodeOf(path) == wentTo) return true;
+  const std::string now = ReadAll(path);
+  const bool there =
+      append ? now.find(bytes) != std::string::npos : now.compare(offset, bytes.size(), bytes) == 0;
+  if (there) return true;
+  ++redone;
+  ino_t again = 0;
+  return MailboxWrite(path, append, offset, bytes, again);
+}
+
+// The child: for a while, a new user, a login of one of records 2 to 6, a new mail line,
+// then a short pause. Sends the number of rounds and of redone writes, then ends.
+[[noreturn]] void PlayTheMailbox(const std::string& users, const std::string& list, int pipeOut) {
+  const auto end = std::chrono::steady_clock::now() + kMailboxRuns;
+  int rounds = 0;
+  int redone = 0;
+  bool ok = true;
+  while (ok && std::chrono::steady_clock::now() < end) {
+    ++rounds;
+    const int record = 2 + rounds % kLoginRecords;
+    const std::size_t counterAt = (record - 1) * kUser + kLoginsOffset;
+    const std::string user = NewUser(rounds);
+    const std::string counter = Counter(static_cast<std::uint32_t>(rounds));
+    const std::string line = BoardMail(rounds).Line();
+    ino_t userTo = 0, counterTo = 0, lineTo = 0;
+    ok = MailboxWrite(users, true, 0, user, userTo) &&
+         MailboxWrite(users, false, counterAt, counter, counterTo) &&
+         MailboxWrite(list, true, 0, line, lineTo);
+    ::usleep(1000);
+    ok = ok && RedoIfReplacedMeanwhile(users, userTo, 0, user, true, redone) &&
+         RedoIfReplacedMeanwhile(users, counterTo, counterAt, counter, false, redone) &&
+         RedoIfReplacedMeanwhile(list, lineTo, 0, line, true, redone);
+    ::usleep(4000);
+  }
+  const int report[2] = {ok ? rounds : -1, redone};
+  ::write(pipeOut, report, sizeof report);
+  ::_exit(0);
+}
+
+struct ConcurrentMailbox : LiveBrowser {
+  std::map<int, std::string> names;  // the sysop's last saved name of records 7 to 11
+  int boardSaves = 0;
+  int refused = 0;  // saves refused as the file kept changing, and made again
+
+  ConcurrentMailbox() {
+    t.app.init.userPath = "MB\\USER";
+    dir.Write("MB/users.qdv", UserFile(kRecords));
+    dir.Write("MB/USER/QA1AAA/LIST.QDV", BoardMail(0).Line());
+  }
+  // The detail editor on record n: the name replaced, then F10.
+  void EditAndSave(int n, const std::string& name) {
+    t.app.browser.fieldCursor = 1;
+    t.console.PressScan(kScanF2);  // go to line n: the field holds the line asked for last
+    for (int i = 0; i < 5; ++i) t.console.PressScan(kScanDelete);
+    t.console.Type(std::to_string(n));
+    t.console.Press(kEnter);
+    t.console.Press(kEnter);
+    t.console.PressScan(kScanDown);
+    t.console.Press(kEnter);
+    for (int i = 0; i < 15; ++i) t.console.PressScan(kScanDelete);
+    t.console.Type(name);
+    t.console.Press(kEnter);
+    t.console.Press(kEsc);
+    // A file that keeps changing is refused with the changes kept: the sysop saves again.
+    for (int tries = 0; tries < kMostTries; ++tries) {
+      t.console.PressScan(kScanF10);
+      // An unchanged file is replaced and opened anew, a merged one goes on in its copy.
+      const std::optional<Next> next = Run();
+      ASSERT_NE(next, Next::MainScreen);
+      if (next == Next::RunMenuChoice) {
+        ASSERT_TRUE(Open(kUsers));
+        break;
+      }
+      if (state.saveNotice.empty()) break;
+      ++refused;
+    }
+    ASSERT_TRUE(state.saveNotice.empty()) << state.saveNotice;
+    names[n] = name;
+  }
+  // The board scanned and entered, its first mail erased or restored, F10, Esc.
+  void ToggleFirstMailAndSave() {
+    App& app = t.app;
+    app.mainMenuChoice = kUserMail;
+    app.board.subPath = "\\QA1AAA";
+    app.board.depth = 1;
+    app.board.enteredName = "QA1AAA";
+    app.board.scanRoot = "MB\\USER\\QA1AAA";
+    app.browser = {};
+    BoardScan(app.console, app.config, app.init, app.board, kUserMail);
+    BrowserSession board = SessionOf(app);
+    ASSERT_TRUE(
+        OpenDatabase(app.console, app.config, app.board, kUserMail, app.footerNotice, board.db));
+    board.markTable.assign(static_cast<std::size_t>(board.db.recordCount + 2), false);
+    t.console.PressScan(kScanDelete);
+    for (int tries = 0; tries < kMostTries; ++tries) {
+      // A refused save waits for a key after its notice; the script ends there.
+      t.console.PressScan(kScanF10);
+      try {
+        RunBrowser(board);
+      } catch (const ScriptUsedUp&) {
+      }
+      if (board.saveNotice.empty()) break;
+      ++refused;
+    }
+    ASSERT_TRUE(board.saveNotice.empty()) << board.saveNotice;
+    ++boardSaves;
+    app.mainMenuChoice = kUsers;
+    app.board = {};
+    app.browser = {};
+  }
+};
+
+TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
+  ConcurrentMailbox m;
+  ASSERT_TRUE(m.Open(kUsers));
+  int pipes[2];
+  ASSERT_EQ(::pipe(pipes), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipes[0]);
+    PlayTheMailbox(m.dir.Host("MB/users.qdv"), m.dir.Host("MB/USER/QA1AAA/LIST.QDV"), pipes[1]);
+  }
+  ::close(pipes[1]);
+  int edits = 0;
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    ++edits;
+    m.EditAndSave(kRecords - kEditedRecords + 1 + edits % kEditedRecords,
+                  "N" + std::to_string(edits));
+    if (edits % 4 == 0) {
+      m.state.db.Close();
+      m.ToggleFirstMailAndSave();
+      ASSERT_TRUE(m.Open(kUsers));
+    }
+  }
+  int report[2] = {0, 0};
+  ASSERT_EQ(::read(pipes[0], report, sizeof report), static_cast<ssize_t>(sizeof report));
+  ::close(pipes[0]);
+  const int rounds = report[0];
+  ASSERT_GT(rounds, 0) << "the mailbox's writes failed";
+  // Once more with the mailbox done: a save that must hold everything.
+  m.EditAndSave(kRecords, "Fertig");
+  m.state.db.Close();
+  m.ToggleFirstMailAndSave();
+
+  const std::string users = m.dir.Read("MB/users.qdv");
+  ASSERT_EQ(users.size(), (kRecords + rounds) * kUser) << rounds << " users appended";
+  const std::string original = UserFile(kRecords);
+  for (int n = 2; n <= kRecords; ++n) {
+    std::string expected = original.substr((n - 1) * kUser, kUser);
+    if (n <= 1 + kLoginRecords) {
+      int last = rounds;
+      while (2 + last % kLoginRecords != n) --last;
+      if (last > 0) expected.replace(kLoginsOffset, 4, Counter(static_cast<std::uint32_t>(last)));
+    } else if (m.names.count(n)) {
+      expected.replace(7, 15, Padded(m.names[n], 15));
+    }
+    EXPECT_TRUE(users.substr((n - 1) * kUser, kUser) == expected) << "record " << n;
+  }
+  for (int k = 1; k <= rounds; ++k) {
+    EXPECT_TRUE(users.substr((kRecords + k - 1) * kUser, kUser) == NewUser(k)) << "new user " << k;
+  }
+  Mail first = BoardMail(0);
+  if (m.boardSaves % 2 == 1) first.state = 'E';
+  std::string list = first.Line();
+  for (int k = 1; k <= rounds; ++k) list += BoardMail(k).Line();
+  EXPECT_TRUE(m.dir.Read("MB/USER/QA1AAA/LIST.QDV") == list);
+  EXPECT_GT(edits, 3);
+  RecordProperty("mailbox_rounds", rounds);
+  RecordProperty("sysop_saves", edits);
+  RecordProperty("writes_redone", report[1]);
+  RecordProperty("saves_refused", m.refused);
+}
+
+}  // namespace
+}  // namespace dk
