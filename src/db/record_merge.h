@@ -68,7 +68,7 @@ enum class ConflictChoice { kSysop, kMailbox };
 // Writes the merged file: the mailbox's file as it is now, each record of the plan from the
 // working copy (the conflicts only when the sysop's version was chosen), and after all of
 // it the records the sysop added past the copied length. False when a read or write fails.
-bool WriteMergedRecords(const RecordMergeInput& in, const RecordMergePlan& plan,
-                        ConflictChoice choice, ByteSink& out);
+[[nodiscard]] bool WriteMergedRecords(const RecordMergeInput& in, const RecordMergePlan& plan,
+                                      ConflictChoice choice, ByteSink& out);
 
 }  // namespace dk

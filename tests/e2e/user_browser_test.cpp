@@ -1,8 +1,10 @@
 // The real binary in tmux on the demo mailbox: the user database is paged, a record marked,
 // erased and saved, and the bytes of users.qdv are checked afterwards.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -96,6 +98,60 @@ TEST(UserBrowserEndToEnd, PageMarkDeleteSaveAndLeave) {
   }
   EXPECT_EQ(Record(after, 17).substr(0, kErasedLength), std::string(kErasedLength, '\0'));
   EXPECT_EQ(Record(after, 17).substr(kErasedLength), target.substr(kErasedLength));
+  std::ifstream copy(demo + "/MAILBOX/2users.qdv");
+  EXPECT_FALSE(copy.good()) << "the working copy is left behind";
+}
+
+// The mailbox appends a user, from another process, while the browser shows the database;
+// the sysop erases a user and saves: both are on disk.
+TEST(UserBrowserEndToEnd, AUserTheMailboxAppendsWhileTheBrowserIsOpenSurvivesTheSave) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  const std::string demo = dir.Host("demo");
+  ASSERT_TRUE(MakeDemo(demo));
+  const std::string usersPath = demo + "/MAILBOX/users.qdv";
+  const std::string before = ReadBytes(usersPath);
+  const std::size_t records = before.size() / kUserLength;
+  std::string newUser(kUserLength, '\0');
+  newUser.replace(0, 6, "QN1NEW");
+  newUser.replace(7, 4, "Neu!");
+
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(demo)) << tmux.lastOutput();
+  ASSERT_TRUE(tmux.WaitFor("Exit"));
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor(" 1 / " + std::to_string(records) + " "));
+  tmux.SendKeys({"DC"});  // erases record 2, under the cursor
+  ASSERT_TRUE(tmux.WaitUntil([&] { return tmux.Text(5, 1, 9) == std::string(9, ' '); }));
+
+  const pid_t mailbox = ::fork();
+  ASSERT_GE(mailbox, 0);
+  if (mailbox == 0) {
+    const int fd = ::open(usersPath.c_str(), O_WRONLY | O_APPEND);
+    const bool ok = fd >= 0 && ::write(fd, newUser.data(), newUser.size()) ==
+                                   static_cast<ssize_t>(newUser.size());
+    ::_exit(ok && ::close(fd) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(mailbox, &status, 0), mailbox);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  tmux.SendKeys({"F10"});
+  ASSERT_TRUE(tmux.WaitFor("mit den \xC3\x84nderungen der Mailbox zusammengef\xC3\xBChrt"));
+  ASSERT_TRUE(tmux.WaitFor(" / " + std::to_string(records + 1) + " "));
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitFor("Exit"));
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+
+  const std::string after = ReadBytes(usersPath);
+  ASSERT_EQ(after.size(), before.size() + kUserLength);
+  EXPECT_EQ(Record(after, 2).substr(0, kErasedLength), std::string(kErasedLength, '\0'));
+  EXPECT_EQ(Record(after, 2).substr(kErasedLength), Record(before, 2).substr(kErasedLength));
+  for (std::size_t n = 3; n <= records; ++n) {
+    EXPECT_EQ(Record(after, n), Record(before, n)) << "record " << n;
+  }
+  EXPECT_EQ(Record(after, records + 1), newUser);
   std::ifstream copy(demo + "/MAILBOX/2users.qdv");
   EXPECT_FALSE(copy.good()) << "the working copy is left behind";
 }
