@@ -2,18 +2,23 @@
 // a fresh temporary directory (removed at the end) beside a mailbox of 100 users.
 // - opening item 1 (the working copy and the open), beside `cp` of the same file;
 // - End, a search that finds nothing, mark all, a save (the working copy put on disk and
-//   renamed over users.qdv);
+//   renamed over users.qdv), beside the same sync and rename of a copy made by cp;
+// - a save that merges, when since the copy the mailbox changed 1,000 records in place and
+//   appended 1,000 and the sysop changed 1,000 others, beside reading both files once and
+//   writing one;
 // - the browser's peak memory over opening, End, search, mark all and save;
 // - the cost of a cursor key, a page key and End, from the key to the redrawn screen, on
 //   both databases: it must not grow with the file. Ten repetitions each; run with
 //   --benchmark_enable_random_interleaving=true so that a change of the machine's load
 //   does not fall on one size only.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -221,6 +226,110 @@ void BM_Save(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_Save)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The plain work of F10 on an unchanged file: a copy fresh from cp, with its pages not yet
+// written back as the working copy's are after the opening, put on disk and renamed.
+void BM_PlainSyncAndRename(benchmark::State& st) {
+  Program p(kBigUsers);
+  for (auto _ : st) {
+    st.PauseTiming();
+    ::sync();
+    if (!RunCp("BIG/users.qdv", "BIG/plain.qdv")) st.SkipWithError("cp failed");
+    st.ResumeTiming();
+    const int fd = ::open("BIG/plain.qdv", O_RDWR);
+    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0 ||
+        ::rename("BIG/plain.qdv", "BIG/renamed.qdv") != 0) {
+      st.SkipWithError("the plain save failed");
+    }
+  }
+  fs::remove("BIG/renamed.qdv");
+}
+BENCHMARK(BM_PlainSyncAndRename)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+constexpr int kChanges = 1000;
+constexpr std::size_t kLoginsOffset = 243;
+
+// Since the copy: the sysop changed the names of 1,000 records, the mailbox counted logins
+// in 1,000 others in place and appended 1,000 users.
+void ChangeBothSides(BrowserState& state) {
+  for (int k = 0; k < kChanges; ++k) {
+    const std::int64_t n = 2 + 2 * k * 499;
+    state.db.ReadRecord(n);
+    state.db.record[7] = 'S';
+    if (!state.db.WriteRecord(n)) return;
+  }
+  const int fd = ::open("BIG/users.qdv", O_WRONLY);
+  const char logins[4] = {7, 0, 0, 0};
+  for (int k = 0; k < kChanges; ++k) {
+    const off_t n = 3 + 2 * k * 499;
+    if (::pwrite(fd, logins, 4, (n - 1) * 512 + kLoginsOffset) != 4) break;
+  }
+  std::string users;
+  for (int k = 0; k < kChanges; ++k) {
+    std::string r(512, '\0');
+    PutUser(r, kBigUsers + k);
+    users += r;
+  }
+  ::close(fd);
+  std::ofstream("BIG/users.qdv", std::ios::binary | std::ios::app) << users;
+}
+
+// F10 when both sides changed records: the merge read, written, put on disk and renamed,
+// and the new working copy of the merged file made.
+void BM_MergedSave(benchmark::State& st) {
+  Program p(kBigUsers);
+  for (auto _ : st) {
+    st.PauseTiming();
+    BrowserSession state = SessionOf(p.app);
+    if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
+    ChangeBothSides(state);
+    ::sync();
+    st.ResumeTiming();
+    state.workingCopyRenewed = false;
+    if (!SaveDatabase(state.console, state.config, state) || !state.workingCopyRenewed) {
+      st.SkipWithError("the save did not merge");
+    }
+  }
+}
+BENCHMARK(BM_MergedSave)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+bool ReadAll(const char* path) {
+  std::vector<char> buffer(1 << 20);
+  const int fd = ::open(path, O_RDONLY);
+  if (fd < 0) return false;
+  while (::read(fd, buffer.data(), buffer.size()) > 0) {
+  }
+  return ::close(fd) == 0;
+}
+
+// The plain work beside the merged save: both files read once, one of their size written
+// and put on disk, in 1 MB pieces.
+void BM_ReadBothWriteOnce(benchmark::State& st) {
+  Program p(kBigUsers);
+  BrowserSession state = SessionOf(p.app);
+  if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
+  state.db.Close();
+  const std::uintmax_t size = fs::file_size("BIG/users.qdv");
+  for (auto _ : st) {
+    st.PauseTiming();
+    ::sync();
+    st.ResumeTiming();
+    if (!ReadAll("BIG/users.qdv") || !ReadAll("BIG/2users.qdv")) st.SkipWithError("no read");
+    const int fd = ::open("BIG/written.qdv", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string block(1 << 20, 'x');
+    for (std::uintmax_t left = size; fd >= 0 && left > 0;) {
+      const std::size_t piece =
+          static_cast<std::size_t>(std::min<std::uintmax_t>(left, block.size()));
+      if (::write(fd, block.data(), piece) != static_cast<ssize_t>(piece)) break;
+      left -= piece;
+    }
+    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0) st.SkipWithError("no write");
+    st.PauseTiming();
+    fs::remove("BIG/written.qdv");
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ReadBothWriteOnce)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 long StatusKilobytes(const char* field) {
   std::ifstream status("/proc/self/status");

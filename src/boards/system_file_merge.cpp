@@ -106,6 +106,26 @@ std::optional<ConflictChoice> AskAboutConflicts(Console& con, BrowserState& stat
   return std::nullopt;
 }
 
+// Browsing goes on in the working copy made a copy of the merged file by writing into it
+// what it lacks, the marks kept by record number. The file's stamp after the rename is not
+// known for sure (the mailbox may write right after it), so the next save merges again.
+bool PatchWorkingCopy(BrowserState& state, const WorkingCopyPatches& patches) {
+  Database& db = state.db;
+  for (const auto& [n, record] : patches.records) {
+    if (!db.file.Write(n, record)) return false;
+  }
+  RegisterWorkingFile(db.fileName);
+  db.copiedFrom = FileStamp{};
+  db.copiedLength = FileLength(db.fileName).value_or(0);
+  db.writes.Clear();
+  db.recordCount = db.file.Count();
+  state.markTable.resize(static_cast<std::size_t>(db.recordCount + 2), false);
+  state.workingCopyRenewed = true;
+  state.saveNotice.clear();
+  state.infoNotice = std::string("Gespeichert, mit den Änderungen der Mailbox zusammengeführt"_cp);
+  return true;
+}
+
 // Browsing goes on in a fresh copy of the merged file, the marks kept by record number.
 bool GoOnInNewCopy(Console& console, const ToolConfig& config, BrowserState& state) {
   Database& db = state.db;
@@ -152,8 +172,9 @@ bool MergeIntoSystemFile(Console& console, const ToolConfig& config, BrowserStat
     }
     ReplacingWriter writer;
     WriterSink sink(writer);
+    WorkingCopyPatches patches;
     if (!writer.Open(file) ||
-        !WriteMergedRecords(input, plan, choice.value_or(ConflictChoice::kSysop), sink)) {
+        !WriteMergedRecords(input, plan, choice.value_or(ConflictChoice::kSysop), sink, &patches)) {
       return KeepWorkingCopy(state, RefusalNotice(MergeOutcome::kReadFailed, name));
     }
     // The last look before the rename: a change since the file was read means merging
@@ -163,7 +184,11 @@ bool MergeIntoSystemFile(Console& console, const ToolConfig& config, BrowserStat
       changed = StampOf(file) != before;
       return !changed;
     });
-    if (replaced) return GoOnInNewCopy(console, config, state);
+    if (replaced) {
+      // The copy written into is made whole again by a copy of the file if that fails.
+      if (patches.complete && PatchWorkingCopy(state, patches)) return true;
+      return GoOnInNewCopy(console, config, state);
+    }
     if (!changed) return KeepWorkingCopy(state, RefusalNotice(MergeOutcome::kReadFailed, name));
   }
   return KeepWorkingCopy(state, std::string("Nicht gespeichert: "_cp) + name +

@@ -23,6 +23,30 @@ bool ReadRecordAt(const ByteSource& file, std::int64_t n, int length, std::strin
   return file.ReadAt(Offset(n, length), static_cast<std::size_t>(length), record);
 }
 
+// Beyond this the patches would cost more memory than a copy of the file costs time.
+constexpr std::size_t kMostPatchBytes = 64u << 20;
+
+// Notes the records of a piece of the merged file that the working copy does not hold.
+bool NoteDifferences(const RecordMergeInput& in, std::uint64_t offset, std::string_view merged,
+                     WorkingCopyPatches& patches) {
+  const std::size_t length = static_cast<std::size_t>(in.recordLength);
+  std::string ours;
+  if (!in.workingCopy->ReadAt(offset, merged.size(), ours)) return false;
+  for (std::size_t at = 0; at < merged.size(); at += length) {
+    const std::string_view record = merged.substr(at, length);
+    if (std::string_view(ours).substr(std::min(at, ours.size()), length) == record) continue;
+    patches.bytes += record.size();
+    if (patches.bytes > kMostPatchBytes) {
+      patches.complete = false;
+      patches.records.clear();
+      return true;
+    }
+    const auto n = static_cast<std::int64_t>((offset + at) / length) + 1;
+    patches.records.emplace_back(n, std::string(record));
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string_view RecordKey(int kind, std::string_view record) {
@@ -77,7 +101,7 @@ RecordMergePlan PlanRecordMerge(const RecordMergeInput& in) {
 }
 
 bool WriteMergedRecords(const RecordMergeInput& in, const RecordMergePlan& plan,
-                        ConflictChoice choice, ByteSink& out) {
+                        ConflictChoice choice, ByteSink& out, WorkingCopyPatches* patches) {
   const std::size_t length = static_cast<std::size_t>(in.recordLength);
   const std::size_t chunk = std::max<std::size_t>(kChunk / length, 1) * length;
   const std::uint64_t total = in.mailboxNow->Length();
@@ -102,9 +126,13 @@ bool WriteMergedRecords(const RecordMergeInput& in, const RecordMergePlan& plan,
                     record);
     }
     if (!out.Write(bytes)) return false;
+    if (patches && patches->complete && !NoteDifferences(in, offset, bytes, *patches)) {
+      return false;
+    }
   }
   // What the sysop added after the copied length follows what the mailbox appended.
   const std::uint64_t ourLength = in.workingCopy->Length();
+  if (patches && ourLength > in.copiedLength) patches->complete = false;
   for (std::uint64_t offset = in.copiedLength; offset < ourLength; offset += chunk) {
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(chunk, ourLength - offset));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "db/record_writes.h"
@@ -65,10 +66,22 @@ RecordMergePlan PlanRecordMerge(const RecordMergeInput& in);
 
 enum class ConflictChoice { kSysop, kMailbox };
 
+// The records (by number; the last may be a partial one) in which the merged file differs
+// from the working copy: written into the copy, they make it a copy of the merged file
+// without copying it whole. Not complete when there are too many to hold, or the sysop
+// added records.
+struct WorkingCopyPatches {
+  std::vector<std::pair<std::int64_t, std::string>> records;
+  std::size_t bytes = 0;
+  bool complete = true;
+};
+
 // Writes the merged file: the mailbox's file as it is now, each record of the plan from the
 // working copy (the conflicts only when the sysop's version was chosen), and after all of
-// it the records the sysop added past the copied length. False when a read or write fails.
+// it the records the sysop added past the copied length. `patches`, when given, gets what
+// the working copy lacks of it. False when a read or write fails.
 [[nodiscard]] bool WriteMergedRecords(const RecordMergeInput& in, const RecordMergePlan& plan,
-                                      ConflictChoice choice, ByteSink& out);
+                                      ConflictChoice choice, ByteSink& out,
+                                      WorkingCopyPatches* patches = nullptr);
 
 }  // namespace dk

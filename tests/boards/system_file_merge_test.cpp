@@ -90,10 +90,12 @@ TEST(SystemFileMerge, AUserAppendedAndALoginInPlaceStayBesideTheErasure) {
             "Gespeichert, mit den \x8Enderungen der Mailbox zusammengef\x81hrt");
   EXPECT_EQ(m.t.app.browser.currentRecord, 3);
 
-  // The next save starts from the merged file: the mailbox's record is no change of the sysop.
+  // The next save starts from the merged file: the mailbox's record is no change of the
+  // sysop. It merges again, as what the mailbox wrote right after the rename is not known.
   m.t.console.PressScan(kScanEnd);
   m.t.console.PressScan(kScanDelete);
-  EXPECT_EQ(m.Save(), Next::RunMenuChoice);
+  EXPECT_EQ(m.Save(), std::nullopt);
+  EXPECT_TRUE(m.dir.Read("MB/2users.qdv") == m.users());
   EXPECT_EQ(Record(m.users(), 11).substr(0, 7), std::string(7, '\0'));
   EXPECT_EQ(Record(m.users(), 5), LoggedIn(Record(UserFile(10), 5), 7));
 }

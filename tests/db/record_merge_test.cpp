@@ -158,5 +158,25 @@ TEST(RecordMerge, UserRecordsAreKeyedByCallAndNeighboursByTheCallOfTheirAddress)
   EXPECT_EQ(RecordKey(kBoxes, box), "QB0BOX");
 }
 
+TEST(RecordMerge, PatchesMakeTheWorkingCopyACopyOfTheMergedFile) {
+  Merge m = ThreeBids();
+  m.Write(2, Bid("B1", "SYSOP"));
+  m.theirs.replace(3 * 34, 34, Bid("B3", "LOGIN"));
+  m.theirs += Bid("B4", "NEW") + "half";
+  const RecordMergePlan plan = m.Plan();
+  StringSink sink;
+  WorkingCopyPatches patches;
+  ASSERT_TRUE(WriteMergedRecords(m.input, plan, ConflictChoice::kSysop, sink, &patches));
+  ASSERT_TRUE(patches.complete);
+  ASSERT_EQ(patches.records.size(), 3u);  // the login, the new user, the partial tail
+  std::string patched = m.ours;
+  for (const auto& [n, record] : patches.records) {
+    const std::size_t at = static_cast<std::size_t>(n - 1) * 34;
+    if (patched.size() < at + record.size()) patched.resize(at + record.size());
+    patched.replace(at, record.size(), record);
+  }
+  EXPECT_EQ(patched, sink.written);
+}
+
 }  // namespace
 }  // namespace dk
