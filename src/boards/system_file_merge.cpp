@@ -9,6 +9,7 @@
 #include "platform/file_stamp.h"
 #include "platform/working_files.h"
 #include "ui/popup_menu.h"
+#include "ui/screen_frame.h"
 
 namespace dk {
 
@@ -93,11 +94,13 @@ std::optional<ConflictChoice> AskAboutConflicts(Console& con, BrowserState& stat
   const std::string count = std::to_string(plan.conflicts.size());
   const std::string what =
       plan.conflicts.size() == 1 ? " Datensatz" : std::string(" Datensätze"_cp);
-  for (int row = 21; row <= 25; ++row) con.WriteAt(row, 1, kGrey, kBlue, std::string(80, ' '));
-  con.WriteAt(21, 1, kGrey, kBlue,
+  for (int row = kPromptRow; row <= kPromptRow + 4; ++row) {
+    con.WriteAt(row, 1, kGrey, kBlue, std::string(80, ' '));
+  }
+  con.WriteAt(kPromptRow, 1, kGrey, kBlue,
               (count + what + std::string(" auch von der Mailbox geändert:"_cp)).substr(0, 80));
-  con.WriteAt(22, 1, kGrey, kBlue, ConflictList(plan).substr(0, 80));
-  con.WriteAt(23, 1, kGrey, kBlue, "Welche Fassung speichern?");
+  con.WriteAt(kPromptRow + 1, 1, kGrey, kBlue, ConflictList(plan).substr(0, 80));
+  con.WriteAt(kPromptRow + 2, 1, kGrey, kBlue, "Welche Fassung speichern?");
   int choice = 0;
   PopupMenu(con, 50, 14, "Meine Fassung|Fassung der Mailbox|Abbrechen", choice);
   state.redrawRequested = true;
@@ -106,18 +109,11 @@ std::optional<ConflictChoice> AskAboutConflicts(Console& con, BrowserState& stat
   return std::nullopt;
 }
 
-// Browsing goes on in the working copy made a copy of the merged file by writing into it
-// what it lacks, the marks kept by record number. The file's stamp after the rename is not
-// known for sure (the mailbox may write right after it), so the next save merges again.
-bool PatchWorkingCopy(BrowserState& state, const WorkingCopyPatches& patches) {
+// Browsing goes on in the working copy of the merged file, the marks kept by record number.
+bool GoOnInCopy(BrowserState& state) {
   Database& db = state.db;
-  for (const auto& [n, record] : patches.records) {
-    if (!db.file.Write(n, record)) return false;
-  }
-  RegisterWorkingFile(db.fileName);
-  db.copiedFrom = FileStamp{};
-  db.copiedLength = FileLength(db.fileName).value_or(0);
   db.writes.Clear();
+  db.copiedLength = FileLength(db.fileName).value_or(0);
   db.recordCount = db.file.Count();
   state.markTable.resize(static_cast<std::size_t>(db.recordCount + 2), false);
   state.workingCopyRenewed = true;
@@ -126,8 +122,21 @@ bool PatchWorkingCopy(BrowserState& state, const WorkingCopyPatches& patches) {
   return true;
 }
 
-// Browsing goes on in a fresh copy of the merged file, the marks kept by record number.
-bool GoOnInNewCopy(Console& console, const ToolConfig& config, BrowserState& state) {
+// The working copy made a copy of the merged file by writing into it what it lacks. The
+// file's stamp after the rename is not known for sure (the mailbox may write right after
+// it), so the next save merges again.
+bool PatchWorkingCopy(BrowserState& state, const WorkingCopyPatches& patches) {
+  Database& db = state.db;
+  for (const auto& [n, record] : patches.records) {
+    if (!db.file.Write(n, record)) return false;
+  }
+  RegisterWorkingFile(db.fileName);
+  db.copiedFrom = FileStamp{};
+  return GoOnInCopy(state);
+}
+
+// A fresh copy of the merged file, when the working copy could not be written into.
+bool CopyMergedFile(Console& console, const ToolConfig& config, BrowserState& state) {
   Database& db = state.db;
   db.file.Close();
   std::string notTold;  // the loader's notice, given when it opens the file anew
@@ -137,14 +146,7 @@ bool GoOnInNewCopy(Console& console, const ToolConfig& config, BrowserState& sta
     // The loader tries again and tells the sysop when it cannot either.
     return true;
   }
-  db.writes.Clear();
-  db.copiedLength = FileLength(db.fileName).value_or(0);
-  db.recordCount = db.file.Count();
-  state.markTable.resize(static_cast<std::size_t>(db.recordCount + 2), false);
-  state.workingCopyRenewed = true;
-  state.saveNotice.clear();
-  state.infoNotice = std::string("Gespeichert, mit den Änderungen der Mailbox zusammengeführt"_cp);
-  return true;
+  return GoOnInCopy(state);
 }
 
 }  // namespace
@@ -185,9 +187,8 @@ bool MergeIntoSystemFile(Console& console, const ToolConfig& config, BrowserStat
       return !changed;
     });
     if (replaced) {
-      // The copy written into is made whole again by a copy of the file if that fails.
       if (patches.complete && PatchWorkingCopy(state, patches)) return true;
-      return GoOnInNewCopy(console, config, state);
+      return CopyMergedFile(console, config, state);
     }
     if (!changed) return KeepWorkingCopy(state, RefusalNotice(MergeOutcome::kReadFailed, name));
   }
