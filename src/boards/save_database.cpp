@@ -81,8 +81,11 @@ bool TellBoardSaveFailed(Console& console, BrowserState& state, const std::strin
 // Changes to mails the mailbox removed while the board was open: the sysop confirms the
 // notice with a key, as a step out of the board would wipe it.
 void TellRowsNotSaved(Console& console, const std::vector<std::string>& names) {
-  std::string notice = std::string("Nicht gespeichert, von der Mailbox entfernt:"_cp);
-  for (std::size_t i = 0; i < names.size(); ++i) notice += (i == 0 ? " " : ", ") + names[i];
+  std::string notice = "Nicht gespeichert, von der Mailbox entfernt:";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) notice += ",";
+    notice += " " + names[i];
+  }
   console.WriteAt(24, 1, kGrey, kBlue, BlankTo80(notice.substr(0, 80)));
   console.WaitKey();
 }
@@ -103,9 +106,10 @@ bool SaveBoard(Console& console, BrowserState& state) {
 // Changes of trigger lines the forwarder took out while the file was open: their mails have
 // gone out. The file is read again next, so the sysop confirms with a key.
 void TellLinesGone(Console& console, const std::vector<std::string>& lines) {
-  std::string notice = std::string("Nicht gespeichert, Mail schon geforwardet:"_cp);
+  std::string notice = "Nicht gespeichert, Mail schon geforwardet:";
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    notice += (i == 0 ? " " : ", ") + lines[i].substr(0, lines[i].find(' '));
+    if (i > 0) notice += ",";
+    notice += " " + lines[i].substr(0, lines[i].find(' '));
   }
   console.WriteAt(24, 1, kGrey, kBlue, BlankTo80(notice.substr(0, 80)));
   console.WaitKey();
