@@ -1,14 +1,20 @@
 #include "mailops/purge_list.h"
 
+#include <optional>
+
 #include "db/record_view.h"
 #include "mailops/purge_plan.h"
 #include "platform/dos_file.h"
+#include "platform/file_stamp.h"
 
 namespace dk {
 
 ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind) {
   ListPurge result;
   std::string list;
+  // A list the mailbox writes while it is purged is purged as it is right before it is
+  // written (see ApplyPurge).
+  const std::optional<FileStamp> asRead = SettledStampOf(boardDirectory + "\\LIST.QDV");
   // As the scan: a list that cannot be read counts as none.
   if (!ReadWholeFile(boardDirectory + "\\LIST.QDV", list)) return result;
   result.hasList = true;
@@ -25,7 +31,7 @@ ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind) {
   for (const std::string& name : plan.mailFiles)
     result.bytesFreed += FileLength(boardDirectory + "\\" + name).value_or(0);
   result.removed = plan.removed;
-  result.written = ApplyPurge(boardDirectory, plan);
+  result.written = ApplyPurge(boardDirectory, plan, asRead);
   if (!result.written) result.bytesFreed = 0;
   return result;
 }
