@@ -1,5 +1,7 @@
 #include "db/database.h"
 
+#include <algorithm>
+
 #include "db/record_layout.h"
 #include "db/record_merge.h"
 #include "platform/dos_file.h"
@@ -82,6 +84,34 @@ bool CopyAsItStands(const std::string& file, const std::string& copy,
   }
 }
 
+// A copy a failed save left carries no note of which records the sysop wrote in it. Every
+// record it holds otherwise than the mailbox's file does now counts as his, with the
+// mailbox's bytes as what it held before: the save then merges, so the records the mailbox
+// appended meanwhile stay, and a record the mailbox changes from now on is asked about.
+void NoteLeftCopyChanges(const std::string& file, Database& db) {
+  const std::optional<FileStamp> stamp = SettledStampOf(file);
+  RecordFile mailbox;
+  if (!stamp || !mailbox.Open(file, db.file.recordLength(), false)) return;
+  const std::int64_t both = std::min(mailbox.Count(), db.file.Count());
+  constexpr std::int64_t kRun = 1024;
+  std::string ours;
+  std::string theirs;
+  const auto length = static_cast<std::size_t>(db.file.recordLength());
+  for (std::int64_t first = 2; first <= both; first += kRun) {
+    const std::int64_t count = std::min(kRun, both - first + 1);
+    db.file.ReadRun(first, count, ours);
+    mailbox.ReadRun(first, count, theirs);
+    for (std::int64_t i = 0; i < count; ++i) {
+      const std::string_view mine = std::string_view(ours).substr(i * length, length);
+      const std::string_view old = std::string_view(theirs).substr(i * length, length);
+      if (mine != old) db.writes.Note(first + i, old, RecordKey(db.kind, old));
+    }
+  }
+  // Of the same length, the file as it is now is what the copy stands beside; else the save
+  // merges in any case (a stamp no file has), to keep the records the mailbox appended.
+  db.copiedFrom = stamp->size == db.copiedLength ? *stamp : FileStamp{};
+}
+
 }  // namespace
 
 bool MakeWorkingCopy(Console& console, const ToolConfig& config, std::string& footerNotice,
@@ -117,8 +147,7 @@ bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& 
 
   const int length = RecordLength(db.kind);
   if (db.kind >= kUsers && db.kind <= kBids) {
-    // A copy a failed save left is taken as it stands: which records the sysop wrote in it
-    // is not known any more, so its save puts it in place as it is.
+    // A copy a failed save left is taken as it stands.
     if (!leftCopy && !MakeWorkingCopy(console, config, footerNotice, db.kind, db.copiedFrom)) {
       return false;
     }
@@ -128,6 +157,7 @@ bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& 
       TellSysop(console, footerNotice, kCopyFailed);
       return false;
     }
+    if (leftCopy) NoteLeftCopyChanges(config.mailboxPath + SystemFileName(db.kind), db);
     db.firstShownRecord = 2;
   } else {
     // The board scan has just written the work list, or removed it when it could not: an

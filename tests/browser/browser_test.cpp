@@ -194,6 +194,18 @@ TEST(Browser, GoingOnWithALeftWorkingCopyKeepsItUntilASave) {
   EXPECT_FALSE(f.m.dir.Exists("MB/2users.qdv"));
 }
 
+// The mailbox went on after the failed save: a user it appended meanwhile survives the
+// save of the copy, and so does the sysop's change in it.
+TEST(Browser, SavingALeftWorkingCopyKeepsWhatTheMailboxAppended) {
+  LeftCopy f;
+  const std::string newUser = testing::UserBytes("QN1NEW");
+  f.m.dir.Write("MB/users.qdv", f.file + newUser);
+  f.m.t.console.Press(kEnter);  // "Weiter mit der Arbeitskopie"
+  f.m.t.console.PressScan(kScanF10);
+  f.m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(f.m.dir.Read("MB/users.qdv"), f.copy + newUser);
+}
+
 TEST(Browser, DroppingALeftWorkingCopyStartsFromTheMailboxFile) {
   LeftCopy f;
   f.m.t.console.PressScan(kScanDown);
