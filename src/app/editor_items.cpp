@@ -2,14 +2,10 @@
 
 #include <string>
 
-#include "platform/cp437.h"
 #include "platform/process.h"
+#include "ui/editor_notice.h"
 
 namespace dk {
-
-std::string_view EditorNotStartedText() {
-  return "Der Editor ließ sich nicht starten (auch nicht über VISUAL oder EDITOR)."_cp;
-}
 
 void EditMailboxFile(App& app, int item) {
   const std::string name = app.config.mailboxPath + (item == 7 ? "INIT.QDV" : "TRACE\\SYSLOG.QDV");

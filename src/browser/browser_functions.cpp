@@ -7,6 +7,7 @@
 #include "boards/save_database.h"
 #include "boards/user_statistics.h"
 #include "browser/board_steps.h"
+#include "browser/edit_file.h"
 #include "browser/marks_and_deletion.h"
 #include "browser/search.h"
 #include "mailops/export_mail.h"
@@ -14,7 +15,6 @@
 #include "mailops/import_mail.h"
 #include "mailops/purge_board.h"
 #include "platform/cp437.h"
-#include "platform/process.h"
 #include "ui/plain_name.h"
 #include "ui/popup_menu.h"
 
@@ -110,18 +110,16 @@ void EditOrStatistics(BrowserSession& state) {
       break;
     case kUserMail:
     case kInfoMail:
-      if (!detail && state.board.listSeen)
-        (void)RunEditor(state.runner, state.config.editorCommand, root + "\\LIST.QDV");
+      if (!detail && state.board.listSeen) EditFile(state, root + "\\LIST.QDV");
       // A file name from the list opens only a file of this board.
       if (detail && state.HasCurrentRecord() && state.view.isMail == 1 &&
           IsPlainName(state.view.fileNameText)) {
-        (void)RunEditor(state.runner, state.config.editorCommand,
-                        root + "\\" + state.view.fileNameText);
+        EditFile(state, root + "\\" + state.view.fileNameText);
       }
       break;
     case kTriggers: {
       if (!detail) {
-        (void)RunEditor(state.runner, state.config.editorCommand, root + ".QDV");
+        EditFile(state, root + ".QDV");
         break;
       }
       const std::string& kindLetter = state.board.triggerKind;
@@ -129,8 +127,7 @@ void EditOrStatistics(BrowserSession& state) {
       if ((kindLetter == "U" || kindLetter == "I") && state.HasCurrentRecord() &&
           row <= static_cast<std::int64_t>(state.board.mailFilePaths.size()) &&
           !state.board.mailFilePaths[row - 1].empty()) {
-        (void)RunEditor(state.runner, state.config.editorCommand,
-                        state.board.mailFilePaths[row - 1]);
+        EditFile(state, state.board.mailFilePaths[row - 1]);
       }
       break;
     }

@@ -1,8 +1,8 @@
 #include "browser/list_detail_view.h"
 
+#include "browser/edit_file.h"
 #include "browser/write_check.h"
 #include "db/record_edit.h"
-#include "platform/process.h"
 #include "ui/line_editor.h"
 #include "ui/plain_name.h"
 
@@ -48,13 +48,12 @@ void RunEditorOnMail(BrowserSession& state) {
     const std::int64_t n = state.currentRecord();
     const auto& paths = state.board.mailFilePaths;
     if (n < 1 || n > static_cast<std::int64_t>(paths.size()) || paths[n - 1].empty()) return;
-    (void)RunEditor(state.runner, state.config.editorCommand, paths[n - 1]);
+    EditFile(state, paths[n - 1]);
     return;
   }
   // A file name from the list opens only a file of this board.
   if (!IsPlainName(state.view.fileNameText)) return;
-  (void)RunEditor(state.runner, state.config.editorCommand,
-                  state.board.scanRoot + "\\" + state.view.fileNameText);
+  EditFile(state, state.board.scanRoot + "\\" + state.view.fileNameText);
 }
 
 // The field as it now stands in the current record, copied into every marked record.

@@ -8,6 +8,8 @@
 #include "browser/browser_fixture.h"
 #include "platform/dos_path.h"
 #include "platform/fault_injection.h"
+#include "support/scoped_env.h"
+#include "ui/editor_notice.h"
 
 namespace dk {
 namespace {
@@ -333,6 +335,18 @@ TEST(HandleKey, MailListMenuAndEditor) {
   EXPECT_EQ(b.m.t.runner.calls[0].back(), ToHostPath("BOARDS\\DL1ABC\\LIST.QDV"));
   EXPECT_EQ(b.m.t.runner.calls[1].back(), ToHostPath("BOARDS\\DL1ABC\\1000001"));
   EXPECT_EQ(b.m.t.app.browser.detailMode, 1);
+}
+
+TEST(HandleKey, EditorThatCannotStartIsToldInTheFooter) {
+  MailBoard b;
+  testing::ScopedEnv visual{"VISUAL", ""};
+  testing::ScopedEnv editor{"EDITOR", ""};
+  b.m.t.runner.startable = false;
+  b.m.t.console.PressScan(kScanF4);
+  b.m.BrowseUntilKeysRunOut(kUserMail);
+  ASSERT_EQ(b.m.t.runner.calls.size(), 1u);
+  const std::string notice(EditorNotStartedText());
+  EXPECT_EQ(b.m.t.Row(24).substr(0, notice.size()), notice);
 }
 
 TEST(HandleKey, EditorKeyOpensNoPathFromTheList) {
