@@ -6,17 +6,17 @@
 #include "app/run_command.h"
 #include "platform/clock.h"
 #include "platform/exit_cleanup.h"
+#include "platform/native_console.h"
 #include "platform/process.h"
-#include "platform/terminal_console.h"
 #include "platform/text_output.h"
 
 namespace {
 
 // With no arguments: the full screen until the sysop leaves it.
 int RunScreen() {
-  dk::TerminalConsole console;
+  dk::NativeConsole console;
   if (!console.Start()) {
-    std::fprintf(stderr, "depotkeeper: needs a full-screen terminal (see TERM)\n");
+    std::fprintf(stderr, "depotkeeper: %s\n", dk::kNoConsoleMessage);
     return 1;
   }
   dk::SystemClock clock;

@@ -1,6 +1,10 @@
 #include "platform/fault_injection.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
+#endif
 
 #include <utility>
 
@@ -16,12 +20,23 @@ std::int64_t failFrom = kNever;
 std::function<void(std::int64_t)> beforeChange;
 bool inAction = false;
 
+// Ends the process on the spot, as a power cut would: no cleanup, no flush.
+[[noreturn]] void KillSelf() {
+#ifdef _WIN32
+  ::TerminateProcess(::GetCurrentProcess(), 137);
+#else
+  ::raise(SIGKILL);
+#endif
+  for (;;) {
+  }
+}
+
 }  // namespace
 
 bool AllowFileChange(bool writesData) {
   if (inAction) return true;
   ++changes;
-  if (changes == killAt) ::raise(SIGKILL);
+  if (changes == killAt) KillSelf();
   if (beforeChange) {
     inAction = true;
     beforeChange(changes);

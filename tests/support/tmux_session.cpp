@@ -28,7 +28,7 @@ constexpr const char* kBinary = DK_BINARY_DIR "/depotkeeper";
 // the pane and so the server.
 constexpr const char* kWrapper =
     "ulimit -c 0; (sleep 600; kill -HUP 0) & "
-    "printf 'DK-BEFORE\\n'; \"$0\"; printf 'DK-EXIT %s\\n' \"$?\"; exec sleep 600";
+    "printf 'DK-BEFORE\\n'; \"$0\" \"$@\"; printf 'DK-EXIT %s\\n' \"$?\"; exec sleep 600";
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -255,7 +255,9 @@ bool TmuxSession::Start(const std::string& dir, const std::vector<std::string>& 
     args.push_back("-e");
     args.push_back(e);
   }
-  for (const char* a : {"--", "/bin/sh", "-c", kWrapper, kBinary}) args.push_back(a);
+  for (const char* a : {"--", "/bin/sh", "-c", kWrapper}) args.push_back(a);
+  if (program_.empty()) args.push_back(kBinary);
+  args.insert(args.end(), program_.begin(), program_.end());
   started_ = Tmux(args);
   return started_;
 }

@@ -51,6 +51,9 @@ class TmuxSession {
   // Starts the tool with `dir` as its current directory. `env` adds "NAME=value" entries
   // to its environment.
   bool Start(const std::string& dir, const std::vector<std::string>& env = {});
+  // What Start runs in place of build/depotkeeper: a program and its arguments ("wine" and
+  // the Windows binary, say).
+  void SetProgram(std::vector<std::string> argv) { program_ = std::move(argv); }
 
   // Polls the pane until `text` (UTF-8) shows on it; false after the timeout.
   bool WaitFor(std::string_view text, int timeoutMs = 10000);
@@ -90,6 +93,7 @@ class TmuxSession {
   bool Tmux(std::vector<std::string> args, std::string* output = nullptr);
 
   std::string term_;
+  std::vector<std::string> program_;
   int cols_;
   int rows_;
   std::string dir_;  // holds the socket

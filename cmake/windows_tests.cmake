@@ -1,0 +1,40 @@
+# The Windows test binary: the tests of the Windows platform files and every other test that
+# does not depend on POSIX (a terminal, signals, POSIX paths and permissions, tmux). Wine runs
+# it as one process (CMAKE_CROSSCOMPILING_EMULATOR of the toolchain file).
+
+# GoogleTest from Debian's sources, built with the cross compiler.
+set(DK_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+add_subdirectory(${DK_GTEST_SOURCE} googletest EXCLUDE_FROM_ALL)
+
+set(DK_POSIX_ONLY_TESTS
+  e2e/
+  platform/dos_path_test
+  platform/key_reader_test
+  platform/stderr_hold_test
+  platform/terminal_console_test
+  platform/terminal_signals_test
+  platform/working_files_test
+  reliability/signals_test
+)
+foreach(name ${DK_POSIX_ONLY_TESTS})
+  list(FILTER DK_TEST_SOURCES EXCLUDE REGEX "/tests/${name}")
+endforeach()
+list(FILTER DK_TEST_SOURCES EXCLUDE REGEX "/tests/support/tmux_session\\\\.cpp$")
+
+add_executable(dk_tests ${DK_TEST_SOURCES})
+target_include_directories(dk_tests PRIVATE tests)
+target_link_libraries(dk_tests PRIVATE dk_program gtest gtest_main)
+if(TARGET make_demo)
+  add_dependencies(dk_tests make_demo)  # the tests run the generator
+endif()
+string(REPLACE ";" " " DK_LAYER_NAMES "${DK_LAYERS}")
+target_compile_definitions(dk_tests PRIVATE DK_BINARY_DIR="${CMAKE_BINARY_DIR}"
+  DK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" DK_LAYERS="${DK_LAYER_NAMES}")
+
+# One Wine prefix for all runs of this build: Wine's first start in a new one takes seconds.
+add_test(NAME dk_tests COMMAND dk_tests)
+set_tests_properties(dk_tests PROPERTIES ENVIRONMENT
+  "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all")

@@ -1,0 +1,340 @@
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/cp437.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/file_changes_win32.h"
+#include "platform/windows_support.h"
+
+namespace dk {
+
+namespace fc = file_changes;
+using win32::AdoptHandle;
+using win32::CloseDescriptor;
+using win32::HandleOf;
+using win32::HostPath;
+using win32::kLargestCall;
+using win32::ReadUpTo;
+using win32::SizeOf;
+
+namespace {
+
+constexpr std::size_t kDirectWrite = 1u << 16;
+constexpr std::size_t kCopyBlock = 1 << 20;
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool Attributes(std::string_view dosName, WIN32_FILE_ATTRIBUTE_DATA& data) {
+  return ::GetFileAttributesExW(HostPath(dosName).c_str(), GetFileExInfoStandard, &data) != 0;
+}
+
+bool IsDirectoryAttribute(DWORD attributes) {
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+HANDLE OpenExisting(const std::wstring& path, DWORD access) {
+  return ::CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::wstring DirectoryOf(const std::wstring& hostPath) {
+  const auto cut = hostPath.find_last_of(L"\\/");
+  if (cut == std::wstring::npos) return L".";
+  if (cut == 0 || hostPath[cut - 1] == L':') return hostPath.substr(0, cut + 1);
+  return hostPath.substr(0, cut);
+}
+
+std::wstring BaseOf(const std::wstring& hostPath) {
+  const auto cut = hostPath.find_last_of(L"\\/:");
+  return cut == std::wstring::npos ? hostPath : hostPath.substr(cut + 1);
+}
+
+std::wstring Join(const std::wstring& directory, const std::wstring& name) {
+  if (!directory.empty() && (directory.back() == L'\\' || directory.back() == L'/'))
+    return directory + name;
+  return directory + L"\\" + name;
+}
+
+// A name for a temporary file beside the target, unique to this process.
+std::wstring TempNameBeside(const std::wstring& target, const wchar_t* tag) {
+  return Join(DirectoryOf(target),
+              L"." + BaseOf(target) + tag + std::to_wstring(::GetCurrentProcessId()) + L".tmp");
+}
+
+// Puts `temp` in the place of `target`: ReplaceFileW keeps the attributes and access rights
+// of an existing target; a new target, or a system without ReplaceFileW, gets the rename.
+bool MoveIntoPlace(const std::wstring& temp, const std::wstring& target) {
+  const bool targetExists = ::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (targetExists && fc::Replace(target, temp)) return true;
+  return fc::Rename(temp, target) != 0;
+}
+
+bool ReadStart(std::string_view dosName, std::uint64_t limit, std::string& bytes,
+               std::uint64_t& length) {
+  bytes.clear();
+  HANDLE file = OpenExisting(HostPath(dosName), GENERIC_READ);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(file, &info) || IsDirectoryAttribute(info.dwFileAttributes)) {
+    ::CloseHandle(file);
+    return false;
+  }
+  length = SizeOf(file);
+  bytes.resize(static_cast<std::size_t>(std::min(length, limit)));
+  const std::int64_t got = ReadUpTo(file, bytes.data(), bytes.size());
+  ::CloseHandle(file);
+  bytes.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+  return got >= 0;
+}
+
+}  // namespace
+
+bool FileExists(std::string_view dosName) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  return Attributes(dosName, data) && !IsDirectoryAttribute(data.dwFileAttributes);
+}
+
+bool IsDirectory(std::string_view dosName) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  return Attributes(dosName, data) && IsDirectoryAttribute(data.dwFileAttributes);
+}
+
+std::optional<std::uint64_t> FileLength(std::string_view dosName) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!Attributes(dosName, data) || IsDirectoryAttribute(data.dwFileAttributes))
+    return std::nullopt;
+  return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
+bool ReadWholeFile(std::string_view dosName, std::string& bytes) {
+  std::uint64_t length = 0;
+  return ReadStart(dosName, UINT64_MAX, bytes, length);
+}
+
+bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& bytes,
+                   std::uint64_t& length) {
+  return ReadStart(dosName, limit, bytes, length);
+}
+
+bool DeleteFile(std::string_view dosName) {
+  return fc::Unlink(HostPath(dosName)) != 0;
+}
+
+std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::string>& names) {
+  std::size_t deleted = 0;
+  for (const std::string& name : names)
+    if (DeleteFile(std::string(dosDirectory) + "\\" + name)) ++deleted;
+  return deleted;
+}
+
+bool RenameFile(std::string_view from, std::string_view to) {
+  return fc::Rename(HostPath(from), HostPath(to)) != 0;
+}
+
+bool CreateDirectory(std::string_view dosName) {
+  return fc::MakeDirectory(HostPath(dosName)) != 0 || IsDirectory(dosName);
+}
+
+bool AppendToFile(std::string_view dosName, std::string_view bytes) {
+  const std::wstring host = HostPath(dosName);
+  HANDLE file = fc::OpenToWrite(host, FILE_APPEND_DATA | GENERIC_READ, OPEN_ALWAYS);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool existed = ::GetLastError() == ERROR_ALREADY_EXISTS;
+  const std::uint64_t before = SizeOf(file);
+  bool ok = fc::WriteAll(file, bytes.data(), bytes.size());
+  // A full disk can stop a write half-way: half a line or record must not stay at the end.
+  if (!ok && existed) fc::Truncate(file, before);
+  ok = ::CloseHandle(file) != 0 && ok;
+  if (!ok && !existed) fc::Unlink(host);
+  return ok;
+}
+
+bool ListDirectory(std::string_view dosName, std::vector<std::string>& names) {
+  names.clear();
+  if (!IsDirectory(dosName)) return false;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = ::FindFirstFileW(Join(HostPath(dosName), L"*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    names.push_back(Utf8ToCp437(win32::Narrow(name)));
+  } while (::FindNextFileW(find, &entry));
+  ::FindClose(find);
+  return true;
+}
+
+ReplacingWriter::~ReplacingWriter() {
+  Abandon();
+}
+
+bool ReplacingWriter::Open(std::string_view dosName, bool sync) {
+  Abandon();
+  sync_ = sync;
+  target_ = ToHostPath(dosName);
+  const std::wstring temp = TempNameBeside(win32::Widen(target_), L".dk");
+  temp_ = win32::Narrow(temp);
+  fd_ = AdoptHandle(fc::OpenToWrite(temp, GENERIC_WRITE, CREATE_ALWAYS));
+  ok_ = fd_ >= 0;
+  if (!ok_) temp_.clear();
+  return ok_;
+}
+
+bool ReplacingWriter::Flush() {
+  if (!buffer_.empty()) {
+    ok_ = ok_ && fc::WriteAll(HandleOf(fd_), buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+  return ok_;
+}
+
+bool ReplacingWriter::Write(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  // A large piece goes out as it is rather than through a second copy in the buffer.
+  if (bytes.size() >= kDirectWrite) {
+    Flush();
+    ok_ = ok_ && fc::WriteAll(HandleOf(fd_), bytes.data(), bytes.size());
+    return ok_;
+  }
+  buffer_.append(bytes);
+  if (buffer_.size() >= (1u << 20)) Flush();
+  return ok_;
+}
+
+bool ReplacingWriter::Commit() {
+  if (fd_ < 0) return false;
+  Flush();
+  ok_ = ok_ && (!sync_ || fc::Sync(HandleOf(fd_)));
+  CloseDescriptor(fd_);
+  fd_ = -1;
+  const std::wstring temp = win32::Widen(temp_);
+  temp_.clear();
+  if (ok_ && MoveIntoPlace(temp, win32::Widen(target_))) return true;
+  fc::Unlink(temp);
+  return false;
+}
+
+void ReplacingWriter::Abandon() {
+  CloseDescriptor(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) fc::Unlink(win32::Widen(temp_));
+  temp_.clear();
+  buffer_.clear();
+  ok_ = false;
+}
+
+bool ReplaceFile(std::string_view dosName, std::string_view bytes, bool sync) {
+  ReplacingWriter writer;
+  return writer.Open(dosName, sync) && writer.Write(bytes) && writer.Commit();
+}
+
+bool CopyFile(std::string_view from, std::string_view to, bool sync) {
+  HANDLE in = OpenExisting(HostPath(from), GENERIC_READ);
+  if (in == INVALID_HANDLE_VALUE) return false;
+  const std::wstring target = HostPath(to);
+  const std::wstring temp = TempNameBeside(target, L".dkcopy");
+  HANDLE out = fc::OpenToWrite(temp, GENERIC_WRITE, CREATE_ALWAYS, FILE_FLAG_SEQUENTIAL_SCAN);
+  bool ok = out != INVALID_HANDLE_VALUE;
+  if (ok) {
+    std::string buffer(kCopyBlock, '\0');
+    for (;;) {
+      const std::int64_t n = ReadUpTo(in, buffer.data(), buffer.size());
+      if (n < 0) ok = false;
+      if (n <= 0 || !ok) break;
+      if (!fc::WriteAll(out, buffer.data(), static_cast<std::size_t>(n))) {
+        ok = false;
+        break;
+      }
+    }
+    if (ok && sync) ok = fc::Sync(out) != 0;
+    ok = ::CloseHandle(out) != 0 && ok;
+  }
+  ::CloseHandle(in);
+  if (ok && fc::Rename(temp, target)) return true;
+  if (out != INVALID_HANDLE_VALUE) fc::Unlink(temp);
+  return false;
+}
+
+RecordFile::~RecordFile() {
+  Close();
+}
+
+bool RecordFile::Open(std::string_view dosName, int recordLength, bool writable) {
+  Close();
+  const DWORD access = GENERIC_READ | (writable ? GENERIC_WRITE : 0);
+  HANDLE file = OpenExisting(HostPath(dosName), access);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (file != INVALID_HANDLE_VALUE &&
+      (!::GetFileInformationByHandle(file, &info) || IsDirectoryAttribute(info.dwFileAttributes))) {
+    ::CloseHandle(file);
+    file = INVALID_HANDLE_VALUE;
+  }
+  fd_ = AdoptHandle(file);
+  length_ = recordLength;
+  return fd_ >= 0;
+}
+
+void RecordFile::Close() {
+  CloseDescriptor(fd_);
+  fd_ = -1;
+}
+
+std::int64_t RecordFile::Count() const {
+  if (fd_ < 0 || length_ <= 0) return 0;
+  return static_cast<std::int64_t>(SizeOf(HandleOf(fd_)) / static_cast<std::uint64_t>(length_));
+}
+
+bool RecordFile::Read(std::int64_t n, std::string& record) const {
+  return ReadRun(n, 1, record);
+}
+
+bool RecordFile::ReadRun(std::int64_t n, std::int64_t count, std::string& records) const {
+  // No filling first: the run is read over, and only what the file does not hold is NUL.
+  records.resize(static_cast<std::size_t>(count > 0 ? count * length_ : 0));
+  if (fd_ < 0 || n < 1) {
+    std::fill(records.begin(), records.end(), '\0');
+    return false;
+  }
+  const std::uint64_t offset = static_cast<std::uint64_t>(n - 1) * length_;
+  std::size_t got = 0;
+  while (got < records.size()) {
+    OVERLAPPED at{};
+    const std::uint64_t position = offset + got;
+    at.Offset = static_cast<DWORD>(position);
+    at.OffsetHigh = static_cast<DWORD>(position >> 32);
+    DWORD read = 0;
+    const DWORD piece = static_cast<DWORD>(std::min(records.size() - got, kLargestCall));
+    if (!::ReadFile(HandleOf(fd_), records.data() + got, piece, &read, &at) || read == 0) break;
+    got += read;
+  }
+  std::fill(records.begin() + static_cast<std::ptrdiff_t>(got), records.end(), '\0');
+  return got == records.size();
+}
+
+bool RecordFile::Write(std::int64_t n, std::string_view record) {
+  if (fd_ < 0 || n < 1) return false;
+  const std::uint64_t offset = static_cast<std::uint64_t>(n - 1) * length_;
+  std::size_t done = 0;
+  const std::size_t size = std::min<std::size_t>(record.size(), static_cast<std::size_t>(length_));
+  while (done < size) {
+    DWORD written = 0;
+    if (!fc::WriteAt(HandleOf(fd_), record.data() + done, static_cast<DWORD>(size - done),
+                     offset + done, &written) ||
+        written == 0)
+      return false;
+    done += written;
+  }
+  return true;
+}
+
+bool RecordFile::Sync() {
+  return fd_ >= 0 && fc::Sync(HandleOf(fd_));
+}
+
+bool OpenTextFile(std::string_view dosName, TextInput& file) {
+  file.pos = 0;
+  return ReadWholeFile(dosName, file.data);
+}
+
+}  // namespace dk

@@ -1,0 +1,97 @@
+// The Windows calls by which the platform layer changes files, each counted through
+// AllowFileChange (fault_injection.h) before it is made, as file_changes.h counts the POSIX
+// ones. A refused write or flush fails with ERROR_DISK_FULL, as on a full disk.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/fault_injection.h"
+#include "platform/windows_support.h"
+
+namespace dk::file_changes {
+
+inline BOOL Refused() {
+  ::SetLastError(ERROR_DISK_FULL);
+  return FALSE;
+}
+
+// Writes at the file pointer (or at the end, for a file opened to append).
+inline BOOL Write(HANDLE file, const void* data, DWORD size, DWORD* written) {
+  if (!AllowFileChange(true)) return Refused();
+  return ::WriteFile(file, data, size, written, nullptr);
+}
+
+inline BOOL WriteAt(HANDLE file, const void* data, DWORD size, std::uint64_t offset,
+                    DWORD* written) {
+  if (!AllowFileChange(true)) return Refused();
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return ::WriteFile(file, data, size, written, &at);
+}
+
+inline BOOL Sync(HANDLE file) {
+  if (!AllowFileChange(true)) return Refused();
+  return ::FlushFileBuffers(file);
+}
+
+// An open that may create or empty the file. Every handle lets others read, write, delete
+// and rename, as POSIX does: the tool renames files that it holds open.
+inline HANDLE OpenToWrite(const std::wstring& path, DWORD access, DWORD disposition,
+                          DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+  AllowFileChange(false);
+  return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, disposition, flags, nullptr);
+}
+
+inline BOOL Unlink(const std::wstring& path) {
+  AllowFileChange(false);
+  return ::DeleteFileW(path.c_str());
+}
+
+// Renames over an existing target; the rename is on disk when it returns.
+inline BOOL Rename(const std::wstring& from, const std::wstring& to) {
+  AllowFileChange(false);
+  return ::MoveFileExW(from.c_str(), to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+// Puts `replacement` in the place of the existing `target`, which keeps its attributes and
+// access rights. When this fails the target still has its name and its old contents.
+inline BOOL Replace(const std::wstring& target, const std::wstring& replacement) {
+  AllowFileChange(false);
+  return ::ReplaceFileW(target.c_str(), replacement.c_str(), nullptr,
+                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+}
+
+inline BOOL Truncate(HANDLE file, std::uint64_t length) {
+  AllowFileChange(false);
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(length);
+  return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+}
+
+inline BOOL MakeDirectory(const std::wstring& path) {
+  AllowFileChange(false);
+  return ::CreateDirectoryW(path.c_str(), nullptr);
+}
+
+inline BOOL SetAttributes(const std::wstring& path, DWORD attributes) {
+  AllowFileChange(false);
+  return ::SetFileAttributesW(path.c_str(), attributes);
+}
+
+// Writes all of `data`, in as many calls as it takes.
+inline bool WriteAll(HANDLE file, const char* data, std::size_t size) {
+  while (size > 0) {
+    DWORD written = 0;
+    const DWORD piece = static_cast<DWORD>(std::min(size, win32::kLargestCall));
+    if (!Write(file, data, piece, &written) || written == 0) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+}  // namespace dk::file_changes

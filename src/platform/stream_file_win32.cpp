@@ -1,0 +1,206 @@
+#include <algorithm>
+
+#include "platform/dos_path.h"
+#include "platform/file_changes_win32.h"
+#include "platform/stream_file.h"
+#include "platform/windows_support.h"
+
+namespace dk {
+
+namespace fc = file_changes;
+using win32::AdoptHandle;
+using win32::CloseDescriptor;
+using win32::HandleOf;
+
+namespace {
+
+// Large enough that a copy costs about what the system's own tools cost.
+constexpr std::size_t kBufferSize = 1 << 20;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool IsRegularFile(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return ::GetFileInformationByHandle(file, &info) &&
+         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool ReadAll(HANDLE file, char* data, std::size_t size) {
+  return win32::ReadUpTo(file, data, size) == static_cast<std::int64_t>(size);
+}
+
+bool ReadAllAt(HANDLE file, char* data, std::size_t size, std::uint64_t offset) {
+  while (size > 0) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD n = 0;
+    const DWORD piece = static_cast<DWORD>(std::min(size, win32::kLargestCall));
+    if (!::ReadFile(file, data, piece, &n, &at) || n == 0) return false;
+    data += n;
+    size -= n;
+    offset += n;
+  }
+  return true;
+}
+
+// Moves the file pointer to the end, for the writes that follow.
+bool SeekToEnd(HANDLE file) {
+  LARGE_INTEGER zero{};
+  return ::SetFilePointerEx(file, zero, nullptr, FILE_END) != 0;
+}
+
+}  // namespace
+
+InputFile::~InputFile() {
+  Close();
+}
+
+bool InputFile::Open(std::string_view dosName) {
+  Close();
+  HANDLE file = ::CreateFileW(win32::HostPath(dosName).c_str(), GENERIC_READ, kShareAll, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  if (!IsRegularFile(file)) {
+    ::CloseHandle(file);
+    return false;
+  }
+  length_ = win32::SizeOf(file);
+  fd_ = AdoptHandle(file);
+  return fd_ >= 0;
+}
+
+void InputFile::Close() {
+  CloseDescriptor(fd_);
+  fd_ = -1;
+  length_ = 0;
+}
+
+bool InputFile::Read(std::string& block, std::size_t size) {
+  block.resize(size);
+  return fd_ >= 0 && ReadAll(HandleOf(fd_), block.data(), size);
+}
+
+OutputFile::~OutputFile() {
+  Close();
+}
+
+// `flags` is 0 to empty the file and 1 to append to it.
+bool OutputFile::Open(std::string_view dosName, int flags) {
+  Close();
+  host_ = ToHostPath(dosName);
+  const bool append = flags != 0;
+  HANDLE file = fc::OpenToWrite(win32::Widen(host_), GENERIC_READ | GENERIC_WRITE,
+                                append ? OPEN_ALWAYS : CREATE_ALWAYS);
+  created_ = file != INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_ALREADY_EXISTS;
+  if (file == INVALID_HANDLE_VALUE || !IsRegularFile(file) || (append && !SeekToEnd(file))) {
+    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    return false;
+  }
+  startLength_ = win32::SizeOf(file);
+  fd_ = AdoptHandle(file);
+  ok_ = fd_ >= 0;
+  return ok_;
+}
+
+bool OutputFile::Create(std::string_view dosName) {
+  return Open(dosName, 0);
+}
+
+bool OutputFile::OpenForAppend(std::string_view dosName) {
+  return Open(dosName, 1);
+}
+
+bool OutputFile::Flush() {
+  if (!buffer_.empty()) {
+    ok_ = ok_ && fc::WriteAll(HandleOf(fd_), buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+  return ok_;
+}
+
+bool OutputFile::Write(std::string_view bytes) {
+  if (fd_ < 0 || !ok_) return false;
+  if (buffer_.size() + bytes.size() > kBufferSize) Flush();
+  if (bytes.size() >= kBufferSize) {
+    ok_ = ok_ && fc::WriteAll(HandleOf(fd_), bytes.data(), bytes.size());
+  } else {
+    buffer_.append(bytes);
+  }
+  return ok_;
+}
+
+bool OutputFile::Finish(bool sync) {
+  if (fd_ < 0) return false;
+  Flush();
+  if (sync) ok_ = ok_ && fc::Sync(HandleOf(fd_));
+  CloseDescriptor(fd_);
+  fd_ = -1;
+  return ok_;
+}
+
+bool OutputFile::CutBack() {
+  Close();
+  if (host_.empty()) return false;
+  const std::wstring host = win32::Widen(host_);
+  if (created_) return fc::Unlink(host) != 0;
+  HANDLE file = fc::OpenToWrite(host, GENERIC_WRITE, OPEN_EXISTING);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool cut = fc::Truncate(file, startLength_) != 0;
+  return ::CloseHandle(file) != 0 && cut;
+}
+
+void OutputFile::Close() {
+  CloseDescriptor(fd_);
+  fd_ = -1;
+  ok_ = false;
+  buffer_.clear();
+}
+
+ScratchFile::~ScratchFile() {
+  CloseDescriptor(fd_);
+}
+
+bool ScratchFile::Create() {
+  CloseDescriptor(fd_);
+  fd_ = -1;
+  // The system deletes the file when its handle closes, also when the process dies.
+  static unsigned serial = 0;
+  const std::wstring name = L".\\dkscratch" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(++serial) + L".tmp";
+  fd_ = AdoptHandle(fc::OpenToWrite(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE));
+  if (fd_ < 0) return false;
+  ok_ = true;
+  buffer_.clear();
+  return true;
+}
+
+bool ScratchFile::Flush() {
+  if (!buffer_.empty()) {
+    ok_ = ok_ && SeekToEnd(HandleOf(fd_)) &&
+          fc::WriteAll(HandleOf(fd_), buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+  return ok_;
+}
+
+bool ScratchFile::Append(std::string_view bytes) {
+  if (fd_ < 0 || !ok_) return false;
+  buffer_.append(bytes);
+  if (buffer_.size() >= kBufferSize) Flush();
+  return ok_;
+}
+
+bool ScratchFile::ReadAt(std::uint64_t offset, char* data, std::size_t size) {
+  return fd_ >= 0 && Flush() && ReadAllAt(HandleOf(fd_), data, size, offset);
+}
+
+void CopyFileMode(std::string_view from, std::string_view to) {
+  const DWORD attributes = ::GetFileAttributesW(win32::HostPath(from).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  fc::SetAttributes(win32::HostPath(to), attributes & FILE_ATTRIBUTE_READONLY
+                                             ? FILE_ATTRIBUTE_READONLY
+                                             : FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace dk
