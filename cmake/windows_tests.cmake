@@ -9,20 +9,32 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(${DK_GTEST_SOURCE} googletest EXCLUDE_FROM_ALL)
 
+# Tests of the POSIX files, and tests that need fork, posix_spawn, rlimits, iconv or tmux.
 set(DK_POSIX_ONLY_TESTS
   e2e/
+  db/database_test
+  demo_gen/make_demo_test
+  platform/cp437_test
   platform/dos_path_test
+  platform/key_decoder_test
   platform/key_reader_test
   platform/stderr_hold_test
   platform/terminal_console_test
+  platform/terminal_colors_test
+  platform/terminal_glyphs_test
   platform/terminal_signals_test
   platform/working_files_test
+  reliability/crash_safety_test
+  reliability/full_disk_test
   reliability/signals_test
+  tools/append_file_test
+  tools/sort_file_test
+  ui/codecs_test
 )
 foreach(name ${DK_POSIX_ONLY_TESTS})
   list(FILTER DK_TEST_SOURCES EXCLUDE REGEX "/tests/${name}")
 endforeach()
-list(FILTER DK_TEST_SOURCES EXCLUDE REGEX "/tests/support/tmux_session\\\\.cpp$")
+list(FILTER DK_TEST_SOURCES EXCLUDE REGEX "/tests/support/tmux_session\\.cpp$")
 
 add_executable(dk_tests ${DK_TEST_SOURCES})
 target_include_directories(dk_tests PRIVATE tests)

@@ -62,12 +62,22 @@ std::wstring TempNameBeside(const std::wstring& target, const wchar_t* tag) {
               L"." + BaseOf(target) + tag + std::to_wstring(::GetCurrentProcessId()) + L".tmp");
 }
 
+// A rename over an existing file. A directory in the target's place stays, as on POSIX
+// (Wine would otherwise put the file in its place).
+bool RenameOverFile(const std::wstring& from, const std::wstring& to) {
+  const DWORD attributes = ::GetFileAttributesW(to.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && IsDirectoryAttribute(attributes)) return false;
+  return fc::Rename(from, to) != 0;
+}
+
 // Puts `temp` in the place of `target`: ReplaceFileW keeps the attributes and access rights
 // of an existing target; a new target, or a system without ReplaceFileW, gets the rename.
 bool MoveIntoPlace(const std::wstring& temp, const std::wstring& target) {
-  const bool targetExists = ::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  const bool targetExists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (targetExists && IsDirectoryAttribute(attributes)) return false;
   if (targetExists && fc::Replace(target, temp)) return true;
-  return fc::Rename(temp, target) != 0;
+  return RenameOverFile(temp, target);
 }
 
 bool ReadStart(std::string_view dosName, std::uint64_t limit, std::string& bytes,
@@ -129,7 +139,7 @@ std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::
 }
 
 bool RenameFile(std::string_view from, std::string_view to) {
-  return fc::Rename(HostPath(from), HostPath(to)) != 0;
+  return RenameOverFile(HostPath(from), HostPath(to));
 }
 
 bool CreateDirectory(std::string_view dosName) {
@@ -251,7 +261,7 @@ bool CopyFile(std::string_view from, std::string_view to, bool sync) {
     ok = ::CloseHandle(out) != 0 && ok;
   }
   ::CloseHandle(in);
-  if (ok && fc::Rename(temp, target)) return true;
+  if (ok && RenameOverFile(temp, target)) return true;
   if (out != INVALID_HANDLE_VALUE) fc::Unlink(temp);
   return false;
 }

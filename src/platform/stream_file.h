@@ -64,8 +64,8 @@ class OutputFile {
   std::string buffer_;
 };
 
-// A file without a name in the current directory, for data too large for memory. It is
-// gone when closed, even when the program dies.
+// A file for data too large for memory, gone when closed, even when the program dies: on
+// POSIX without a name in the current directory, on Windows in the temporary directory.
 class ScratchFile {
  public:
   ScratchFile() = default;

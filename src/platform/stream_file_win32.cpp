@@ -163,9 +163,15 @@ ScratchFile::~ScratchFile() {
 bool ScratchFile::Create() {
   CloseDescriptor(fd_);
   fd_ = -1;
-  // The system deletes the file when its handle closes, also when the process dies.
+  // Windows keeps the name of an open file, so the file lies in the system's temporary
+  // directory, not in the current one; the system deletes it when its handle closes, also
+  // when the process dies.
+  wchar_t directory[MAX_PATH + 1];
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, directory);
+  if (length == 0 || length > MAX_PATH) return false;
   static unsigned serial = 0;
-  const std::wstring name = L".\\dkscratch" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+  const std::wstring name = std::wstring(directory, length) + L"dkscratch" +
+                            std::to_wstring(::GetCurrentProcessId()) + L"-" +
                             std::to_wstring(++serial) + L".tmp";
   fd_ = AdoptHandle(fc::OpenToWrite(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW,
                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE));

@@ -49,13 +49,29 @@ struct EditorTest : ::testing::Test {
     dir.Write("MBX/INIT.QDV", "SYSOPCALL qa1abc\r\nMYCALL qb0xyz\r\n");
     dir.Write("MBX/trace/syslog.qdv", "log\r\n");
   }
-  std::string InitFile() const { return dir.path() + "/MBX/INIT.QDV"; }
-  std::string LogFile() const { return dir.path() + "/MBX/trace/syslog.qdv"; }
+#ifdef _WIN32
+  // Windows matches names without regard to case itself: the host path keeps the DOS name.
+  std::string InitFile() const {
+    return dir.path() + "\\MBX\\INIT.QDV";
+  }
+  std::string LogFile() const {
+    return dir.path() + "\\MBX\\TRACE\\SYSLOG.QDV";
+  }
+#else
+  std::string InitFile() const {
+    return dir.path() + "/MBX/INIT.QDV";
+  }
+  std::string LogFile() const {
+    return dir.path() + "/MBX/trace/syslog.qdv";
+  }
+#endif
   void ChooseMainItem(int from, int item) {
     for (int i = from; i < item; ++i) console.PressScan(kScanDown);
     console.Press(kEnter);
   }
-  std::string Row(int row) const { return console.screen().RowText(row); }
+  std::string Row(int row) const {
+    return console.screen().RowText(row);
+  }
 };
 
 TEST_F(EditorTest, Items7And8StartTheEditorOnTheMailboxFiles) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -111,7 +113,11 @@ TEST(WriteToolConfig, ReplacesTheFileUnderItsExistingSpelling) {
   dir.Write("dpkr.cfg", "EDITOR old\r\nand much more than the new file holds\r\n");
   ASSERT_TRUE(WriteToolConfig(Settings("A\\", "vi", 2, 1)));
   EXPECT_EQ(dir.Read("dpkr.cfg"), "QDVPATH A\\\r\nEDITOR  vi\r\nDOS     2 \r\nSAVE    1 \r\n");
-  EXPECT_FALSE(dir.Exists("DPKR.CFG"));
+  // One file, still spelled as before (a file system without case sees DPKR.CFG as well).
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"dpkr.cfg"});
 }
 
 TEST(WriteToolConfig, SavedSettingsReadBackTheSame) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/process.h"
 #include "support/temp_dir.h"
@@ -41,13 +42,52 @@ std::string CallOf(const std::string& record) {
   return record.substr(0, record.find('\0') < 7 ? record.find('\0') : 7);
 }
 
-TEST(WindowsBuildUnderWine, MainScreenUserBrowserSaveAndExit) {
-  const char* build = std::getenv("DK_WINDOWS_BUILD");
-  if (build == nullptr || *build == '\0')
-    GTEST_SKIP() << "DK_WINDOWS_BUILD does not name the Windows build (scripts/test sets it)";
-  const std::string wine = FindProgram("wine");
-  if (!TmuxSession::Available() || wine.empty()) GTEST_SKIP() << "needs tmux and wine";
-  const std::string exe = std::string(build) + "/depotkeeper.exe";
+class WindowsBuildUnderWine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* build = std::getenv("DK_WINDOWS_BUILD");
+    if (build == nullptr || *build == '\0')
+      GTEST_SKIP() << "DK_WINDOWS_BUILD does not name the Windows build (scripts/test sets it)";
+    wine_ = FindProgram("wine");
+    if (!TmuxSession::Available() || wine_.empty()) GTEST_SKIP() << "needs tmux and wine";
+    build_ = build;
+  }
+
+  // Starts a program of the Windows build under Wine in tmux.
+  bool StartUnderWine(TmuxSession& tmux, const std::string& dir,
+                      const std::vector<std::string>& argv,
+                      const std::vector<std::string>& env = {}) {
+    std::vector<std::string> program = {wine_};
+    program.insert(program.end(), argv.begin(), argv.end());
+    tmux.SetProgram(program);
+    std::vector<std::string> all = {"WINEPREFIX=" + build_ + "/wineprefix", "WINEDEBUG=-all"};
+    all.insert(all.end(), env.begin(), env.end());
+    return tmux.Start(dir, all);
+  }
+
+  std::string Dump(TmuxSession& tmux) {
+    std::string text;
+    for (const std::string& row : tmux.Screen()) text += row + "\n";
+    return text;
+  }
+
+  std::string wine_;
+  std::string build_;
+};
+
+// The tests of the Windows console need a console, which Wine gives only in a terminal.
+TEST_F(WindowsBuildUnderWine, ConsoleTestsPassInATerminal) {
+  TempDir dir;
+  TmuxSession tmux;
+  ASSERT_TRUE(StartUnderWine(tmux, dir.path(),
+                             {build_ + "/dk_tests.exe", "--gtest_filter=WindowsConsoleTest.*"},
+                             {"DK_NEED_CONSOLE=1"}))
+      << tmux.lastOutput();
+  EXPECT_EQ(tmux.WaitForExit(kFirstScreenMs), 0) << Dump(tmux);
+}
+
+TEST_F(WindowsBuildUnderWine, MainScreenUserBrowserSaveAndExit) {
+  const std::string exe = build_ + "/depotkeeper.exe";
   ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
 
   TempDir dir;
@@ -63,10 +103,7 @@ TEST(WindowsBuildUnderWine, MainScreenUserBrowserSaveAndExit) {
   ASSERT_FALSE(CallOf(target).empty());
 
   TmuxSession tmux;
-  tmux.SetProgram({wine, exe});
-  ASSERT_TRUE(
-      tmux.Start(demo, {"WINEPREFIX=" + std::string(build) + "/wineprefix", "WINEDEBUG=-all"}))
-      << tmux.lastOutput();
+  ASSERT_TRUE(StartUnderWine(tmux, demo, {exe})) << tmux.lastOutput();
   ASSERT_TRUE(tmux.WaitFor("Exit", kFirstScreenMs));
 
   // The main screen as on a terminal: title, key values, the menu with its colours.

@@ -1,9 +1,8 @@
 #include "support/temp_dir.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -11,10 +10,23 @@ namespace dk::testing {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A new directory of a random name below the system's temporary directory.
+std::string MakeUniqueDirectory() {
+  static std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path path = fs::temp_directory_path() / ("dktest-" + std::to_string(random()));
+    std::error_code ec;
+    if (fs::create_directory(path, ec)) return path.string();
+  }
+  throw std::runtime_error("no temporary directory could be made");
+}
+
+}  // namespace
+
 TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "dktest-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  path_ = MakeUniqueDirectory();
   previousDir_ = fs::current_path().string();
   fs::current_path(path_);
 }
