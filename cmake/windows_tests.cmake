@@ -50,3 +50,10 @@ target_compile_definitions(dk_tests PRIVATE DK_BINARY_DIR="${CMAKE_BINARY_DIR}"
 add_test(NAME dk_tests COMMAND dk_tests)
 set_tests_properties(dk_tests PROPERTIES ENVIRONMENT
   "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all")
+
+# The program the tests of the program start run: it writes back the arguments it got.
+add_executable(argument_echo tests/platform/argument_echo_win32.cpp)
+target_link_options(argument_echo PRIVATE -municode)
+add_dependencies(dk_tests argument_echo)
+target_compile_definitions(dk_tests PRIVATE
+  DK_ARGUMENT_ECHO="$<TARGET_FILE:argument_echo>")

@@ -70,14 +70,27 @@ bool RenameOverFile(const std::wstring& from, const std::wstring& to) {
   return fc::Rename(from, to) != 0;
 }
 
+// The path with its last component spelled as in the directory, so that a replaced file
+// keeps its name as the sysop or the mailbox wrote it ("dpkr.cfg" stays "dpkr.cfg").
+std::wstring AsSpelledOnDisk(const std::wstring& path) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = ::FindFirstFileW(path.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return path;
+  ::FindClose(find);
+  const auto cut = path.find_last_of(L"\\/:");
+  return (cut == std::wstring::npos ? L"" : path.substr(0, cut + 1)) + found.cFileName;
+}
+
 // Puts `temp` in the place of `target`: ReplaceFileW keeps the attributes and access rights
 // of an existing target; a new target, or a system without ReplaceFileW, gets the rename.
 bool MoveIntoPlace(const std::wstring& temp, const std::wstring& target) {
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   const bool targetExists = attributes != INVALID_FILE_ATTRIBUTES;
   if (targetExists && IsDirectoryAttribute(attributes)) return false;
-  if (targetExists && fc::Replace(target, temp)) return true;
-  return RenameOverFile(temp, target);
+  const std::wstring spelled = targetExists ? AsSpelledOnDisk(target) : target;
+  // Wine's ReplaceFileW takes only absolute names.
+  if (targetExists && fc::Replace(win32::FullPath(spelled), win32::FullPath(temp))) return true;
+  return RenameOverFile(temp, spelled);
 }
 
 bool ReadStart(std::string_view dosName, std::uint64_t limit, std::string& bytes,

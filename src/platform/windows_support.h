@@ -21,6 +21,10 @@ std::string Narrow(std::wstring_view wide);
 // The wide host path of a DOS name (ToHostPath).
 std::wstring HostPath(std::string_view dosName);
 
+// The absolute form of a host path (relative to the current directory); the path itself
+// when it cannot be made.
+std::wstring FullPath(const std::wstring& path);
+
 // A CRT file descriptor stands for a Win32 handle in the classes shared with the POSIX
 // files, which keep an int.
 int AdoptHandle(HANDLE handle);

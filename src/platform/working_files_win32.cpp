@@ -19,14 +19,7 @@ bool cleanupAdded = false;
 
 // Absolute, so that a change of the current directory cannot send the deletion elsewhere.
 std::wstring AbsoluteHostPath(std::string_view dosName) {
-  const std::wstring host = win32::HostPath(dosName);
-  const DWORD size = ::GetFullPathNameW(host.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return host;
-  std::wstring full(size, L'\0');
-  const DWORD n = ::GetFullPathNameW(host.c_str(), size, full.data(), nullptr);
-  if (n == 0 || n >= size) return host;
-  full.resize(n);
-  return full;
+  return win32::FullPath(win32::HostPath(dosName));
 }
 
 bool SamePath(const std::wstring& a, const std::wstring& b) {

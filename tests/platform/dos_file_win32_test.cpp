@@ -1,0 +1,116 @@
+// The Windows file code where it differs from POSIX: renaming an open file, a directory in
+// a file's place, the scratch file, and the change counter of the fault tests.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/dos_file.h"
+#include "platform/fault_injection.h"
+#include "platform/stream_file.h"
+#include "support/temp_dir.h"
+
+namespace dk {
+namespace {
+
+using testing::TempDir;
+
+bool NoTemporaryFilesIn(const std::string& directory) {
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    if (entry.path().extension() == ".tmp") return false;
+  return true;
+}
+
+struct FaultReset {
+  FaultReset() { ResetFileChanges(); }
+  ~FaultReset() { ResetFileChanges(); }
+};
+
+TEST(ReplaceOnWindows, RenamesTheOpenWorkingCopyOverTheFile) {
+  TempDir dir;
+  dir.Write("users.qdv", "old");
+  dir.Write("2users.qdv", "copy");
+  RecordFile copy;
+  ASSERT_TRUE(copy.Open("2USERS.QDV", 2));
+  ASSERT_TRUE(RenameFile("2users.qdv", "users.qdv"));
+  EXPECT_EQ(dir.Read("users.qdv"), "copy");
+  EXPECT_FALSE(dir.Exists("2users.qdv"));
+}
+
+TEST(ReplaceOnWindows, ADirectoryInTheFilesPlaceStays) {
+  TempDir dir;
+  dir.Write("LIST.QDV/inside", "x");
+  dir.Write("other", "y");
+  EXPECT_FALSE(ReplaceFile("LIST.QDV", "rows"));
+  EXPECT_FALSE(RenameFile("other", "LIST.QDV"));
+  EXPECT_FALSE(CopyFile("other", "LIST.QDV", false));
+  EXPECT_EQ(dir.Read("LIST.QDV/inside"), "x");
+  EXPECT_EQ(dir.Read("other"), "y");
+  EXPECT_TRUE(NoTemporaryFilesIn(dir.path()));
+}
+
+TEST(FileChangesOnWindows, AFullDiskLeavesTheOldFileAndNoTemporaryOne) {
+  FaultReset reset;
+  TempDir dir;
+  dir.Write("users.qdv", "old contents");
+  ResetFileChanges();
+  ASSERT_TRUE(ReplaceFile("users.qdv", "new"));
+  // Created, written, flushed, put in place.
+  const std::int64_t changes = FileChangesCounted();
+  EXPECT_EQ(changes, 4);
+  for (std::int64_t failing = 1; failing <= changes; ++failing) {
+    dir.Write("users.qdv", "old contents");
+    ResetFileChanges();
+    FailWritesFromFileChange(failing);
+    const bool replaced = ReplaceFile("users.qdv", "new");
+    const std::string now = dir.Read("users.qdv");
+    EXPECT_EQ(now, replaced ? "new" : "old contents") << "failing from change " << failing;
+    EXPECT_TRUE(NoTemporaryFilesIn(dir.path())) << "failing from change " << failing;
+  }
+}
+
+TEST(FileChangesOnWindows, AnAppendThatFailsLeavesTheFileAsItWas) {
+  FaultReset reset;
+  TempDir dir;
+  dir.Write("bids2.qdv", "0123456789");
+  ResetFileChanges();
+  FailWritesFromFileChange(1);
+  EXPECT_FALSE(AppendToFile("BIDS2.QDV", "more"));
+  EXPECT_EQ(dir.Read("bids2.qdv"), "0123456789");
+  EXPECT_FALSE(AppendToFile("NEW.QDV", "more"));
+  EXPECT_FALSE(dir.Exists("NEW.QDV"));
+  ResetFileChanges();
+  EXPECT_TRUE(AppendToFile("BIDS2.QDV", "more"));
+  EXPECT_EQ(dir.Read("bids2.qdv"), "0123456789more");
+}
+
+TEST(FileChangesOnWindows, ACutBackAppendGoesBackToItsLength) {
+  FaultReset reset;
+  TempDir dir;
+  dir.Write("target.qdv", "keep");
+  OutputFile out;
+  ASSERT_TRUE(out.OpenForAppend("TARGET.QDV"));
+  ASSERT_TRUE(out.Write("added"));
+  ASSERT_TRUE(out.Finish(true));
+  EXPECT_EQ(dir.Read("target.qdv"), "keepadded");
+  EXPECT_TRUE(out.CutBack());
+  EXPECT_EQ(dir.Read("target.qdv"), "keep");
+}
+
+TEST(ScratchFileOnWindows, LeavesNothingInTheCurrentDirectory) {
+  TempDir dir;
+  ScratchFile scratch;
+  ASSERT_TRUE(scratch.Create());
+  ASSERT_TRUE(scratch.Append(std::string(2 << 20, 'a')));  // past the buffer: on disk
+  ASSERT_TRUE(scratch.Append("tail"));
+  char back[4];
+  ASSERT_TRUE(scratch.ReadAt(2 << 20, back, 4));
+  EXPECT_EQ(std::string(back, 4), "tail");
+  ASSERT_TRUE(scratch.Append("more"));
+  ASSERT_TRUE(scratch.ReadAt((2 << 20) + 4, back, 4));
+  EXPECT_EQ(std::string(back, 4), "more");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+}  // namespace
+}  // namespace dk

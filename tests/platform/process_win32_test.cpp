@@ -1,0 +1,79 @@
+// Starting programs on Windows: the search for the program and the command line that keeps
+// every argument whole.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+#include "platform/virtual_console.h"
+#include "support/temp_dir.h"
+
+namespace dk {
+namespace {
+
+using testing::TempDir;
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(FindProgramOnWindows, SearchesWithoutRegardToCaseAndAddsExe) {
+  EXPECT_TRUE(EndsWith(Lower(FindProgram("notepad")), "\\notepad.exe")) << FindProgram("notepad");
+  EXPECT_TRUE(EndsWith(Lower(FindProgram("NOTEPAD")), "\\notepad.exe"));
+  EXPECT_TRUE(EndsWith(Lower(FindProgram("Notepad.EXE")), "\\notepad.exe"));
+  const std::string full = FindProgram("notepad");
+  EXPECT_EQ(FindProgram(full), full);
+  EXPECT_EQ(FindProgram(full.substr(0, full.size() - 4)), full.substr(0, full.size() - 4) + ".exe");
+  EXPECT_EQ(FindProgram("no-such-editor-here"), "");
+  EXPECT_EQ(FindProgram("C:\\no\\such\\editor"), "");
+  EXPECT_EQ(FindProgram(""), "");
+}
+
+TEST(SystemProgramRunnerOnWindows, EveryArgumentArrivesWhole) {
+  TempDir dir;
+  VirtualConsole console;
+  SystemProgramRunner runner(console);
+  const std::vector<std::string> arguments = {dir.path() + "\\My Board\\mail 1.txt",
+                                              "",
+                                              "\"",
+                                              "quote\"inside",
+                                              "ends in backslash\\",
+                                              "back\\\\\"slashes\\\\",
+                                              "  blanks  ",
+                                              "tab\there",
+                                              "ümlaut ß"};
+  std::vector<std::string> argv = {DK_ARGUMENT_ECHO, dir.path() + "\\echo.out"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  ASSERT_TRUE(runner.Run(argv));
+  EXPECT_EQ(console.releases(), 1);
+
+  std::vector<std::string> received;
+  std::string current;
+  for (char c : dir.Read("echo.out")) {
+    if (c == '\0') {
+      received.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  EXPECT_EQ(received, arguments);
+}
+
+TEST(SystemProgramRunnerOnWindows, AProgramThatIsNotThereIsNotStarted) {
+  VirtualConsole console;
+  SystemProgramRunner runner(console);
+  EXPECT_FALSE(runner.Run({"no-such-editor-here", "C:\\BOX\\INIT.QDV"}));
+  EXPECT_FALSE(runner.Run({}));
+  EXPECT_EQ(console.releases(), 0);
+}
+
+}  // namespace
+}  // namespace dk
