@@ -26,7 +26,8 @@ constexpr WORD kGreyOnBlack = 0x07;
 // stands for SIGINT, the closing of the window for SIGHUP.
 constexpr int kBreakSignal = 2;
 constexpr int kCloseSignal = 1;
-// A busy program that does not read a key within this time is ended by the handler.
+// When the window closes, a program that does not read a key within this time is ended by
+// the handler.
 constexpr DWORD kOrderlyEndMs = 1000;
 
 // What the control handler, which runs on a thread of its own, needs.
@@ -53,7 +54,10 @@ BOOL WINAPI OnControl(DWORD type) {
   int none = 0;
   stopSignal.compare_exchange_strong(none, signal);
   ::SetEvent(wakeEvent);
-  // The program ends in order at its next key read, and its end ends this thread too.
+  // The program ends in order at its next key check. After Ctrl-Break it goes on until
+  // then; when the window closes, the system ends the process as soon as this returns, so
+  // the program gets its time here, and its end ends this thread too.
+  if (isBreak) return TRUE;
   ::Sleep(kOrderlyEndMs);
   RestoreInAHurry();
   DeleteWorkingFiles();

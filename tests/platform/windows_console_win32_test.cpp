@@ -140,5 +140,22 @@ TEST_F(WindowsConsoleTest, ReleasedForAnotherProgramAndTakenBack) {
   console.Stop();
 }
 
+TEST_F(WindowsConsoleTest, CtrlBreakEndsTheToolInOrder) {
+  WindowsConsole console;
+  ASSERT_TRUE(console.Start());
+  // Wine 8 cannot send control events to a console in a terminal; Windows can.
+  if (!::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0)) GTEST_SKIP() << "no control events";
+  try {
+    console.WaitKey();
+    ADD_FAILURE() << "WaitKey returned after Ctrl-Break";
+  } catch (const TerminalGone& gone) {
+    EXPECT_EQ(gone.signal, 2);  // main() makes it exit status 130
+  }
+  // Every later read says the same.
+  EXPECT_THROW(console.PollKey(), TerminalGone);
+  console.Stop();
+  EXPECT_EQ(ActiveText(0, 6), L"BEFORE");
+}
+
 }  // namespace
 }  // namespace dk
