@@ -27,6 +27,7 @@ set(DK_POSIX_ONLY_TESTS
   reliability/crash_safety_test
   reliability/full_disk_test
   reliability/signals_test
+  tools/append_dialog_test
   tools/append_file_test
   tools/sort_file_test
   ui/codecs_test

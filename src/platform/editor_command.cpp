@@ -41,6 +41,8 @@ std::string EnvironmentValue(const char* name) {
 bool RunEditor(ProgramRunner& runner, const std::string& editorCommand,
                const std::string& dosFileName) {
   if (TryEditor(runner, editorCommand, dosFileName)) return true;
+  for (const std::string& standIn : StandInEditors(editorCommand))
+    if (TryEditor(runner, standIn, dosFileName)) return true;
   for (const char* variable : {"VISUAL", "EDITOR"})
     if (TryEditor(runner, EnvironmentValue(variable), dosFileName)) return true;
   return false;

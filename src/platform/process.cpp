@@ -63,6 +63,10 @@ std::string FindProgram(const std::string& name) {
   return "";
 }
 
+std::vector<std::string> StandInEditors(const std::string&) {
+  return {};
+}
+
 bool SystemProgramRunner::Run(const std::vector<std::string>& argv) {
   if (argv.empty()) return false;
   std::string program = FindProgram(argv[0]);

@@ -37,9 +37,14 @@ std::string FindProgram(const std::string& name);
 std::vector<std::string> EditorArguments(const std::string& editorCommand,
                                          const std::string& dosFileName);
 
+// The editors tried in place of the editor command when it cannot be started, before VISUAL
+// and EDITOR: on Windows "notepad" for the DOS editor EDIT, which 64-bit Windows lacks; none
+// on POSIX hosts.
+std::vector<std::string> StandInEditors(const std::string& editorCommand);
+
 // Starts the editor command on a file (a DOS name) and waits until it ends. When that
-// program cannot be started, the programs named by VISUAL and then EDITOR are tried. False
-// when none could be started; the editor's own outcome does not count.
+// program cannot be started, its stand-ins and then the programs named by VISUAL and EDITOR
+// are tried. False when none could be started; the editor's own outcome does not count.
 [[nodiscard]] bool RunEditor(ProgramRunner& runner, const std::string& editorCommand,
                              const std::string& dosFileName);
 

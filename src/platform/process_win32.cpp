@@ -35,6 +35,15 @@ std::string FindProgram(const std::string& name) {
   return win32::Narrow(SearchProgram(wide));
 }
 
+std::vector<std::string> StandInEditors(const std::string& editorCommand) {
+  const std::size_t start = editorCommand.find_first_not_of(' ');
+  if (start == std::string::npos) return {};
+  const std::size_t end = editorCommand.find(' ', start);
+  const std::string program = editorCommand.substr(start, end - start);
+  if (EqualNoCase(program, "EDIT")) return {"notepad"};
+  return {};
+}
+
 bool SystemProgramRunner::Run(const std::vector<std::string>& argv) {
   if (argv.empty()) return false;
   const std::string program = FindProgram(argv[0]);

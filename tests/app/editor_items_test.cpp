@@ -65,6 +65,13 @@ struct EditorTest : ::testing::Test {
     return dir.path() + "/MBX/trace/syslog.qdv";
   }
 #endif
+  // The calls after a failed EDIT: on Windows notepad is tried before the variables.
+  std::vector<Argv> WithStandIn(std::vector<Argv> calls) const {
+#ifdef _WIN32
+    calls.insert(calls.begin() + 1, Argv{"notepad", calls.front().back()});
+#endif
+    return calls;
+  }
   void ChooseMainItem(int from, int item) {
     for (int i = from; i < item; ++i) console.PressScan(kScanDown);
     console.Press(kEnter);
@@ -98,42 +105,62 @@ TEST_F(EditorTest, TheInitFileIsNotReadAgainAfterEditing) {
   EXPECT_EQ(app.mainMenuChoice, 7);
 }
 
+TEST_F(EditorTest, EditFallsBackToNotepadOnWindowsOnly) {
+  runner.missing = {"edit"};
+  ScopedEnv v{"VISUAL", "myvisual"};
+  app.config.editorCommand = "edit";
+  app.config.mailboxPath = "C:\\MBX\\";
+  EditMailboxFile(app, 7);
+#ifdef _WIN32
+  EXPECT_EQ(runner.calls, (std::vector<Argv>{{"edit", InitFile()}, {"notepad", InitFile()}}));
+#else
+  EXPECT_EQ(runner.calls, (std::vector<Argv>{{"edit", InitFile()}, {"myvisual", InitFile()}}));
+#endif
+
+  // Another editor that cannot be started has no stand-in.
+  runner.calls.clear();
+  runner.missing = {"EDITOR.EXE"};
+  app.config.editorCommand = "EDITOR.EXE";
+  EditMailboxFile(app, 7);
+  EXPECT_EQ(runner.calls,
+            (std::vector<Argv>{{"EDITOR.EXE", InitFile()}, {"myvisual", InitFile()}}));
+}
+
 TEST_F(EditorTest, FallsBackToVisualThenEditor) {
-  runner.missing = {"EDIT"};
+  runner.missing = {"EDIT", "notepad"};
   ScopedEnv v{"VISUAL", "myvisual -f"};
   ScopedEnv e{"EDITOR", "myeditor"};
   app.config.editorCommand = "EDIT";
   app.config.mailboxPath = "C:\\MBX\\";
   EditMailboxFile(app, 7);
-  EXPECT_EQ(runner.calls,
-            (std::vector<Argv>{{"EDIT", InitFile()}, {"myvisual", "-f", InitFile()}}));
+  EXPECT_EQ(runner.calls, WithStandIn({{"EDIT", InitFile()}, {"myvisual", "-f", InitFile()}}));
   EXPECT_EQ(app.footerNotice, "");
 
   runner.calls.clear();
-  runner.missing = {"EDIT", "myvisual"};
+  runner.missing = {"EDIT", "notepad", "myvisual"};
   EditMailboxFile(app, 8);
-  EXPECT_EQ(runner.calls,
-            (std::vector<Argv>{
-                {"EDIT", LogFile()}, {"myvisual", "-f", LogFile()}, {"myeditor", LogFile()}}));
+  EXPECT_EQ(
+      runner.calls,
+      WithStandIn({{"EDIT", LogFile()}, {"myvisual", "-f", LogFile()}, {"myeditor", LogFile()}}));
   EXPECT_EQ(app.footerNotice, "");
 }
 
 TEST_F(EditorTest, UnsetOrEmptyVariablesAreSkipped) {
-  runner.missing = {"EDIT"};
+  runner.missing = {"EDIT", "notepad"};
   ScopedEnv v{"VISUAL", ""};
   ScopedEnv e{"EDITOR", "myeditor"};
   app.config.editorCommand = "EDIT";
   app.config.mailboxPath = "C:\\MBX\\";
   EditMailboxFile(app, 7);
-  EXPECT_EQ(runner.calls, (std::vector<Argv>{{"EDIT", InitFile()}, {"myeditor", InitFile()}}));
+  EXPECT_EQ(runner.calls, WithStandIn({{"EDIT", InitFile()}, {"myeditor", InitFile()}}));
 }
 
 TEST_F(EditorTest, NoEditorAtAllIsShownInTheMainScreensFooter) {
-  runner.missing = {"EDIT", "myeditor"};
+  runner.missing = {"EDIT", "notepad", "myeditor"};
   ScopedEnv e{"EDITOR", "myeditor"};
   ChooseMainItem(1, 7);
   EXPECT_THROW(RunProgram(app), ScriptUsedUp);
-  EXPECT_EQ(runner.calls.size(), 2u);
+  EXPECT_EQ(runner.calls, WithStandIn({{"EDIT", InitFile()}, {"myeditor", InitFile()}}));
   const std::string notice(EditorNotStartedText());
   EXPECT_EQ(console.screen().Text(22, 1, static_cast<int>(notice.size())), notice);
   EXPECT_EQ(console.screen().At(22, 1).bg, kBlue);
