@@ -223,14 +223,19 @@ void WindowsConsole::ReclaimTerminal() {
 }
 
 void WindowsConsole::ApplyWindowSize() {
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (::GetConsoleScreenBufferInfo(buffer_, &info)) {
-    windowLeft_ = info.srWindow.Left;
-    windowTop_ = info.srWindow.Top;
-    windowCols_ = info.srWindow.Right - info.srWindow.Left + 1;
-    windowRows_ = info.srWindow.Bottom - info.srWindow.Top + 1;
-  }
   redrawAll_ = true;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!::GetConsoleScreenBufferInfo(buffer_, &info)) return;
+  // The tool's buffer is as large as the window, so there is nothing to scroll to.
+  const SHORT cols = info.srWindow.Right - info.srWindow.Left + 1;
+  const SHORT rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  if ((info.dwSize.X != cols || info.dwSize.Y != rows) &&
+      ::SetConsoleScreenBufferSize(buffer_, COORD{cols, rows}))
+    ::GetConsoleScreenBufferInfo(buffer_, &info);
+  windowLeft_ = info.srWindow.Left;
+  windowTop_ = info.srWindow.Top;
+  windowCols_ = info.srWindow.Right - info.srWindow.Left + 1;
+  windowRows_ = info.srWindow.Bottom - info.srWindow.Top + 1;
 }
 
 void WindowsConsole::Render() {
