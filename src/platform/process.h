@@ -16,7 +16,8 @@ class ProgramRunner {
   virtual bool Run(const std::vector<std::string>& argv) = 0;
 };
 
-// The real runner: fork and exec, the console's terminal released meanwhile.
+// The real runner: fork and exec (CreateProcessW on Windows, with a command line quoted so
+// that each argument stays one), the console's terminal released meanwhile.
 class SystemProgramRunner : public ProgramRunner {
  public:
   explicit SystemProgramRunner(Console& console) : console_(console) {}
@@ -28,8 +29,8 @@ class SystemProgramRunner : public ProgramRunner {
 
 // The program's path on PATH: the exact name first, otherwise a name that matches without
 // regard to case (the configuration dialog upper-cases the editor command). A name with a
-// "/" is a path instead, resolved component by component without regard to case. Empty
-// when none.
+// "/" is a path instead, resolved component by component without regard to case. On Windows
+// the system's own search, ".exe" added to a name without one. Empty when none.
 std::string FindProgram(const std::string& name);
 
 // The argument vector of an editor call: the command split at blanks into program and
