@@ -7,8 +7,9 @@
 // (WriteConsoleOutputW). Keys come from ReadConsoleInputW and are turned into DOS keys by
 // windows_console_keys.h.
 //
-// The input mode is given back on every way out: Stop, the end of the program, Ctrl-Break
-// and the closing of the window (SetConsoleCtrlHandler). Ctrl-C is an ordinary key.
+// The window's buffer and input mode are given back on every way out: Stop, the end of the
+// program, Ctrl-Break, the closing of the window (SetConsoleCtrlHandler) and a crash.
+// Ctrl-C is an ordinary key.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/cp437.h"
@@ -64,6 +65,18 @@ BOOL WINAPI OnControl(DWORD type) {
   ::ExitProcess(128 + signal);
 }
 
+// A crash gives the window back before the process ends as the crash would.
+LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
+  RestoreInAHurry();
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void OnAbort(int) {
+  RestoreInAHurry();
+  std::signal(SIGABRT, SIG_DFL);
+  std::raise(SIGABRT);
+}
+
 void StopActiveConsoleAtExit() {
   if (activeConsole) activeConsole->Stop();
 }
@@ -116,6 +129,12 @@ bool WindowsConsole::Start() {
   stopSignal = 0;
   released = false;
   ::SetConsoleCtrlHandler(OnControl, TRUE);
+  static bool crashHandlersSet = false;
+  if (!crashHandlersSet) {
+    ::SetUnhandledExceptionFilter(OnCrash);
+    std::signal(SIGABRT, OnAbort);
+    crashHandlersSet = true;
+  }
 
   static bool atExitRegistered = false;
   if (!atExitRegistered) atExitRegistered = std::atexit(StopActiveConsoleAtExit) == 0;
