@@ -123,6 +123,7 @@ bool WindowsConsole::Start() {
   ::SetConsoleMode(input_, kToolInputMode);
 
   if (wakeEvent == nullptr) wakeEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ::ResetEvent(wakeEvent);
   restoreInput = input_;
   restoreBuffer = original_;
   restoreInputMode = originalInputMode_;
