@@ -12,9 +12,14 @@ add_subdirectory(${DK_GTEST_SOURCE} googletest EXCLUDE_FROM_ALL)
 # Tests of the POSIX files, and tests that need fork, posix_spawn, rlimits, iconv or tmux.
 set(DK_POSIX_ONLY_TESTS
   e2e/
+  app/check_command_test
+  app/command_line_test
+  app/file_commands_test
+  app/purge_command_test
   db/database_test
   demo_gen/make_demo_test
   platform/cp437_test
+  platform/directory_files_test
   platform/dos_path_test
   platform/key_decoder_test
   platform/key_reader_test
@@ -35,7 +40,7 @@ set(DK_POSIX_ONLY_TESTS
 foreach(name ${DK_POSIX_ONLY_TESTS})
   list(FILTER DK_TEST_SOURCES EXCLUDE REGEX "/tests/${name}")
 endforeach()
-list(FILTER DK_TEST_SOURCES EXCLUDE REGEX "/tests/support/tmux_session\\.cpp$")
+list(FILTER DK_TEST_SOURCES EXCLUDE REGEX "/tests/support/(tmux_session|run_binary)\\.cpp$")
 
 add_executable(dk_tests ${DK_TEST_SOURCES})
 target_include_directories(dk_tests PRIVATE tests)

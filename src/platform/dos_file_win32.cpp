@@ -256,7 +256,9 @@ bool CopyFile(std::string_view from, std::string_view to, bool sync) {
   HANDLE in = OpenExisting(HostPath(from), GENERIC_READ);
   if (in == INVALID_HANDLE_VALUE) return false;
   const std::wstring target = HostPath(to);
-  const std::wstring temp = TempNameBeside(target, L".dkcopy");
+  // Named as on POSIX hosts, so the mailbox check knows it as the tool's own.
+  const std::wstring temp =
+      Join(DirectoryOf(target), L".dkcopy" + std::to_wstring(::GetCurrentProcessId()) + L".tmp");
   HANDLE out = fc::OpenToWrite(temp, GENERIC_WRITE, CREATE_ALWAYS, FILE_FLAG_SEQUENTIAL_SCAN);
   bool ok = out != INVALID_HANDLE_VALUE;
   if (ok) {

@@ -1,0 +1,130 @@
+// On Windows the entries' host names are kept as whole paths and opened as they are; fd_
+// only marks a directory that was listed, no handle stays open.
+#include <algorithm>
+
+#include "platform/cp437.h"
+#include "platform/directory_files.h"
+#include "platform/dos_path.h"
+#include "platform/windows_support.h"
+
+namespace dk {
+
+namespace {
+
+constexpr int kListed = 1;
+constexpr unsigned char kFile = 0;
+constexpr unsigned char kDirectory = 1;
+
+struct Listing {
+  std::vector<std::string> names;      // code page 437
+  std::vector<std::string> hostPaths;  // UTF-8, whole paths
+  std::vector<unsigned char> types;
+};
+
+bool ListHostDirectory(const std::string& hostDirectory, Listing& listing) {
+  const std::wstring directory = win32::Widen(hostDirectory);
+  const DWORD attributes = ::GetFileAttributesW(directory.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
+  const bool endsInSeparator =
+      !directory.empty() &&
+      (directory.back() == L'\\' || directory.back() == L'/' || directory.back() == L':');
+  const std::wstring prefix = endsInSeparator ? directory : directory + L"\\";
+  WIN32_FIND_DATAW entry;
+  HANDLE find = ::FindFirstFileW((prefix + L"*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    listing.names.push_back(Utf8ToCp437(win32::Narrow(name)));
+    listing.hostPaths.push_back(win32::Narrow(prefix + name));
+    listing.types.push_back((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? kDirectory
+                                                                                : kFile);
+  } while (::FindNextFileW(find, &entry));
+  ::FindClose(find);
+  return true;
+}
+
+}  // namespace
+
+DirectoryFiles::~DirectoryFiles() {
+  Close();
+}
+
+void DirectoryFiles::Close() {
+  fd_ = -1;
+  names_.clear();
+  hostNames_.clear();
+  types_.clear();
+  exact_.clear();
+  folded_.clear();
+}
+
+bool DirectoryFiles::Open(std::string_view dosDirectory) {
+  Close();
+  Listing listing;
+  if (!ListHostDirectory(ToHostPath(dosDirectory), listing)) return false;
+  names_ = std::move(listing.names);
+  hostNames_ = std::move(listing.hostPaths);
+  types_ = std::move(listing.types);
+  return List(kListed);
+}
+
+bool DirectoryFiles::Open(const DirectoryFiles& parent, std::size_t index) {
+  Close();
+  if (parent.fd_ < 0 || index >= parent.hostNames_.size()) return false;
+  Listing listing;
+  if (!ListHostDirectory(parent.hostNames_[index], listing)) return false;
+  names_ = std::move(listing.names);
+  hostNames_ = std::move(listing.hostPaths);
+  types_ = std::move(listing.types);
+  return List(kListed);
+}
+
+// Here only the look-up tables are made from the listing Open took.
+bool DirectoryFiles::List(int fd) {
+  fd_ = fd;
+  // The match without regard to case takes the first name in name order, as dos_path.h.
+  std::vector<std::size_t> order(names_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return names_[a] < names_[b]; });
+  for (std::size_t i : order) {
+    exact_.emplace(names_[i], i);
+    folded_.emplace(UpperAscii(names_[i]), i);
+  }
+  return true;
+}
+
+std::optional<std::size_t> DirectoryFiles::Find(std::string_view name) const {
+  if (auto it = exact_.find(std::string(name)); it != exact_.end()) return it->second;
+  if (auto it = folded_.find(UpperAscii(name)); it != folded_.end()) return it->second;
+  return std::nullopt;
+}
+
+bool DirectoryFiles::IsDirectory(std::size_t index) const {
+  return index < types_.size() && types_[index] == kDirectory;
+}
+
+bool DirectoryFiles::ReadStart(std::size_t index, std::size_t limit, std::string& bytes,
+                               std::uint64_t& length) const {
+  bytes.clear();
+  if (index >= hostNames_.size() || IsDirectory(index)) return false;
+  HANDLE file = ::CreateFileW(win32::Widen(hostNames_[index]).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  length = win32::SizeOf(file);
+  bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length, limit)));
+  const std::int64_t got = win32::ReadUpTo(file, bytes.data(), bytes.size());
+  ::CloseHandle(file);
+  bytes.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+  return got >= 0;
+}
+
+bool DirectoryFiles::ReadWhole(std::size_t index, std::string& bytes) const {
+  std::uint64_t length = 0;
+  return ReadStart(index, SIZE_MAX, bytes, length);
+}
+
+}  // namespace dk
