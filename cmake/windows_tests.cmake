@@ -23,6 +23,7 @@ set(DK_POSIX_ONLY_TESTS
   platform/dos_path_test
   platform/key_decoder_test
   platform/key_reader_test
+  platform/process_test
   platform/stderr_hold_test
   platform/terminal_console_test
   platform/terminal_colors_test

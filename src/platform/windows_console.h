@@ -35,7 +35,6 @@ class WindowsConsole : public Console {
 
   Key PollKey() override;
   Key WaitKey() override;
-  void WaitUntilKeyPending() override;
   void ReleaseTerminal() override;
   void ReclaimTerminal() override;
 

@@ -202,10 +202,6 @@ Key WindowsConsole::WaitKey() {
   }
 }
 
-void WindowsConsole::WaitUntilKeyPending() {
-  keys_.push_front(WaitKey());
-}
-
 void WindowsConsole::ReadEvents() {
   DWORD waiting = 0;
   if (!::GetNumberOfConsoleInputEvents(input_, &waiting)) throw TerminalGone(0);

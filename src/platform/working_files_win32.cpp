@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -48,6 +49,13 @@ void UnregisterWorkingFile(std::string_view dosName) {
   const std::wstring path = AbsoluteHostPath(dosName);
   std::lock_guard<std::mutex> guard(lock);
   std::erase_if(files, [&](const std::wstring& file) { return SamePath(file, path); });
+}
+
+bool IsWorkingFile(std::string_view dosName) {
+  const std::wstring path = AbsoluteHostPath(dosName);
+  std::lock_guard<std::mutex> guard(lock);
+  return std::any_of(files.begin(), files.end(),
+                     [&](const std::wstring& file) { return SamePath(file, path); });
 }
 
 void DeleteWorkingFiles() {

@@ -120,9 +120,8 @@ TEST_F(WindowsConsoleTest, ReadsKeyEventsAsDosKeys) {
   PutKeyEvent(VK_ESCAPE, 0);
   EXPECT_EQ(console.WaitKey(), Key::Extended(kScanF1));
   EXPECT_EQ(console.WaitKey(), Key::Extended(kScanUp));
-  // A key waited for but left pending is read next.
-  console.WaitUntilKeyPending();
-  EXPECT_EQ(console.WaitKey(), Key::Char('a'));
+  // Keys that came together wait their turn.
+  EXPECT_EQ(console.PollKey(), Key::Char('a'));
   EXPECT_EQ(console.WaitKey(), Key::Char(kEsc));
   Sleep(20);
   EXPECT_TRUE(console.PollKey().empty());
