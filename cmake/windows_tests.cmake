@@ -30,6 +30,7 @@ set(DK_POSIX_ONLY_TESTS
   platform/terminal_glyphs_test
   platform/terminal_signals_test
   platform/working_files_test
+  reliability/concurrent_mailbox_test
   reliability/crash_safety_test
   reliability/full_disk_test
   reliability/signals_test

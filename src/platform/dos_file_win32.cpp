@@ -225,12 +225,13 @@ bool ReplacingWriter::Write(std::string_view bytes) {
   return ok_;
 }
 
-bool ReplacingWriter::Commit() {
+bool ReplacingWriter::Commit(const std::function<bool()>& stillWanted) {
   if (fd_ < 0) return false;
   Flush();
   ok_ = ok_ && (!sync_ || fc::Sync(HandleOf(fd_)));
   CloseDescriptor(fd_);
   fd_ = -1;
+  ok_ = ok_ && (!stillWanted || stillWanted());
   const std::wstring temp = win32::Widen(temp_);
   temp_.clear();
   if (ok_ && MoveIntoPlace(temp, win32::Widen(target_))) return true;

@@ -2,9 +2,7 @@
 // paths, in place or at the end, as the mailbox makes them, without any code of the tool.
 #pragma once
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -12,19 +10,21 @@ namespace dk::testing {
 
 // Overwrites bytes of an existing file in place (a login rewrites the user's record).
 inline bool WriteInPlace(const std::string& hostPath, std::size_t offset, std::string_view bytes) {
-  const int fd = ::open(hostPath.c_str(), O_WRONLY);
-  if (fd < 0) return false;
-  const bool ok = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
-                  static_cast<ssize_t>(bytes.size());
-  return ::close(fd) == 0 && ok;
+  std::fstream file(hostPath, std::ios::in | std::ios::out | std::ios::binary);
+  if (!file) return false;
+  file.seekp(static_cast<std::streamoff>(offset));
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  return !file.fail();
 }
 
 // Appends to a file, creating it when missing (a new user, a new mail's line).
 inline bool AppendBytes(const std::string& hostPath, std::string_view bytes) {
-  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
-  if (fd < 0) return false;
-  const bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  return ::close(fd) == 0 && ok;
+  std::ofstream file(hostPath, std::ios::out | std::ios::app | std::ios::binary);
+  if (!file) return false;
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  return !file.fail();
 }
 
 }  // namespace dk::testing
