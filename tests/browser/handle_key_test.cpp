@@ -8,6 +8,7 @@
 #include "browser/browser_fixture.h"
 #include "platform/dos_path.h"
 #include "platform/fault_injection.h"
+#include "platform/process.h"
 #include "support/scoped_env.h"
 #include "ui/editor_notice.h"
 
@@ -344,7 +345,8 @@ TEST(HandleKey, EditorThatCannotStartIsToldInTheFooter) {
   b.m.t.runner.startable = false;
   b.m.t.console.PressScan(kScanF4);
   b.m.BrowseUntilKeysRunOut(kUserMail);
-  ASSERT_EQ(b.m.t.runner.calls.size(), 1u);
+  // The editor, and on Windows its stand-in (notepad for EDIT).
+  ASSERT_EQ(b.m.t.runner.calls.size(), 1u + StandInEditors(b.m.t.app.config.editorCommand).size());
   const std::string notice(EditorNotStartedText());
   EXPECT_EQ(b.m.t.Row(24).substr(0, notice.size()), notice);
 }
