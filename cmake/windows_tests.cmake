@@ -20,6 +20,7 @@ set(DK_POSIX_ONLY_TESTS
   demo_gen/make_demo_test
   platform/cp437_test
   platform/directory_files_test
+  platform/file_guard_test
   platform/dos_path_test
   platform/key_decoder_test
   platform/key_reader_test
@@ -32,6 +33,7 @@ set(DK_POSIX_ONLY_TESTS
   platform/working_files_test
   reliability/concurrent_mailbox_test
   reliability/crash_safety_test
+  reliability/file_identity_test
   reliability/full_disk_test
   reliability/signals_test
   tools/append_dialog_test

@@ -12,6 +12,7 @@
 #include "platform/cp437.h"
 #include "tools/append_dialog.h"
 #include "tools/sort_file.h"
+#include "ui/footer_notice.h"
 #include "ui/popup_menu.h"
 #include "ui/screen_frame.h"
 
@@ -67,7 +68,7 @@ Next MainScreen(App& app) {
   con.WriteAt(7, 1, kRed, kBlack, " ≤≥ Zelkor Mailbox 1.40"_cp);
   DrawSettingsBlock(app);
   if (!app.footerNotice.empty()) {
-    con.WriteAt(22, 1, kGrey, kBlue, app.footerNotice.substr(0, 80));
+    WriteFooterNotice(con, 22, app.footerNotice);
     app.footerNotice.clear();
   }
   PopupMenu(con, 48, 5, kMainMenuItems, app.mainMenuChoice);

@@ -143,6 +143,13 @@ bool ReadOwnMailRows(const std::string& listName, std::string& mailRows,
   return true;
 }
 
+// What the scan refused to read (a FIFO as the level's list or trigger file) is shown
+// while the level is. When the work list itself could not be made, the notice is left for
+// the opening of the browser, which says so.
+void KeepScanNotice(const ToolConfig& config, BoardLevel& board) {
+  if (FileLength(BoardWorkListName(config))) board.scanNotice = TakeFileNotice();
+}
+
 }  // namespace
 
 void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& init,
@@ -153,11 +160,14 @@ void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& in
   board.triggerKind.clear();
   board.listSeen = false;
   board.listStamp.reset();
+  board.scanNotice.clear();
+  TakeFileNotice();  // the browser shows what this scan refused, nothing older
   // The working lists live in the mailbox's temp directory; a fresh mailbox may lack it.
   CreateDirectory(config.mailboxPath + "temp");
 
   if (kind == kTriggers && board.depth >= 1) {
     ReadTriggerFile(config, init, board);
+    KeepScanNotice(config, board);
     return;
   }
 
@@ -182,7 +192,8 @@ void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& in
   // Never leave the list of another level behind: a save would write its rows here. The
   // list is a working file, made anew by every scan: it needs no flush to disk.
   const std::string workList = BoardWorkListName(config);
-  if (!ReplaceFile(workList, rows, false)) DeleteFile(workList);
+  if (!ReplaceFile(workList, rows, FileRole::kWorking)) DeleteFile(workList);
+  KeepScanNotice(config, board);
 }
 
 }  // namespace dk

@@ -8,6 +8,7 @@
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
 #include "platform/working_files.h"
+#include "ui/footer_notice.h"
 
 namespace dk {
 
@@ -29,21 +30,23 @@ bool ReplaceSystemFile(Console& console, const ToolConfig& config, BrowserState&
   // asked once the copy is on disk, right before the rename.
   const std::optional<FileStamp>& copiedFrom = state.db.copiedFrom;
   auto mailboxWrote = [&] { return copiedFrom && StampOf(file) != copiedFrom; };
+  TakeFileNotice();  // an older one says nothing about this save
   if (mailboxWrote()) return MergeIntoSystemFile(console, config, state);
   state.db.Close();
-  RecordFile copy;
-  bool saved = copy.Open(workingCopy, RecordLength(kind)) && copy.Sync();
-  copy.Close();
-  if (saved && mailboxWrote()) {
+  bool wanted = true;
+  const bool replaced = ReplaceFromWorkingCopy(workingCopy, file, [&] {
+    wanted = !mailboxWrote();
+    return wanted;
+  });
+  if (!replaced && !wanted) {
     state.db.file.Open(workingCopy, RecordLength(kind));
     return MergeIntoSystemFile(console, config, state);
   }
-  saved = saved && RenameFile(workingCopy, file);
-  if (!saved) {
+  if (!replaced) {
     // Browsing goes on in the copy, which still holds every change; it is the sysop's now,
     // kept however the tool ends.
     UnregisterWorkingFile(workingCopy);
-    state.saveNotice = SaveFailedNotice(kind);
+    state.saveNotice = WithFileNotice(SaveFailedNotice(kind));
     state.db.file.Open(workingCopy, RecordLength(kind));
     return false;
   }
@@ -72,8 +75,8 @@ std::string TriggerNotSavedNotice(const std::string& scanRoot) {
 // A board is often left or scanned again right after its save, which would wipe the
 // message at once: the sysop confirms it with a key.
 bool TellBoardSaveFailed(Console& console, BrowserState& state, const std::string& notice) {
-  state.saveNotice = notice;
-  console.WriteAt(24, 1, kGrey, kBlue, notice.substr(0, 80));
+  state.saveNotice = WithFileNotice(notice);
+  WriteFooterNotice(console, 24, state.saveNotice);
   console.WaitKey();
   return false;
 }
@@ -93,6 +96,7 @@ void TellRowsNotSaved(Console& console, const std::vector<std::string>& names) {
 bool SaveBoard(Console& console, BrowserState& state) {
   // The top level of the tree is no board: there is nothing to write.
   if (state.board.depth == 0) return true;
+  TakeFileNotice();
   MailListSaveNote note;
   if (!SaveMailList(state, &note)) {
     return TellBoardSaveFailed(console, state, std::string(kBoardNotSaved));
@@ -100,6 +104,9 @@ bool SaveBoard(Console& console, BrowserState& state) {
   state.saveNotice.clear();
   if (!note.lostRows.empty()) TellRowsNotSaved(console, note.lostRows);
   if (note.merged) state.infoNotice = std::string(kMergedNotice);
+  // A mail file that is no file (a FIFO) was left alone; the footer says so.
+  const std::string leftAlone = TakeFileNotice();
+  if (!leftAlone.empty()) state.infoNotice = leftAlone;
   return true;
 }
 
@@ -117,6 +124,7 @@ void TellLinesGone(Console& console, const std::vector<std::string>& lines) {
 
 bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& state) {
   if (state.board.depth != 1) return true;
+  TakeFileNotice();
   std::vector<std::string> gone;
   if (WriteTriggerFile(state, &gone)) {
     if (!gone.empty()) TellLinesGone(console, gone);
@@ -171,6 +179,7 @@ void CloseBrowser(const ToolConfig& config, BoardLevel& board, std::string& foot
   }
   UnregisterWorkingFile(TriggerLinkListName(config));
   board.StartAtTop();
+  board.scanNotice.clear();
 }
 
 }  // namespace dk

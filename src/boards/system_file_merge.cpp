@@ -8,6 +8,7 @@
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
 #include "platform/working_files.h"
+#include "ui/footer_notice.h"
 #include "ui/popup_menu.h"
 #include "ui/screen_frame.h"
 
@@ -71,7 +72,8 @@ std::string RefusalNotice(MergeOutcome outcome, const std::string& file) {
 // ends, and the footer says why.
 bool KeepWorkingCopy(BrowserState& state, std::string notice) {
   UnregisterWorkingFile(state.db.fileName);
-  state.saveNotice = std::move(notice);
+  // A replace that was refused says why on the line below.
+  state.saveNotice = WithFileNotice(notice);
   return false;
 }
 

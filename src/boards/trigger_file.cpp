@@ -208,7 +208,8 @@ void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, BoardLev
   const std::string workList = BoardWorkListName(config);
   const std::string linkList = TriggerLinkListName(config);
   // Both lists or neither: a row must never be read with another row's link.
-  if (!ReplaceFile(workList, rows, false) || !ReplaceFile(linkList, links, false)) {
+  if (!ReplaceFile(workList, rows, FileRole::kWorking) ||
+      !ReplaceFile(linkList, links, FileRole::kWorking)) {
     DeleteFile(workList);
     DeleteFile(linkList);
     level.mailFilePaths.clear();

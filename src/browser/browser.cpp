@@ -39,7 +39,8 @@ void ReadCurrentRecord(BrowserSession& state, std::int64_t& detailRecord) {
 
 bool LeftWorkingCopy(const ToolConfig& config, DatabaseKind kind) {
   const std::string copy = WorkingCopyName(config, kind);
-  return FileExists(copy) && !IsWorkingFile(copy);
+  // A link in its place is none: the tool never makes one, and never writes through it.
+  return FileExists(copy) && !IsSymbolicLink(copy) && !IsWorkingFile(copy);
 }
 
 void DrawBoardRoot(BrowserSession& state) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "ui/footer_notice.h"
 #include "ui/number_format.h"
 #include "ui/screen_frame.h"
 
@@ -115,13 +116,16 @@ void DrawBrowserHeader(BrowserSession& state) {
     con.WriteAt(kUpperLineRow, kUserFlagHeadingColumn, kGrey, kBlue, kUserFlagHeading);
   con.WriteAt(22, 1, kGrey, kBlue, kHelpLine22);
   con.WriteAt(23, 1, kGrey, kBlue, kHelpLine23);
-  // The notice of the last failed write goes first: it is the newest news.
+  // The notice of the last failed write goes first: it is the newest news. What the scan of
+  // the level left alone for being no file stays in view while there is nothing else to tell.
   const std::string& notice = state.writeNotice.empty() ? state.saveNotice : state.writeNotice;
   if (!notice.empty()) {
-    con.WriteAt(24, 1, kGrey, kBlue, notice.substr(0, 80));
+    WriteFooterNotice(con, 24, notice);
   } else if (!state.infoNotice.empty()) {
-    con.WriteAt(24, 1, kGrey, kBlue, state.infoNotice.substr(0, 80));
+    WriteFooterNotice(con, 24, state.infoNotice);
     state.infoNotice.clear();
+  } else if (!state.board.scanNotice.empty()) {
+    WriteFooterNotice(con, 24, state.board.scanNotice);
   }
 }
 

@@ -48,6 +48,7 @@ struct BoardLevel {
   bool listSeen = false;                   // the level shown has a LIST.QDV of its own
   std::optional<FileStamp> listStamp;      // of that LIST.QDV as the scan read it
   bool linkListOpen = false;               // the trigger link list exists
+  std::string scanNotice;                  // why the scan left a file of the level unread
   std::vector<std::string> mailFilePaths;  // per row inside a trigger file
   // Inside a trigger file: its lines and stamp as read (the empty stamp when it was
   // missing), and the line each row came from.

@@ -6,6 +6,7 @@
 #include "db/record_merge.h"
 #include "platform/dos_file.h"
 #include "platform/working_files.h"
+#include "ui/footer_notice.h"
 #include "ui/screen_frame.h"
 
 namespace dk {
@@ -50,10 +51,10 @@ constexpr std::string_view kCopyFailed = "Arbeitskopie konnte nicht angelegt wer
 constexpr std::string_view kWorkListMissing = "Arbeitsliste konnte nicht angelegt werden.";
 
 // The main screen follows at once and would wipe the message away, so it goes into the
-// main screen's footer as well.
+// main screen's footer as well, with the reason on the line below where a file was refused.
 void TellSysop(Console& console, std::string& footerNotice, std::string_view message) {
   console.WriteAt(kStatusRow, 1, kLightCyan, kBlue, message);
-  footerNotice = message;
+  footerNotice = WithFileNotice(message);
 }
 
 int EditableFieldCount(DatabaseKind kind, bool insideTriggerFile) {
@@ -79,7 +80,7 @@ bool CopyAsItStands(const std::string& file, const std::string& copy,
                     std::optional<FileStamp>& copiedFrom) {
   for (int attempt = 1;; ++attempt) {
     copiedFrom = SettledStampOf(file);
-    if (!CopyFile(file, copy, false)) return false;
+    if (!CopyToWorkingFile(file, copy)) return false;
     if (attempt == kCopyAttempts || StampOf(file) == copiedFrom) return true;
   }
 }
@@ -116,6 +117,7 @@ void NoteLeftCopyChanges(const std::string& file, Database& db) {
 
 bool MakeWorkingCopy(Console& console, const ToolConfig& config, std::string& footerNotice,
                      DatabaseKind kind, std::optional<FileStamp>& copiedFrom) {
+  TakeFileNotice();  // an older one says nothing about this file
   const std::string file = config.mailboxPath + SystemFileName(kind);
   if (!FileExists(file)) {
     TellSysop(console, footerNotice, kNotFound);

@@ -6,6 +6,7 @@
 #include "mailops/mail_board.h"
 #include "mailops/mail_body.h"
 #include "platform/dos_file.h"
+#include "ui/footer_notice.h"
 #include "ui/screen_frame.h"
 
 namespace dk {
@@ -29,6 +30,9 @@ void ReportSkipped(Console& con, const std::vector<std::string>& numbers) {
   for (const std::string& n : numbers) text += " " + n;
   text.resize(80, ' ');
   con.WriteAt(kPromptRow, 1, kGrey, kBlue, text);
+  // Why the last one was refused (a FIFO as a mail file or as the file to write), if so.
+  const std::string reason = TakeFileNotice();
+  if (!reason.empty()) WriteFooterNotice(con, kPromptRow + 1, reason);
   con.WaitKey();
 }
 
@@ -37,6 +41,7 @@ void ReportSkipped(Console& con, const std::vector<std::string>& numbers) {
 void ExportMail(Console& console, BrowserState& state) {
   console.WriteAt(kHeadingRow, 1, kGrey, kBlue, "Datei-Export");
   std::vector<std::string> skipped;
+  TakeFileNotice();
   auto exportMail = [&](const RecordView& view) {
     if (view.isMail == 0) return;  // an entry row has no mail file
     if (!ExportOne(state.board, view)) skipped.push_back(view.mailNumberText);

@@ -1,12 +1,14 @@
 #include "mailops/forward_mail.h"
 
 #include <string>
+#include <vector>
 
 #include "mailops/distributor.h"
 #include "mailops/mail_board.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "ui/footer_notice.h"
 #include "ui/line_editor.h"
 #include "ui/plain_name.h"
 #include "ui/screen_frame.h"
@@ -33,9 +35,25 @@ std::string TriggerFileName(const ToolConfig& config, const BrowserState& state,
   return config.mailboxPath + prefix + name + ".qdv";
 }
 
+// Another trigger file beside the one named, whose group and permission bits a new trigger
+// file takes so the mailbox can write it; empty when there is none.
+std::string OtherTriggerFile(const ToolConfig& config, const std::string& file) {
+  const std::string directory = config.mailboxPath + "fwd";
+  std::vector<std::string> names;
+  if (!ListDirectory(directory, names)) return "";
+  for (const std::string& name : names) {
+    const std::string upper = UpperAscii(name);
+    const bool trigger = upper.size() > 6 && upper[1] == '_' && upper.ends_with(".QDV") &&
+                         (upper[0] == 'U' || upper[0] == 'I' || upper[0] == 'M');
+    const std::string path = directory + "\\" + name;
+    if (trigger && UpperAscii(path) != UpperAscii(file) && FileLength(path)) return path;
+  }
+  return "";
+}
+
 // The browser redraws its footer as soon as it has the key again.
 void ShowUntilKey(Console& con, std::string_view message) {
-  con.WriteAt(kPromptRow, 1, kGrey, kBlue, message);
+  WriteFooterNotice(con, kPromptRow, message);
   con.WaitKey();
 }
 
@@ -55,8 +73,11 @@ void ForwardMail(Console& con, const ToolConfig& config, Remembered& remembered,
                            state.view.bytesShort + "\r\n";
   if (!ValidDistributor(config, name)) {
     ShowUntilKey(con, kNoDistributor);
-  } else if (!AppendToFile(TriggerFileName(config, state, name), line)) {
-    ShowUntilKey(con, kNotWritten);
+  } else {
+    const std::string file = TriggerFileName(config, state, name);
+    TakeFileNotice();
+    if (!AppendToFile(file, line, OtherTriggerFile(config, file)))
+      ShowUntilKey(con, WithFileNotice(kNotWritten));
   }
 }
 

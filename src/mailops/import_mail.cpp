@@ -8,6 +8,7 @@
 #include "mailops/mail_name.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
+#include "ui/footer_notice.h"
 #include "ui/line_editor.h"
 #include "ui/number_format.h"
 #include "ui/popup_menu.h"
@@ -77,7 +78,7 @@ std::string ScratchFileName(const ToolConfig& config) {
 void WriteScratchFile(const ToolConfig& config, std::string_view header) {
   const std::string tempDir = config.mailboxPath + "temp";
   if (!IsDirectory(tempDir)) CreateDirectory(tempDir);
-  (void)ReplaceFile(ScratchFileName(config), header, false);  // nothing reads it back
+  (void)ReplaceFile(ScratchFileName(config), header, FileRole::kWorking);  // nothing reads it back
 }
 
 // The mail file first, then its list entry, so the list never names a file that is not
@@ -85,8 +86,10 @@ void WriteScratchFile(const ToolConfig& config, std::string_view header) {
 bool StoreMail(const BoardLevel& board, const NewMail& mail, std::string_view header,
                std::string_view bytes) {
   const std::string mailFile = BoardFile(board, mail.fileName);
+  // The mail file is the mailbox's to write as its list is.
   ReplacingWriter writer;
-  if (!writer.Open(mailFile) || !writer.Write(header) || !writer.Write(bytes) || !writer.Commit())
+  if (!writer.Open(mailFile, FileRole::kMailbox, BoardFile(board, "list.qdv")) ||
+      !writer.Write(header) || !writer.Write(bytes) || !writer.Commit())
     return false;
   if (AppendToFile(BoardFile(board, "list.qdv"), MakeListEntry(mail))) return true;
   DeleteFile(mailFile);
@@ -130,8 +133,10 @@ void ImportFile(Console& con, Clock& clock, const ToolConfig& config, const Mail
 
   std::string header = MakeHeaderLine(mail, headerLength) + body;
   if (kind == ImportKind::kAutoBin) header += MakeBinRecord(mail.size, source);
+  TakeFileNotice();
   if (!StoreMail(board, mail, header, bytes)) {
     Message(con, 2, 1, "Schreibfehler, nichts importiert!");
+    WriteFooterNotice(con, 24, TakeFileNotice());
     // The board is scanned again next, which would cover the message at once.
     con.WaitKey();
   }

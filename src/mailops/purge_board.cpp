@@ -6,6 +6,8 @@
 #include "db/mail_list_merge.h"
 #include "mailops/purge_plan.h"
 #include "mailops/purge_progress.h"
+#include "platform/dos_file.h"
+#include "ui/footer_notice.h"
 #include "ui/screen_frame.h"
 
 namespace dk {
@@ -47,9 +49,10 @@ Next PurgeBoard(Console& console, BrowserState& state) {
   console.WriteAt(kHeadingRow, 1, kLightCyan, kBlue, "Purge");
   const PurgePlan plan = PlanPurge(console, state);
   state.db.Close();
+  TakeFileNotice();
   if (!ApplyPurge(state.board.scanRoot, plan, state.board.listStamp)) {
     // The scan that follows would cover the message at once.
-    console.WriteAt(kPromptRow, 1, kGrey, kBlue, kListNotWritten);
+    WriteFooterNotice(console, kPromptRow, WithFileNotice(kListNotWritten));
     console.WaitKey();
   }
   state.currentRecord() = 0;

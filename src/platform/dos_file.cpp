@@ -12,10 +12,12 @@
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "platform/file_changes.h"
+#include "platform/file_guard.h"
 
 namespace dk {
 
 namespace fc = file_changes;
+namespace guard = file_guard;
 
 namespace {
 
@@ -36,13 +38,6 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(n);
   }
   return true;
-}
-
-std::string DirectoryOf(const std::string& hostPath) {
-  auto slash = hostPath.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return hostPath.substr(0, slash);
 }
 
 constexpr std::size_t kCopyBlock = 1 << 20;
@@ -78,15 +73,28 @@ bool CopyThrough(int in, int out) {
 
 }  // namespace
 
+std::string TakeFileNotice() {
+  return guard::TakeNotice();
+}
+
 bool FileExists(std::string_view dosName) {
   struct stat st;
-  return StatHost(dosName, st) && S_ISREG(st.st_mode) &&
-         ::access(ToHostPath(dosName).c_str(), R_OK) == 0;
+  if (!StatHost(dosName, st)) return false;
+  if (!S_ISREG(st.st_mode)) {
+    guard::Refuse(dosName, guard::kNoFile);
+    return false;
+  }
+  return ::access(ToHostPath(dosName).c_str(), R_OK) == 0;
 }
 
 bool IsDirectory(std::string_view dosName) {
   struct stat st;
   return StatHost(dosName, st) && S_ISDIR(st.st_mode);
+}
+
+bool IsSymbolicLink(std::string_view dosName) {
+  struct stat st;
+  return ::lstat(ToHostPath(dosName).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 std::optional<std::uint64_t> FileLength(std::string_view dosName) {
@@ -99,9 +107,9 @@ namespace {
 
 // Most names are spelled as on disk: then the file opens without matching each component.
 int OpenForReading(std::string_view dosName) {
-  int fd = ::open(ExactHostPath(dosName).c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = guard::OpenRegular(ExactHostPath(dosName), O_RDONLY, dosName);
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
-    fd = ::open(ToHostPath(dosName).c_str(), O_RDONLY | O_CLOEXEC);
+    fd = guard::OpenRegular(ToHostPath(dosName), O_RDONLY, dosName);
   return fd;
 }
 
@@ -112,7 +120,7 @@ bool ReadStart(std::string_view dosName, std::uint64_t limit, std::string& bytes
   int fd = OpenForReading(dosName);
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     ::close(fd);
     return false;
   }
@@ -174,11 +182,26 @@ bool CreateDirectory(std::string_view dosName) {
   return fc::MakeDirectory(ToHostPath(dosName).c_str()) == 0 || IsDirectory(dosName);
 }
 
-bool AppendToFile(std::string_view dosName, std::string_view bytes) {
+namespace {
+
+// A new file for appending, made by this call and no other: never through a link.
+int CreateForAppend(const std::string& host, std::string_view model) {
+  const int fd =
+      fc::OpenToWrite(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) guard::TakeFromModel(fd, model.empty() ? "" : ToHostPath(model));
+  return fd;
+}
+
+}  // namespace
+
+bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view model) {
   const std::string host = ToHostPath(dosName);
   struct stat st;
-  const bool existed = ::stat(host.c_str(), &st) == 0;
-  int fd = fc::OpenToWrite(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC);
+  // An existing file is appended to where it is, at the target of a link too.
+  const bool existed = ::lstat(host.c_str(), &st) == 0;
+  if (!existed && errno != ENOENT) return false;
+  const int fd = existed ? guard::OpenRegular(host, O_WRONLY | O_APPEND, dosName)
+                         : CreateForAppend(host, model);
   if (fd < 0) return false;
   if (::fstat(fd, &st) != 0) {
     ::close(fd);
@@ -209,16 +232,28 @@ ReplacingWriter::~ReplacingWriter() {
   Abandon();
 }
 
-bool ReplacingWriter::Open(std::string_view dosName, bool sync) {
+bool ReplacingWriter::Open(std::string_view dosName, FileRole role, std::string_view model) {
   Abandon();
-  sync_ = sync;
-  target_ = ToHostPath(dosName);
-  std::string base =
-      target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1);
-  temp_ = DirectoryOf(target_) + "/." + base + ".dk" + std::to_string(::getpid()) + ".tmp";
-  fd_ = fc::OpenToWrite(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
-  ok_ = fd_ >= 0;
-  return ok_;
+  role_ = role;
+  guard::Place place;
+  if (!guard::FindPlace(ToHostPath(dosName), dosName, role, place)) return false;
+  target_ = place.path;
+  fd_ = guard::CreateBeside(target_, temp_);
+  if (fd_ < 0) return false;
+  // The owner and the bits are given before any byte is written: a replace that may not
+  // keep them stops before it has cost anything.
+  bool given = true;
+  if (role == FileRole::kMailbox && place.exists) {
+    given = guard::TakeOver(fd_, place, dosName);
+  } else if (role == FileRole::kMailbox) {
+    guard::TakeFromModel(fd_, model.empty() ? "" : ToHostPath(model));
+  }
+  if (!given) {
+    Abandon();
+    return false;
+  }
+  ok_ = true;
+  return true;
 }
 
 bool ReplacingWriter::Flush() {
@@ -242,18 +277,25 @@ bool ReplacingWriter::Write(std::string_view bytes) {
   return ok_;
 }
 
+bool ReplacingWriter::CopyFrom(int fd) {
+  if (fd_ < 0 || !Flush()) return false;
+  const KernelCopy copied = CopyInKernel(fd, fd_);
+  ok_ = copied == KernelCopy::kDone || (copied == KernelCopy::kUnsupported && CopyThrough(fd, fd_));
+  return ok_;
+}
+
 bool ReplacingWriter::Commit(const std::function<bool()>& stillWanted) {
   if (fd_ < 0) return false;
   Flush();
-  // Keep the old file's permissions, so a replaced mailbox file stays readable as before.
-  struct stat st;
-  if (ok_ && ::stat(target_.c_str(), &st) == 0) fc::ChangeMode(fd_, st.st_mode & 07777);
-  ok_ = ok_ && (!sync_ || fc::Sync(fd_) == 0);
+  const bool durable = role_ == FileRole::kMailbox;
+  ok_ = ok_ && (!durable || fc::Sync(fd_) == 0);
   ok_ = (::close(fd_) == 0) && ok_;
   fd_ = -1;
   ok_ = ok_ && (!stillWanted || stillWanted());
   if (ok_ && fc::Rename(temp_.c_str(), target_.c_str()) == 0) {
     temp_.clear();
+    // Without it a power cut can bring the old file back after all.
+    if (durable) guard::SyncDirectoryOf(target_);
     return true;
   }
   fc::Unlink(temp_.c_str());
@@ -270,29 +312,67 @@ void ReplacingWriter::Abandon() {
   ok_ = false;
 }
 
-bool ReplaceFile(std::string_view dosName, std::string_view bytes, bool sync) {
+bool ReplaceFile(std::string_view dosName, std::string_view bytes, FileRole role) {
   ReplacingWriter writer;
-  return writer.Open(dosName, sync) && writer.Write(bytes) && writer.Commit();
+  return writer.Open(dosName, role) && writer.Write(bytes) && writer.Commit();
 }
 
-bool CopyFile(std::string_view from, std::string_view to, bool sync) {
-  int in = ::open(ToHostPath(from).c_str(), O_RDONLY | O_CLOEXEC);
+bool CopyToWorkingFile(std::string_view from, std::string_view to) {
+  const int in = guard::OpenRegular(ToHostPath(from), O_RDONLY, from);
   if (in < 0) return false;
-  std::string target = ToHostPath(to);
-  std::string temp = DirectoryOf(target) + "/.dkcopy" + std::to_string(::getpid()) + ".tmp";
-  int out = fc::OpenToWrite(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
-  bool ok = out >= 0;
-  if (ok) {
-    const KernelCopy copied = CopyInKernel(in, out);
-    ok =
-        copied == KernelCopy::kDone || (copied == KernelCopy::kUnsupported && CopyThrough(in, out));
-    if (ok && sync) ok = fc::Sync(out) == 0;
-    ok = (::close(out) == 0) && ok;
-  }
+  ReplacingWriter writer;
+  const bool copied = writer.Open(to, FileRole::kWorking) && writer.CopyFrom(in) && writer.Commit();
   ::close(in);
-  if (ok && fc::Rename(temp.c_str(), target.c_str()) == 0) return true;
-  if (out >= 0) fc::Unlink(temp.c_str());
-  return false;
+  return copied;
+}
+
+namespace {
+
+// The working copy as the tool left it: one name of a regular file, no link put in its
+// place (its owner would be changed to the target's).
+int OpenOwnWorkingCopy(const std::string& host, std::string_view dosName) {
+  const int fd = guard::OpenRegular(host, O_RDONLY, dosName, true);
+  struct stat st;
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_nlink != 1)) {
+    ::close(fd);
+    guard::RefuseWorkingFile(dosName, guard::kHardLinks);
+    return -1;
+  }
+  return fd;
+}
+
+// The working copy renamed over the target beside it, after it has taken over what the
+// target had.
+bool RenameOver(int fd, const std::string& copyHost, const guard::Place& place,
+                std::string_view target, const std::function<bool()>& stillWanted) {
+  bool ok = place.exists ? guard::TakeOver(fd, place, target)
+                         : fc::ChangeMode(fd, guard::CreationMode()) == 0;
+  ok = ok && fc::Sync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && (!stillWanted || stillWanted());
+  if (!ok || fc::Rename(copyHost.c_str(), place.path.c_str()) != 0) return false;
+  guard::SyncDirectoryOf(place.path);
+  return true;
+}
+
+}  // namespace
+
+bool ReplaceFromWorkingCopy(std::string_view workingCopy, std::string_view target,
+                            const std::function<bool()>& stillWanted) {
+  const std::string copyHost = ToHostPath(workingCopy);
+  guard::Place place;
+  if (!guard::FindPlace(ToHostPath(target), target, FileRole::kMailbox, place)) return false;
+  const int fd = OpenOwnWorkingCopy(copyHost, workingCopy);
+  if (fd < 0) return false;
+  if (guard::SameDirectory(copyHost, place.path)) {
+    return RenameOver(fd, copyHost, place, target, stillWanted);
+  }
+  // The target lies elsewhere (a link to another disk, a sorted file in another
+  // directory): a rename cannot reach it, a copy beside it can.
+  ReplacingWriter writer;
+  const bool copied = writer.Open(target) && writer.CopyFrom(fd) && writer.Commit(stillWanted);
+  ::close(fd);
+  return copied && fc::Unlink(copyHost.c_str()) == 0;
 }
 
 RecordFile::~RecordFile() {
@@ -301,7 +381,8 @@ RecordFile::~RecordFile() {
 
 bool RecordFile::Open(std::string_view dosName, int recordLength, bool writable) {
   Close();
-  fd_ = ::open(ToHostPath(dosName).c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  // Written to are only the tool's own working files: never through a link in their place.
+  fd_ = guard::OpenRegular(ToHostPath(dosName), writable ? O_RDWR : O_RDONLY, dosName, writable);
   length_ = recordLength;
   return fd_ >= 0;
 }

@@ -10,8 +10,32 @@
 
 namespace dk {
 
-bool FileExists(std::string_view dosName);  // a file that can be opened for reading
+// What a file is to the tool, which decides how it is replaced.
+enum class FileRole {
+  // The mailbox's or the sysop's file: replaced at the target of a symbolic link, with its
+  // owner, group, permission bits and extended attributes, put on disk with its directory.
+  // A file of several hard links is not replaced.
+  kMailbox,
+  // The tool's own working file: made new with mode 0600, never through a symbolic link,
+  // and not flushed to disk.
+  kWorking,
+};
+
+// Why the last refused file operation was refused, as a notice for the sysop ("users.qdv
+// bleibt unberührt: Eigentümer mailbox nicht übertragbar"), and empty again afterwards.
+// Refused are names that are no regular file (a directory, a FIFO, a device: never read,
+// appended to or replaced), symbolic links in the place of a working file, links to
+// nothing, files of several hard links, and replaces that could not keep the file's owner,
+// group or extended attributes. Empty when no operation was refused since the last call
+// (a failure for another reason, such as a full disk, leaves no notice).
+std::string TakeFileNotice();
+
+// A file that can be opened for reading. A name that is there but no regular file leaves
+// the notice.
+bool FileExists(std::string_view dosName);
 bool IsDirectory(std::string_view dosName);
+// The name itself is a symbolic link (whether or not it leads to a file).
+bool IsSymbolicLink(std::string_view dosName);
 std::optional<std::uint64_t> FileLength(std::string_view dosName);
 bool ReadWholeFile(std::string_view dosName, std::string& bytes);
 // The first `limit` bytes of a file (all of it when shorter) and the whole file's length.
@@ -24,15 +48,17 @@ std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::
 // Renames over an existing target in one step.
 bool RenameFile(std::string_view from, std::string_view to);
 bool CreateDirectory(std::string_view dosName);
-// Appends to the file, creating it when missing. When the bytes cannot all be written the
-// file goes back to what it was.
-bool AppendToFile(std::string_view dosName, std::string_view bytes);
+// Appends to the file, creating it when missing; a new file takes the group and permission
+// bits of `model` where that is a file (see ReplacingWriter::Open). When the bytes cannot
+// all be written the file goes back to what it was.
+bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view model = {});
 // Bare names of the files and directories in a directory, in the file system's order.
 bool ListDirectory(std::string_view dosName, std::vector<std::string>& names);
 
 // Writes a whole file under a temporary name in the target's directory, flushes it to disk
 // and renames it over the target, so the target is at every moment either the old file or
-// the new one. Nothing is left behind when it fails.
+// the new one. The temporary name cannot be guessed ahead and is created new, with no more
+// permission than the file it replaces. Nothing is left behind when it fails.
 class ReplacingWriter {
  public:
   ReplacingWriter() = default;
@@ -40,32 +66,51 @@ class ReplacingWriter {
   ReplacingWriter(const ReplacingWriter&) = delete;
   ReplacingWriter& operator=(const ReplacingWriter&) = delete;
 
-  // `sync` false leaves the flush to disk to the system: for the tool's own scratch files.
-  bool Open(std::string_view dosName, bool sync = true);
+  // False (with TakeFileNotice) when the file must not be replaced, see FileRole. A file
+  // that does not exist yet takes the group and permission bits of `model` where that is a
+  // file (a mail file those of its board's list), otherwise the usual creation mask.
+  bool Open(std::string_view dosName, FileRole role = FileRole::kMailbox,
+            std::string_view model = {});
   bool Write(std::string_view bytes);
-  // Flushes, syncs and renames over the target. False (and the target untouched) when any
-  // write failed, or when `stillWanted` (asked right before the rename) says no.
+  // Writes out the rest and renames over the target; a mailbox file is put on disk before
+  // the rename and its directory after it. False (and the target untouched) when any write
+  // failed, or when `stillWanted` (asked right before the rename) says no.
   bool Commit(const std::function<bool()>& stillWanted = {});
   // Drops the temporary file; the target stays as it was.
   void Abandon();
   bool ok() const { return fd_ >= 0 && ok_; }
 
  private:
+  friend bool CopyToWorkingFile(std::string_view, std::string_view);
+  friend bool ReplaceFromWorkingCopy(std::string_view, std::string_view,
+                                     const std::function<bool()>&);
   bool Flush();
+  bool CopyFrom(int fd);
   int fd_ = -1;
   bool ok_ = false;
-  bool sync_ = true;
+  FileRole role_ = FileRole::kMailbox;
   std::string target_;
   std::string temp_;
   std::string buffer_;
 };
 
-// Copies a file byte for byte under the name `to` (written under a temporary name and
-// renamed, so `to` is never half-written). `sync` flushes the copy to disk first.
-bool CopyFile(std::string_view from, std::string_view to, bool sync);
+// Copies a file byte for byte to the working file `to` (written under a temporary name and
+// renamed, so `to` is never half-written; see FileRole::kWorking).
+[[nodiscard]] bool CopyToWorkingFile(std::string_view from, std::string_view to);
+
+// Puts a working file the tool has written (the working copy of a database, sort.tmp) on
+// disk and in the place of `target`, as ReplacingWriter replaces it: with the target's
+// owner, group, permission bits and extended attributes, at the target of a symbolic link.
+// Renamed where it lies in the target's directory, copied beside the target otherwise; the
+// working file is gone afterwards. False (the working file kept, with TakeFileNotice where
+// the replace was refused) when it failed, or when `stillWanted` (asked right before the
+// rename) says no.
+[[nodiscard]] bool ReplaceFromWorkingCopy(std::string_view workingCopy, std::string_view target,
+                                          const std::function<bool()>& stillWanted = {});
 
 // Writes a whole file through ReplacingWriter.
-bool ReplaceFile(std::string_view dosName, std::string_view bytes, bool sync = true);
+bool ReplaceFile(std::string_view dosName, std::string_view bytes,
+                 FileRole role = FileRole::kMailbox);
 
 // A file of fixed-length records, read and written by number (from 1).
 class RecordFile {
@@ -75,6 +120,8 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
+  // A name that is no regular file is refused; one opened `writable` (a working file) may
+  // not be a symbolic link either.
   bool Open(std::string_view dosName, int recordLength, bool writable = true);
   void Close();
   bool is_open() const { return fd_ >= 0; }

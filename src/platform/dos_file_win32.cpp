@@ -5,6 +5,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_changes_win32.h"
+#include "platform/file_notice.h"
 #include "platform/windows_support.h"
 
 namespace dk {
@@ -96,6 +97,11 @@ bool MoveIntoPlace(const std::wstring& temp, const std::wstring& target) {
 bool ReadStart(std::string_view dosName, std::uint64_t limit, std::string& bytes,
                std::uint64_t& length) {
   bytes.clear();
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (Attributes(dosName, data) && IsDirectoryAttribute(data.dwFileAttributes)) {
+    file_notice::Refuse(dosName, file_notice::kNoFile);
+    return false;
+  }
   HANDLE file = OpenExisting(HostPath(dosName), GENERIC_READ);
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info;
@@ -113,9 +119,23 @@ bool ReadStart(std::string_view dosName, std::uint64_t limit, std::string& bytes
 
 }  // namespace
 
+std::string TakeFileNotice() {
+  return file_notice::TakeNotice();
+}
+
 bool FileExists(std::string_view dosName) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  return Attributes(dosName, data) && !IsDirectoryAttribute(data.dwFileAttributes);
+  if (!Attributes(dosName, data)) return false;
+  if (IsDirectoryAttribute(data.dwFileAttributes)) {
+    file_notice::Refuse(dosName, file_notice::kNoFile);
+    return false;
+  }
+  return true;
+}
+
+bool IsSymbolicLink(std::string_view dosName) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  return Attributes(dosName, data) && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 bool IsDirectory(std::string_view dosName) {
@@ -159,7 +179,9 @@ bool CreateDirectory(std::string_view dosName) {
   return fc::MakeDirectory(HostPath(dosName)) != 0 || IsDirectory(dosName);
 }
 
-bool AppendToFile(std::string_view dosName, std::string_view bytes) {
+// A new file gets the access rights Windows gives it in its directory; `model` is for hosts
+// with owners and permission bits.
+bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view /*model*/) {
   const std::wstring host = HostPath(dosName);
   HANDLE file = fc::OpenToWrite(host, FILE_APPEND_DATA | GENERIC_READ, OPEN_ALWAYS);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -192,10 +214,16 @@ ReplacingWriter::~ReplacingWriter() {
   Abandon();
 }
 
-bool ReplacingWriter::Open(std::string_view dosName, bool sync) {
+bool ReplacingWriter::Open(std::string_view dosName, FileRole role, std::string_view /*model*/) {
   Abandon();
-  sync_ = sync;
+  role_ = role;
   target_ = ToHostPath(dosName);
+  // A directory in the file's place is never replaced.
+  if (IsDirectory(dosName)) {
+    role == FileRole::kMailbox ? file_notice::Refuse(dosName, file_notice::kNoFile)
+                               : file_notice::RefuseWorkingFile(dosName, file_notice::kNoFile);
+    return false;
+  }
   const std::wstring temp = TempNameBeside(win32::Widen(target_), L".dk");
   temp_ = win32::Narrow(temp);
   fd_ = AdoptHandle(fc::OpenToWrite(temp, GENERIC_WRITE, CREATE_ALWAYS));
@@ -228,7 +256,7 @@ bool ReplacingWriter::Write(std::string_view bytes) {
 bool ReplacingWriter::Commit(const std::function<bool()>& stillWanted) {
   if (fd_ < 0) return false;
   Flush();
-  ok_ = ok_ && (!sync_ || fc::Sync(HandleOf(fd_)));
+  ok_ = ok_ && (role_ != FileRole::kMailbox || fc::Sync(HandleOf(fd_)));
   CloseDescriptor(fd_);
   fd_ = -1;
   ok_ = ok_ && (!stillWanted || stillWanted());
@@ -248,12 +276,16 @@ void ReplacingWriter::Abandon() {
   ok_ = false;
 }
 
-bool ReplaceFile(std::string_view dosName, std::string_view bytes, bool sync) {
+bool ReplaceFile(std::string_view dosName, std::string_view bytes, FileRole role) {
   ReplacingWriter writer;
-  return writer.Open(dosName, sync) && writer.Write(bytes) && writer.Commit();
+  return writer.Open(dosName, role) && writer.Write(bytes) && writer.Commit();
 }
 
-bool CopyFile(std::string_view from, std::string_view to, bool sync) {
+bool CopyToWorkingFile(std::string_view from, std::string_view to) {
+  if (IsDirectory(to)) {
+    file_notice::RefuseWorkingFile(to, file_notice::kNoFile);
+    return false;
+  }
   HANDLE in = OpenExisting(HostPath(from), GENERIC_READ);
   if (in == INVALID_HANDLE_VALUE) return false;
   const std::wstring target = HostPath(to);
@@ -273,13 +305,49 @@ bool CopyFile(std::string_view from, std::string_view to, bool sync) {
         break;
       }
     }
-    if (ok && sync) ok = fc::Sync(out) != 0;
     ok = ::CloseHandle(out) != 0 && ok;
   }
   ::CloseHandle(in);
   if (ok && RenameOverFile(temp, target)) return true;
   if (out != INVALID_HANDLE_VALUE) fc::Unlink(temp);
   return false;
+}
+
+namespace {
+
+// Both names lead to one file (names differ only in case on Windows).
+bool SameFile(const std::wstring& a, const std::wstring& b) {
+  HANDLE first = OpenExisting(a, 0);
+  HANDLE second = OpenExisting(b, 0);
+  BY_HANDLE_FILE_INFORMATION one;
+  BY_HANDLE_FILE_INFORMATION two;
+  const bool same =
+      first != INVALID_HANDLE_VALUE && second != INVALID_HANDLE_VALUE &&
+      ::GetFileInformationByHandle(first, &one) && ::GetFileInformationByHandle(second, &two) &&
+      one.dwVolumeSerialNumber == two.dwVolumeSerialNumber &&
+      one.nFileIndexHigh == two.nFileIndexHigh && one.nFileIndexLow == two.nFileIndexLow;
+  if (first != INVALID_HANDLE_VALUE) ::CloseHandle(first);
+  if (second != INVALID_HANDLE_VALUE) ::CloseHandle(second);
+  return same;
+}
+
+}  // namespace
+
+// On disk first, then in the target's place as ReplacingWriter puts its file there: the
+// target's attributes and access rights stay. A working copy that is the target itself (the
+// sort of sort.tmp) is in its place already.
+bool ReplaceFromWorkingCopy(std::string_view workingCopy, std::string_view target,
+                            const std::function<bool()>& stillWanted) {
+  if (IsDirectory(target)) {
+    file_notice::Refuse(target, file_notice::kNoFile);
+    return false;
+  }
+  RecordFile copy;
+  const bool synced = copy.Open(workingCopy, 1) && copy.Sync();
+  copy.Close();
+  if (!synced || (stillWanted && !stillWanted())) return false;
+  if (SameFile(HostPath(workingCopy), HostPath(target))) return true;
+  return MoveIntoPlace(HostPath(workingCopy), HostPath(target));
 }
 
 RecordFile::~RecordFile() {

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,6 +81,30 @@ inline int ChangeMode(int fd, mode_t mode) {
 inline int MakeTempFile(char* pattern) {
   AllowFileChange(false);
   return ::mkstemp(pattern);
+}
+
+// A new file of mode 0600 under `pattern`, whose six X before the last `suffixLength`
+// characters become letters and digits no one can guess; never an existing name or link.
+inline int MakeTempFile(char* pattern, int suffixLength) {
+  AllowFileChange(false);
+  return ::mkostemps(pattern, suffixLength, O_CLOEXEC);
+}
+
+inline int ChangeOwner(int fd, uid_t owner, gid_t group) {
+  AllowFileChange(false);
+  return ::fchown(fd, owner, group);
+}
+
+inline int SetAttribute(int fd, const char* name, const void* value, std::size_t size) {
+  AllowFileChange(false);
+  return ::fsetxattr(fd, name, value, size, 0);
+}
+
+// Puts a directory's entries on disk, so that a rename in it survives a power cut. It
+// writes no data of its own: a full disk does not refuse it.
+inline int SyncDirectory(int fd) {
+  AllowFileChange(false);
+  return ::fsync(fd);
 }
 
 }  // namespace dk::file_changes

@@ -9,10 +9,12 @@
 
 #include "platform/dos_path.h"
 #include "platform/file_changes.h"
+#include "platform/file_guard.h"
 
 namespace dk {
 
 namespace fc = file_changes;
+namespace guard = file_guard;
 
 namespace {
 
@@ -51,10 +53,10 @@ InputFile::~InputFile() {
 
 bool InputFile::Open(std::string_view dosName) {
   Close();
-  fd_ = ::open(ToHostPath(dosName).c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = guard::OpenRegular(ToHostPath(dosName), O_RDONLY, dosName);
   if (fd_ < 0) return false;
   struct stat st;
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd_, &st) != 0) {
     Close();
     return false;
   }
@@ -77,13 +79,29 @@ OutputFile::~OutputFile() {
   Close();
 }
 
-bool OutputFile::Open(std::string_view dosName, int flags) {
+bool OutputFile::Open(std::string_view dosName, bool append) {
   Close();
   host_ = ToHostPath(dosName);
   struct stat st;
-  created_ = ::stat(host_.c_str(), &st) != 0;
-  fd_ = fc::OpenToWrite(host_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags);
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool existed = ::lstat(host_.c_str(), &st) == 0;
+  if (!existed && errno != ENOENT) return false;
+  if (existed && append) {
+    // Appended to where it is, at the target of a link too; never a FIFO or a device.
+    fd_ = guard::OpenRegular(host_, O_WRONLY | O_APPEND, dosName);
+  } else {
+    // Made new by this call and no other, so nothing is written through a link put in its
+    // place; an old file of the name goes first.
+    if (existed && !S_ISREG(st.st_mode)) {
+      guard::RefuseWorkingFile(dosName,
+                               S_ISLNK(st.st_mode) ? guard::kSymbolicLink : guard::kNoFile);
+      return false;
+    }
+    if (existed && fc::Unlink(host_.c_str()) != 0) return false;
+    fd_ = fc::OpenToWrite(host_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC,
+                          append ? 0666 : 0600);
+  }
+  created_ = !existed || !append;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
     Close();
     return false;
   }
@@ -93,11 +111,11 @@ bool OutputFile::Open(std::string_view dosName, int flags) {
 }
 
 bool OutputFile::Create(std::string_view dosName) {
-  return Open(dosName, O_TRUNC);
+  return Open(dosName, false);
 }
 
 bool OutputFile::OpenForAppend(std::string_view dosName) {
-  return Open(dosName, O_APPEND);
+  return Open(dosName, true);
 }
 
 bool OutputFile::Flush() {
@@ -174,13 +192,6 @@ bool ScratchFile::Append(std::string_view bytes) {
 
 bool ScratchFile::ReadAt(std::uint64_t offset, char* data, std::size_t size) {
   return fd_ >= 0 && Flush() && ReadAll(fd_, data, size, &offset);
-}
-
-void CopyFileMode(std::string_view from, std::string_view to) {
-  struct stat st;
-  if (::stat(ToHostPath(from).c_str(), &st) == 0) {
-    fc::ChangeMode(ToHostPath(to).c_str(), st.st_mode & 07777);
-  }
 }
 
 }  // namespace dk

@@ -37,9 +37,11 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // An empty file, created or emptied.
+  // A new empty working file of mode 0600; an old file of the name goes first, a symbolic
+  // link or a name that is no file is refused (see TakeFileNotice in dos_file.h).
   bool Create(std::string_view dosName);
-  // Writing goes on at the file's end; a missing file is created.
+  // Writing goes on at the file's end (at the target of a link); a missing file is created.
+  // A name that is no regular file is refused.
   bool OpenForAppend(std::string_view dosName);
   // False once any write failed.
   bool Write(std::string_view bytes);
@@ -53,7 +55,7 @@ class OutputFile {
   void Close();
 
  private:
-  bool Open(std::string_view dosName, int flags);
+  bool Open(std::string_view dosName, bool append);
   bool Flush();
 
   int fd_ = -1;
@@ -86,9 +88,5 @@ class ScratchFile {
   bool ok_ = false;
   std::string buffer_;
 };
-
-// Gives `to` the access rights of `from`, so a file replaced by a rename stays as readable
-// and writable as it was.
-void CopyFileMode(std::string_view from, std::string_view to);
 
 }  // namespace dk

@@ -84,11 +84,9 @@ OutputFile::~OutputFile() {
   Close();
 }
 
-// `flags` is 0 to empty the file and 1 to append to it.
-bool OutputFile::Open(std::string_view dosName, int flags) {
+bool OutputFile::Open(std::string_view dosName, bool append) {
   Close();
   host_ = ToHostPath(dosName);
-  const bool append = flags != 0;
   HANDLE file = fc::OpenToWrite(win32::Widen(host_), GENERIC_READ | GENERIC_WRITE,
                                 append ? OPEN_ALWAYS : CREATE_ALWAYS);
   created_ = file != INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_ALREADY_EXISTS;
@@ -103,11 +101,11 @@ bool OutputFile::Open(std::string_view dosName, int flags) {
 }
 
 bool OutputFile::Create(std::string_view dosName) {
-  return Open(dosName, 0);
+  return Open(dosName, false);
 }
 
 bool OutputFile::OpenForAppend(std::string_view dosName) {
-  return Open(dosName, 1);
+  return Open(dosName, true);
 }
 
 bool OutputFile::Flush() {
@@ -199,14 +197,6 @@ bool ScratchFile::Append(std::string_view bytes) {
 
 bool ScratchFile::ReadAt(std::uint64_t offset, char* data, std::size_t size) {
   return fd_ >= 0 && Flush() && ReadAllAt(HandleOf(fd_), data, size, offset);
-}
-
-void CopyFileMode(std::string_view from, std::string_view to) {
-  const DWORD attributes = ::GetFileAttributesW(win32::HostPath(from).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return;
-  fc::SetAttributes(win32::HostPath(to), attributes & FILE_ATTRIBUTE_READONLY
-                                             ? FILE_ATTRIBUTE_READONLY
-                                             : FILE_ATTRIBUTE_NORMAL);
 }
 
 }  // namespace dk

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/dos_file.h"
 #include "tools/append_files.h"
+#include "ui/footer_notice.h"
 #include "ui/line_editor.h"
 
 namespace dk {
@@ -29,7 +31,7 @@ void DrawAppendScreen(Console& con) {
 // The main screen comes at once; its footer keeps the message in view.
 void TellFailure(Console& con, std::string& footerNotice, std::string_view message) {
   con.Write(message);
-  footerNotice = message;
+  footerNotice = WithFileNotice(message);
 }
 
 }  // namespace
@@ -42,6 +44,7 @@ void AppendSystemFile(Console& con, std::string& footerNotice) {
   LineEditor(con, 36, 7, 12, source);
   if (target.empty() || source.empty()) return;
 
+  TakeFileNotice();
   const std::string_view failure =
       AppendFiles(target, source, [&] { con.WriteLine(AppendingText(source, target)); });
   if (!failure.empty()) return TellFailure(con, footerNotice, failure);

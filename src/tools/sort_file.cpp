@@ -7,9 +7,11 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/dos_file.h"
 #include "platform/file_stamp.h"
 #include "tools/record_sort.h"
 #include "tools/text_sort.h"
+#include "ui/footer_notice.h"
 #include "ui/line_editor.h"
 #include "ui/number_format.h"
 
@@ -85,12 +87,13 @@ void SortRecords(Console& con, std::string& footerNotice, std::string_view name,
                  std::uint64_t recordSize) {
   con.WriteAt(23, 1, kLightCyan, kBlack, "bitte warten...              ");
   const std::optional<FileStamp> before = SettledStampOf(name);
+  TakeFileNotice();
   if (Sort(con, name, recordSize) == SortOutcome::Failed) {
     // The mailbox wrote the file while it was sorted: the sort left it alone.
     const std::string_view message = before && StampOf(name) != before ? kChanged : kNotFound;
     con.Write(message);
     // The main screen comes at once; its footer keeps the message in view.
-    footerNotice = message;
+    footerNotice = WithFileNotice(message);
   }
 }
 

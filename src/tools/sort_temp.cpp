@@ -6,14 +6,16 @@ namespace dk {
 
 bool PutSortTempInPlace(OutputFile& sortTemp, std::string_view name,
                         const std::optional<FileStamp>& asRead) {
-  if (!sortTemp.Finish(true)) return false;
-  // Sorting sort.tmp itself rewrites the file it read; any other file must be as it was.
-  const std::optional<FileStamp> temp = StampOf(kSortTempName);
-  const bool itself =
-      asRead && temp && temp->device == asRead->device && temp->inode == asRead->inode;
-  if (!itself && StampOf(name) != asRead) return false;
-  CopyFileMode(name, kSortTempName);
-  return RenameFile(kSortTempName, name);
+  // The replace puts sort.tmp on disk itself, with the sorted file's owner and bits. Sorting
+  // sort.tmp itself rewrites the file it read; any other file must be as it was, right
+  // before the rename.
+  auto unchanged = [&] {
+    const std::optional<FileStamp> temp = StampOf(kSortTempName);
+    const std::optional<FileStamp> now = StampOf(name);
+    const bool itself = temp && now && temp->device == now->device && temp->inode == now->inode;
+    return itself || now == asRead;
+  };
+  return sortTemp.Finish(false) && ReplaceFromWorkingCopy(kSortTempName, name, unchanged);
 }
 
 }  // namespace dk

@@ -12,10 +12,11 @@ namespace dk {
 
 inline constexpr std::string_view kSortTempName = "sort.tmp";
 
-// Writes out sort.tmp, puts it on disk and renames it to `name` in one step, so the file
-// is at every moment either the old one or the sorted one. False when any of it failed, or
-// when the file is no longer as it was when the sort read it (`asRead`, taken before): a
-// file the mailbox wrote meanwhile is not replaced. sort.tmp then stays.
+// Writes out sort.tmp, puts it on disk and renames it to `name` in one step (see
+// ReplaceFromWorkingCopy), so the file is at every moment either the old one or the sorted
+// one. False when any of it failed, or when the file is no longer as it was when the sort
+// read it (`asRead`, taken before): a file the mailbox wrote meanwhile is not replaced.
+// sort.tmp then stays.
 [[nodiscard]] bool PutSortTempInPlace(OutputFile& sortTemp, std::string_view name,
                                       const std::optional<FileStamp>& asRead);
 

@@ -55,8 +55,10 @@ TEST(SaveDatabase, FailedRenameKeepsBothFilesAndTellsTheSysop) {
   EXPECT_FALSE(SaveDatabase(c.state.console, c.state.config, c.state));
   EXPECT_EQ(c.dir.Read("MB/2users.qdv"), std::string(1024, 'w'));
   EXPECT_EQ(c.dir.Read("MB/users.qdv/keep"), "k");
+  // The reason follows on a line of its own.
   EXPECT_EQ(c.state.saveNotice,
-            "Speichern fehlgeschlagen: users.qdv unver\x84ndert, \x8Enderungen in 2users.qdv");
+            "Speichern fehlgeschlagen: users.qdv unver\x84ndert, \x8Enderungen in 2users.qdv\n"
+            "users.qdv bleibt unber\x81hrt: keine Datei");
   EXPECT_EQ(c.state.markedCount, 1);
   // The browser goes on in the copy.
   ASSERT_TRUE(c.state.db.file.is_open());

@@ -153,7 +153,8 @@ TEST_F(OpenFixture, CopyThatCannotBeMade) {
   dir.Write("MAILBOX/users.qdv", UserFile(2));
   dir.MakeDir("MAILBOX/2users.qdv/inside");
   EXPECT_FALSE(Open(kUsers));
-  EXPECT_EQ(t.app.footerNotice, "Arbeitskopie konnte nicht angelegt werden.");
+  EXPECT_EQ(t.app.footerNotice,
+            "Arbeitskopie konnte nicht angelegt werden.\n2users.qdv nicht benutzt: keine Datei");
   EXPECT_FALSE(db.file.is_open());
   EXPECT_EQ(dir.Read("MAILBOX/users.qdv"), UserFile(2));
 }

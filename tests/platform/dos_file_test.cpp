@@ -40,7 +40,7 @@ TEST(ReplacingWriter, LargePiecesKeepTheirPlaceBetweenSmallOnes) {
 TEST(ReplaceFile, WithoutSyncStillReplacesWhole) {
   TempDir dir;
   dir.Write("scratch.tmp", "a much longer old content");
-  ASSERT_TRUE(ReplaceFile("scratch.tmp", "new", false));
+  ASSERT_TRUE(ReplaceFile("scratch.tmp", "new", FileRole::kWorking));
   EXPECT_EQ(dir.Read("scratch.tmp"), "new");
 }
 

@@ -43,7 +43,7 @@ TEST(ReplaceOnWindows, ADirectoryInTheFilesPlaceStays) {
   dir.Write("other", "y");
   EXPECT_FALSE(ReplaceFile("LIST.QDV", "rows"));
   EXPECT_FALSE(RenameFile("other", "LIST.QDV"));
-  EXPECT_FALSE(CopyFile("other", "LIST.QDV", false));
+  EXPECT_FALSE(CopyToWorkingFile("other", "LIST.QDV"));
   EXPECT_EQ(dir.Read("LIST.QDV/inside"), "x");
   EXPECT_EQ(dir.Read("other"), "y");
   EXPECT_TRUE(NoTemporaryFilesIn(dir.path()));

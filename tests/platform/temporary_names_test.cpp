@@ -21,10 +21,12 @@ TEST(TemporaryNames, RecognisesTheReplacingWritersFile) {
 }
 
 TEST(TemporaryNames, OnlyTheToolsPatterns) {
-  for (const char* name : {".LIST.QDV.dk12.tmp", ".1000001.dk4242.tmp", ".dkcopy77.tmp"})
+  for (const char* name :
+       {".LIST.QDV.dkq7Z0aB.tmp", ".LIST.QDV.dk12.tmp", ".1000001.dk4242.tmp", ".dkcopy77.tmp"})
     EXPECT_TRUE(IsReplacementTemporary(name)) << name;
-  for (const char* name : {"LIST.QDV", "sort.tmp", ".LIST.QDV.dk.tmp", ".x.dk12.tmpx", "x.dk12.tmp",
-                           ".dk12.tmp", ".profile", ".x.dk1a.tmp"})
+  for (const char* name :
+       {"LIST.QDV", "sort.tmp", ".LIST.QDV.dk.tmp", ".x.dk12.tmpx", "x.dk12.tmp", ".dk12.tmp",
+        ".profile", ".x.dk1a.tmp", ".x.dkq7Z0a.tmp", ".x.dkq7Z0a-.tmp"})
     EXPECT_FALSE(IsReplacementTemporary(name)) << name;
 }
 

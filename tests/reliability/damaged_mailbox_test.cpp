@@ -698,10 +698,12 @@ const std::vector<DamagedMailbox>& Table() {
          EXPECT_EQ(Row(p.Shot(0), 5).substr(0, 12), "            ");
          EXPECT_EQ(Row(p.Shot(0), 5).substr(65, 9), "DL1ABC   ");
          // A list that cannot be read shows as a board without a list, which a save leaves
-         // alone.
+         // alone; the footer says why it was not read, and no save failed.
          EXPECT_EQ(Counter(p.Shot(1)), "\xC4 1 / 1 \xC4\xC4\xC4\xC4");
          EXPECT_EQ(Row(p.Shot(1), 5).substr(65, 3), "n/a");
-         EXPECT_EQ(Row(p.Shot(2), 24).substr(0, 26), std::string(26, ' '));
+         const std::string notice = "LIST.QDV bleibt unber\x81hrt: keine Datei";
+         EXPECT_EQ(Row(p.Shot(1), 24), notice + std::string(80 - notice.size(), ' '));
+         EXPECT_EQ(Row(p.Shot(2), 24), Row(p.Shot(1), 24));
        }},
 
       {"MailFileThatIsADirectoryExportedAndSaved",
@@ -721,6 +723,9 @@ const std::vector<DamagedMailbox>& Table() {
        [](const Program& p) {
          EXPECT_EQ(Row(p.Shot(0), 21).substr(0, 50),
                    "Nicht exportiert (Maildatei fehlt oder defekt): 1 ");
+         // The export says why the mail file was left alone.
+         const std::string notice = "1000001 bleibt unber\x81hrt: keine Datei";
+         EXPECT_EQ(Row(p.Shot(0), 22).substr(0, notice.size()), notice);
          EXPECT_EQ(Row(p.Shot(1), 5).substr(0, 12), "1    DL1ABC ");
          EXPECT_TRUE(Blank(p.Shot(1), 24));
        }},

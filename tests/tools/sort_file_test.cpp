@@ -142,9 +142,9 @@ TEST(SortSystemFile, MissingFileIsToldAndCreatesNothing) {
   }
 }
 
-// A file on another file system cannot take the place of sort.tmp by a rename: the sort
-// fails, the file stays as it was and sort.tmp keeps the sorted result.
-TEST(SortRecords, FailedRenameKeepsTheFile) {
+// A file on another file system cannot take sort.tmp's place by a rename: the sorted
+// result is copied beside it and renamed there, and sort.tmp goes.
+TEST(SortRecords, FileOnAnotherFileSystemIsReplacedBesideItself) {
   TempDir dir;
   char other[] = "/dev/shm/dktest-XXXXXX";
   if (::mkdtemp(other) == nullptr) GTEST_SKIP() << "no second file system";
@@ -154,13 +154,13 @@ TEST(SortRecords, FailedRenameKeepsTheFile) {
   std::fclose(f);
   TestApp t;
   SortRecords(t.app.console, t.app.footerNotice, host, 1);
-  EXPECT_EQ(t.app.footerNotice, "Datei nicht gefunden.");
-  EXPECT_EQ(dir.Read("sort.tmp"), "Xabc");
+  EXPECT_EQ(t.app.footerNotice, "");
+  EXPECT_FALSE(dir.Exists("sort.tmp"));
   f = std::fopen(host.c_str(), "rb");
   char back[8] = {};
   EXPECT_EQ(std::fread(back, 1, sizeof back, f), 4u);
   std::fclose(f);
-  EXPECT_EQ(std::string(back), "Xcba");
+  EXPECT_EQ(std::string(back), "Xabc");
   std::remove(host.c_str());
   ::rmdir(other);
 }
@@ -186,6 +186,21 @@ TEST_P(SortOfAChangingFile, IsRefusedAndTheFileKeepsTheMailboxsWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TextAndRecords, SortOfAChangingFile, ::testing::Values("0", "3"));
+
+// A file of two hard links is not replaced (the other name would keep the old records):
+// the sort fails with the reason, the file stays as it was and sort.tmp keeps the result.
+TEST(SortRecords, RefusedReplaceKeepsTheFileAndSortTmp) {
+  TempDir dir;
+  dir.Write("data.qdv", "Xcba");
+  ASSERT_EQ(::link("data.qdv", "second.qdv"), 0);
+  TestApp t;
+  SortRecords(t.app.console, t.app.footerNotice, "data.qdv", 1);
+  EXPECT_EQ(t.app.footerNotice,
+            "Datei nicht gefunden.\ndata.qdv bleibt unber\x81hrt: mehrere harte Links");
+  EXPECT_EQ(dir.Read("sort.tmp"), "Xabc");
+  EXPECT_EQ(dir.Read("data.qdv"), "Xcba");
+  EXPECT_EQ(dir.Read("second.qdv"), "Xcba");
+}
 
 }  // namespace
 }  // namespace dk
