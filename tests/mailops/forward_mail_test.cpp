@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "mailops/board_fixture.h"
 
 namespace dk {
@@ -61,6 +66,28 @@ TEST(ForwardMail, InfoMailGoesToTheIFile) {
   f.Forward("DB0ABC");
   EXPECT_EQ(f.Trigger("i_DB0ABC.qdv"), "TEST/6CL0A30 2097k\r\n");
 }
+
+#ifndef _WIN32  // owners, groups and permission bits are the POSIX hosts'
+// A new trigger file must be as writable for the mailbox as the trigger files beside it.
+TEST(ForwardMail, NewTriggerFileTakesTheGroupAndBitsOfAnotherOne) {
+  ForwardFixture f;
+  f.dir.Write("box/fwd.qdv", "DB0ABC\r\n");
+  f.dir.Write("box/fwd/U_DB0XYZ.QDV", "OTHER/5AB1230 12k\r\n");
+  ::chmod(f.dir.Host("box/fwd/U_DB0XYZ.QDV").c_str(), 0660);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(f.dir.Host("box/fwd/U_DB0XYZ.QDV").c_str(), 0, 65534), 0);
+  }
+  f.ShowMail();
+  f.Forward("DB0ABC");
+  struct stat st {};
+  ASSERT_EQ(::stat(f.dir.Host("box/fwd/u_DB0ABC.qdv").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0660u);
+  if (root) {
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
+}
+#endif
 
 TEST(ForwardMail, AppendsToAnExistingTriggerFile) {
   ForwardFixture f;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 
 #include "mailops/board_fixture.h"
@@ -70,6 +75,30 @@ std::string HeaderBody(
   s += "\r\n";
   return s;
 }
+
+#ifndef _WIN32  // owners, groups and permission bits are the POSIX hosts'
+// The mailbox writes its mail files as it writes the board's list: a new mail file takes the
+// list's group and bits, while the scratch file stays the tool's alone.
+TEST(ImportMail, NewMailFileTakesTheGroupAndBitsOfTheBoardsList) {
+  ImportFixture f;
+  f.dir.Write("a.txt", "x");
+  f.ShowBoard({ListLine{.fileName = "5AB1230"}.Bytes()});
+  ::chmod(f.dir.Host(f.Board("LIST.QDV")).c_str(), 0660);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(f.dir.Host(f.Board("LIST.QDV")).c_str(), 0, 65534), 0);
+  }
+  EXPECT_EQ(f.Import(3, "a.txt"), Next::RunMenuChoice);
+  struct stat st {};
+  ASSERT_EQ(::stat(f.dir.Host(f.Board("63593V0")).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0660u);
+  if (root) {
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
+  ASSERT_EQ(::stat(f.dir.Host("box/temp/import.tmp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+#endif
 
 TEST(ImportMail, OneByteAsciiFile) {
   ImportFixture f;
