@@ -3,9 +3,11 @@
 #include <optional>
 
 #include "app/command_help.h"
+#include "platform/dos_file.h"
 #include "platform/no_screen_console.h"
 #include "tools/append_files.h"
 #include "tools/sort_file.h"
+#include "ui/footer_notice.h"
 
 namespace dk {
 
@@ -35,10 +37,11 @@ int RunSortCommand(const std::vector<std::string>& operands, TextOutput& err) {
 int RunAppendCommand(const std::vector<std::string>& operands, TextOutput& out, TextOutput& err) {
   const std::string& target = operands[0];
   const std::string& source = operands[1];
+  TakeFileNotice();
   const std::string_view failure =
       AppendFiles(target, source, [&] { out.WriteLine(AppendingText(source, target)); });
   if (!failure.empty()) {
-    err.WriteLine(std::string(failure));
+    err.WriteLine(WithFileNotice(failure));
     return kFailed;
   }
   out.WriteLine(kAppendDone);

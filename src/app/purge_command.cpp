@@ -8,6 +8,7 @@
 #include "mailops/purge_list.h"
 #include "mailops/purge_plan.h"
 #include "platform/dos_file.h"
+#include "ui/footer_notice.h"
 
 namespace dk {
 
@@ -29,13 +30,15 @@ std::string Counted(std::uint64_t n, std::string_view one, std::string_view many
 // Purges one board and tells how it went. False when its list could not be written. A
 // level without a list (an info group, a user without mail) is told only when named.
 bool PurgeOne(const Board& board, bool named, TextOutput& out, TextOutput& err) {
+  TakeFileNotice();
   const ListPurge purge = PurgeList(board.directory, board.kind);
   if (!purge.hasList) {
     if (named) out.WriteLine(board.directory + ": keine LIST.QDV");
     return true;
   }
   if (!purge.written) {
-    err.WriteLine(board.directory + ": " + std::string(kListNotWritten));
+    // With the reason when the list was refused (its owner, its links...).
+    err.WriteLine(board.directory + ": " + WithFileNotice(kListNotWritten));
     return false;
   }
   out.WriteLine(board.directory + ": " + Counted(purge.removed, "Mail", "Mails") + " entfernt, " +

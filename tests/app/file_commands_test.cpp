@@ -110,5 +110,14 @@ TEST(AppendCommand, AMissingFileFailsAndCreatesNothing) {
   EXPECT_FALSE(dir.Exists("ziel.qdv"));
 }
 
+TEST(AppendCommand, ATargetThatIsNoFileIsToldWithItsReason) {
+  TempDir dir;
+  dir.MakeDir("ziel.qdv");
+  dir.Write("quelle.qdv", "neu\r\n");
+  const auto result = RunDepotKeeper({"append", "ziel.qdv", "quelle.qdv"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Datei nicht gefunden.\nziel.qdv bleibt unber\xC3\xBChrt: keine Datei\n");
+}
+
 }  // namespace
 }  // namespace dk

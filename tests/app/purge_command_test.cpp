@@ -140,6 +140,21 @@ TEST(PurgeCommand, ABoardNotFoundFailsAndTheOthersAreStillPurged) {
   EXPECT_FALSE(dir.Exists("BOX/USER/QA1ABC/1000002"));
 }
 
+TEST(PurgeCommand, ARefusedListIsToldWithItsReason) {
+  TempDir dir;
+  WriteMailbox(dir);
+  const std::string list = dir.Read("BOX/USER/QA1ABC/LIST.QDV");
+  std::filesystem::create_hard_link(dir.Host("BOX/USER/QA1ABC/LIST.QDV"),
+                                    dir.Host("BOX/USER/QA1ABC/LIST.BAK"));
+  const auto result = RunDepotKeeper({"purge", "QA1ABC"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("LIST.QDV bleibt unber\xC3\xBChrt: mehrere harte Links"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(dir.Read("BOX/USER/QA1ABC/LIST.QDV"), list);
+  EXPECT_TRUE(dir.Exists("BOX/USER/QA1ABC/1000002"));
+}
+
 TEST(PurgeCommand, WithoutSettingsOrInitFileNothingIsDone) {
   {
     TempDir empty;
