@@ -59,21 +59,8 @@ bool DirectoryFiles::List(int fd) {
   }
   ::closedir(d);
   // The match without regard to case takes the first name in name order, as dos_path.h.
-  std::vector<std::size_t> order(names_.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return hostNames_[a] < hostNames_[b]; });
-  for (std::size_t i : order) {
-    exact_.emplace(names_[i], i);
-    folded_.emplace(UpperAscii(names_[i]), i);
-  }
+  IndexNames(hostNames_);
   return true;
-}
-
-std::optional<std::size_t> DirectoryFiles::Find(std::string_view name) const {
-  if (auto it = exact_.find(std::string(name)); it != exact_.end()) return it->second;
-  if (auto it = folded_.find(UpperAscii(name)); it != folded_.end()) return it->second;
-  return std::nullopt;
 }
 
 bool DirectoryFiles::IsDirectory(std::size_t index) const {
@@ -110,11 +97,6 @@ bool DirectoryFiles::ReadStart(std::size_t index, std::size_t limit, std::string
   bytes.resize(got);
   ::close(fd);
   return ok;
-}
-
-bool DirectoryFiles::ReadWhole(std::size_t index, std::string& bytes) const {
-  std::uint64_t length = 0;
-  return ReadStart(index, SIZE_MAX, bytes, length);
 }
 
 }  // namespace dk

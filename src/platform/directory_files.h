@@ -38,6 +38,9 @@ class DirectoryFiles {
 
  private:
   bool List(int fd);
+  // The look-up tables of Find, made from names_; `order` holds the keys whose order
+  // decides which of several names alike but for case is found.
+  void IndexNames(const std::vector<std::string>& order);
   void Close();
 
   int fd_ = -1;
