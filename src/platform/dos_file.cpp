@@ -21,8 +21,6 @@ namespace guard = file_guard;
 
 namespace {
 
-constexpr std::size_t kDirectWrite = 1u << 16;
-
 bool StatHost(std::string_view dosName, struct stat& st) {
   return ::stat(ToHostPath(dosName).c_str(), &st) == 0;
 }
@@ -113,9 +111,10 @@ int OpenForReading(std::string_view dosName) {
   return fd;
 }
 
-// Reads up to `limit` bytes of a regular file from its start; `length` is the whole file's.
-bool ReadStart(std::string_view dosName, std::uint64_t limit, std::string& bytes,
-               std::uint64_t& length) {
+}  // namespace
+
+bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& bytes,
+                   std::uint64_t& length) {
   bytes.clear();
   int fd = OpenForReading(dosName);
   if (fd < 0) return false;
@@ -125,7 +124,7 @@ bool ReadStart(std::string_view dosName, std::uint64_t limit, std::string& bytes
     return false;
   }
   length = static_cast<std::uint64_t>(st.st_size);
-  bytes.resize(static_cast<std::size_t>(std::min(length, limit)));
+  bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length, limit)));
   std::size_t got = 0;
   bool ok = true;
   while (got < bytes.size()) {
@@ -140,18 +139,6 @@ bool ReadStart(std::string_view dosName, std::uint64_t limit, std::string& bytes
   bytes.resize(got);
   ::close(fd);
   return ok;
-}
-
-}  // namespace
-
-bool ReadWholeFile(std::string_view dosName, std::string& bytes) {
-  std::uint64_t length = 0;
-  return ReadStart(dosName, UINT64_MAX, bytes, length);
-}
-
-bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& bytes,
-                   std::uint64_t& length) {
-  return ReadStart(dosName, limit, bytes, length);
 }
 
 bool DeleteFile(std::string_view dosName) {
@@ -228,10 +215,6 @@ bool ListDirectory(std::string_view dosName, std::vector<std::string>& names) {
   return true;
 }
 
-ReplacingWriter::~ReplacingWriter() {
-  Abandon();
-}
-
 bool ReplacingWriter::Open(std::string_view dosName, FileRole role, std::string_view model) {
   Abandon();
   role_ = role;
@@ -256,25 +239,8 @@ bool ReplacingWriter::Open(std::string_view dosName, FileRole role, std::string_
   return true;
 }
 
-bool ReplacingWriter::Flush() {
-  if (!buffer_.empty()) {
-    ok_ = ok_ && WriteAll(fd_, buffer_.data(), buffer_.size());
-    buffer_.clear();
-  }
-  return ok_;
-}
-
-bool ReplacingWriter::Write(std::string_view bytes) {
-  if (fd_ < 0) return false;
-  // A large piece goes out as it is rather than through a second copy in the buffer.
-  if (bytes.size() >= kDirectWrite) {
-    Flush();
-    ok_ = ok_ && WriteAll(fd_, bytes.data(), bytes.size());
-    return ok_;
-  }
-  buffer_.append(bytes);
-  if (buffer_.size() >= (1u << 20)) Flush();
-  return ok_;
+bool ReplacingWriter::WriteOut(std::string_view bytes) {
+  return WriteAll(fd_, bytes.data(), bytes.size());
 }
 
 bool ReplacingWriter::CopyFrom(int fd) {
@@ -310,11 +276,6 @@ void ReplacingWriter::Abandon() {
   temp_.clear();
   buffer_.clear();
   ok_ = false;
-}
-
-bool ReplaceFile(std::string_view dosName, std::string_view bytes, FileRole role) {
-  ReplacingWriter writer;
-  return writer.Open(dosName, role) && writer.Write(bytes) && writer.Commit();
 }
 
 bool CopyToWorkingFile(std::string_view from, std::string_view to) {
@@ -375,10 +336,6 @@ bool ReplaceFromWorkingCopy(std::string_view workingCopy, std::string_view targe
   return copied && fc::Unlink(copyHost.c_str()) == 0;
 }
 
-RecordFile::~RecordFile() {
-  Close();
-}
-
 bool RecordFile::Open(std::string_view dosName, int recordLength, bool writable) {
   Close();
   // Written to are only the tool's own working files: never through a link in their place.
@@ -396,10 +353,6 @@ std::int64_t RecordFile::Count() const {
   struct stat st;
   if (fd_ < 0 || length_ <= 0 || ::fstat(fd_, &st) != 0) return 0;
   return st.st_size / length_;
-}
-
-bool RecordFile::Read(std::int64_t n, std::string& record) const {
-  return ReadRun(n, 1, record);
 }
 
 bool RecordFile::ReadRun(std::int64_t n, std::int64_t count, std::string& records) const {
@@ -439,11 +392,6 @@ bool RecordFile::Write(std::int64_t n, std::string_view record) {
 
 bool RecordFile::Sync() {
   return fd_ >= 0 && fc::Sync(fd_) == 0;
-}
-
-bool OpenTextFile(std::string_view dosName, TextInput& file) {
-  file.pos = 0;
-  return ReadWholeFile(dosName, file.data);
 }
 
 }  // namespace dk

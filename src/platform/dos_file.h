@@ -85,6 +85,8 @@ class ReplacingWriter {
   friend bool ReplaceFromWorkingCopy(std::string_view, std::string_view,
                                      const std::function<bool()>&);
   bool Flush();
+  // Writes bytes straight to the temporary file (Write and Flush buffer in front of it).
+  bool WriteOut(std::string_view bytes);
   bool CopyFrom(int fd);
   int fd_ = -1;
   bool ok_ = false;

@@ -21,7 +21,6 @@ using win32::SizeOf;
 
 namespace {
 
-constexpr std::size_t kDirectWrite = 1u << 16;
 constexpr std::size_t kCopyBlock = 1 << 20;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -94,8 +93,14 @@ bool MoveIntoPlace(const std::wstring& temp, const std::wstring& target) {
   return RenameOverFile(temp, spelled);
 }
 
-bool ReadStart(std::string_view dosName, std::uint64_t limit, std::string& bytes,
-               std::uint64_t& length) {
+}  // namespace
+
+std::string TakeFileNotice() {
+  return file_notice::TakeNotice();
+}
+
+bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& bytes,
+                   std::uint64_t& length) {
   bytes.clear();
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (Attributes(dosName, data) && IsDirectoryAttribute(data.dwFileAttributes)) {
@@ -110,17 +115,11 @@ bool ReadStart(std::string_view dosName, std::uint64_t limit, std::string& bytes
     return false;
   }
   length = SizeOf(file);
-  bytes.resize(static_cast<std::size_t>(std::min(length, limit)));
+  bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length, limit)));
   const std::int64_t got = ReadUpTo(file, bytes.data(), bytes.size());
   ::CloseHandle(file);
   bytes.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
   return got >= 0;
-}
-
-}  // namespace
-
-std::string TakeFileNotice() {
-  return file_notice::TakeNotice();
 }
 
 bool FileExists(std::string_view dosName) {
@@ -148,16 +147,6 @@ std::optional<std::uint64_t> FileLength(std::string_view dosName) {
   if (!Attributes(dosName, data) || IsDirectoryAttribute(data.dwFileAttributes))
     return std::nullopt;
   return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
-}
-
-bool ReadWholeFile(std::string_view dosName, std::string& bytes) {
-  std::uint64_t length = 0;
-  return ReadStart(dosName, UINT64_MAX, bytes, length);
-}
-
-bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& bytes,
-                   std::uint64_t& length) {
-  return ReadStart(dosName, limit, bytes, length);
 }
 
 bool DeleteFile(std::string_view dosName) {
@@ -210,10 +199,6 @@ bool ListDirectory(std::string_view dosName, std::vector<std::string>& names) {
   return true;
 }
 
-ReplacingWriter::~ReplacingWriter() {
-  Abandon();
-}
-
 bool ReplacingWriter::Open(std::string_view dosName, FileRole role, std::string_view /*model*/) {
   Abandon();
   role_ = role;
@@ -232,25 +217,8 @@ bool ReplacingWriter::Open(std::string_view dosName, FileRole role, std::string_
   return ok_;
 }
 
-bool ReplacingWriter::Flush() {
-  if (!buffer_.empty()) {
-    ok_ = ok_ && fc::WriteAll(HandleOf(fd_), buffer_.data(), buffer_.size());
-    buffer_.clear();
-  }
-  return ok_;
-}
-
-bool ReplacingWriter::Write(std::string_view bytes) {
-  if (fd_ < 0) return false;
-  // A large piece goes out as it is rather than through a second copy in the buffer.
-  if (bytes.size() >= kDirectWrite) {
-    Flush();
-    ok_ = ok_ && fc::WriteAll(HandleOf(fd_), bytes.data(), bytes.size());
-    return ok_;
-  }
-  buffer_.append(bytes);
-  if (buffer_.size() >= (1u << 20)) Flush();
-  return ok_;
+bool ReplacingWriter::WriteOut(std::string_view bytes) {
+  return fc::WriteAll(HandleOf(fd_), bytes.data(), bytes.size());
 }
 
 bool ReplacingWriter::Commit(const std::function<bool()>& stillWanted) {
@@ -274,11 +242,6 @@ void ReplacingWriter::Abandon() {
   temp_.clear();
   buffer_.clear();
   ok_ = false;
-}
-
-bool ReplaceFile(std::string_view dosName, std::string_view bytes, FileRole role) {
-  ReplacingWriter writer;
-  return writer.Open(dosName, role) && writer.Write(bytes) && writer.Commit();
 }
 
 bool CopyToWorkingFile(std::string_view from, std::string_view to) {
@@ -350,10 +313,6 @@ bool ReplaceFromWorkingCopy(std::string_view workingCopy, std::string_view targe
   return MoveIntoPlace(HostPath(workingCopy), HostPath(target));
 }
 
-RecordFile::~RecordFile() {
-  Close();
-}
-
 bool RecordFile::Open(std::string_view dosName, int recordLength, bool writable) {
   Close();
   const DWORD access = GENERIC_READ | (writable ? GENERIC_WRITE : 0);
@@ -377,10 +336,6 @@ void RecordFile::Close() {
 std::int64_t RecordFile::Count() const {
   if (fd_ < 0 || length_ <= 0) return 0;
   return static_cast<std::int64_t>(SizeOf(HandleOf(fd_)) / static_cast<std::uint64_t>(length_));
-}
-
-bool RecordFile::Read(std::int64_t n, std::string& record) const {
-  return ReadRun(n, 1, record);
 }
 
 bool RecordFile::ReadRun(std::int64_t n, std::int64_t count, std::string& records) const {
@@ -424,11 +379,6 @@ bool RecordFile::Write(std::int64_t n, std::string_view record) {
 
 bool RecordFile::Sync() {
   return fd_ >= 0 && fc::Sync(HandleOf(fd_));
-}
-
-bool OpenTextFile(std::string_view dosName, TextInput& file) {
-  file.pos = 0;
-  return ReadWholeFile(dosName, file.data);
 }
 
 }  // namespace dk
