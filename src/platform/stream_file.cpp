@@ -18,9 +18,6 @@ namespace guard = file_guard;
 
 namespace {
 
-// Large enough that a copy costs about what the system's own tools cost.
-constexpr std::size_t kBufferSize = 1 << 20;
-
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = fc::Write(fd, data, size);
@@ -47,10 +44,6 @@ bool ReadAll(int fd, char* data, std::size_t size, std::uint64_t* offset) {
 
 }  // namespace
 
-InputFile::~InputFile() {
-  Close();
-}
-
 bool InputFile::Open(std::string_view dosName) {
   Close();
   fd_ = guard::OpenRegular(ToHostPath(dosName), O_RDONLY, dosName);
@@ -73,10 +66,6 @@ void InputFile::Close() {
 bool InputFile::Read(std::string& block, std::size_t size) {
   block.resize(size);
   return fd_ >= 0 && ReadAll(fd_, block.data(), size, nullptr);
-}
-
-OutputFile::~OutputFile() {
-  Close();
 }
 
 bool OutputFile::Open(std::string_view dosName, bool append) {
@@ -110,31 +99,8 @@ bool OutputFile::Open(std::string_view dosName, bool append) {
   return true;
 }
 
-bool OutputFile::Create(std::string_view dosName) {
-  return Open(dosName, false);
-}
-
-bool OutputFile::OpenForAppend(std::string_view dosName) {
-  return Open(dosName, true);
-}
-
-bool OutputFile::Flush() {
-  if (!buffer_.empty()) {
-    ok_ = ok_ && WriteAll(fd_, buffer_.data(), buffer_.size());
-    buffer_.clear();
-  }
-  return ok_;
-}
-
-bool OutputFile::Write(std::string_view bytes) {
-  if (fd_ < 0 || !ok_) return false;
-  if (buffer_.size() + bytes.size() > kBufferSize) Flush();
-  if (bytes.size() >= kBufferSize) {
-    ok_ = ok_ && WriteAll(fd_, bytes.data(), bytes.size());
-  } else {
-    buffer_.append(bytes);
-  }
-  return ok_;
+bool OutputFile::WriteOut(std::string_view bytes) {
+  return WriteAll(fd_, bytes.data(), bytes.size());
 }
 
 bool OutputFile::Finish(bool sync) {
@@ -180,13 +146,6 @@ bool ScratchFile::Flush() {
     ok_ = ok_ && WriteAll(fd_, buffer_.data(), buffer_.size());
     buffer_.clear();
   }
-  return ok_;
-}
-
-bool ScratchFile::Append(std::string_view bytes) {
-  if (fd_ < 0 || !ok_) return false;
-  buffer_.append(bytes);
-  if (buffer_.size() >= kBufferSize) Flush();
   return ok_;
 }
 

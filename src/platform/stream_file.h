@@ -57,6 +57,8 @@ class OutputFile {
  private:
   bool Open(std::string_view dosName, bool append);
   bool Flush();
+  // Writes bytes straight to the file (Write and Flush buffer in front of it).
+  bool WriteOut(std::string_view bytes);
 
   int fd_ = -1;
   bool ok_ = false;

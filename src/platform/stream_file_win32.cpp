@@ -14,8 +14,6 @@ using win32::HandleOf;
 
 namespace {
 
-// Large enough that a copy costs about what the system's own tools cost.
-constexpr std::size_t kBufferSize = 1 << 20;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 bool IsRegularFile(HANDLE file) {
@@ -51,10 +49,6 @@ bool SeekToEnd(HANDLE file) {
 
 }  // namespace
 
-InputFile::~InputFile() {
-  Close();
-}
-
 bool InputFile::Open(std::string_view dosName) {
   Close();
   HANDLE file = ::CreateFileW(win32::HostPath(dosName).c_str(), GENERIC_READ, kShareAll, nullptr,
@@ -80,10 +74,6 @@ bool InputFile::Read(std::string& block, std::size_t size) {
   return fd_ >= 0 && ReadAll(HandleOf(fd_), block.data(), size);
 }
 
-OutputFile::~OutputFile() {
-  Close();
-}
-
 bool OutputFile::Open(std::string_view dosName, bool append) {
   Close();
   host_ = ToHostPath(dosName);
@@ -100,31 +90,8 @@ bool OutputFile::Open(std::string_view dosName, bool append) {
   return ok_;
 }
 
-bool OutputFile::Create(std::string_view dosName) {
-  return Open(dosName, false);
-}
-
-bool OutputFile::OpenForAppend(std::string_view dosName) {
-  return Open(dosName, true);
-}
-
-bool OutputFile::Flush() {
-  if (!buffer_.empty()) {
-    ok_ = ok_ && fc::WriteAll(HandleOf(fd_), buffer_.data(), buffer_.size());
-    buffer_.clear();
-  }
-  return ok_;
-}
-
-bool OutputFile::Write(std::string_view bytes) {
-  if (fd_ < 0 || !ok_) return false;
-  if (buffer_.size() + bytes.size() > kBufferSize) Flush();
-  if (bytes.size() >= kBufferSize) {
-    ok_ = ok_ && fc::WriteAll(HandleOf(fd_), bytes.data(), bytes.size());
-  } else {
-    buffer_.append(bytes);
-  }
-  return ok_;
+bool OutputFile::WriteOut(std::string_view bytes) {
+  return fc::WriteAll(HandleOf(fd_), bytes.data(), bytes.size());
 }
 
 bool OutputFile::Finish(bool sync) {
@@ -185,13 +152,6 @@ bool ScratchFile::Flush() {
           fc::WriteAll(HandleOf(fd_), buffer_.data(), buffer_.size());
     buffer_.clear();
   }
-  return ok_;
-}
-
-bool ScratchFile::Append(std::string_view bytes) {
-  if (fd_ < 0 || !ok_) return false;
-  buffer_.append(bytes);
-  if (buffer_.size() >= kBufferSize) Flush();
   return ok_;
 }
 
