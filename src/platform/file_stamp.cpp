@@ -3,29 +3,32 @@
 #include <sys/stat.h>
 #include <time.h>
 
-#include <algorithm>
-
 #include "platform/dos_path.h"
+#include "platform/file_system_clock.h"
 
 namespace dk {
 
 namespace {
 
 constexpr std::int64_t kSecond = 1000000000;
-constexpr int kMostWaits = 100;
 
 std::int64_t Nanoseconds(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * kSecond + t.tv_nsec;
 }
 
-// The clock the kernel stamps file times from.
+}  // namespace
+
+// The kernel stamps file times from its coarse clock.
 std::int64_t FileSystemNow() {
   timespec now;
   ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
   return Nanoseconds(now);
 }
 
-}  // namespace
+void PauseAMillisecond() {
+  const timespec pause{0, 1000000};
+  ::nanosleep(&pause, nullptr);
+}
 
 std::optional<FileStamp> StampOf(std::string_view dosName) {
   struct stat st;
@@ -37,19 +40,6 @@ std::optional<FileStamp> StampOf(std::string_view dosName) {
   stamp.modifiedNs = Nanoseconds(st.st_mtim);
   stamp.changedNs = Nanoseconds(st.st_ctim);
   return stamp;
-}
-
-std::optional<FileStamp> SettledStampOf(std::string_view dosName) {
-  for (int wait = 0;; ++wait) {
-    std::optional<FileStamp> stamp = StampOf(dosName);
-    if (!stamp) return stamp;
-    const std::int64_t written = std::max(stamp->modifiedNs, stamp->changedNs);
-    const std::int64_t now = FileSystemNow();
-    // A time in the future (a clock set back, a file from elsewhere) never settles.
-    if (now > written || written > now + kSecond || wait == kMostWaits) return stamp;
-    const timespec pause{0, 1000000};
-    ::nanosleep(&pause, nullptr);
-  }
 }
 
 }  // namespace dk

@@ -1,14 +1,10 @@
-#include <algorithm>
-
 #include "platform/file_stamp.h"
+#include "platform/file_system_clock.h"
 #include "platform/windows_support.h"
 
 namespace dk {
 
 namespace {
-
-constexpr std::int64_t kSecond = 1000000000;
-constexpr int kMostWaits = 100;
 
 // File times count 100 ns steps since 1601; only their differences matter here.
 std::int64_t Nanoseconds(std::int64_t fileTime) {
@@ -20,14 +16,17 @@ std::int64_t Nanoseconds(const FILETIME& t) {
       static_cast<std::int64_t>((std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime));
 }
 
-// The clock the file system stamps file times from.
+}  // namespace
+
 std::int64_t FileSystemNow() {
   FILETIME now;
   ::GetSystemTimeAsFileTime(&now);
   return Nanoseconds(now);
 }
 
-}  // namespace
+void PauseAMillisecond() {
+  ::Sleep(1);
+}
 
 std::optional<FileStamp> StampOf(std::string_view dosName) {
   HANDLE file = ::CreateFileW(win32::HostPath(dosName).c_str(), FILE_READ_ATTRIBUTES,
@@ -48,18 +47,6 @@ std::optional<FileStamp> StampOf(std::string_view dosName) {
   // The change time of the file's entry, which no program sets back by the usual calls.
   stamp.changedNs = Nanoseconds(basic.ChangeTime.QuadPart);
   return stamp;
-}
-
-std::optional<FileStamp> SettledStampOf(std::string_view dosName) {
-  for (int wait = 0;; ++wait) {
-    std::optional<FileStamp> stamp = StampOf(dosName);
-    if (!stamp) return stamp;
-    const std::int64_t written = std::max(stamp->modifiedNs, stamp->changedNs);
-    const std::int64_t now = FileSystemNow();
-    // A time in the future (a clock set back, a file from elsewhere) never settles.
-    if (now > written || written > now + kSecond || wait == kMostWaits) return stamp;
-    ::Sleep(1);
-  }
 }
 
 }  // namespace dk
