@@ -5,26 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
+#include "platform/file_guard.h"
 
 namespace dk {
-
-DirectoryFiles::~DirectoryFiles() {
-  Close();
-}
 
 void DirectoryFiles::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  names_.clear();
-  hostNames_.clear();
-  types_.clear();
-  exact_.clear();
-  folded_.clear();
+  ForgetListing();
 }
 
 bool DirectoryFiles::Open(std::string_view dosDirectory) {
@@ -75,28 +65,7 @@ bool DirectoryFiles::ReadStart(std::size_t index, std::size_t limit, std::string
   bytes.clear();
   if (index >= hostNames_.size()) return false;
   const int fd = ::openat(fd_, hostNames_[index].c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  length = static_cast<std::uint64_t>(st.st_size);
-  bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length, limit)));
-  std::size_t got = 0;
-  bool ok = true;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  ::close(fd);
-  return ok;
+  return fd >= 0 && file_guard::ReadStartOf(fd, limit, bytes, length);
 }
 
 }  // namespace dk

@@ -41,6 +41,7 @@ class DirectoryFiles {
   // The look-up tables of Find, made from names_; `order` holds the keys whose order
   // decides which of several names alike but for case is found.
   void IndexNames(const std::vector<std::string>& order);
+  void ForgetListing();
   void Close();
 
   int fd_ = -1;

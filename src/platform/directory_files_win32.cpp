@@ -47,17 +47,9 @@ bool ListHostDirectory(const std::string& hostDirectory, Listing& listing) {
 
 }  // namespace
 
-DirectoryFiles::~DirectoryFiles() {
-  Close();
-}
-
 void DirectoryFiles::Close() {
   fd_ = -1;
-  names_.clear();
-  hostNames_.clear();
-  types_.clear();
-  exact_.clear();
-  folded_.clear();
+  ForgetListing();
 }
 
 bool DirectoryFiles::Open(std::string_view dosDirectory) {

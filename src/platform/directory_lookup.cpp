@@ -1,5 +1,5 @@
-// The parts of DirectoryFiles alike on every system: finding a name in the listing, and
-// reading a whole file by its ReadStart.
+// The parts of DirectoryFiles alike on every system: the listing forgotten, a name found in
+// it, and a whole file read by its ReadStart.
 #include <algorithm>
 #include <cstdint>
 
@@ -7,6 +7,18 @@
 #include "platform/dos_path.h"
 
 namespace dk {
+
+DirectoryFiles::~DirectoryFiles() {
+  Close();
+}
+
+void DirectoryFiles::ForgetListing() {
+  names_.clear();
+  hostNames_.clear();
+  types_.clear();
+  exact_.clear();
+  folded_.clear();
+}
 
 void DirectoryFiles::IndexNames(const std::vector<std::string>& order) {
   std::vector<std::size_t> indexes(names_.size());

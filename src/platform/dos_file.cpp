@@ -116,29 +116,8 @@ int OpenForReading(std::string_view dosName) {
 bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& bytes,
                    std::uint64_t& length) {
   bytes.clear();
-  int fd = OpenForReading(dosName);
-  if (fd < 0) return false;
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
-    return false;
-  }
-  length = static_cast<std::uint64_t>(st.st_size);
-  bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length, limit)));
-  std::size_t got = 0;
-  bool ok = true;
-  while (got < bytes.size()) {
-    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  ::close(fd);
-  return ok;
+  const int fd = OpenForReading(dosName);
+  return fd >= 0 && guard::ReadStartOf(fd, limit, bytes, length);
 }
 
 bool DeleteFile(std::string_view dosName) {

@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -101,6 +102,31 @@ int OpenRegular(const std::string& host, int flags, std::string_view dosName, bo
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+bool ReadStartOf(int fd, std::size_t limit, std::string& bytes, std::uint64_t& length) {
+  bytes.clear();
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  length = static_cast<std::uint64_t>(st.st_size);
+  bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length, limit)));
+  std::size_t got = 0;
+  bool ok = true;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  ::close(fd);
+  return ok;
 }
 
 bool FindPlace(const std::string& host, std::string_view dosName, FileRole role, Place& place) {

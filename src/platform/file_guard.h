@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,10 @@ std::string DirectoryOf(const std::string& hostPath);
 // link in the name's place.
 int OpenRegular(const std::string& host, int flags, std::string_view dosName,
                 bool noFollow = false);
+
+// The first `limit` bytes of the regular file open as `fd` (all of it when shorter) and its
+// length; closes `fd`. False for no regular file or a read error.
+bool ReadStartOf(int fd, std::size_t limit, std::string& bytes, std::uint64_t& length);
 
 // Where a replace of a file lands.
 struct Place {
