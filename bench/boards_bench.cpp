@@ -120,10 +120,10 @@ struct Mailbox {
   }
 
   void Level(const std::string& sub) {
-    app.board.subPath = sub;
-    app.board.depth = sub.empty() ? 0 : 1;
-    app.board.enteredName = sub.empty() ? "" : sub.substr(1);
-    app.board.scanRoot = app.init.userPath + sub;
+    app.board.StartAtTop();
+    app.board.ClearSubPath();
+    if (!sub.empty()) app.board.Enter(sub.substr(1));
+    app.board.ShowBelow(app.init.userPath);
   }
 };
 
@@ -161,7 +161,7 @@ void BM_TopLevelScan(benchmark::State& state) {
   m.Level("");
   for (auto _ : state)
     dk::BoardScan(m.app.console, m.app.config, m.app.init, m.app.board, ChosenDatabase(m.app));
-  state.counters["rows"] = static_cast<double>(m.app.board.lineCount);
+  state.counters["rows"] = static_cast<double>(m.app.board.lineCount());
 }
 
 void BM_TopLevelListAndReadLists(benchmark::State& state) {

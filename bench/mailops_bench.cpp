@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "app/browse_menu_choice.h"
 #include "db/browser_state.h"
@@ -59,9 +60,8 @@ struct BenchBox {
     app.init.boxAddress = "DB0XYZ.#BAY.DEU.EU";
     app.init.boxHeader = "[Bench]";
     app.mainMenuChoice = 4;
-    app.board.subPath = "\\TEST";
-    app.board.scanRoot = "box\\USER\\TEST";
-    app.board.depth = 1;
+    app.board.Enter("TEST");
+    app.board.ShowBelow("box\\USER");
   }
   ~BenchBox() {
     fs::current_path(previous);
@@ -81,7 +81,9 @@ struct BenchBox {
     state.db.file.Open(state.db.fileName, 128);
     state.db.recordCount = state.db.file.Count();
     state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
-    app.board.lineCount = 0;
+    dk::LevelFound found = app.board.found();
+    found.lineCount = 0;
+    app.board.ShowLevel(std::move(found));
   }
 
   void Import(BrowserSession& state, const std::string& name) {

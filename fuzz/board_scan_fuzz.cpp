@@ -9,17 +9,16 @@
 #include "boards/board_scan.h"
 #include "browser/browser.h"
 #include "fuzz_support.h"
+#include "support/board_steps.h"
 
 namespace {
 
 using namespace dk;
 using fuzz::Check;
 
-void ScanLevel(App& app, int kind, const std::string& root, const std::string& subPath, int depth) {
+void ScanLevel(App& app, int kind, const std::string& root, const std::string& subPath) {
   app.mainMenuChoice = kind;
-  app.board.subPath = subPath;
-  app.board.depth = depth;
-  app.board.scanRoot = root + subPath;
+  testing::PlaceLevel(app.board, root, subPath);
   BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
 }
 
@@ -48,14 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   box.dir.Write("BOX/FWD/U_DL1ABC.QDV", parts[1]);
   box.dir.Write("BOX/FWD/M_DB0ABC.QDV", parts[1]);
 
-  ScanLevel(app, kUserMail, app.init.userPath, "", 0);
+  ScanLevel(app, kUserMail, app.init.userPath, "");
   std::string work = box.dir.Read("BOX/temp/dpkr2.tmp");
-  Check(app.board.lineCount == 1 && work.size() == 128, "the board is not one entry row");
+  Check(app.board.lineCount() == 1 && work.size() == 128, "the board is not one entry row");
   CheckEntryRow(work);
 
-  ScanLevel(app, kUserMail, app.init.userPath, "\\BOARD1", 1);
+  ScanLevel(app, kUserMail, app.init.userPath, "\\BOARD1");
   work = box.dir.Read("BOX/temp/dpkr2.tmp");
-  Check(app.board.listSeen && app.board.lineCount == 0, "inside the board: no list seen");
+  Check(app.board.listSeen() && app.board.lineCount() == 0, "inside the board: no list seen");
   Check(work == list.substr(0, list.size() / 128 * 128), "mail rows are not the list's records");
 
   box.t.console.PressScan(kScanEnd);
@@ -65,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const ScriptUsedUp&) {
   }
 
-  ScanLevel(app, kTriggers, app.config.mailboxPath + "FWD", "", 0);
+  ScanLevel(app, kTriggers, app.config.mailboxPath + "FWD", "");
   work = box.dir.Read("BOX/temp/dpkr2.tmp");
-  Check(app.board.lineCount == 2 && work.size() == 256, "the trigger files are not two rows");
+  Check(app.board.lineCount() == 2 && work.size() == 256, "the trigger files are not two rows");
   CheckEntryRow(std::string_view(work).substr(0, 128));
   CheckEntryRow(std::string_view(work).substr(128));
 

@@ -15,6 +15,7 @@
 #include "db/record_layout.h"
 #include "db/record_view.h"
 #include "fuzz_support.h"
+#include "support/board_steps.h"
 
 namespace {
 
@@ -114,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The detail view draws whatever the record holds.
   testing::TestApp t;
-  t.app.board.triggerKind = (data[3] & 2) != 0 ? "M" : "U";
+  testing::ChangeFound(
+      t.app.board, [&](LevelFound& found) { found.triggerKind = (data[3] & 2) != 0 ? "M" : "U"; });
   BrowserSession state = SessionOf(t.app);
   state.db.kind = kind;
   state.db.record = record;

@@ -3,14 +3,17 @@
 // has its link record, every row and link record is whole, a mail file path never leads out
 // of its board, and only the trigger file itself is ever written.
 //
-// Input: the kind letter (first byte: U, I, M or any other), the trigger file, then
-// separated by the separator line "convname.qdv", "bulletin.qdv" and a board list (given
-// to the user board DL1ABC and the info boards TECH and TECH\LINUX).
+// Input: the kind letter (first byte: U, I, M or any other; upper or lower case), the trigger file,
+// then separated by the separator line "convname.qdv", "bulletin.qdv" and a board list (given to
+// the user board DL1ABC and the info boards TECH and TECH\LINUX).
+#include <cctype>
+
 #include "app/browse_menu_choice.h"
 #include "boards/board_scan.h"
 #include "boards/trigger_file.h"
 #include "browser/browser.h"
 #include "fuzz_support.h"
+#include "support/board_steps.h"
 #include "ui/text_helpers.h"
 
 namespace {
@@ -48,8 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> parts = fuzz::Parts(fuzz::Bytes(data + 1, size - 1), 4);
   fuzz::FuzzMailbox box;
   App& app = box.app;
-  const std::string entered = std::string(1, static_cast<char>(data[0])) + "_DL1ABC";
-  box.dir.Write("BOX/FWD/TRIGGER.QDV", parts[0]);
+  // The kind letter names the trigger file, as in the mailbox: a byte that cannot stand in
+  // a file name stands for another kind.
+  const char letter = static_cast<char>(data[0]);
+  const bool nameLetter = std::isalnum(static_cast<unsigned char>(letter)) && data[0] < 0x80;
+  const std::string entered = std::string(1, nameLetter ? letter : 'X') + "_DL1ABC";
+  const std::string triggerFile = "BOX/FWD/" + entered + ".QDV";
+  box.dir.Write(triggerFile, parts[0]);
   box.dir.Write("BOX/convname.qdv", parts[1]);
   box.dir.Write("BOX/bulletin.qdv", parts[2]);
   for (const char* list :
@@ -58,10 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   app.mainMenuChoice = kTriggers;
-  app.board.depth = 1;
-  app.board.subPath = "\\TRIGGER";
-  app.board.enteredName = entered;
-  app.board.scanRoot = "BOX\\FWD\\TRIGGER";
+  testing::PlaceLevel(app.board, "BOX\\FWD", "\\" + entered);
   BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
 
   const std::string rows = box.dir.Read("BOX/temp/dpkr2.tmp");
@@ -70,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(WholeLines(links, 32), "the link list is not whole records ending in CR LF");
   const std::size_t count = rows.size() / 128;
   Check(links.size() / 32 == count, "rows and link records differ in number");
-  Check(app.board.mailFilePaths.size() == count, "rows and mail file paths differ in number");
-  Check(app.board.lineCount == 0, "a trigger file with entry rows");
-  for (const std::string& path : app.board.mailFilePaths) CheckMailFilePath(app, path);
+  Check(app.board.mailFilePaths().size() == count, "rows and mail file paths differ in number");
+  Check(app.board.lineCount() == 0, "a trigger file with entry rows");
+  for (const std::string& path : app.board.mailFilePaths()) CheckMailFilePath(app, path);
 
   box.t.console.PressScan(kScanEnd);
   box.t.console.PressScan(kScanUp);
@@ -85,13 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app), app.footerNotice,
                      state.db),
         "the trigger file's work list did not open");
-  const bool known =
-      app.board.triggerKind == "U" || app.board.triggerKind == "I" || app.board.triggerKind == "M";
+  const bool known = app.board.triggerKind() == "U" || app.board.triggerKind() == "I" ||
+                     app.board.triggerKind() == "M";
   Check(WriteTriggerFile(state), "the trigger file could not be written");
-  const std::string written = box.dir.Read("BOX/FWD/TRIGGER.QDV");
+  const std::string written = box.dir.Read(triggerFile);
   if (!known) {
     Check(written == parts[0], "a trigger file of another kind was rewritten");
-  } else if (box.dir.Exists("BOX/FWD/TRIGGER.QDV")) {
+  } else if (box.dir.Exists(triggerFile)) {
     Check(written.ends_with("\r\n"), "the saved trigger file does not end in CR LF");
     TextInput in{written, 0};
     std::size_t lines = 0;
@@ -106,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // left out of the saved file.
     for (std::size_t n = 0; n < count; ++n) {
       const std::string name = Trimmed(std::string_view(rows).substr(n * 128, 8));
-      Check(name.empty() || name[0] == ' ' || app.board.triggerKind != "M",
+      Check(name.empty() || name[0] == ' ' || app.board.triggerKind() != "M",
             "a named THEBOX row vanished on saving");
     }
   }

@@ -1,5 +1,6 @@
 #include "boards/board_scan.h"
 
+#include <utility>
 #include <vector>
 
 #include "boards/board_names.h"
@@ -104,9 +105,9 @@ std::string_view TriggerKindText(char kindLetter) {
 }
 
 // Entry rows of the level, in the order the file system lists its entries.
-void ScanEntries(BoardLevel& board, DatabaseKind kind, const std::vector<std::string>& listing,
-                 std::string& rows) {
-  const std::string& root = board.scanRoot;
+void ScanEntries(const BoardLevel& board, DatabaseKind kind,
+                 const std::vector<std::string>& listing, LevelFound& found, std::string& rows) {
+  const std::string& root = board.scanRoot();
   for (const std::string& entry : listing) {
     std::string name = entry.substr(0, 8);
     if (kind == kTriggers) {
@@ -116,13 +117,13 @@ void ScanEntries(BoardLevel& board, DatabaseKind kind, const std::vector<std::st
       rows += EntryRow(name, values, TriggerKindText(letter));
     } else {
       if (EqualNoCase(name, "LIST.QDV")) {
-        board.listSeen = true;
+        found.listSeen = true;
         continue;
       }
       if (!IsBoardName(name)) continue;
       rows += EntryRow(name, ReadBoardList(root + "\\" + name + "\\LIST.QDV"), "");
     }
-    ++board.lineCount;
+    ++found.lineCount;
   }
 }
 
@@ -146,8 +147,8 @@ bool ReadOwnMailRows(const std::string& listName, std::string& mailRows,
 // What the scan refused to read (a FIFO as the level's list or trigger file) is shown
 // while the level is. When the work list itself could not be made, the notice is left for
 // the opening of the browser, which says so.
-void KeepScanNotice(const ToolConfig& config, BoardLevel& board) {
-  if (FileLength(BoardWorkListName(config))) board.scanNotice = TakeFileNotice();
+void KeepScanNotice(const ToolConfig& config, LevelFound& found) {
+  if (FileLength(BoardWorkListName(config))) found.scanNotice = TakeFileNotice();
 }
 
 }  // namespace
@@ -156,36 +157,40 @@ void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& in
                BoardLevel& board, DatabaseKind kind) {
   console.WriteAt(kHeadingRow, 1, kLightCyan, kBlue, "Datenbank durchsuchen");
   ShowPleaseWait(console);
-  board.lineCount = 0;
-  board.triggerKind.clear();
-  board.listSeen = false;
-  board.listStamp.reset();
-  board.scanNotice.clear();
+  // What an earlier scan found and this one does not look at (a trigger file's rows when
+  // a board level is shown) stays as it was.
+  LevelFound found = board.found();
+  found.lineCount = 0;
+  found.triggerKind.clear();
+  found.listSeen = false;
+  found.listStamp.reset();
+  found.scanNotice.clear();
   TakeFileNotice();  // the browser shows what this scan refused, nothing older
   // The working lists live in the mailbox's temp directory; a fresh mailbox may lack it.
   CreateDirectory(config.mailboxPath + "temp");
 
-  if (kind == kTriggers && board.depth >= 1) {
-    ReadTriggerFile(config, init, board);
-    KeepScanNotice(config, board);
+  if (kind == kTriggers && board.depth() >= 1) {
+    ReadTriggerFile(config, init, board, found);
+    KeepScanNotice(config, found);
+    board.ShowLevel(std::move(found));
     return;
   }
 
   // A level that cannot be listed shows as a level without entries.
   std::vector<std::string> listing;
-  ListDirectory(board.scanRoot, listing);
+  ListDirectory(board.scanRoot(), listing);
   std::string rows;
-  ScanEntries(board, kind, listing, rows);
+  ScanEntries(board, kind, listing, found, rows);
   if (kind != kTriggers) {
     // A list that is there but cannot be read counts as none: a save must never write an
     // empty list over the one it could not read.
     std::string mailRows;
-    if (board.listSeen &&
-        !ReadOwnMailRows(board.scanRoot + "\\LIST.QDV", mailRows, board.listStamp))
-      board.listSeen = false;
-    if (!board.listSeen && board.depth > 0) {
+    if (found.listSeen &&
+        !ReadOwnMailRows(board.scanRoot() + "\\LIST.QDV", mailRows, found.listStamp))
+      found.listSeen = false;
+    if (!found.listSeen && board.depth() > 0) {
       rows += "n/a" + std::string(125, ' ');
-      ++board.lineCount;
+      ++found.lineCount;
     }
     rows += mailRows;
   }
@@ -193,7 +198,8 @@ void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& in
   // list is a working file, made anew by every scan: it needs no flush to disk.
   const std::string workList = BoardWorkListName(config);
   if (!ReplaceFile(workList, rows, FileRole::kWorking)) DeleteFile(workList);
-  KeepScanNotice(config, board);
+  KeepScanNotice(config, found);
+  board.ShowLevel(std::move(found));
 }
 
 }  // namespace dk

@@ -173,27 +173,27 @@ bool RewriteMailHeader(const std::string& boardDirectory, std::string_view recor
 bool SaveMailList(BrowserState& state, MailListSaveNote* note) {
   const BoardLevel& level = state.board;
   // A group or an empty user directory has no list; saving must not make one up.
-  if (!level.listSeen) return true;
+  if (!level.listSeen()) return true;
   const Database& db = state.db;
-  const std::int64_t first = level.lineCount + 1;
-  const std::int64_t count = std::max<std::int64_t>(0, db.recordCount - level.lineCount);
+  const std::int64_t first = level.lineCount() + 1;
+  const std::int64_t count = std::max<std::int64_t>(0, db.recordCount - level.lineCount());
   // All mail rows in one read; a list is never written from rows that could not be read.
   std::string rows;
   if (!db.file.ReadRun(first, count, rows)) return false;
   const ChangedMailRows changed = FindChangedMailRows(db.writes, first, rows);
-  const std::string listName = level.scanRoot + "\\LIST.QDV";
+  const std::string listName = level.scanRoot() + "\\LIST.QDV";
   MailListSaveNote ownNote;
   MailListSaveNote& saved = note ? *note : ownNote;
   saved = {};
   std::vector<std::size_t> rewrite = changed.indexes;
   // The list as scanned, unchanged since: it is written from the rows as they stand.
   bool written = false;
-  if (!level.listStamp || StampOf(listName) == level.listStamp) {
+  if (!level.listStamp() || StampOf(listName) == level.listStamp()) {
     ReplacingWriter writer;
     bool moved = false;
     if (!writer.Open(listName) || !writer.Write(ListFromRows(rows))) return false;
     written = writer.Commit(
-        [&] { return !(moved = level.listStamp && StampOf(listName) != level.listStamp); });
+        [&] { return !(moved = level.listStamp() && StampOf(listName) != level.listStamp()); });
     if (!written && !moved) return false;
   }
   if (!written && !MergeIntoList(listName, changed, rewrite, saved)) return false;
@@ -205,7 +205,7 @@ bool SaveMailList(BrowserState& state, MailListSaveNote* note) {
     const std::string_view record = std::string_view(rows).substr(i * length, length);
     DecodeRecord(db.kind, record, first + static_cast<std::int64_t>(i), state.listContext(), {},
                  view);
-    ok = RewriteMailHeader(level.scanRoot, record, view) && ok;
+    ok = RewriteMailHeader(level.scanRoot(), record, view) && ok;
   }
   return ok;
 }

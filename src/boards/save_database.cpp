@@ -95,7 +95,7 @@ void TellRowsNotSaved(Console& console, const std::vector<std::string>& names) {
 
 bool SaveBoard(Console& console, BrowserState& state) {
   // The top level of the tree is no board: there is nothing to write.
-  if (state.board.depth == 0) return true;
+  if (state.board.depth() == 0) return true;
   TakeFileNotice();
   MailListSaveNote note;
   if (!SaveMailList(state, &note)) {
@@ -123,7 +123,7 @@ void TellLinesGone(Console& console, const std::vector<std::string>& lines) {
 }
 
 bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& state) {
-  if (state.board.depth != 1) return true;
+  if (state.board.depth() != 1) return true;
   TakeFileNotice();
   std::vector<std::string> gone;
   if (WriteTriggerFile(state, &gone)) {
@@ -136,7 +136,7 @@ bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& s
   // and marks as they were, so that the sysop can save again.
   state.db.file.Open(state.db.fileName, RecordLength(kTriggers));
   state.db.links.Open(TriggerLinkListName(config), link_record::kLength);
-  return TellBoardSaveFailed(console, state, TriggerNotSavedNotice(state.board.scanRoot));
+  return TellBoardSaveFailed(console, state, TriggerNotSavedNotice(state.board.scanRoot()));
 }
 
 }  // namespace
@@ -173,13 +173,10 @@ void CloseBrowser(const ToolConfig& config, BoardLevel& board, std::string& foot
     DeleteFile(BoardWorkListName(config));
     UnregisterWorkingFile(BoardWorkListName(config));
   }
-  if (board.linkListOpen) {
-    board.linkListOpen = false;
-    DeleteFile(TriggerLinkListName(config));
-  }
+  if (board.linkListOpen()) DeleteFile(TriggerLinkListName(config));
   UnregisterWorkingFile(TriggerLinkListName(config));
+  board.CloseLevel();
   board.StartAtTop();
-  board.scanNotice.clear();
 }
 
 }  // namespace dk

@@ -170,28 +170,29 @@ std::int64_t FindMailFromEnd(const std::string& list, std::string_view file) {
   return 0;
 }
 
-void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, BoardLevel& level) {
-  level.triggerKind = UpperAscii(level.enteredName.substr(0, 1));
-  level.lineCount = 0;
-  level.mailFilePaths.clear();
-  level.linkListOpen = true;
-  const std::string& kind = level.triggerKind;
+void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, const BoardLevel& level,
+                     LevelFound& found) {
+  found.triggerKind = UpperAscii(level.enteredName().substr(0, 1));
+  found.lineCount = 0;
+  found.mailFilePaths.clear();
+  found.linkListOpen = true;
+  const std::string& kind = found.triggerKind;
 
-  const std::string file = level.scanRoot + ".QDV";
+  const std::string file = level.scanRoot() + ".QDV";
   // A missing file has the empty stamp: the forwarder may make it before the save.
-  level.triggerStamp = SettledStampOf(file).value_or(FileStamp{});
-  level.triggerLines = ReadTriggerLines(file);
-  if (StampOf(file).value_or(FileStamp{}) != level.triggerStamp) {
+  found.triggerStamp = SettledStampOf(file).value_or(FileStamp{});
+  found.triggerLines = ReadTriggerLines(file);
+  if (StampOf(file).value_or(FileStamp{}) != found.triggerStamp) {
     // Written while it was read: read once more; a save merges with whatever it is then.
-    level.triggerStamp = SettledStampOf(file).value_or(FileStamp{});
-    level.triggerLines = ReadTriggerLines(file);
+    found.triggerStamp = SettledStampOf(file).value_or(FileStamp{});
+    found.triggerLines = ReadTriggerLines(file);
   }
-  level.triggerRowLines.clear();
+  found.triggerRowLines.clear();
   ListCache lists;
   std::string rows;
   std::string links;
-  for (std::size_t lineNumber = 0; lineNumber < level.triggerLines.size(); ++lineNumber) {
-    const std::string& line = level.triggerLines[lineNumber];
+  for (std::size_t lineNumber = 0; lineNumber < found.triggerLines.size(); ++lineNumber) {
+    const std::string& line = found.triggerLines[lineNumber];
     TriggerRow row;
     if (kind == "U" || kind == "I") {
       if (!MailRow(config, init, lists, line, row)) continue;
@@ -202,8 +203,8 @@ void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, BoardLev
     }
     rows += row.row;
     links += row.link;
-    level.mailFilePaths.push_back(row.mailFilePath);
-    level.triggerRowLines.push_back(lineNumber);
+    found.mailFilePaths.push_back(row.mailFilePath);
+    found.triggerRowLines.push_back(lineNumber);
   }
   const std::string workList = BoardWorkListName(config);
   const std::string linkList = TriggerLinkListName(config);
@@ -212,8 +213,8 @@ void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, BoardLev
       !ReplaceFile(linkList, links, FileRole::kWorking)) {
     DeleteFile(workList);
     DeleteFile(linkList);
-    level.mailFilePaths.clear();
-    level.triggerRowLines.clear();
+    found.mailFilePaths.clear();
+    found.triggerRowLines.clear();
   }
 }
 
@@ -263,7 +264,7 @@ namespace {
 
 // The line a row is written back as; none for a row deleted in the browser.
 std::optional<std::string> TriggerLineOf(BrowserState& state, std::int64_t n, RecordView& view) {
-  const bool mailKind = state.board.triggerKind != "M";
+  const bool mailKind = state.board.triggerKind() != "M";
   state.ReadAndDecode(n, view);
   const std::string& name = view.fileNameText;
   if (name.empty() || name[0] == ' ') return std::nullopt;
@@ -299,7 +300,7 @@ TriggerWrite PutTriggerFile(const std::string& file, const std::string& text,
 // The rows the sysop changed in this opening, as changes of the lines they came from.
 std::vector<TriggerLineChange> ChangedTriggerLines(BrowserState& state) {
   std::vector<TriggerLineChange> changes;
-  const std::vector<std::size_t>& lineOfRow = state.board.triggerRowLines;
+  const std::vector<std::size_t>& lineOfRow = state.board.triggerRowLines();
   RecordView view;
   std::string record;
   for (const auto& [n, written] : state.db.writes.records()) {
@@ -317,7 +318,7 @@ constexpr int kMergeAttempts = 3;
 bool MergeIntoTriggerFile(BrowserState& state, const std::string& file,
                           std::vector<std::string>& gone) {
   const std::vector<TriggerLineChange> changes = ChangedTriggerLines(state);
-  const std::vector<std::string>& asRead = state.board.triggerLines;
+  const std::vector<std::string>& asRead = state.board.triggerLines();
   for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
     const std::optional<FileStamp> before = SettledStampOf(file);
     const TriggerMerge merge = MergeTriggerLines(asRead, changes, ReadTriggerLines(file));
@@ -340,9 +341,9 @@ bool MergeIntoTriggerFile(BrowserState& state, const std::string& file,
 }  // namespace
 
 bool WriteTriggerFile(BrowserState& state, std::vector<std::string>* gone) {
-  const std::string& kind = state.board.triggerKind;
+  const std::string& kind = state.board.triggerKind();
   const bool mailKind = kind == "U" || kind == "I";
-  const std::string file = state.board.scanRoot + ".QDV";
+  const std::string file = state.board.scanRoot() + ".QDV";
   std::vector<std::string> ownGone;
   std::vector<std::string>& dropped = gone ? *gone : ownGone;
   dropped.clear();
@@ -352,7 +353,7 @@ bool WriteTriggerFile(BrowserState& state, std::vector<std::string>* gone) {
     state.db.Close();
     return true;
   }
-  const std::optional<FileStamp>& asRead = state.board.triggerStamp;
+  const std::optional<FileStamp>& asRead = state.board.triggerStamp();
   auto changedSinceRead = [&] { return asRead && StampOf(file).value_or(FileStamp{}) != asRead; };
   bool saved = false;
   bool merge = changedSinceRead();

@@ -10,12 +10,13 @@
 
 namespace dk {
 
-// Reads the trigger file of the level (board.scanRoot + ".QDV") into the board work
+// Reads the trigger file of the level (board.scanRoot() + ".QDV") into the board work
 // list and the trigger link list: a user or info mail line becomes a copy of the mail's
 // record in its board's list, a THEBOX line a row made of its words. Sets the trigger kind,
 // the link-list flag and the mail file path of every row. A missing trigger file gives an
-// empty list.
-void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, BoardLevel& board);
+// empty list. What it finds goes into `found`, for the scan to record at the level.
+void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, const BoardLevel& level,
+                     LevelFound& found);
 
 // A user or info mail line of a trigger file: board "/" file, size, remainder, and where
 // the board's list lies.

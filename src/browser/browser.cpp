@@ -45,7 +45,7 @@ bool LeftWorkingCopy(const ToolConfig& config, DatabaseKind kind) {
 
 void DrawBoardRoot(BrowserSession& state) {
   if (state.kind() < kUserMail) return;
-  state.console.WriteAt(kHeadingRow, 1, kLightGreen, kBlue, state.board.scanRoot.substr(0, 80));
+  state.console.WriteAt(kHeadingRow, 1, kLightGreen, kBlue, state.board.scanRoot().substr(0, 80));
 }
 
 }  // namespace

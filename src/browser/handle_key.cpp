@@ -83,14 +83,14 @@ void OpenDetail(BrowserSession& state) {
 // level without a mail list and leads nowhere.
 bool CanStepInto(BrowserSession& state, int deepestDepth) {
   const RecordView& row = state.view;
-  return state.board.depth < deepestDepth && row.isMail == 0 &&
-         state.currentRecord() <= state.board.lineCount && !row.fileNameText.empty() &&
+  return state.board.depth() < deepestDepth && row.isMail == 0 &&
+         state.currentRecord() <= state.board.lineCount() && !row.fileNameText.empty() &&
          row.fileNameText != "n/a";
 }
 
 std::optional<Next> ListReturn(BrowserSession& state) {
   if (!state.HasCurrentRecord()) return std::nullopt;
-  const int depth = state.board.depth;
+  const int depth = state.board.depth();
   switch (state.kind()) {
     case kUserMail:
     case kInfoMail: {
@@ -122,7 +122,7 @@ std::optional<Next> EscKey(BrowserSession& state) {
     state.redrawRequested = true;
     return std::nullopt;
   }
-  if (state.board.depth == 0) return LeaveBrowser(state, false);
+  if (state.board.depth() == 0) return LeaveBrowser(state, false);
   return StepOut(state);
 }
 

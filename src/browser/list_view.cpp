@@ -108,7 +108,7 @@ void DrawBrowserHeader(BrowserSession& state) {
   con.WriteAt(kUpperLineRow, 1, kGrey, kBlue, std::string(80, kLineChar));
   if (state.detailMode() == 0) {
     for (const Heading& h :
-         ListHeadings(state.kind(), state.board.depth, state.board.triggerKind)) {
+         ListHeadings(state.kind(), state.board.depth(), state.board.triggerKind())) {
       con.WriteAt(kUpperLineRow, h.column, kGrey, kBlue, h.text);
     }
   }
@@ -124,8 +124,8 @@ void DrawBrowserHeader(BrowserSession& state) {
   } else if (!state.infoNotice.empty()) {
     WriteFooterNotice(con, 24, state.infoNotice);
     state.infoNotice.clear();
-  } else if (!state.board.scanNotice.empty()) {
-    WriteFooterNotice(con, 24, state.board.scanNotice);
+  } else if (!state.board.scanNotice().empty()) {
+    WriteFooterNotice(con, 24, state.board.scanNotice());
   }
 }
 

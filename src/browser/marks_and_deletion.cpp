@@ -22,7 +22,7 @@ void ToggleMarkAndAdvance(BrowserSession& state) {
 void DeleteRecords(BrowserSession& state) {
   if (!state.HasCurrentRecord()) return;
   const DatabaseKind kind = state.kind();
-  const std::int64_t lineCount = state.board.lineCount;
+  const std::int64_t lineCount = state.board.lineCount();
   bool restore = false;
   if (IsMailList(kind)) {
     if (state.view.isMail != 1) return;

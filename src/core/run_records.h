@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_path.h"
@@ -35,14 +36,8 @@ struct MailboxInit {
   bool systemFilesMissing = false;
 };
 
-// Where in the board tree of items 4 to 6 the browser is. The position in the tree (root,
-// sub-path, depth, name entered) changes only through the operations below; the board scan
-// fills in what it found at the level.
-struct BoardLevel {
-  std::string scanRoot;                    // directory of the level shown
-  std::string subPath;                     // "\" + name for each level entered
-  int depth = 0;                           // levels entered
-  std::string enteredName;                 // name of the entry row entered last
+// What the board scan found at the level it shows.
+struct LevelFound {
   std::int64_t lineCount = 0;              // entry rows at the top of the board work list
   std::string triggerKind;                 // first letter of the trigger file shown, or empty
   bool listSeen = false;                   // the level shown has a LIST.QDV of its own
@@ -55,32 +50,70 @@ struct BoardLevel {
   std::vector<std::string> triggerLines;
   std::vector<std::size_t> triggerRowLines;
   std::optional<FileStamp> triggerStamp;
+};
+
+// Where in the board tree of items 4 to 6 the browser is. The position in the tree (root,
+// sub-path, depth, name entered) changes only through the steps below; the board scan
+// records what it found at the level with ShowLevel.
+class BoardLevel {
+ public:
+  const std::string& scanRoot() const { return scanRoot_; }        // directory of the level shown
+  const std::string& subPath() const { return subPath_; }          // "\" + name per level entered
+  int depth() const { return depth_; }                             // levels entered
+  const std::string& enteredName() const { return enteredName_; }  // entry row entered last
+
+  const LevelFound& found() const { return found_; }
+  std::int64_t lineCount() const { return found_.lineCount; }
+  const std::string& triggerKind() const { return found_.triggerKind; }
+  bool listSeen() const { return found_.listSeen; }
+  const std::optional<FileStamp>& listStamp() const { return found_.listStamp; }
+  bool linkListOpen() const { return found_.linkListOpen; }
+  const std::string& scanNotice() const { return found_.scanNotice; }
+  const std::vector<std::string>& mailFilePaths() const { return found_.mailFilePaths; }
+  const std::vector<std::string>& triggerLines() const { return found_.triggerLines; }
+  const std::vector<std::size_t>& triggerRowLines() const { return found_.triggerRowLines; }
+  const std::optional<FileStamp>& triggerStamp() const { return found_.triggerStamp; }
 
   // One level down, into the entry row `name`.
   void Enter(const std::string& name) {
-    depth += 1;
-    subPath += "\\" + name;
-    enteredName = name;
+    depth_ += 1;
+    subPath_ += "\\" + name;
+    enteredName_ = name;
   }
   // One level up.
   void StepOut() {
-    depth -= 1;
-    const std::size_t cut = subPath.rfind('\\');
-    subPath.resize(cut == std::string::npos ? 0 : cut);
+    depth_ -= 1;
+    const std::size_t cut = subPath_.rfind('\\');
+    subPath_.resize(cut == std::string::npos ? 0 : cut);
   }
   // The tree is shown from its top the next time it is opened.
-  void StartAtTop() { depth = 0; }
+  void StartAtTop() { depth_ = 0; }
   // The main screen forgets the levels entered.
-  void ClearSubPath() { subPath.clear(); }
+  void ClearSubPath() { subPath_.clear(); }
   // The level to show: the sub-path below `root` (USERPATH, INFOPATH or the FWD directory).
-  void ShowBelow(const std::string& root) { scanRoot = root + subPath; }
+  void ShowBelow(const std::string& root) { scanRoot_ = root + subPath_; }
+  // What the board scan found at the level shown.
+  void ShowLevel(LevelFound found) { found_ = std::move(found); }
+  // The browser closed: the link list is gone and the scan's notice is no longer shown.
+  void CloseLevel() {
+    found_.linkListOpen = false;
+    found_.scanNotice.clear();
+  }
+
   // The last component of the sub-path in upper case: the board whose mails are shown, as
   // the mailbox writes its name into its files. DOS lists directory names in upper case, so
   // a directory spelled in lower case on the host still names the board in upper case.
   std::string CurrentBoard() const {
-    const std::size_t cut = subPath.rfind('\\');
-    return UpperAscii(cut == std::string::npos ? subPath : subPath.substr(cut + 1));
+    const std::size_t cut = subPath_.rfind('\\');
+    return UpperAscii(cut == std::string::npos ? subPath_ : subPath_.substr(cut + 1));
   }
+
+ private:
+  std::string scanRoot_;
+  std::string subPath_;
+  int depth_ = 0;
+  std::string enteredName_;
+  LevelFound found_;
 };
 
 // Browser values that outlive one opening of the browser.

@@ -56,7 +56,7 @@ struct BrowserState {
   std::int64_t& topRecord() { return memory.topRecord; }
   int& detailMode() { return memory.detailMode; }
   int& fieldCursor() { return memory.fieldCursor; }
-  ListContext listContext() const { return {board.lineCount, db.insideTriggerFile()}; }
+  ListContext listContext() const { return {board.lineCount(), db.insideTriggerFile()}; }
   // False when the database holds no record the browser shows (the cursor then rests past
   // the end, and the keys that act on the current record do nothing).
   bool HasCurrentRecord() const {

@@ -171,7 +171,7 @@ bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& 
       return false;
     }
   }
-  const bool triggerFile = db.kind == kTriggers && board.depth == 1;
+  const bool triggerFile = db.kind == kTriggers && board.depth() == 1;
   if (triggerFile && !db.links.Open(TriggerLinkListName(config), link_record::kLength)) {
     db.Close();
     TellSysop(console, footerNotice, kWorkListMissing);

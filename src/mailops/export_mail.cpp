@@ -52,7 +52,7 @@ void ExportMail(Console& console, BrowserState& state) {
   } else {
     RecordView view;
     state.ForEachMarked([&](std::int64_t n) {
-      if (n <= state.board.lineCount) return;  // an entry row has no mail file
+      if (n <= state.board.lineCount()) return;  // an entry row has no mail file
       state.ReadAndDecode(n, view);
       exportMail(view);
     });

@@ -3,7 +3,7 @@
 namespace dk {
 
 std::string BoardFile(const BoardLevel& board, std::string_view name) {
-  return board.scanRoot + "\\" + std::string(name);
+  return board.scanRoot() + "\\" + std::string(name);
 }
 
 }  // namespace dk

@@ -25,7 +25,7 @@ PurgePlan PlanPurge(Console& console, BrowserState& state) {
   RecordView view;
   bool stopped = false;
   std::string rows;
-  for (std::int64_t i = state.board.lineCount + 1; i <= n; ++i) {
+  for (std::int64_t i = state.board.lineCount() + 1; i <= n; ++i) {
     if (!stopped) {
       if (i % kProgressStep == 0) ShowPurgeProgress(console, i, n);
       stopped = console.PollKey().Is(kEsc);
@@ -39,7 +39,7 @@ PurgePlan PlanPurge(Console& console, BrowserState& state) {
     }
   }
   // Changes of the sysop that go into a list the mailbox wrote meanwhile.
-  plan.changed = FindChangedMailRows(state.db.writes, state.board.lineCount + 1, rows).rows;
+  plan.changed = FindChangedMailRows(state.db.writes, state.board.lineCount() + 1, rows).rows;
   return plan;
 }
 
@@ -50,7 +50,7 @@ Next PurgeBoard(Console& console, BrowserState& state) {
   const PurgePlan plan = PlanPurge(console, state);
   state.db.Close();
   TakeFileNotice();
-  if (!ApplyPurge(state.board.scanRoot, plan, state.board.listStamp)) {
+  if (!ApplyPurge(state.board.scanRoot(), plan, state.board.listStamp())) {
     // The scan that follows would cover the message at once.
     WriteFooterNotice(console, kPromptRow, WithFileNotice(kListNotWritten));
     console.WaitKey();

@@ -108,7 +108,7 @@ TEST(SettingsBlock, WithoutSystemFilesItems4To8BringBackTheMainScreen) {
   for (int item = 4; item <= 8; ++item) Choose(t.console, item == 4 ? 1 : item - 1, item);
   StartUp(t);
   EXPECT_EQ(t.app.mainMenuChoice, 8);
-  EXPECT_EQ(t.app.board.scanRoot, "");  // no board scan was set up
+  EXPECT_EQ(t.app.board.scanRoot(), "");  // no board scan was set up
   EXPECT_TRUE(t.runner.calls.empty());
   EXPECT_EQ(t.At(13, 49).bg, kGreen);  // back in the menu, on item 8
   EXPECT_EQ(t.Row(22), std::string(80, ' '));
@@ -131,7 +131,7 @@ TEST(SettingsBlock, WithSystemFilesItem4ScansTheUserBoards) {
   TestApp t;
   Choose(t.console, 1, 4);
   StartUp(t);
-  EXPECT_EQ(t.app.board.scanRoot, "USER");
+  EXPECT_EQ(t.app.board.scanRoot(), "USER");
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ struct LiveBoard : BoardTree {
   LiveBoard() {
     dir.Write(board + "LIST.QDV", Lines({MailNo(1), MailNo(2), MailNo(3)}));
     for (int i = 1; i <= 3; ++i) dir.Write(board + MailNo(i).fileName, MailFileOf(i));
-    Level(kUserMail, "\\DL1ABC", 1, "DL1ABC");
+    Level(kUserMail, "\\DL1ABC");
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     EXPECT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state.db));

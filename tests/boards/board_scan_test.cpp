@@ -55,8 +55,8 @@ TEST(BoardScan, UserBoardsWithCountSizeAndTotal) {
   EXPECT_EQ(b.WorkList(), InListingOrder(b.dir.Host("BOX/USER"),
                                          {{"DL1ABC", EntryRow("DL1ABC", "3", "384", "102100")},
                                           {"DL2XYZ", EntryRow("DL2XYZ", "", "", "")}}));
-  EXPECT_EQ(b.app.board.lineCount, 2);
-  EXPECT_FALSE(b.app.board.listSeen);
+  EXPECT_EQ(b.app.board.lineCount(), 2);
+  EXPECT_FALSE(b.app.board.listSeen());
   EXPECT_EQ(b.t.Row(2).substr(0, 21), "Datenbank durchsuchen");
   EXPECT_EQ(b.t.Row(3).substr(0, 15), "bitte warten...");
   EXPECT_EQ(b.t.At(2, 1).fg, kLightCyan);
@@ -72,7 +72,7 @@ TEST(BoardScan, NamesThatBeginLikeNumbersAreNotBoards) {
   b.Level(4);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("0ABC", "", "", ""));
-  EXPECT_EQ(b.app.board.lineCount, 1);
+  EXPECT_EQ(b.app.board.lineCount(), 1);
 }
 
 TEST(BoardScan, FileAtTheTopIsListedWithEmptyValuesUnderItsFirstEightCharacters) {
@@ -120,11 +120,11 @@ TEST(BoardScan, InsideAUserBoardTheMailRowsFollowWithoutEntryRows) {
   b.dir.Write("BOX/USER/DL1ABC/list.qdv", list);  // the name matches without regard to case
   b.dir.Write("BOX/USER/DL1ABC/1000001", "mail\r\n");
   b.dir.Write("BOX/USER/DL1ABC/1000002", "mail\r\n");
-  b.Level(4, "\\DL1ABC", 1, "DL1ABC");
+  b.Level(4, "\\DL1ABC");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), list);
-  EXPECT_EQ(b.app.board.lineCount, 0);
-  EXPECT_TRUE(b.app.board.listSeen);
+  EXPECT_EQ(b.app.board.lineCount(), 0);
+  EXPECT_TRUE(b.app.board.listSeen());
 }
 
 // A list that is there but cannot be read (here a directory of that name) is taken for no
@@ -132,11 +132,11 @@ TEST(BoardScan, InsideAUserBoardTheMailRowsFollowWithoutEntryRows) {
 TEST(BoardScan, ListThatCannotBeReadCountsAsNone) {
   BoardTree b;
   b.dir.MakeDir("BOX/USER/DL1ABC/LIST.QDV");
-  b.Level(4, "\\DL1ABC", 1, "DL1ABC");
+  b.Level(4, "\\DL1ABC");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), NaRow());
-  EXPECT_EQ(b.app.board.lineCount, 1);
-  EXPECT_FALSE(b.app.board.listSeen);
+  EXPECT_EQ(b.app.board.lineCount(), 1);
+  EXPECT_FALSE(b.app.board.listSeen());
 }
 
 TEST(BoardScan, BoardWithThreeSubBoardsAndTwentyMails) {
@@ -148,24 +148,24 @@ TEST(BoardScan, BoardWithThreeSubBoardsAndTwentyMails) {
   for (int i = 1; i <= 20; ++i) mails.push_back(MailOfSize(std::to_string(1000000 + i), 50));
   const std::string list = BoardTree::Lines(mails);
   b.dir.Write("BOX/INFO/TECH/LIST.QDV", list);
-  b.Level(5, "\\TECH", 1, "TECH");
+  b.Level(5, "\\TECH");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
 
   std::map<std::string, std::string> rows;
   for (const char* sub : {"A", "B", "C"}) rows[sub] = EntryRow(sub, "1", "128", "1000");
   EXPECT_EQ(b.WorkList(), InListingOrder(b.dir.Host("BOX/INFO/TECH"), rows) + list);
   EXPECT_EQ(b.Rows().size(), 23u);
-  EXPECT_EQ(b.app.board.lineCount, 3);
+  EXPECT_EQ(b.app.board.lineCount(), 3);
 }
 
 TEST(BoardScan, GroupWithoutListEndsWithTheNaRow) {
   BoardTree b;
   b.dir.Write("BOX/INFO/TECH/LINUX/LIST.QDV", "");
-  b.Level(5, "\\TECH", 1, "TECH");
+  b.Level(5, "\\TECH");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("LINUX", "", "", "") + NaRow());
-  EXPECT_EQ(b.app.board.lineCount, 2);
-  EXPECT_FALSE(b.app.board.listSeen);
+  EXPECT_EQ(b.app.board.lineCount(), 2);
+  EXPECT_FALSE(b.app.board.listSeen());
 }
 
 TEST(BoardScan, TopLevelWithoutListHasNoNaRow) {
@@ -188,7 +188,7 @@ TEST(BoardScan, MissingTempDirectoryIsMade) {
 TEST(BoardScan, LevelThatCannotBeListedGivesAnEmptyList) {
   BoardTree b;
   b.dir.Write("BOX/temp/dpkr2.tmp", EntryRow("OLD", "1", "128", "5"));
-  b.Level(4, "\\NOSUCH", 1, "NOSUCH");
+  b.Level(4, "\\NOSUCH");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), NaRow());
 }
@@ -219,7 +219,7 @@ TEST(BoardScan, TriggerFilesWithKindTextsAndTotals) {
                       {"X_DB0QQQ.QDV", EntryRow("X_DB0QQQ", "1", std::to_string(other.size()),
                                                 std::to_string(other.size()), "Unbekannt")},
                       {"I_DB0EEE.QDV", EntryRow("I_DB0EEE", "", "", "", "Infomails")}}));
-  EXPECT_EQ(b.app.board.lineCount, 4);
+  EXPECT_EQ(b.app.board.lineCount(), 4);
 }
 
 // The main loop from a menu choice on, until the scripted keys are used up.
@@ -250,8 +250,8 @@ TEST(BoardRoads, EraseAMailSaveAndStepOut) {
   first.state = 'E';
   EXPECT_EQ(b.dir.Read("BOX/USER/DL1ABC/LIST.QDV"), BoardTree::Lines({first, second}));
   EXPECT_EQ(b.dir.Read("BOX/USER/DL1ABC/1000001").substr(0, 16), "DL2XYZ < DL1ABC ");
-  EXPECT_EQ(b.app.board.depth, 0);
-  EXPECT_EQ(b.app.board.subPath, "");
+  EXPECT_EQ(b.app.board.depth(), 0);
+  EXPECT_EQ(b.app.board.subPath(), "");
   EXPECT_FALSE(b.dir.Exists("BOX/temp/dpkr2.tmp"));
   EXPECT_EQ(keys.KeysLeft(), 0u);
 }
@@ -271,11 +271,11 @@ TEST(BoardRoads, LeavingABoardThroughItsMenuAndChoosingTriggersStartsAtTheirTop)
   RunFrom(b.app, 4);
 
   EXPECT_EQ(b.app.mainMenuChoice, 6);
-  EXPECT_EQ(b.app.board.depth, 0);
-  EXPECT_EQ(b.app.board.scanRoot, "BOX\\FWD");
+  EXPECT_EQ(b.app.board.depth(), 0);
+  EXPECT_EQ(b.app.board.scanRoot(), "BOX\\FWD");
   EXPECT_EQ(b.t.Row(2).substr(0, 7), "BOX\\FWD");
   EXPECT_EQ(b.WorkList().substr(0, 8), "M_DB0XYZ");
-  EXPECT_EQ(b.app.board.lineCount, 1);
+  EXPECT_EQ(b.app.board.lineCount(), 1);
 }
 
 TEST(BoardRoads, TriggerFileOpenedSavedAndReadAgain) {
@@ -290,10 +290,10 @@ TEST(BoardRoads, TriggerFileOpenedSavedAndReadAgain) {
   RunFrom(b.app, 6);
 
   EXPECT_EQ(b.dir.Read("BOX/FWD/U_DB0XYZ.QDV"), "DL1ABC/1000001 12k rest\r\n");
-  EXPECT_EQ(b.app.board.depth, 1);
-  EXPECT_EQ(b.app.board.triggerKind, "U");
+  EXPECT_EQ(b.app.board.depth(), 1);
+  EXPECT_EQ(b.app.board.triggerKind(), "U");
   EXPECT_EQ(b.WorkList(), mail.Line());
-  EXPECT_EQ(b.app.board.mailFilePaths, (std::vector<std::string>{"BOX\\USER\\DL1ABC\\1000001"}));
+  EXPECT_EQ(b.app.board.mailFilePaths(), (std::vector<std::string>{"BOX\\USER\\DL1ABC\\1000001"}));
   EXPECT_EQ(b.t.Row(5).substr(0, 12), "1    DL1ABC ");
 }
 
@@ -307,7 +307,7 @@ TEST(BoardRoads, EmptiedTriggerFileIsDeletedAndShowsNoRows) {
   RunFrom(b.app, 6);
 
   EXPECT_FALSE(b.dir.Exists("BOX/FWD/M_DB0XYZ.QDV"));
-  EXPECT_EQ(b.app.board.depth, 1);
+  EXPECT_EQ(b.app.board.depth(), 1);
   EXPECT_EQ(b.WorkList(), "");
 }
 

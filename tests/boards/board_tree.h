@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/board_steps.h"
 #include "support/record_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
@@ -101,15 +102,13 @@ struct BoardTree {
   }
 
   // The level as RunMenuChoice sets it before a scan.
-  void Level(int kind, std::string subPath = "", int depth = 0, std::string entered = "") {
+  void Level(int kind, const std::string& subPath = "") {
     app.mainMenuChoice = kind;
-    app.board.subPath = subPath;
-    app.board.depth = depth;
-    app.board.enteredName = entered;
+    EnterPath(app.board, subPath);
     const std::string root = kind == 4   ? app.init.userPath
                              : kind == 5 ? app.init.infoPath
                                          : app.config.mailboxPath + "FWD";
-    app.board.scanRoot = root + subPath;
+    app.board.ShowBelow(root);
   }
 
   std::string WorkList() const { return dir.Read("BOX/temp/dpkr2.tmp"); }

@@ -24,7 +24,7 @@ struct SavedBoard : BoardTree {
     OpenLevel(sub);
   }
   void OpenLevel(std::string sub) {
-    Level(4, sub, 1, sub.substr(1));
+    Level(4, sub);
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     state.emplace(app.browser, app.board);
     ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
@@ -38,7 +38,7 @@ struct SavedBoard : BoardTree {
     Open(scanned);
     for (std::size_t i = 0; i < mails.size(); ++i) {
       Database& db = state->db;
-      const std::int64_t n = app.board.lineCount + 1 + static_cast<std::int64_t>(i);
+      const std::int64_t n = app.board.lineCount() + 1 + static_cast<std::int64_t>(i);
       ASSERT_TRUE(db.ReadRecord(n));
       db.record.replace(78, 48, Padded(mails[i].title, 48, ' '));
       ASSERT_TRUE(db.WriteRecord(n));
@@ -192,7 +192,7 @@ TEST(SaveMailList, EntryRowsAreNeverWritten) {
   SavedBoard b;
   b.dir.Write("BOX/USER/DL1ABC/SUB/LIST.QDV", "");
   b.Open({Sample("1000001", "Titel")});
-  ASSERT_EQ(b.app.board.lineCount, 1);
+  ASSERT_EQ(b.app.board.lineCount(), 1);
   ASSERT_TRUE(b.Save());
   EXPECT_EQ(b.dir.Read("BOX/USER/DL1ABC/LIST.QDV"), Sample("1000001", "Titel").Line());
 }

@@ -4,12 +4,14 @@
 
 #include <filesystem>
 
+#include "support/board_steps.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
 
 namespace dk {
 namespace {
 
+using testing::ChangeFound;
 using testing::TempDir;
 using testing::TestApp;
 
@@ -73,14 +75,14 @@ TEST(SaveDatabase, FailedRenameKeepsBothFilesAndTellsTheSysop) {
 
 TEST(CloseBrowser, DeletesTheWorkingCopyAndKeepsTheFile) {
   OpenCopy c(kBoxes, std::string(512, 'o'), std::string(512, 'c'));
-  c.t.app.board.depth = 1;
+  c.t.app.board.Enter("BOARD");
   c.state.Mark(2, 128);
   CloseBrowser(c.state.config, c.state.level, c.state.footerNotice, c.state);
   EXPECT_FALSE(c.dir.Exists("MB/2hadr2.qdv"));
   EXPECT_EQ(c.dir.Read("MB/hadr2.qdv"), std::string(512, 'o'));
   EXPECT_FALSE(c.state.db.file.is_open());
   EXPECT_EQ(c.state.markedCount, 0);
-  EXPECT_EQ(c.t.app.board.depth, 0);
+  EXPECT_EQ(c.t.app.board.depth(), 0);
   EXPECT_TRUE(c.t.app.footerNotice.empty());
 }
 
@@ -91,16 +93,16 @@ TEST(CloseBrowser, BoardKindsDeleteTheirWorkLists) {
     t.app.config.mailboxPath = "MB\\";
     dir.Write("MB/temp/dpkr2.tmp", std::string(128, 'r'));
     dir.Write("MB/temp/dpkr4.tmp", std::string(32, 'l'));
-    t.app.board.depth = 1;
-    t.app.board.linkListOpen = linkList;
+    t.app.board.Enter("U_DB0ABC");
+    ChangeFound(t.app.board, [&](LevelFound& found) { found.linkListOpen = linkList; });
     BrowserSession state = SessionOf(t.app);
     state.db.kind = kTriggers;
     ASSERT_TRUE(state.db.file.Open("MB\\temp\\dpkr2.tmp", 128));
     CloseBrowser(state.config, state.level, state.footerNotice, state);
     EXPECT_FALSE(dir.Exists("MB/temp/dpkr2.tmp"));
     EXPECT_EQ(dir.Exists("MB/temp/dpkr4.tmp"), !linkList);
-    EXPECT_FALSE(t.app.board.linkListOpen);
-    EXPECT_EQ(t.app.board.depth, 0);
+    EXPECT_FALSE(t.app.board.linkListOpen());
+    EXPECT_EQ(t.app.board.depth(), 0);
   }
 }
 

@@ -30,7 +30,7 @@ const char* const kBoardTree =
 
 struct TriggerTree : BoardTree {
   TriggerTree() { dir.Write("BOX/bulletin.qdv", kBoardTree); }
-  void Enter(const std::string& name) { Level(6, "\\" + name, 1, name); }
+  void Enter(const std::string& name) { Level(6, "\\" + name); }
   std::string Resolve(std::string board) { return ResolveInfoBoard(app.config, board); }
 };
 
@@ -107,12 +107,12 @@ TEST(ReadTriggerFile, InfoLinesFindTheirMailFromTheEndOfTheList) {
       mails[2].Line().substr(0, 126) + "\r\n" + mails[1].Line() + mails[3].Line();
   EXPECT_EQ(b.WorkList(), expectedRows);
   EXPECT_EQ(b.LinkList(), Link("3", "rest eins") + Link("2", "") + Link("4", "r"));
-  EXPECT_EQ(b.app.board.mailFilePaths,
+  EXPECT_EQ(b.app.board.mailFilePaths(),
             (std::vector<std::string>{"BOX\\INFO\\TECH\\LINUX\\1000001",
                                       "BOX\\INFO\\TECH\\LINUX\\1000002", ""}));
-  EXPECT_EQ(b.app.board.triggerKind, "I");
-  EXPECT_EQ(b.app.board.lineCount, 0);
-  EXPECT_TRUE(b.app.board.linkListOpen);
+  EXPECT_EQ(b.app.board.triggerKind(), "I");
+  EXPECT_EQ(b.app.board.lineCount(), 0);
+  EXPECT_TRUE(b.app.board.linkListOpen());
 }
 
 TEST(ReadTriggerFile, TheboxLinesBuiltFromTheirWords) {
@@ -139,8 +139,8 @@ TEST(ReadTriggerFile, TheboxLinesBuiltFromTheirWords) {
   testing::Place(second, 126, "\r\n");
   EXPECT_EQ(b.WorkList(), first + second);
   EXPECT_EQ(b.LinkList(), Link("", "") + Link("", ""));
-  EXPECT_EQ(b.app.board.mailFilePaths, (std::vector<std::string>{"", ""}));
-  EXPECT_EQ(b.app.board.triggerKind, "M");
+  EXPECT_EQ(b.app.board.mailFilePaths(), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(b.app.board.triggerKind(), "M");
 }
 
 TEST(ReadTriggerFile, MissingFileAndOtherKindsGiveNoRows) {
@@ -150,13 +150,13 @@ TEST(ReadTriggerFile, MissingFileAndOtherKindsGiveNoRows) {
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), "");
   EXPECT_EQ(b.LinkList(), "");
-  EXPECT_TRUE(b.app.board.linkListOpen);
+  EXPECT_TRUE(b.app.board.linkListOpen());
 
   b.dir.Write("BOX/FWD/X_DB0ABC.QDV", "M @ THEBOX < DL1ABC $BID\r\n");
   b.Enter("X_DB0ABC");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), "");
-  EXPECT_EQ(b.app.board.triggerKind, "X");
+  EXPECT_EQ(b.app.board.triggerKind(), "X");
 }
 
 // A trigger file entered, read and opened as the browser opens it.

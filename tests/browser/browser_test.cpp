@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/browser_fixture.h"
+#include "support/board_steps.h"
 
 namespace dk {
 namespace {
@@ -10,6 +11,7 @@ namespace {
 using testing::BidBytes;
 using testing::CallOf;
 using testing::Mailbox;
+using testing::PlaceLevel;
 using testing::UserFile;
 
 constexpr Cell kBlackCell{' ', kGrey, kBlack};
@@ -114,7 +116,7 @@ TEST(Browser, MissingFileShowsTheMainScreenAndMakesNoCopy) {
   Mailbox m;
   EXPECT_EQ(m.Browse(kBoxes), Next::MainScreen);
   EXPECT_FALSE(m.dir.Exists("MB/2hadr2.qdv"));
-  EXPECT_EQ(m.t.app.board.depth, 0);
+  EXPECT_EQ(m.t.app.board.depth(), 0);
 }
 
 TEST(Browser, FileWithoutRecordsAfterTheFirstShowsAnEmptyWindow) {
@@ -141,14 +143,14 @@ TEST(Browser, FileWithoutRecordsAfterTheFirstShowsAnEmptyWindow) {
 TEST(Browser, EmptyBoardWorkList) {
   Mailbox m;
   m.dir.Write("MB/temp/dpkr2.tmp", "");
-  m.t.app.board.scanRoot = "BOARDS";
+  PlaceLevel(m.t.app.board, "BOARDS");
   for (std::uint8_t scan : {kScanInsert, kScanDown, kScanDelete}) m.t.console.PressScan(scan);
   m.t.console.Press(kEnter);
   m.BrowseUntilKeysRunOut(kUserMail);
   EXPECT_EQ(m.t.console.screen().Text(20, 2, 8), " 0 / 0 \xC4");
   EXPECT_EQ(m.t.Row(2).substr(0, 7), "BOARDS ");
   EXPECT_EQ(m.t.At(2, 1).fg, kLightGreen);
-  EXPECT_EQ(m.t.app.board.depth, 0);
+  EXPECT_EQ(m.t.app.board.depth(), 0);
   EXPECT_EQ(m.dir.Read("MB/temp/dpkr2.tmp"), "");
 }
 

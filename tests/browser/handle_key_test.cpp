@@ -9,17 +9,21 @@
 #include "platform/dos_path.h"
 #include "platform/fault_injection.h"
 #include "platform/process.h"
+#include "support/board_steps.h"
 #include "support/scoped_env.h"
 #include "ui/editor_notice.h"
 
 namespace dk {
 namespace {
 
+using testing::ChangeFound;
+using testing::EnterPath;
 using testing::EntryRow;
 using testing::Mailbox;
 using testing::MailRow;
 using testing::NotAvailableRow;
 using testing::Place;
+using testing::PlaceLevel;
 using testing::UserBytes;
 using testing::UserFile;
 
@@ -241,11 +245,11 @@ TEST(HandleKey, MenuEndSavesWithAutosaveAndLeaves) {
 struct MailBoard {
   Mailbox m;
   MailBoard() {
-    m.t.app.board.scanRoot = "BOARDS\\DL1ABC";
-    m.t.app.board.subPath = "\\DL1ABC";
-    m.t.app.board.depth = 1;
-    m.t.app.board.lineCount = 1;
-    m.t.app.board.listSeen = true;
+    PlaceLevel(m.t.app.board, "BOARDS", "\\DL1ABC");
+    ChangeFound(m.t.app.board, [](LevelFound& found) {
+      found.lineCount = 1;
+      found.listSeen = true;
+    });
     m.dir.Write("MB/temp/dpkr2.tmp", Rows());
   }
   static std::string Rows() {
@@ -366,14 +370,13 @@ TEST(HandleKey, EditorKeyOpensNoPathFromTheList) {
 
 TEST(HandleKey, EscStepsOutOfABoard) {
   MailBoard b;
-  b.m.t.app.board.subPath = "\\TECH\\LINUX";
-  b.m.t.app.board.depth = 2;
+  EnterPath(b.m.t.app.board, "\\TECH\\LINUX");
   b.m.t.app.browser.currentRecord = 4;
   b.m.t.console.PressScan(kScanInsert);
   b.m.t.console.Press(kEsc);
   EXPECT_EQ(b.m.Browse(kInfoMail), Next::RunMenuChoice);
-  EXPECT_EQ(b.m.t.app.board.depth, 1);
-  EXPECT_EQ(b.m.t.app.board.subPath, "\\TECH");
+  EXPECT_EQ(b.m.t.app.board.depth(), 1);
+  EXPECT_EQ(b.m.t.app.board.subPath(), "\\TECH");
   EXPECT_EQ(b.m.t.app.browser.currentRecord, 0);
   EXPECT_EQ(b.m.t.app.browser.topRecord, 0);
   EXPECT_EQ(b.m.dir.Read("MB/temp/dpkr2.tmp"), MailBoard::Rows());
@@ -381,36 +384,34 @@ TEST(HandleKey, EscStepsOutOfABoard) {
 
 TEST(HandleKey, ReturnStepsIntoABoardButNotIntoNotAvailable) {
   Mailbox m;
-  m.t.app.board.scanRoot = "INFO\\TECH";
-  m.t.app.board.subPath = "\\TECH";
-  m.t.app.board.depth = 1;
-  m.t.app.board.lineCount = 2;
+  PlaceLevel(m.t.app.board, "INFO", "\\TECH");
+  ChangeFound(m.t.app.board, [](LevelFound& found) { found.lineCount = 2; });
   m.dir.Write("MB/temp/dpkr2.tmp", EntryRow("LINUX") + NotAvailableRow());
   m.t.console.PressScan(kScanDown);
   m.t.console.Press(kEnter);
   m.BrowseUntilKeysRunOut(kInfoMail);
-  EXPECT_EQ(m.t.app.board.depth, 1);
+  EXPECT_EQ(m.t.app.board.depth(), 1);
   EXPECT_EQ(m.t.app.browser.detailMode, 0);
 
   m.t.console.PressScan(kScanUp);
   m.t.console.Press(kEnter);
   EXPECT_EQ(m.Browse(kInfoMail), Next::RunMenuChoice);
-  EXPECT_EQ(m.t.app.board.depth, 2);
-  EXPECT_EQ(m.t.app.board.subPath, "\\TECH\\LINUX");
-  EXPECT_EQ(m.t.app.board.enteredName, "LINUX");
+  EXPECT_EQ(m.t.app.board.depth(), 2);
+  EXPECT_EQ(m.t.app.board.subPath(), "\\TECH\\LINUX");
+  EXPECT_EQ(m.t.app.board.enteredName(), "LINUX");
   EXPECT_EQ(m.t.app.browser.currentRecord, 0);
 
   // The deepest level of the info-mail tree: Return on an entry row stays.
   m.t.console.Press(kEnter);
   m.BrowseUntilKeysRunOut(kInfoMail);
-  EXPECT_EQ(m.t.app.board.depth, 2);
-  EXPECT_EQ(m.t.app.board.subPath, "\\TECH\\LINUX");
+  EXPECT_EQ(m.t.app.board.depth(), 2);
+  EXPECT_EQ(m.t.app.board.subPath(), "\\TECH\\LINUX");
 }
 
 TEST(HandleKey, TopLevelOfTheUserMailTree) {
   Mailbox m;
-  m.t.app.board.scanRoot = "BOARDS";
-  m.t.app.board.lineCount = 2;
+  PlaceLevel(m.t.app.board, "BOARDS");
+  ChangeFound(m.t.app.board, [](LevelFound& found) { found.lineCount = 2; });
   const std::string rows = EntryRow("DL1ABC") + EntryRow("DL2XYZ");
   m.dir.Write("MB/temp/dpkr2.tmp", rows);
   // No menu and no function at the top: Space, Delete and F10 only redraw.
@@ -426,23 +427,22 @@ TEST(HandleKey, TopLevelOfTheUserMailTree) {
 
   m.t.console.Press(kEnter);
   EXPECT_EQ(m.Browse(kUserMail), Next::RunMenuChoice);
-  EXPECT_EQ(m.t.app.board.depth, 1);
-  EXPECT_EQ(m.t.app.board.subPath, "\\DL2XYZ");
-  EXPECT_EQ(m.t.app.board.enteredName, "DL2XYZ");
+  EXPECT_EQ(m.t.app.board.depth(), 1);
+  EXPECT_EQ(m.t.app.board.subPath(), "\\DL2XYZ");
+  EXPECT_EQ(m.t.app.board.enteredName(), "DL2XYZ");
 }
 
 // Inside the trigger file of a user-mail neighbour: two rows and their link records.
 struct TriggerFile {
   Mailbox m;
   TriggerFile() {
-    m.t.app.board.scanRoot = "MB\\FWD\\U_DB0ABC";
+    PlaceLevel(m.t.app.board, "MB\\FWD", "\\U_DB0ABC");
     m.dir.MakeDir("MB/FWD");
-    m.t.app.board.subPath = "\\U_DB0ABC";
-    m.t.app.board.depth = 1;
-    m.t.app.board.enteredName = "U_DB0ABC";
-    m.t.app.board.triggerKind = "U";
-    m.t.app.board.linkListOpen = true;
-    m.t.app.board.mailFilePaths = {"USER\\DL1ZZZ\\1000001", "USER\\DL1ZZZ\\1000002"};
+    ChangeFound(m.t.app.board, [](LevelFound& found) {
+      found.triggerKind = "U";
+      found.linkListOpen = true;
+      found.mailFilePaths = {"USER\\DL1ZZZ\\1000001", "USER\\DL1ZZZ\\1000002"};
+    });
     m.dir.Write("MB/temp/dpkr2.tmp", MailRow("1000001", "DL1AAA", '>', "!0q", "Erste") +
                                          MailRow("1000002", "DL1BBB", '>', "!!+", "Zweite"));
     std::string links;
@@ -516,22 +516,22 @@ TEST(HandleKey, SavingATriggerFileScansItAgain) {
   TriggerFile f;
   f.m.t.console.PressScan(kScanF10);
   EXPECT_EQ(f.m.Browse(kTriggers), Next::RunMenuChoice);
-  EXPECT_EQ(f.m.t.app.board.depth, 1);
+  EXPECT_EQ(f.m.t.app.board.depth(), 1);
 }
 
 TEST(HandleKey, TriggerFileListStepsInAndOut) {
   Mailbox m;
-  m.t.app.board.scanRoot = "MB\\FWD";
-  m.t.app.board.lineCount = 1;
+  PlaceLevel(m.t.app.board, "MB\\FWD");
+  ChangeFound(m.t.app.board, [](LevelFound& found) { found.lineCount = 1; });
   m.dir.Write("MB/temp/dpkr2.tmp", EntryRow("U_DB0ABC"));
   m.t.console.Press(kEnter);
   EXPECT_EQ(m.Browse(kTriggers), Next::RunMenuChoice);
-  EXPECT_EQ(m.t.app.board.depth, 1);
-  EXPECT_EQ(m.t.app.board.subPath, "\\U_DB0ABC");
-  EXPECT_EQ(m.t.app.board.enteredName, "U_DB0ABC");
+  EXPECT_EQ(m.t.app.board.depth(), 1);
+  EXPECT_EQ(m.t.app.board.subPath(), "\\U_DB0ABC");
+  EXPECT_EQ(m.t.app.board.enteredName(), "U_DB0ABC");
 
   // Leaving from the top of the list deletes the work list and ends at the main screen.
-  m.t.app.board.depth = 0;
+  m.t.app.board.StartAtTop();
   m.t.console.Press(kEsc);
   EXPECT_EQ(m.Browse(kTriggers), Next::MainScreen);
   EXPECT_FALSE(m.dir.Exists("MB/temp/dpkr2.tmp"));

@@ -20,7 +20,7 @@ struct DetailBoard : BoardTree {
 
   // Opens the level and shows record `current` as the browser's cycle leaves it.
   void Open(int kind, const std::string& sub, std::int64_t current = 1) {
-    Level(kind, sub, 1, sub.substr(1));
+    Level(kind, sub);
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     state.emplace(app.console, app.clock, app.runner, app.config, app.init, app.board, app.browser,
                   app.remembered, app.footerNotice);

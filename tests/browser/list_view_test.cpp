@@ -4,12 +4,15 @@
 
 #include "app/main_screen.h"
 #include "platform/cp437.h"
+#include "support/board_steps.h"
 #include "support/test_app.h"
 #include "ui/screen_frame.h"
 
 namespace dk {
 namespace {
 
+using testing::ChangeFound;
+using testing::EnterDepth;
 using testing::TestApp;
 
 // A browser state over no file: the tests set the numbers the window rules work with.
@@ -219,8 +222,8 @@ TEST(DrawBrowserHeader, HeadingsByKindAndLevel) {
   };
   for (const Case& c : cases) {
     Browser b(c.kind, 10, 1);
-    b.t.app.board.depth = c.depth;
-    b.t.app.board.triggerKind = c.triggerKind;
+    EnterDepth(b.t.app.board, c.depth);
+    ChangeFound(b.t.app.board, [&](LevelFound& found) { found.triggerKind = c.triggerKind; });
     DrawBrowserHeader(b.state);
     EXPECT_EQ(b.t.Row(4), c.row4) << c.kind << "/" << c.depth << c.triggerKind;
     EXPECT_EQ(b.t.Row(1).substr(0, c.title.size()), c.title);

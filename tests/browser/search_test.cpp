@@ -9,11 +9,13 @@
 #include "db/record_layout.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
+#include "support/board_steps.h"
 #include "ui/text_helpers.h"
 
 namespace dk {
 namespace {
 
+using testing::ChangeFound;
 using testing::MailRowOfSize;
 using testing::Padded;
 using testing::UserFields;
@@ -341,10 +343,11 @@ class SearchEquivalence : public Search {
 
 TEST_F(SearchEquivalence, PassingOverRecordsNeverLosesAMatch) {
   for (DatabaseKind kind : {kUsers, kBoxes, kBids}) CheckTerms(kind, 80);
-  t.app.board.lineCount = 3;  // entry rows, then mail rows and rows of neither kind
+  // Entry rows, then mail rows and rows of neither kind.
+  ChangeFound(t.app.board, [](LevelFound& found) { found.lineCount = 3; });
   CheckTerms(kUserMail, 80);
   CheckTerms(kInfoMail, 80);
-  t.app.board.lineCount = 0;
+  ChangeFound(t.app.board, [](LevelFound& found) { found.lineCount = 0; });
   CheckTerms(kTriggers, 80);
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "db/record_layout.h"
+#include "support/board_steps.h"
 #include "support/record_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
@@ -13,6 +14,7 @@
 namespace dk {
 namespace {
 
+using testing::EnterPath;
 using testing::Padded;
 using testing::Place;
 using testing::TempDir;
@@ -183,7 +185,7 @@ TEST_F(OpenFixture, InsideATriggerFileTheLinkListIsOpenedToo) {
   }
   dir.Write("MAILBOX/temp/dpkr2.tmp", rows);
   dir.Write("MAILBOX/temp/dpkr4.tmp", links);
-  t.app.board.depth = 1;
+  t.app.board.Enter("U_DB0ABC");
   ASSERT_TRUE(Open(kTriggers));
   EXPECT_TRUE(db.insideTriggerFile());
   EXPECT_EQ(db.editableFieldCount, 1);
@@ -192,7 +194,7 @@ TEST_F(OpenFixture, InsideATriggerFileTheLinkListIsOpenedToo) {
   EXPECT_EQ(db.record, rows.substr(128, 128));
   EXPECT_EQ(db.link, links.substr(32, 32));
 
-  t.app.board.depth = 1;
+  EnterPath(t.app.board, "\\DL1ABC");
   ASSERT_TRUE(Open(kUserMail));
   EXPECT_FALSE(db.insideTriggerFile()) << "only the trigger database has a link list";
   EXPECT_EQ(db.editableFieldCount, 5);

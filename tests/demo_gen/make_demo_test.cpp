@@ -15,6 +15,7 @@
 #include "db/record_layout.h"
 #include "db/record_view.h"
 #include "platform/dos_file.h"
+#include "support/board_steps.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
 #include "ui/text_helpers.h"
@@ -25,6 +26,8 @@ namespace dk {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::EnterDepth;
+using testing::EnterPath;
 using testing::TempDir;
 using testing::TestApp;
 
@@ -63,7 +66,8 @@ struct MadeDemo : ::testing::Test {
   }
   void Open(int kind, int depth = 0) {
     t.app.mainMenuChoice = kind;
-    t.app.board.depth = depth;
+    EnterPath(t.app.board, "");
+    EnterDepth(t.app.board, depth);
     ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                              t.app.footerNotice, db));
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/browser_state.h"
+#include "support/board_steps.h"
 #include "support/record_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
@@ -74,10 +75,8 @@ struct BoardFixture {
     app.init.boxHeader = "[Zelkor Box]";
     app.init.userPath = "box\\USER";
     app.mainMenuChoice = 4;
-    app.board.subPath = "\\TEST";
-    app.board.scanRoot = "box\\USER\\TEST";
-    app.board.depth = 1;
-    app.board.listSeen = true;
+    PlaceLevel(app.board, "box\\USER", "\\TEST");
+    ChangeFound(app.board, [](LevelFound& found) { found.listSeen = true; });
     state.db.kind = kUserMail;
   }
 
@@ -97,7 +96,7 @@ struct BoardFixture {
 
   void OpenWorkList(const std::string& work, std::int64_t entryRows) {
     dir.Write("box/temp/dpkr2.tmp", work);
-    app.board.lineCount = entryRows;
+    ChangeFound(app.board, [&](LevelFound& found) { found.lineCount = entryRows; });
     state.db.fileName = "box\\temp\\dpkr2.tmp";
     state.db.file.Open(state.db.fileName, 128);
     state.db.recordCount = state.db.file.Count();

@@ -14,6 +14,7 @@ namespace {
 
 using testing::BoardFixture;
 using testing::ListLine;
+using testing::PlaceLevel;
 using testing::SizeChars;
 
 struct ForwardFixture : BoardFixture {
@@ -50,8 +51,7 @@ TEST(ForwardMail, SingleCallBlockLineInLowerCase) {
 
 TEST(ForwardMail, BoardNameIsWrittenInUpperCase) {
   ForwardFixture f;
-  f.app.board.subPath = "\\qb2xyz";
-  f.app.board.scanRoot = "box\\USER\\qb2xyz";
+  PlaceLevel(f.app.board, "box\\USER", "\\qb2xyz");
   f.dir.Write("box/fwd.qdv", "DB0ABC\r\n");
   f.ShowMail();
   f.Forward("DB0ABC");

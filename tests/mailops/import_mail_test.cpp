@@ -18,6 +18,7 @@ namespace {
 using testing::BoardFixture;
 using testing::ListLine;
 using testing::Padded;
+using testing::PlaceLevel;
 using testing::SizeChars;
 
 // 2026-03-05 09:07:45: year digit 6, month 3, day 5, hour 9; minute 7 gives slot character
@@ -341,8 +342,7 @@ TEST(ImportMail, LongNamesAreCutToTheirFields) {
   const std::string source = std::string(63, 'd') + "/A.ZIP";  // 69 characters
   f.dir.Write(source, std::string(1000, 'z'));
   f.app.init.myCall = "DL1ABCD";
-  f.app.board.subPath = "\\LONGBOARD1";
-  f.app.board.scanRoot = "box\\USER\\LONGBOARD1";
+  PlaceLevel(f.app.board, "box\\USER", "\\LONGBOARD1");
   f.dir.MakeDir("box/USER/LONGBOARD1");
   f.ShowBoard({});
   f.Import(1, source);
@@ -367,8 +367,7 @@ TEST(ImportMail, LongNamesAreCutToTheirFields) {
 // host still gives the board's name in upper case in the list line and the mail's header.
 TEST(ImportMail, BoardNameIsWrittenInUpperCase) {
   ImportFixture f;
-  f.app.board.subPath = "\\qb2xyz";
-  f.app.board.scanRoot = "box\\USER\\qb2xyz";
+  PlaceLevel(f.app.board, "box\\USER", "\\qb2xyz");
   f.dir.MakeDir("box/USER/qb2xyz");
   f.dir.Write("a.txt", "x");
   f.ShowBoard({});

@@ -10,12 +10,14 @@
 #include "boards/save_database.h"
 #include "platform/exit_cleanup.h"
 #include "platform/terminal_signals.h"
+#include "support/board_steps.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
 
 namespace dk {
 namespace {
 
+using testing::ChangeFound;
 using testing::TempDir;
 using testing::TestApp;
 
@@ -143,8 +145,8 @@ TEST(WorkingFiles, TheBrowserRegistersTheBoardWorkLists) {
   TestApp t;
   t.app.config.mailboxPath = "MB\\";
   t.app.mainMenuChoice = kTriggers;
-  t.app.board.depth = 1;
-  t.app.board.linkListOpen = true;
+  t.app.board.Enter("U_DB0ABC");
+  ChangeFound(t.app.board, [](LevelFound& found) { found.linkListOpen = true; });
   dir.Write("MB/temp/dpkr2.tmp", std::string(128, 'r'));
   dir.Write("MB/temp/dpkr4.tmp", std::string(32, 'l'));
   BrowserSession state = SessionOf(t.app);

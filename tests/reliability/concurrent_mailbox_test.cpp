@@ -18,6 +18,7 @@
 #include "boards/live_browser.h"
 #include "browser/browser.h"
 #include "db/database.h"
+#include "support/board_steps.h"
 
 namespace dk {
 namespace {
@@ -25,6 +26,7 @@ namespace {
 using testing::LiveBrowser;
 using testing::Mail;
 using testing::Padded;
+using testing::PlaceLevel;
 using testing::UserBytes;
 using testing::UserFile;
 
@@ -172,10 +174,7 @@ struct ConcurrentMailbox : LiveBrowser {
   void ToggleFirstMailAndSave() {
     App& app = t.app;
     app.mainMenuChoice = kUserMail;
-    app.board.subPath = "\\QA1AAA";
-    app.board.depth = 1;
-    app.board.enteredName = "QA1AAA";
-    app.board.scanRoot = "MB\\USER\\QA1AAA";
+    PlaceLevel(app.board, "MB\\USER", "\\QA1AAA");
     app.browser = {};
     BoardScan(app.console, app.config, app.init, app.board, kUserMail);
     BrowserSession board = SessionOf(app);

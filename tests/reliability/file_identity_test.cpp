@@ -16,6 +16,7 @@
 
 #include "platform/fault_injection.h"
 #include "reliability/mailbox_scenes.h"
+#include "support/board_steps.h"
 #include "support/mailbox_writes.h"
 
 namespace dk {
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::EnterPath;
 using testing::Scene;
 using testing::TempDir;
 using testing::TestApp;
@@ -61,9 +63,7 @@ Scene TriggerFileSave() {
     t.console.PressScan(kScanF10);
     t.app.config.mailboxPath = "BOX\\";
     t.app.mainMenuChoice = kTriggers;
-    t.app.board.subPath = "\\M_DB0XYZ";
-    t.app.board.depth = 1;
-    t.app.board.enteredName = "M_DB0XYZ";
+    EnterPath(t.app.board, "\\M_DB0XYZ");
     testing::RunFromChoice(t.app);
   };
   return scene;

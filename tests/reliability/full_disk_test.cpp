@@ -13,11 +13,14 @@
 #include <functional>
 
 #include "reliability/mailbox_scenes.h"
+#include "support/board_steps.h"
 
 namespace dk {
 namespace {
 
+using testing::ChangeFound;
 using testing::FixedClock;
+using testing::PlaceLevel;
 using testing::RecordingRunner;
 using testing::Scene;
 using testing::SweepFullDisk;
@@ -215,7 +218,7 @@ TEST(FullDisk, FailedAutosaveKeepsTheBoardUntilTheSysopDropsTheChanges) {
     std::string saved = *f.scene.files[0].before;
     saved[14] = 'E';
     EXPECT_TRUE(f.dir.Read(f.listFile) == saved);
-    EXPECT_EQ(f.p.app.board.depth, 0);  // stepped out after the saves
+    EXPECT_EQ(f.p.app.board.depth(), 0);  // stepped out after the saves
   }
   {
     AutosaveBoard f;
@@ -223,7 +226,7 @@ TEST(FullDisk, FailedAutosaveKeepsTheBoardUntilTheSysopDropsTheChanges) {
     f.Run({Key::Char(kEsc), Key::Char(kEnter), Key::Char(kEsc), Key::Extended(kScanDown),
            Key::Char(kEnter)});  // "Ja, Änderungen verwerfen"
     ASSERT_EQ(f.looks.size(), 7u);
-    EXPECT_EQ(f.p.app.board.depth, 0);  // stepped out without saving
+    EXPECT_EQ(f.p.app.board.depth(), 0);  // stepped out without saving
     EXPECT_TRUE(f.ListAsBefore());
     EXPECT_EQ(f.dir.Read(std::string(testing::kBoardDir) + testing::MailName(1)),
               testing::StaleMailFile(1));
@@ -245,7 +248,7 @@ TEST(FullDisk, FailedAutosaveOnLeavingKeepsTheBrowserOpen) {
   EXPECT_EQ(f.prompts[8].substr(0, kDropQuestion.size()), kDropQuestion);
   EXPECT_TRUE(f.ListAsBefore());
   EXPECT_FALSE(f.dir.Exists("BOX/temp/dpkr2.tmp"));  // left: the work list is gone
-  EXPECT_EQ(f.p.app.board.depth, 0);
+  EXPECT_EQ(f.p.app.board.depth(), 0);
 }
 
 // F10 inside a trigger file that fails keeps the browser in the file with the sysop's
@@ -281,12 +284,11 @@ TEST(FullDisk, FailedTriggerFileSaveKeepsTheEditsForTheNextSave) {
   p.app.config.mailboxPath = "MB\\";
   p.app.mainMenuChoice = kTriggers;
   BoardLevel& board = p.app.board;
-  board.scanRoot = "MB\\FWD\\U_QB0BOX";
-  board.subPath = "\\U_QB0BOX";
-  board.depth = 1;
-  board.enteredName = "U_QB0BOX";
-  board.triggerKind = "U";
-  board.linkListOpen = true;
+  PlaceLevel(board, "MB\\FWD", "\\U_QB0BOX");
+  ChangeFound(board, [](LevelFound& found) {
+    found.triggerKind = "U";
+    found.linkListOpen = true;
+  });
   EXPECT_EQ(BrowseMenuChoice(p.app), Next::RunMenuChoice);
 
   ASSERT_EQ(looks.size(), 7u);

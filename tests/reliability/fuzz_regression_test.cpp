@@ -112,7 +112,7 @@ TEST(FuzzRegression, LineEndsInsideAListRowBecomeBlanksInTheTriggerFile) {
   m.to = "DL\r\nX";
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", m.Line());
   b.dir.Write("BOX/FWD/U_DB0ABC.QDV", "DL1ABC/1000001 100 rest\r\n");
-  b.Level(6, "\\U_DB0ABC", 1, "U_DB0ABC");
+  b.Level(6, "\\U_DB0ABC");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
 
   BrowserSession state = SessionOf(b.app);

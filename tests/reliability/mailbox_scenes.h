@@ -10,6 +10,7 @@
 #include "boards/board_tree.h"
 #include "browser/browser_fixture.h"
 #include "reliability/fault_sweep.h"
+#include "support/board_steps.h"
 #include "tools/record_sort.h"
 #include "tools/sort_file.h"
 
@@ -79,9 +80,7 @@ inline void EnterBoard(App& app) {
   app.config.mailboxPath = "BOX\\";
   app.init.userPath = "BOX\\USER";
   app.mainMenuChoice = kUserMail;
-  app.board.subPath = "\\DL1ABC";
-  app.board.depth = 1;
-  app.board.enteredName = "DL1ABC";
+  EnterPath(app.board, "\\DL1ABC");
 }
 
 inline const std::vector<std::string> kBoardNotices = {
