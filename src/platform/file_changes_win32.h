@@ -77,11 +77,6 @@ inline BOOL MakeDirectory(const std::wstring& path) {
   return ::CreateDirectoryW(path.c_str(), nullptr);
 }
 
-inline BOOL SetAttributes(const std::wstring& path, DWORD attributes) {
-  AllowFileChange(false);
-  return ::SetFileAttributesW(path.c_str(), attributes);
-}
-
 // Writes all of `data`, in as many calls as it takes.
 inline bool WriteAll(HANDLE file, const char* data, std::size_t size) {
   while (size > 0) {
