@@ -1,5 +1,7 @@
 #include "boards/save_database.h"
 
+#include <algorithm>
+
 #include "boards/mail_list_save.h"
 #include "boards/system_file_merge.h"
 #include "boards/trigger_file.h"
@@ -81,14 +83,12 @@ bool TellBoardSaveFailed(Console& console, BrowserState& state, const std::strin
   return false;
 }
 
-// Changes to mails the mailbox removed while the board was open: the sysop confirms the
-// notice with a key, as a step out of the board would wipe it.
-void TellRowsNotSaved(Console& console, const std::vector<std::string>& names) {
-  std::string notice = "Nicht gespeichert, von der Mailbox entfernt:";
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) notice += ",";
-    notice += " " + names[i];
-  }
+// Changes that could not be saved because the mailbox had taken their row or line out
+// meanwhile, named after `what`. A step out of the board, or the reading of the file that
+// follows, would wipe the notice at once: the sysop confirms it with a key.
+void TellNotSaved(Console& console, std::string_view what, const std::vector<std::string>& names) {
+  std::string notice(what);
+  for (std::size_t i = 0; i < names.size(); ++i) notice += (i > 0 ? ", " : " ") + names[i];
   console.WriteAt(24, 1, kGrey, kBlue, BlankTo80(notice.substr(0, 80)));
   console.WaitKey();
 }
@@ -102,7 +102,8 @@ bool SaveBoard(Console& console, BrowserState& state) {
     return TellBoardSaveFailed(console, state, std::string(kBoardNotSaved));
   }
   state.saveNotice.clear();
-  if (!note.lostRows.empty()) TellRowsNotSaved(console, note.lostRows);
+  if (!note.lostRows.empty())
+    TellNotSaved(console, "Nicht gespeichert, von der Mailbox entfernt:", note.lostRows);
   if (note.merged) state.infoNotice = std::string(kMergedNotice);
   // A mail file that is no file (a FIFO) was left alone; the footer says so.
   const std::string leftAlone = TakeFileNotice();
@@ -110,24 +111,16 @@ bool SaveBoard(Console& console, BrowserState& state) {
   return true;
 }
 
-// Changes of trigger lines the forwarder took out while the file was open: their mails have
-// gone out. The file is read again next, so the sysop confirms with a key.
-void TellLinesGone(Console& console, const std::vector<std::string>& lines) {
-  std::string notice = "Nicht gespeichert, Mail schon geforwardet:";
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) notice += ",";
-    notice += " " + lines[i].substr(0, lines[i].find(' '));
-  }
-  console.WriteAt(24, 1, kGrey, kBlue, BlankTo80(notice.substr(0, 80)));
-  console.WaitKey();
-}
-
 bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& state) {
   if (state.board.depth() != 1) return true;
   TakeFileNotice();
   std::vector<std::string> gone;
   if (WriteTriggerFile(state, &gone)) {
-    if (!gone.empty()) TellLinesGone(console, gone);
+    if (!gone.empty()) {
+      // Each line named by its first word: the board and mail it queues.
+      for (std::string& line : gone) line.resize(std::min(line.find(' '), line.size()));
+      TellNotSaved(console, "Nicht gespeichert, Mail schon geforwardet:", gone);
+    }
     state.DropMarks();
     state.saveNotice.clear();
     return true;
