@@ -48,17 +48,27 @@ CommandLine ParsePurge(std::vector<std::string> operands) {
   return WithOperands(Command::Purge, std::move(operands), 1, static_cast<std::size_t>(-1));
 }
 
+// --force may stand anywhere among the operands of sort.
+CommandLine ParseSort(std::vector<std::string> operands) {
+  const auto forced = std::remove(operands.begin(), operands.end(), "--force");
+  const bool force = forced != operands.end();
+  operands.erase(forced, operands.end());
+  CommandLine line = WithOperands(Command::Sort, std::move(operands), 2, 2);
+  line.force = force && line.command == Command::Sort;
+  return line;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return {};
-  if (Has(args, "--help", "-h")) return {Command::Help, {}, false, ""};
-  if (Has(args, "--version", "-V")) return {Command::Version, {}, false, ""};
+  if (Has(args, "--help", "-h")) return {Command::Help, {}, false, false, ""};
+  if (Has(args, "--version", "-V")) return {Command::Version, {}, false, false, ""};
   const std::string& name = args[0];
   std::vector<std::string> operands(args.begin() + 1, args.end());
   if (name == "check") return WithOperands(Command::Check, std::move(operands), 0, 1);
   if (name == "purge") return ParsePurge(std::move(operands));
-  if (name == "sort") return WithOperands(Command::Sort, std::move(operands), 2, 2);
+  if (name == "sort") return ParseSort(std::move(operands));
   if (name == "append") return WithOperands(Command::Append, std::move(operands), 2, 2);
   if (name.size() > 1 && name[0] == '-') return UsageError("unbekannte Option " + name);
   return UsageError("unbekannter Befehl " + name);

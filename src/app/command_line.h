@@ -14,6 +14,7 @@ struct CommandLine {
   // sort: the file and the record size; append: the target and the file to append.
   std::vector<std::string> operands;
   bool allBoards = false;  // purge --all
+  bool force = false;      // sort --force: a size that does not fit the file
   std::string error;       // what was wrong, for a usage error
 };
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/command_help.h"
+#include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/no_screen_console.h"
 #include "tools/append_files.h"
@@ -18,11 +19,19 @@ constexpr int kUsage = 2;
 
 }  // namespace
 
-int RunSortCommand(const std::vector<std::string>& operands, TextOutput& err) {
+int RunSortCommand(const std::vector<std::string>& operands, bool force, TextOutput& err) {
   const std::string& name = operands[0];
-  const std::optional<std::uint64_t> size = RecordSizeOf(operands[1]);
+  const std::optional<std::uint64_t> size = WholeRecordSize(operands[1]);
   if (name.empty() || !size) {
-    err.Write(UsageText("keine Satzgröße: " + operands[1]));
+    err.Write(UsageText(std::string("keine Satzgröße in ganzen Bytes: "_cp) + operands[1]));
+    return kUsage;
+  }
+  const SizeVerdict verdict = CheckSortSize(name, *size);
+  if (verdict.fit == SizeFit::kRefused || (verdict.fit == SizeFit::kRisky && !force)) {
+    err.WriteLine(name + ": " + std::string(SortWarning()));
+    err.WriteLine(name + ": " + verdict.reason +
+                  (verdict.fit == SizeFit::kRisky ? ", nicht sortiert (--force sortiert trotzdem)."
+                                                  : ", nicht sortiert."));
     return kUsage;
   }
   // The sort's progress and its look at the keyboard go to a console nobody sees.

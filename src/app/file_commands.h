@@ -9,9 +9,10 @@
 
 namespace dk {
 
-// 0 when sorted, 1 when the sort failed ("Datei nicht gefunden."), 2 for a size the
-// dialog refuses (negative, a fraction).
-int RunSortCommand(const std::vector<std::string>& operands, TextOutput& err);
+// 0 when sorted, 1 when the sort failed ("Datei nicht gefunden."), 2 for a size that is no
+// whole number, and for a size that does not fit the file (its length, the record size of
+// a mailbox file) unless `force`; a text sort of a mailbox record file always.
+int RunSortCommand(const std::vector<std::string>& operands, bool force, TextOutput& err);
 
 // 0 when appended, 1 when not (the message says why).
 int RunAppendCommand(const std::vector<std::string>& operands, TextOutput& out, TextOutput& err);

@@ -26,7 +26,7 @@ int RunCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
     case Command::Purge:
       return RunPurgeCommand(line, out, err);
     case Command::Sort:
-      return RunSortCommand(line.operands, err);
+      return RunSortCommand(line.operands, line.force, err);
     case Command::Append:
       return RunAppendCommand(line.operands, out, err);
     case Command::Screen:

@@ -6,6 +6,7 @@
 
 #include "platform/file_stamp.h"
 #include "platform/stream_file.h"
+#include "tools/folded_compare.h"
 #include "tools/merged_runs.h"
 #include "tools/sort_progress.h"
 #include "tools/sort_temp.h"
@@ -17,6 +18,8 @@ namespace {
 
 // What a record costs in memory besides its bytes while it is being sorted.
 constexpr std::uint64_t kBookkeeping = 48;
+
+constexpr std::uint64_t kInOrderBlock = 1 << 20;
 
 // The file as it is written again: record 1, the sorted records, the bytes after them.
 // All of it is read before "sort.tmp" is created, so sorting sort.tmp itself loses nothing.
@@ -54,6 +57,37 @@ bool ReadInput(std::string_view name, std::uint64_t recordSize, std::uint64_t bu
   return input.Read(in.tail, static_cast<std::size_t>(input.length() - in.records * recordSize));
 }
 
+// Whether the sort would give the file back as it is: records 2 to n ascending, and records
+// that compare equal alike to the byte (the sort reverses equal ones). Read in blocks of
+// whole records, so a file of any size costs no more memory than one block.
+bool RecordsInOrder(std::string_view name, std::uint64_t recordSize) {
+  InputFile input;
+  if (!input.Open(name)) return false;
+  const std::uint64_t records = input.length() / recordSize;
+  const auto size = static_cast<std::size_t>(recordSize);
+  const std::uint64_t perBlock = std::max<std::uint64_t>(kInOrderBlock / recordSize, 1);
+  std::string first;
+  if (records > 0 && !input.Read(first, size)) return false;
+  std::string previous;
+  bool hasPrevious = false;
+  std::string block;
+  for (std::uint64_t done = 1; done < records;) {
+    const std::uint64_t count = std::min(perBlock, records - done);
+    if (!input.Read(block, static_cast<std::size_t>(count) * size)) return false;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const std::string_view record = std::string_view(block).substr(i * size, size);
+      if (hasPrevious) {
+        const int order = CompareFolded(previous, record);
+        if (order > 0 || (order == 0 && previous != record)) return false;
+      }
+      previous.assign(record);
+      hasPrevious = true;
+    }
+    done += count;
+  }
+  return true;
+}
+
 // The positions count down from the last, as the progress always has; the records go out
 // front to back.
 SortOutcome PlaceRecords(Console& console, SortInput& in, OutputFile& output) {
@@ -71,6 +105,9 @@ SortOutcome SortRecordFile(Console& console, std::string_view name, std::uint64_
                            std::uint64_t memoryBudget) {
   DrawProgressTrack(console);
   const std::optional<FileStamp> asRead = SettledStampOf(name);
+  // A sorted file stays as it is: a replace would only open a window in which a write of
+  // the mailbox could be lost.
+  if (recordSize > 0 && RecordsInOrder(name, recordSize)) return SortOutcome::Sorted;
   SortInput in;
   if (recordSize == 0 || !ReadInput(name, recordSize, memoryBudget, in)) {
     return SortOutcome::Failed;

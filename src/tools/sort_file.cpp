@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
+#include "tools/known_record_files.h"
 #include "tools/record_sort.h"
 #include "tools/text_sort.h"
 #include "ui/footer_notice.h"
@@ -25,10 +26,13 @@ constexpr std::string_view kChanged = "Datei wurde beim Sortieren geändert, nic
 // Record sizes no file can reach: every file is shorter than one such record.
 constexpr double kLargestSize = 1e15;
 
+constexpr std::string_view kWarning =
+    "ACHTUNG! Offset muß stimmen, sonst wird die Datei zerstört!"_cp;
+
 constexpr std::string_view kSortScreen[] = {
     "Systemdateien sortieren"_cp,
     "",
-    "ACHTUNG! Offset muß stimmen, sonst wird die Datei zerstört!"_cp,
+    kWarning,
     "Die Dateien dannach nicht mehr im System verwenden,",
     "da evtl. der HASH nicht mehr übereinstimmt!"_cp,
     "",
@@ -81,6 +85,34 @@ std::optional<std::uint64_t> RecordSizeOf(std::string_view sizeText) {
   // A fraction of a byte is no record size; it is refused like a negative one.
   if (size < 0 || size != std::floor(size)) return std::nullopt;
   return static_cast<std::uint64_t>(std::min(size, kLargestSize));
+}
+
+std::string_view SortWarning() {
+  return kWarning;
+}
+
+std::optional<std::uint64_t> WholeRecordSize(std::string_view sizeText) {
+  if (sizeText.empty()) return std::nullopt;
+  std::uint64_t size = 0;
+  for (char c : sizeText) {
+    if (c < '0' || c > '9') return std::nullopt;
+    size = size * 10 + static_cast<std::uint64_t>(c - '0');
+    if (size > static_cast<std::uint64_t>(kLargestSize)) return std::nullopt;
+  }
+  return size;
+}
+
+SizeVerdict CheckSortSize(std::string_view name, std::uint64_t recordSize) {
+  const std::optional<std::uint64_t> known = KnownRecordSize(name);
+  const std::string blocks = known ? std::to_string(*known) + " Bytes pro Block" : "";
+  if (known && recordSize == 0) return {SizeFit::kRefused, "keine Textdatei, sondern " + blocks};
+  if (known && recordSize != *known) return {SizeFit::kRisky, "die Datei hat " + blocks};
+  // A missing file is left to the sort, which tells so.
+  const std::optional<std::uint64_t> length = FileLength(name);
+  if (recordSize > 0 && length && *length % recordSize != 0)
+    return {SizeFit::kRisky, std::string("Länge "_cp) + std::to_string(*length) +
+                                 " Bytes ist kein Vielfaches von " + std::to_string(recordSize)};
+  return {};
 }
 
 void SortRecords(Console& con, std::string& footerNotice, std::string_view name,

@@ -18,6 +18,23 @@ void SortSystemFile(Console& console, std::string& footerNotice);
 // it does not begin with one); none for an empty text, a negative size or a fraction.
 std::optional<std::uint64_t> RecordSizeOf(std::string_view sizeText);
 
+// The dialog's warning, which the command line repeats when it refuses a size.
+std::string_view SortWarning();
+
+// The size text of the command line: a whole decimal number, digits only. None for any
+// other text (x, 0.0, 1e3, 1,5, -1), and for a number no file could hold.
+std::optional<std::uint64_t> WholeRecordSize(std::string_view sizeText);
+
+// What a record size would do to a file. kRisky: the size does not divide the file's
+// length, or differs from the record size of a file the mailbox keeps in records; the
+// sysop may insist. kRefused: a text sort of such a file, which no one can want.
+enum class SizeFit { kFits, kRisky, kRefused };
+struct SizeVerdict {
+  SizeFit fit = SizeFit::kFits;
+  std::string reason;  // why not, for the sysop
+};
+SizeVerdict CheckSortSize(std::string_view name, std::uint64_t recordSize);
+
 // Sorts the file as records of `recordSize` bytes, or as text lines for size 0. The name
 // is relative to the current directory. A failure is told to the sysop.
 void SortRecords(Console& console, std::string& footerNotice, std::string_view name,

@@ -53,6 +53,20 @@ void ForEachLine(std::string_view text, Each each) {
   }
 }
 
+// Whether the sorted lines, each with `lineEnd`, then the text from `endMark` on, are the
+// text itself.
+bool WrittenAlike(std::string_view text, const std::vector<std::string_view>& sorted,
+                  std::string_view lineEnd, std::size_t endMark) {
+  std::size_t at = 0;
+  for (std::string_view line : sorted) {
+    if (text.substr(at, line.size()) != line) return false;
+    at += line.size();
+    if (text.substr(at, lineEnd.size()) != lineEnd) return false;
+    at += lineEnd.size();
+  }
+  return at == endMark;
+}
+
 }  // namespace
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -96,14 +110,18 @@ bool SortTextFile(std::string_view name) {
   std::string text;
   const std::optional<FileStamp> asRead = SettledStampOf(name);
   if (!FileExists(name) || !ReadWholeFile(name, text)) return false;
-  OutputFile output;
-  if (!output.Create(kSortTempName)) return false;
   const std::string_view all = text;
   const std::string_view lineEnd = LineEndOf(all);
   const std::size_t endMark = EndMarkStart(all);
+  const std::vector<std::string_view> sorted = SortLines(all.substr(0, endMark));
+  // A sorted file stays as it is: a replace would only open a window in which a write of
+  // the mailbox could be lost.
+  if (WrittenAlike(all, sorted, lineEnd, endMark)) return true;
+  OutputFile output;
+  if (!output.Create(kSortTempName)) return false;
   // Gathered into blocks: a million lines are a million small writes otherwise.
   std::string block;
-  for (std::string_view line : SortLines(all.substr(0, endMark))) {
+  for (std::string_view line : sorted) {
     block.append(line).append(lineEnd);
     if (block.size() >= kBlockSize && !WriteBlock(output, block)) return false;
   }

@@ -26,6 +26,15 @@ TEST(CommandLine, ReadsEachCommand) {
   EXPECT_FALSE(named.allBoards);
   EXPECT_EQ(named.operands.size(), 2u);
   EXPECT_EQ(ParseCommandLine({"sort", "users.qdv", "512"}).command, Command::Sort);
+  EXPECT_FALSE(ParseCommandLine({"sort", "users.qdv", "512"}).force);
+  for (const std::vector<std::string>& forced :
+       {std::vector<std::string>{"sort", "--force", "users.qdv", "500"},
+        std::vector<std::string>{"sort", "users.qdv", "500", "--force"}}) {
+    const CommandLine sort = ParseCommandLine(forced);
+    EXPECT_EQ(sort.command, Command::Sort);
+    EXPECT_TRUE(sort.force);
+    EXPECT_EQ(sort.operands, (std::vector<std::string>{"users.qdv", "500"}));
+  }
   EXPECT_EQ(ParseCommandLine({"append", "users.qdv", "more.qdv"}).command, Command::Append);
   // Help and version win wherever they stand.
   EXPECT_EQ(ParseCommandLine({"check", "--help"}).command, Command::Help);
@@ -42,6 +51,8 @@ TEST(CommandLine, WrongCallsAreUsageErrors) {
       {"purge", "--all", "a", "b"},
       {"purge", "A", "--all"},
       {"sort", "x"},
+      {"sort", "--force", "x"},
+      {"check", "--force"},
       {"sort", "a", "1", "2"},
       {"append", "a"},
       {"append", "a", "b", "c"},

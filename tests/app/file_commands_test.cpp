@@ -3,6 +3,7 @@
 #include "app/file_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/keys.h"
 #include "support/run_binary.h"
@@ -60,15 +61,128 @@ TEST(SortCommand, AMissingFileFailsWithTheScreensMessage) {
   EXPECT_EQ(result.err, "nichtda.qdv: Datei nicht gefunden.\n");
 }
 
-TEST(SortCommand, ASizeTheDialogRefusesIsAUsageError) {
+// Only a whole decimal number is a size: a typo must not sort a record file as text.
+TEST(SortCommand, ASizeThatIsNoWholeNumberIsAUsageError) {
   TempDir dir;
   dir.Write("data.qdv", kRecords);
-  for (const char* size : {"1.5", ""}) {
+  for (const char* size :
+       {"x", "abc", "0.0", "1e3", "1,5", "1.5", "+4", " 4", "4 ", "", "99999999999999999999"}) {
     const auto result = RunDepotKeeper({"sort", "data.qdv", size});
     EXPECT_EQ(result.status, 2) << size;
+    EXPECT_NE(result.err.find("keine Satzgröße in ganzen Bytes: " + std::string(size)),
+              std::string::npos)
+        << result.err;
     EXPECT_NE(result.err.find("Aufruf: depotkeeper"), std::string::npos);
   }
   EXPECT_EQ(dir.Read("data.qdv"), kRecords);
+  EXPECT_FALSE(dir.Exists("sort.tmp"));
+}
+
+// 20 records of 512 bytes, in descending order after the first.
+std::string UserRecords() {
+  std::string bytes;
+  for (char c = 'T'; c >= 'A'; --c) bytes += std::string(512, c);
+  return bytes;
+}
+
+// A size that does not fit the file is refused with the dialog's warning; --force sorts
+// all the same. A text sort of a mailbox record file is refused even then.
+TEST(SortCommand, ASizeThatDoesNotFitIsRefusedUnlessForced) {
+  const std::string users = UserRecords();
+  struct Case {
+    std::string file;
+    std::string size;
+    std::string reason;  // empty: it sorts
+    bool forcedSorts;
+  } cases[] = {
+      {"users.qdv", "500", "die Datei hat 512 Bytes pro Block", true},
+      {"USERS.QDV", "1024", "die Datei hat 512 Bytes pro Block", true},
+      {"2users.qdv", "256", "die Datei hat 512 Bytes pro Block", true},
+      {"BOX/hadr2.qdv", "512", "die Datei hat 256 Bytes pro Block", true},
+      {"bids2.qdv", "1", "die Datei hat 34 Bytes pro Block", true},
+      {"BOX/USER/QA1ABC/LIST.QDV", "512", "die Datei hat 128 Bytes pro Block", true},
+      {"data.bin", "3000", "Länge 10240 Bytes ist kein Vielfaches von 3000", true},
+      {"data.bin", "7", "Länge 10240 Bytes ist kein Vielfaches von 7", true},
+      {"users.qdv", "0", "keine Textdatei, sondern 512 Bytes pro Block", false},
+      {"2USERS.QDV", "0", "keine Textdatei, sondern 512 Bytes pro Block", false},
+      {"BOX/USER/QA1ABC/list.qdv", "0", "keine Textdatei, sondern 128 Bytes pro Block", false},
+      {"users.qdv", "512", "", true},
+      {"data.bin", "1024", "", true},
+      {"notes.txt", "0", "", true},
+  };
+  for (const Case& c : cases) {
+    for (bool force : {false, true}) {
+      TempDir dir;
+      dir.Write(c.file, users);
+      std::vector<std::string> args = {"sort", c.file, c.size};
+      if (force) args.insert(args.begin() + 1, "--force");
+      const auto result = RunDepotKeeper(args);
+      const bool sorts = c.reason.empty() || (force && c.forcedSorts);
+      SCOPED_TRACE(c.file + " " + c.size + (force ? " --force" : ""));
+      EXPECT_EQ(result.status, sorts ? 0 : 2) << result.err;
+      if (sorts) {
+        EXPECT_NE(dir.Read(c.file), users);
+        continue;
+      }
+      EXPECT_EQ(dir.Read(c.file), users);
+      EXPECT_FALSE(dir.Exists("sort.tmp"));
+      EXPECT_EQ(result.err, c.file +
+                                ": ACHTUNG! Offset muß stimmen, sonst wird die Datei zerstört!\n" +
+                                c.file + ": " + c.reason + ", nicht sortiert" +
+                                (c.forcedSorts ? " (--force sortiert trotzdem)" : "") + ".\n");
+    }
+  }
+}
+
+ino_t InodeOf(const std::string& host) {
+  struct stat st {};
+  EXPECT_EQ(::stat(host.c_str(), &st), 0) << host;
+  return st.st_ino;
+}
+
+// A file already in order is left as it is, on the screen and by the command: the same
+// file, not a copy of it.
+TEST(SortCommand, ASortedFileIsNotReplaced) {
+  struct Case {
+    std::string bytes;
+    std::string size;
+  } cases[] = {
+      {"HEADaa03bb02ZZ01", "4"},
+      {"zzzzAAAAAAAAbbbb", "4"},  // equal records alike to the byte
+      {"one", "3"},               // a single record
+      {"", "4"},
+      {"Apple\r\napple\r\nbanana\r\npear\r\n", "0"},
+      {"a\nb\nc\n", "0"},
+  };
+  for (const Case& c : cases) {
+    for (bool onScreen : {false, true}) {
+      TempDir dir;
+      dir.Write("data.qdv", c.bytes);
+      const ino_t before = InodeOf(dir.Host("data.qdv"));
+      if (onScreen) {
+        TestApp t;
+        for (const std::string& field : {std::string("data.qdv"), c.size}) {
+          t.console.Type(field);
+          t.console.Press(kEnter);
+        }
+        SortSystemFile(t.app.console, t.app.footerNotice);
+        EXPECT_EQ(t.app.footerNotice, "");
+      } else {
+        EXPECT_EQ(RunDepotKeeper({"sort", "data.qdv", c.size}).status, 0);
+      }
+      SCOPED_TRACE(c.bytes + " by " + c.size + (onScreen ? " on the screen" : ""));
+      EXPECT_EQ(dir.Read("data.qdv"), c.bytes);
+      EXPECT_EQ(InodeOf(dir.Host("data.qdv")), before);
+      EXPECT_FALSE(dir.Exists("sort.tmp"));
+    }
+  }
+  // Equal but for case, the sort reverses them: that is a change.
+  TempDir dir;
+  dir.Write("data.qdv", "HEADabcdABCD");
+  const ino_t before = InodeOf(dir.Host("data.qdv"));
+  EXPECT_EQ(RunDepotKeeper({"sort", "data.qdv", "4"}).status, 0);
+  EXPECT_EQ(dir.Read("data.qdv"), "HEADABCDabcd");
+  EXPECT_NE(InodeOf(dir.Host("data.qdv")), before);
 }
 
 std::string AppendedOnScreen(const std::string& target, const std::string& source) {

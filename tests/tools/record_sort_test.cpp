@@ -125,6 +125,7 @@ TEST(RecordSort, EscStopsAndLeavesTheFileUnchanged) {
 TEST(RecordSort, ProgressAtTheLastTenthPosition) {
   TempDir dir;
   std::string file(100, 'x');
+  file[1] = 'y';  // out of order: a sorted file is left without a pass
   dir.Write("data.qdv", file);
   VirtualConsole con;
   con.Press('q');  // a key other than Esc is read and does not stop the sort
