@@ -1,6 +1,9 @@
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
+#include "app/command_help.h"
 #include "app/command_line.h"
 #include "app/main_screen.h"
 #include "app/run_command.h"
@@ -43,9 +46,16 @@ int RunScreen() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const dk::CommandLine line = dk::ParseCommandLine(dk::CommandLineArguments(argc, argv));
-  if (line.command == dk::Command::Screen) return RunScreen();
+  std::string refused;
+  const std::vector<std::string> args = dk::CommandLineArguments(argc, argv, &refused);
   dk::StdStream out(1);
   dk::StdStream err(2);
+  // A name taken altered would name another file, or make one.
+  if (!refused.empty()) {
+    err.Write(dk::UsageText(refused));
+    return 2;
+  }
+  const dk::CommandLine line = dk::ParseCommandLine(args);
+  if (line.command == dk::Command::Screen) return RunScreen();
   return dk::RunCommand(line, out, err);
 }

@@ -66,4 +66,54 @@ std::string Utf8ToCp437(std::string_view utf8) {
   return out;
 }
 
+namespace {
+
+// The code point of the well-formed UTF-8 sequence at `i` (moving `i` past it), or none:
+// a stray or missing continuation byte, an overlong form, a surrogate, beyond U+10FFFF.
+std::optional<char32_t> StrictCodePoint(std::string_view utf8, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(utf8[i]);
+  const int extra = lead < 0x80   ? 0
+                    : lead < 0xC2 ? -1
+                    : lead < 0xE0 ? 1
+                    : lead < 0xF0 ? 2
+                    : lead < 0xF5 ? 3
+                                  : -1;
+  if (extra < 0 || utf8.size() - i <= static_cast<std::size_t>(extra)) return std::nullopt;
+  char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    const auto next = static_cast<unsigned char>(utf8[i + k]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return std::nullopt;
+  i += static_cast<std::size_t>(extra) + 1;
+  return cp;
+}
+
+}  // namespace
+
+std::optional<std::string> Utf8ToCp437Exactly(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::optional<char32_t> cp = StrictCodePoint(utf8, i);
+    const int c = cp ? Cp437FromUnicode(*cp) : -1;
+    if (c < 0) return std::nullopt;
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+std::string Utf8ToCp437Shown(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t at = i;
+    const std::optional<char32_t> cp = StrictCodePoint(utf8, i);
+    const int c = cp ? Cp437FromUnicode(*cp) : -1;
+    out += c < 0 ? '?' : static_cast<char>(c);
+    if (!cp) i = at + 1;
+  }
+  return out;
+}
+
 }  // namespace dk

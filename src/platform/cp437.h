@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,12 @@ char32_t Cp437ToUnicodeGlyph(std::uint8_t byte);
 // Code page 437 bytes to UTF-8 and back (unknown code points become '?').
 std::string Cp437ToUtf8(std::string_view cp437);
 std::string Utf8ToCp437(std::string_view utf8);
+// The same, for a text that must not be altered: none when it is not valid UTF-8 or holds
+// a character that code page 437 has not.
+std::optional<std::string> Utf8ToCp437Exactly(std::string_view utf8);
+// For showing such a text: each byte that does not begin a character of the code page as
+// '?', so "f\xE4.txt" shows as "f?.txt".
+std::string Utf8ToCp437Shown(std::string_view utf8);
 
 namespace detail {
 

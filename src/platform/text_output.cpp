@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
@@ -24,9 +25,16 @@ bool StdStream::IsTerminal() const {
   return ::isatty(fd_) == 1;
 }
 
-std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+std::vector<std::string> CommandLineArguments(int argc, char** argv, std::string* err) {
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(Utf8ToCp437(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    std::optional<std::string> arg = Utf8ToCp437Exactly(argv[i]);
+    if (!arg) {
+      *err = RefusedArgumentText(i, Utf8ToCp437Shown(argv[i]));
+      return {};
+    }
+    args.push_back(std::move(*arg));
+  }
   return args;
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp437.h"
+
 namespace dk {
 
 // A stream of text lines for a person or a script to read.
@@ -45,8 +47,17 @@ class StringOutput : public TextOutput {
   bool terminal_;
 };
 
-// The program's arguments after its name, in code page 437.
-std::vector<std::string> CommandLineArguments(int argc, char** argv);
+// The program's arguments after its name, in code page 437. An argument the host's form
+// (UTF-8; UTF-16 on Windows) does not give exactly, bytes that are no such text or a
+// character code page 437 has not, is never used altered: none are given then, and `err`
+// names it.
+std::vector<std::string> CommandLineArguments(int argc, char** argv, std::string* err);
+
+// Why the argument numbered `number` (from 1) is refused, shown as far as it can be.
+inline std::string RefusedArgumentText(int number, std::string_view shown) {
+  return "Argument " + std::to_string(number) + " \"" + std::string(shown) +
+         std::string("\" ist kein UTF-8 oder hat Zeichen außerhalb der Codepage 437"_cp);
+}
 
 // Makes the DOS name the current directory.
 bool ChangeDirectory(std::string_view dosName);

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "platform/text_output.h"
@@ -47,13 +49,35 @@ bool StdStream::IsTerminal() const {
   return IsConsole(StandardHandle(fd_));
 }
 
+// UTF-16 as UTF-8, none when it is not valid UTF-16 (a lone surrogate).
+std::optional<std::string> NarrowExactly(std::wstring_view wide) {
+  if (wide.empty()) return std::string();
+  const int size = static_cast<int>(wide.size());
+  const int n = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, nullptr, 0,
+                                      nullptr, nullptr);
+  if (n <= 0) return std::nullopt;
+  std::string utf8(static_cast<std::size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, utf8.data(), n, nullptr,
+                        nullptr);
+  return utf8;
+}
+
 // The arguments as Windows holds them, in UTF-16 (argv has them in the ANSI code page).
-std::vector<std::string> CommandLineArguments(int, char**) {
+std::vector<std::string> CommandLineArguments(int, char**, std::string* err) {
   std::vector<std::string> args;
   int count = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (wide == nullptr) return args;
-  for (int i = 1; i < count; ++i) args.push_back(Utf8ToCp437(win32::Narrow(wide[i])));
+  for (int i = 1; i < count; ++i) {
+    const std::optional<std::string> utf8 = NarrowExactly(wide[i]);
+    std::optional<std::string> arg = utf8 ? Utf8ToCp437Exactly(*utf8) : std::nullopt;
+    if (!arg) {
+      *err = RefusedArgumentText(i, Utf8ToCp437Shown(win32::Narrow(wide[i])));
+      args.clear();
+      break;
+    }
+    args.push_back(std::move(*arg));
+  }
   ::LocalFree(wide);
   return args;
 }

@@ -101,5 +101,49 @@ TEST(CommandLineBinary, WrongCallGivesShortUsageOnStandardErrorAndStatus2) {
   EXPECT_NE(RunDepotKeeper({"--frob"}).err.find("--frob"), std::string::npos);
 }
 
+// An argument the tool cannot take exactly as given would name another file: bytes that are
+// no UTF-8, or a character code page 437 has not. It is refused before anything is done.
+TEST(CommandLineBinary, AnArgumentThatIsNoExactTextIsRefused) {
+  const std::vector<std::string> bad = {
+      "f\xE4.txt",          // Latin-1
+      "f\xC3",              // cut short
+      "f\xC3\xA4\xA4.txt",  // a stray continuation byte
+      "f\xC0\xAE.txt",      // an overlong form
+      "f\xED\xA0\x80.txt",  // a surrogate
+      "f\xE2\x82\xAC.txt",  // the euro sign: valid, but not in code page 437
+  };
+  for (const std::string& name : bad) {
+    testing::TempDir dir;
+    dir.Write("quelle.txt", "neu\r\n");
+    const std::vector<std::vector<std::string>> calls = {{"append", name, "quelle.txt"},
+                                                         {"append", "ziel.txt", name},
+                                                         {"sort", name, "0"},
+                                                         {"check", name},
+                                                         {"purge", name},
+                                                         {name},
+                                                         {"--help", name}};
+    for (const auto& args : calls) {
+      const auto result = RunDepotKeeper(args);
+      EXPECT_EQ(result.status, 2) << args[0];
+      EXPECT_EQ(result.out, "");
+      EXPECT_TRUE(result.err.starts_with("depotkeeper: Argument ")) << result.err;
+      EXPECT_NE(result.err.find("ist kein UTF-8 oder hat Zeichen au\xC3\x9F"
+                                "erhalb der Codepage 437"),
+                std::string::npos)
+          << result.err;
+      // Nothing made, nothing changed.
+      EXPECT_EQ(testing::ReadFileTree(dir.path()), (testing::FileTree{{"quelle.txt", "neu\r\n"}}));
+    }
+  }
+  EXPECT_NE(RunDepotKeeper({"sort", "f\xE4.txt", "0"}).err.find("Argument 2 \"f?.txt\""),
+            std::string::npos);
+  // A name in UTF-8 with characters of the code page is the file of that name.
+  testing::TempDir dir;
+  dir.Write("quelle.txt", "neu\r\n");
+  const auto result = RunDepotKeeper({"append", "gr\xC3\xBC\xC3\x9F.txt", "quelle.txt"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(dir.Read("gr\xC3\xBC\xC3\x9F.txt"), "neu\r\n");
+}
+
 }  // namespace
 }  // namespace dk
