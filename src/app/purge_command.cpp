@@ -41,8 +41,10 @@ bool PurgeOne(const Board& board, bool named, TextOutput& out, TextOutput& err) 
     err.WriteLine(board.directory + ": " + WithFileNotice(kListNotWritten));
     return false;
   }
-  out.WriteLine(board.directory + ": " + Counted(purge.removed, "Mail", "Mails") + " entfernt, " +
-                Counted(purge.bytesFreed, "Byte", "Bytes") + " frei");
+  std::string line = board.directory + ": " + Counted(purge.removed, "Mail", "Mails") +
+                     " entfernt, " + Counted(purge.bytesFreed, "Byte", "Bytes") + " frei";
+  if (!purge.stillListed.empty()) line += "; " + StillListedNotice(purge.stillListed);
+  out.WriteLine(line);
   return true;
 }
 

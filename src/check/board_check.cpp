@@ -1,6 +1,7 @@
 #include "check/board_check.h"
 
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "check/mail_file_check.h"
@@ -32,6 +33,9 @@ std::unordered_set<std::size_t> CheckListRows(const DirectoryFiles& board,
     report.Add(listFile, std::string("Länge "_cp) + std::to_string(list.size()) +
                              " Bytes ist keine ganze Zahl von Zeilen zu 128 Bytes");
   std::unordered_set<std::size_t> named;
+  // The first row naming each mail file: a purge of one of two rows naming a file would
+  // take the other's mail.
+  std::unordered_map<std::string, std::int64_t> firstRow;
   RecordView row;
   const std::int64_t rows = static_cast<std::int64_t>(list.size() / length);
   for (std::int64_t i = 0; i < rows; ++i) {
@@ -47,6 +51,11 @@ std::unordered_set<std::size_t> CheckListRows(const DirectoryFiles& board,
       continue;
     }
     const std::string mailFile = directory + "\\" + name;
+    if (const auto [first, isFirst] = firstRow.emplace(UpperAscii(name), line); !isFirst) {
+      report.Add(mailFile, LineText(first->second) + " und " + LineText(line) +
+                               " der LIST.QDV nennen dieselbe Maildatei");
+      continue;
+    }
     const std::optional<std::size_t> index = board.Find(name);
     if (!index) {
       report.Add(mailFile, "Maildatei fehlt (" + LineText(line) + " der LIST.QDV)");

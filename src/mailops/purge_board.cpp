@@ -50,9 +50,13 @@ Next PurgeBoard(Console& console, BrowserState& state) {
   const PurgePlan plan = PlanPurge(console, state);
   state.db.Close();
   TakeFileNotice();
-  if (!ApplyPurge(state.board.scanRoot(), plan, state.board.listStamp())) {
+  std::vector<std::string> stillListed;
+  if (!ApplyPurge(state.board.scanRoot(), plan, state.board.listStamp(), &stillListed)) {
     // The scan that follows would cover the message at once.
     WriteFooterNotice(console, kPromptRow, WithFileNotice(kListNotWritten));
+    console.WaitKey();
+  } else if (!stillListed.empty()) {
+    WriteFooterNotice(console, kPromptRow, StillListedNotice(stillListed));
     console.WaitKey();
   }
   state.currentRecord() = 0;

@@ -1,5 +1,6 @@
 #include "mailops/purge_list.h"
 
+#include <map>
 #include <optional>
 
 #include "db/record_view.h"
@@ -28,11 +29,14 @@ ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind) {
     DecodeRecord(kind, record, i + 1, ListContext{}, {}, view);
     PlanMailRow(plan, record, view);
   }
+  std::map<std::string, std::uint64_t> lengths;
   for (const std::string& name : plan.mailFiles)
-    result.bytesFreed += FileLength(boardDirectory + "\\" + name).value_or(0);
+    lengths[name] = FileLength(boardDirectory + "\\" + name).value_or(0);
   result.removed = plan.removed;
-  result.written = ApplyPurge(boardDirectory, plan, asRead);
-  if (!result.written) result.bytesFreed = 0;
+  result.written = ApplyPurge(boardDirectory, plan, asRead, &result.stillListed);
+  if (!result.written) return result;
+  for (const std::string& name : result.stillListed) lengths.erase(name);
+  for (const auto& [name, length] : lengths) result.bytesFreed += length;
   return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "db/record_layout.h"
 
@@ -13,7 +14,8 @@ struct ListPurge {
   bool hasList = false;  // the board has a LIST.QDV that could be read
   bool written = false;  // the new list is in place and the files are deleted
   std::int64_t removed = 0;
-  std::uint64_t bytesFreed = 0;  // the length of the deleted mails' files
+  std::uint64_t bytesFreed = 0;          // the length of the deleted mails' files
+  std::vector<std::string> stillListed;  // erased rows' files that another row names
 };
 
 // `kind` is the tree of the board (user mail or info mail). A board without a readable

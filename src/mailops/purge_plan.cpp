@@ -2,10 +2,13 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "db/record_layout.h"
 #include "platform/dos_file.h"
+#include "platform/dos_path.h"
 #include "ui/plain_name.h"
+#include "ui/text_helpers.h"
 
 namespace dk {
 
@@ -62,6 +65,37 @@ bool PutMergedList(const std::string& listFile, const PurgePlan& plan,
   return false;
 }
 
+// The mail file a row names, as the purge takes it from an erased row.
+std::string MailNameOf(std::string_view record) {
+  return Trimmed(FieldBytes(record, list_record::kEntryName)).substr(0, 7);
+}
+
+// Takes out of `mailFiles` the files that a row of the list as it now stands still names
+// (without regard to case, as names are found): a kept row's mail must not go with an
+// erased row that named the same file. Gives the names taken out. A list that is there
+// but cannot be read keeps every file.
+std::vector<std::string> KeepStillListed(const std::string& listFile,
+                                         std::vector<std::string>& mailFiles) {
+  std::string list;
+  if (!ReadWholeFile(listFile, list)) {
+    if (!FileExists(listFile) && !IsDirectory(listFile)) return {};
+    std::vector<std::string> kept;
+    kept.swap(mailFiles);
+    return kept;
+  }
+  std::set<std::string> listed;
+  const std::size_t length = list_record::kLength;
+  for (std::size_t at = 0; at + length <= list.size(); at += length)
+    listed.insert(UpperAscii(MailNameOf(std::string_view(list).substr(at, length))));
+  std::vector<std::string> kept;
+  std::erase_if(mailFiles, [&](const std::string& name) {
+    if (!listed.contains(UpperAscii(name))) return false;
+    kept.push_back(name);
+    return true;
+  });
+  return kept;
+}
+
 }  // namespace
 
 void KeepMailRow(PurgePlan& plan, std::string_view record) {
@@ -81,7 +115,7 @@ void PlanMailRow(PurgePlan& plan, std::string_view record, const RecordView& vie
 }
 
 bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan,
-                const std::optional<FileStamp>& scanned) {
+                const std::optional<FileStamp>& scanned, std::vector<std::string>* stillListed) {
   const std::string listFile = boardDirectory + "\\LIST.QDV";
   std::vector<std::string> mailFiles = plan.mailFiles;
   bool written = false;
@@ -92,9 +126,19 @@ bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan,
     written = put == ListWrite::kDone;
   }
   if (!written && !PutMergedList(listFile, plan, mailFiles)) return false;
+  std::vector<std::string> kept = KeepStillListed(listFile, mailFiles);
+  if (stillListed) *stillListed = std::move(kept);
   // An erased entry whose file is gone already needs nothing more.
   DeleteFilesIn(boardDirectory, mailFiles);
   return true;
+}
+
+std::string StillListedNotice(const std::vector<std::string>& names) {
+  if (names.size() == 1) return "Maildatei " + names[0] + " bleibt, eine andere Zeile nennt sie";
+  std::string notice =
+      std::to_string(names.size()) + " Maildateien bleiben, andere Zeilen nennen sie:";
+  for (const std::string& name : names) notice += " " + name;
+  return notice;
 }
 
 }  // namespace dk

@@ -42,9 +42,14 @@ void KeepMailRow(PurgePlan& plan, std::string_view record);
 // longer as the scan read it (`scanned`, none when not known), the mailbox has written it:
 // the new list is then made from the list as it is right before it is written, the
 // changed rows put in by file name and the erased entries taken out, and only the files of
-// entries still there to take out are deleted. False when the list could not be written;
-// no mail file is deleted then.
+// entries still there to take out are deleted. A file that a row of the new list still
+// names stays (two rows may name one file), its name put in `stillListed`. False when the
+// list could not be written; no mail file is deleted then.
 [[nodiscard]] bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan,
-                              const std::optional<FileStamp>& scanned = std::nullopt);
+                              const std::optional<FileStamp>& scanned = std::nullopt,
+                              std::vector<std::string>* stillListed = nullptr);
+
+// The notice for mail files a purge kept because another row names them.
+std::string StillListedNotice(const std::vector<std::string>& names);
 
 }  // namespace dk

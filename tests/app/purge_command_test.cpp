@@ -12,6 +12,7 @@
 #include "platform/keys.h"
 #include "reliability/fault_sweep.h"
 #include "support/run_binary.h"
+#include "ui/screen_frame.h"
 
 namespace dk {
 namespace {
@@ -179,6 +180,82 @@ TEST(PurgeCommand, TakesTheSettingsFromTheDirectoryNamed) {
   const auto result = RunDepotKeeper({"purge", "--all", box.path()});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_FALSE(box.Exists("BOX/USER/QA1ABC/1000002"));
+}
+
+// Two rows naming one mail file (in any case), one erased: the purge takes the erased row
+// out of the list but leaves the file the kept row still needs, and says so. Rows that are
+// all erased take their file with them.
+TEST(PurgeCommand, AFileAKeptRowNamesStays) {
+  struct Case {
+    std::vector<Mail> rows;
+    std::string file;  // on disk
+    bool stays;
+  };
+  Mail lower = Row("MAILAB1", "QA1ABC", 'E');
+  lower.fileName = "mailab1";
+  const std::vector<Case> cases = {
+      {{Row("1000001", "QA1ABC", '>'), Row("1000001", "QA1ABC", 'E')}, "1000001", true},
+      {{Row("1000001", "QA1ABC", 'E'), Row("1000002", "QA1ABC", '>'),
+        Row("1000001", "QA1ABC", '>')},
+       "1000001",
+       true},
+      {{Row("MAILAB1", "QA1ABC", '>'), lower}, "MAILAB1", true},
+      {{Row("1000001", "QA1ABC", 'E'), Row("1000001", "QA1ABC", 'E')}, "1000001", false},
+  };
+  for (const Case& c : cases) {
+    for (bool onScreen : {false, true}) {
+      SCOPED_TRACE(c.rows[1].fileName + (onScreen ? " on the screen" : ""));
+      TempDir dir;
+      dir.Write("DPKR.CFG", testing::kSoundConfig);
+      dir.Write("BOX/init.qdv", testing::kSoundInit);
+      dir.MakeDir("BOX/temp");
+      std::string list;
+      std::string kept;
+      for (const Mail& m : c.rows) {
+        list += m.Line();
+        if (m.state != 'E') kept += m.Line();
+      }
+      dir.Write("BOX/USER/QA1ABC/LIST.QDV", list);
+      const std::string mail = testing::MailFileBytes("QA1ABC", "QA2DEF", "1000001QA0BO");
+      dir.Write("BOX/USER/QA1ABC/" + c.file, mail);
+      dir.Write("BOX/USER/QA1ABC/1000002", mail);
+      std::string told;
+      if (onScreen) {
+        testing::TestApp t;
+        ReadToolConfig(t.app.config);
+        ReadMailboxInit(t.app.config, t.app.init);
+        t.app.mainMenuChoice = kUserMail;
+        t.app.board.Enter("QA1ABC");
+        t.console.PressScan(kScanF8);
+        // The script ends at the notice's wait for a key, or in the board scanned again.
+        testing::RunFromChoice(t.app);
+        told = t.Row(kPromptRow);
+      } else {
+        const auto result = RunDepotKeeper({"purge", "QA1ABC"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        told = result.out;
+      }
+      EXPECT_EQ(dir.Exists("BOX/USER/QA1ABC/" + c.file), c.stays);
+      if (kept.empty()) {
+        EXPECT_FALSE(dir.Exists("BOX/USER/QA1ABC/LIST.QDV"));
+      } else {
+        EXPECT_EQ(dir.Read("BOX/USER/QA1ABC/LIST.QDV"), kept);
+      }
+      // Named as the erased row names it.
+      const auto erased =
+          std::find_if(c.rows.begin(), c.rows.end(), [](const Mail& m) { return m.state == 'E'; });
+      const std::string notice =
+          "Maildatei " + erased->fileName + " bleibt, eine andere Zeile nennt sie";
+      if (c.stays) {
+        EXPECT_NE(told.find(notice), std::string::npos) << told;
+      } else {
+        EXPECT_EQ(told.find("bleibt"), std::string::npos) << told;
+      }
+      if (!onScreen && c.stays) {
+        EXPECT_NE(told.find("1 Mail entfernt, 0 Bytes frei; "), std::string::npos) << told;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -90,6 +90,27 @@ std::vector<FaultCase> FaultCases() {
        },
        {{"BOX\\USER\\QA1ABC\\1000001",
          "Maildatei hat weniger als vier Zeilen (Zeile 1 der LIST.QDV)"}}},
+      // A purge of one of two rows naming one file would take the other's mail.
+      {"TwoRowsNameOneMailFile",
+       [](SoundMailbox& b) {
+         testing::Mail erased = b.user1;
+         erased.state = 'E';
+         b.dir.Write("BOX/USER/QA1ABC/LIST.QDV", b.user1.Line() + b.user2.Line() + erased.Line());
+       },
+       {{"BOX\\USER\\QA1ABC\\1000001",
+         "Zeile 1 und Zeile 3 der LIST.QDV nennen dieselbe Maildatei"}}},
+      {"TwoRowsNameOneMailFileInOtherCase",
+       [](SoundMailbox& b) {
+         testing::Mail upper = testing::SoundMail("MAILAB1", "QA1ABC");
+         testing::Mail lower = upper;
+         lower.fileName = "mailab1";
+         b.dir.Write("BOX/USER/QA1ABC/MAILAB1",
+                     testing::MailFileBytes("QA1ABC", "QA2DEF", upper.bid));
+         b.dir.Write("BOX/USER/QA1ABC/LIST.QDV",
+                     b.user1.Line() + b.user2.Line() + upper.Line() + lower.Line());
+       },
+       {{"BOX\\USER\\QA1ABC\\mailab1",
+         "Zeile 3 und Zeile 4 der LIST.QDV nennen dieselbe Maildatei"}}},
       {"MailFileNoRowNames",
        [](SoundMailbox& b) {
          b.dir.Write("BOX/USER/QA1ABC/1000077", testing::MailFileBytes("QA1ABC", "QA2DEF", "X"));
