@@ -31,6 +31,7 @@ set(DK_POSIX_ONLY_TESTS
   platform/terminal_glyphs_test
   platform/terminal_signals_test
   platform/working_files_test
+  platform/lock_file_test
   reliability/concurrent_mailbox_test
   reliability/crash_safety_test
   reliability/file_identity_test

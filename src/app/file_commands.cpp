@@ -5,6 +5,7 @@
 #include "app/command_help.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
+#include "platform/lock_file.h"
 #include "platform/no_screen_console.h"
 #include "tools/append_files.h"
 #include "tools/sort_file.h"
@@ -17,10 +18,20 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
+// A second DepotKeeper that works on the file is waited for by nobody: the command gives
+// way.
+bool TakeLock(const std::string& file, FileLock& lock, TextOutput& err) {
+  std::string refused;
+  if (lock.Take(file, &refused)) return true;
+  err.WriteLine(file + ": " + refused);
+  return false;
+}
+
 }  // namespace
 
 int RunSortCommand(const std::vector<std::string>& operands, bool force, TextOutput& err) {
   const std::string& name = operands[0];
+  FileLock lock;
   const std::optional<std::uint64_t> size = WholeRecordSize(operands[1]);
   if (name.empty() || !size) {
     err.Write(UsageText(std::string("keine Satzgröße in ganzen Bytes: "_cp) + operands[1]));
@@ -34,6 +45,7 @@ int RunSortCommand(const std::vector<std::string>& operands, bool force, TextOut
                                                   : ", nicht sortiert."));
     return kUsage;
   }
+  if (!TakeLock(name, lock, err)) return kUsage;
   // The sort's progress and its look at the keyboard go to a console nobody sees.
   NoScreenConsole console;
   std::string failure;
@@ -46,6 +58,8 @@ int RunSortCommand(const std::vector<std::string>& operands, bool force, TextOut
 int RunAppendCommand(const std::vector<std::string>& operands, TextOutput& out, TextOutput& err) {
   const std::string& target = operands[0];
   const std::string& source = operands[1];
+  FileLock lock;
+  if (!TakeLock(target, lock, err)) return kUsage;
   TakeFileNotice();
   const std::string_view failure =
       AppendFiles(target, source, [&] { out.WriteLine(AppendingText(source, target)); });

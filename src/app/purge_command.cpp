@@ -1,5 +1,6 @@
 #include "app/purge_command.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "app/mailbox_init.h"
@@ -8,6 +9,7 @@
 #include "mailops/purge_list.h"
 #include "mailops/purge_plan.h"
 #include "platform/dos_file.h"
+#include "platform/lock_file.h"
 #include "ui/footer_notice.h"
 
 namespace dk {
@@ -15,6 +17,7 @@ namespace dk {
 namespace {
 
 constexpr int kFailed = 1;
+constexpr int kRefused = 2;
 constexpr int kUserTreeDepth = 1;
 constexpr int kInfoTreeDepth = 2;
 
@@ -27,25 +30,32 @@ std::string Counted(std::uint64_t n, std::string_view one, std::string_view many
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-// Purges one board and tells how it went. False when its list could not be written. A
-// level without a list (an info group, a user without mail) is told only when named.
-bool PurgeOne(const Board& board, bool named, TextOutput& out, TextOutput& err) {
+// Purges one board and tells how it went: 0, kFailed when its list could not be written,
+// kRefused when another DepotKeeper works on it. A level without a list (an info group, a
+// user without mail) is told only when named.
+int PurgeOne(const Board& board, bool named, TextOutput& out, TextOutput& err) {
+  FileLock lock;
+  std::string refused;
+  if (!lock.Take(board.directory + "\\LIST.QDV", &refused)) {
+    err.WriteLine(board.directory + ": " + refused);
+    return kRefused;
+  }
   TakeFileNotice();
   const ListPurge purge = PurgeList(board.directory, board.kind);
   if (!purge.hasList) {
     if (named) out.WriteLine(board.directory + ": keine LIST.QDV");
-    return true;
+    return 0;
   }
   if (!purge.written) {
     // With the reason when the list was refused (its owner, its links...).
     err.WriteLine(board.directory + ": " + WithFileNotice(kListNotWritten));
-    return false;
+    return kFailed;
   }
   std::string line = board.directory + ": " + Counted(purge.removed, "Mail", "Mails") +
                      " entfernt, " + Counted(purge.bytesFreed, "Byte", "Bytes") + " frei";
   if (!purge.stillListed.empty()) line += "; " + StillListedNotice(purge.stillListed);
   out.WriteLine(line);
-  return true;
+  return 0;
 }
 
 // A board named on the command line: a path (DOS name or host path) as it stands, else a
@@ -96,19 +106,20 @@ int RunPurgeCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
     return kFailed;
   }
 
+  // The worst of the boards' outcomes: a board another DepotKeeper holds counts most.
   int status = 0;
   if (line.allBoards) {
     for (const Board& board : AllBoards(init))
-      if (!PurgeOne(board, false, out, err)) status = kFailed;
+      status = std::max(status, PurgeOne(board, false, out, err));
     return status;
   }
   for (const std::string& name : line.operands) {
     const std::optional<Board> board = FindBoard(init, name);
     if (!board) {
       err.WriteLine(name + ": Board nicht gefunden");
-      status = kFailed;
-    } else if (!PurgeOne(*board, true, out, err)) {
-      status = kFailed;
+      status = std::max(status, kFailed);
+    } else {
+      status = std::max(status, PurgeOne(*board, true, out, err));
     }
   }
   return status;

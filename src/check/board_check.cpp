@@ -5,10 +5,12 @@
 #include <unordered_set>
 
 #include "check/mail_file_check.h"
+#include "check/working_files_check.h"
 #include "db/record_layout.h"
 #include "db/record_view.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
+#include "platform/lock_file.h"
 #include "platform/temporary_names.h"
 #include "ui/plain_name.h"
 
@@ -89,6 +91,10 @@ void CheckBoardDirectory(const DirectoryFiles& board, const std::string& directo
     const std::string file = directory + "\\" + names[i];
     if (IsReplacementTemporary(names[i])) {
       report.Add(file, "Zwischendatei einer abgebrochenen Ersetzung liegengeblieben");
+      continue;
+    }
+    if (IsLockFileName(names[i])) {
+      CheckLockFile(file, report);
       continue;
     }
     // Every spelling of the list's name is the list, not a mail.

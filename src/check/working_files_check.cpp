@@ -1,13 +1,16 @@
 #include "check/working_files_check.h"
 
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "check/mailbox_check.h"
 #include "db/database.h"
 #include "db/record_layout.h"
+#include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/lock_file.h"
 #include "platform/temporary_names.h"
 
 namespace dk {
@@ -32,12 +35,27 @@ void CheckTemporariesIn(const std::string& directory, CheckReport& report) {
   std::string prefix = directory;
   if (prefix == ".") prefix.clear();
   if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += "\\";
-  for (const std::string& name : names)
+  for (const std::string& name : names) {
     if (IsReplacementTemporary(name))
       report.Add(prefix + name, "Zwischendatei einer abgebrochenen Ersetzung liegengeblieben");
+    if (IsLockFileName(name)) CheckLockFile(prefix + name, report);
+  }
 }
 
 }  // namespace
+
+void CheckLockFile(const std::string& file, CheckReport& report) {
+  const std::optional<LockHolder> holder = LockHolderOf(file);
+  if (!holder) {
+    report.Add(file, "Sperrdatei ohne Prozessnummer");
+  } else if (holder->running) {
+    report.Add(file, "Sperrdatei: ein DepotKeeper arbeitet an der Datei (Prozess " +
+                         std::to_string(holder->pid) + ")");
+  } else {
+    report.Add(file, "Sperrdatei liegengeblieben (Prozess " + std::to_string(holder->pid) +
+                         std::string(" läuft nicht mehr)"_cp));
+  }
+}
 
 void CheckWorkingFiles(const ToolConfig& config, CheckReport& report) {
   for (const std::string& name : WorkingFileNames(config))

@@ -14,9 +14,9 @@ namespace dk {
 
 namespace {
 
-// A browser holds at most three working files at a time; a full table gives up its
-// oldest entry.
-constexpr int kSlots = 8;
+// A browser holds at most three working files and a lock at a time; a full table gives up
+// its oldest entry.
+constexpr int kSlots = 16;
 
 struct Slot {
   char path[PATH_MAX];

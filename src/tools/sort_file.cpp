@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
+#include "platform/lock_file.h"
 #include "tools/known_record_files.h"
 #include "tools/record_sort.h"
 #include "tools/text_sort.h"
@@ -76,6 +77,13 @@ void SortSystemFile(Console& con, std::string& footerNotice) {
   if (name.empty()) return;
   const std::optional<std::uint64_t> size = RecordSizeOf(sizeText);
   if (!size) return;
+  // Not while another DepotKeeper works on the file.
+  FileLock lock;
+  std::string refused;
+  if (!lock.Take(name, &refused)) {
+    footerNotice = name + " " + refused;
+    return;
+  }
   SortRecords(con, footerNotice, name, *size);
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/keys.h"
 #include "support/run_binary.h"
@@ -183,6 +186,42 @@ TEST(SortCommand, ASortedFileIsNotReplaced) {
   EXPECT_EQ(RunDepotKeeper({"sort", "data.qdv", "4"}).status, 0);
   EXPECT_EQ(dir.Read("data.qdv"), "HEADABCDabcd");
   EXPECT_NE(InodeOf(dir.Host("data.qdv")), before);
+}
+
+// A file another DepotKeeper works on (its lock names a running process: this test) is
+// neither sorted nor appended to.
+TEST(FileCommands, AFileAnotherDepotKeeperHoldsIsLeftAlone) {
+  TempDir dir;
+  dir.Write("data.qdv", kRecords);
+  dir.Write("mehr.qdv", "neu\r\n");
+  const std::string pid = std::to_string(::getpid());
+  dir.Write(".DATA.QDV.dklock", pid + "\n");
+  const std::string told =
+      "data.qdv: in Arbeit bei einem anderen DepotKeeper (Prozess " + pid + ")\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"sort", "data.qdv", "4"},
+        std::vector<std::string>{"append", "data.qdv", "mehr.qdv"}}) {
+    const auto result = RunDepotKeeper(args);
+    EXPECT_EQ(result.status, 2) << args[0];
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, told);
+    EXPECT_EQ(dir.Read("data.qdv"), kRecords);
+  }
+  EXPECT_EQ(dir.Read(".DATA.QDV.dklock"), pid + "\n");
+  // On the screen alike, told in the footer of the main screen.
+  TestApp t;
+  for (const char* field : {"data.qdv", "4"}) {
+    t.console.Type(field);
+    t.console.Press(kEnter);
+  }
+  SortSystemFile(t.app.console, t.app.footerNotice);
+  EXPECT_EQ(t.app.footerNotice, "data.qdv " + told.substr(10, told.size() - 11));
+  EXPECT_EQ(dir.Read("data.qdv"), kRecords);
+  // Once that one is done, the sort goes ahead and leaves no lock.
+  std::filesystem::remove(dir.Host(".DATA.QDV.dklock"));
+  EXPECT_EQ(RunDepotKeeper({"sort", "data.qdv", "4"}).status, 0);
+  EXPECT_EQ(dir.Read("data.qdv"), "HEADaa03bb02ZZ01zz01");
+  EXPECT_FALSE(dir.Exists(".DATA.QDV.dklock"));
 }
 
 std::string AppendedOnScreen(const std::string& target, const std::string& source) {

@@ -3,8 +3,12 @@
 #include "app/purge_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "app/mailbox_init.h"
 #include "app/tool_config.h"
@@ -256,6 +260,93 @@ TEST(PurgeCommand, AFileAKeptRowNamesStays) {
       }
     }
   }
+}
+
+std::string PidLine(std::int64_t pid) {
+  return std::to_string(pid) + "\n";
+}
+
+// A lock that names a running process (this test) keeps a second purge off the board:
+// status 2, the list and the mails as they were, the lock left. A lock whose process has
+// ended is taken over, and gone afterwards.
+TEST(PurgeCommand, ABoardAnotherDepotKeeperHoldsIsRefused) {
+  TempDir dir;
+  WriteMailbox(dir);
+  const std::string lock = "BOX/USER/QA1ABC/.LIST.QDV.dklock";
+  dir.Write(lock, PidLine(::getpid()));
+  const std::string list = dir.Read("BOX/USER/QA1ABC/LIST.QDV");
+  auto result = RunDepotKeeper({"purge", "QA1ABC", "QA1DEF"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "BOX\\USER\\QA1ABC: in Arbeit bei einem anderen DepotKeeper (Prozess " +
+                            std::to_string(::getpid()) + ")\n");
+  EXPECT_EQ(dir.Read("BOX/USER/QA1ABC/LIST.QDV"), list);
+  EXPECT_TRUE(dir.Exists("BOX/USER/QA1ABC/1000002"));
+  EXPECT_EQ(dir.Read(lock), PidLine(::getpid()));
+  // The other board is purged all the same, and keeps no lock.
+  EXPECT_FALSE(dir.Exists("BOX/USER/QA1DEF/1000004"));
+  EXPECT_FALSE(dir.Exists("BOX/USER/QA1DEF/.LIST.QDV.dklock"));
+
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  dir.Write(lock, PidLine(child));
+  result = RunDepotKeeper({"purge", "--all"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_FALSE(dir.Exists("BOX/USER/QA1ABC/1000002"));
+  EXPECT_FALSE(dir.Exists(lock));
+}
+
+// A console that plays a second DepotKeeper once, before the sysop's first key.
+class SecondToolConsole : public VirtualConsole {
+ public:
+  std::function<void()> second;
+  Key WaitKey() override {
+    if (second) std::exchange(second, nullptr)();
+    return VirtualConsole::WaitKey();
+  }
+};
+
+// While the screen shows a board, a purge of it (from cron, say) and a second screen on it
+// are refused; the screen's lock goes when it leaves the board.
+TEST(PurgeCommand, TheBoardTheScreenShowsIsRefused) {
+  TempDir dir;
+  WriteMailbox(dir);
+  const std::string list = dir.Read("BOX/USER/QA1ABC/LIST.QDV");
+  SecondToolConsole console;
+  testing::FixedClock clock;
+  testing::RecordingRunner runner;
+  App app{console, clock, runner};
+  ReadToolConfig(app.config);
+  ReadMailboxInit(app.config, app.init);
+  app.mainMenuChoice = kUserMail;
+  app.board.Enter("QA1ABC");
+  testing::ProgramResult purge;
+  std::string secondScreen;
+  console.second = [&] {
+    purge = RunDepotKeeper({"purge", "QA1ABC"});
+    testing::TestApp other;
+    ReadToolConfig(other.app.config);
+    ReadMailboxInit(other.app.config, other.app.init);
+    other.app.mainMenuChoice = kUserMail;
+    other.app.board.Enter("QA1ABC");
+    EXPECT_EQ(RunMenuChoice(other.app), Next::MainScreen);
+    secondScreen = other.app.footerNotice;
+  };
+  console.Press(kEsc);
+  testing::RunFromChoice(app);
+  EXPECT_EQ(purge.status, 2);
+  EXPECT_NE(purge.err.find("QA1ABC: in Arbeit bei einem anderen DepotKeeper (Prozess " +
+                           std::to_string(::getpid()) + ")"),
+            std::string::npos)
+      << purge.err;
+  EXPECT_EQ(secondScreen,
+            "BOX\\USER\\QA1ABC\\LIST.QDV in Arbeit bei einem anderen DepotKeeper "
+            "(Prozess " +
+                std::to_string(::getpid()) + ")");
+  EXPECT_EQ(dir.Read("BOX/USER/QA1ABC/LIST.QDV"), list);
+  EXPECT_TRUE(dir.Exists("BOX/USER/QA1ABC/1000002"));
+  EXPECT_FALSE(dir.Exists("BOX/USER/QA1ABC/.LIST.QDV.dklock"));
+  EXPECT_EQ(RunDepotKeeper({"purge", "QA1ABC"}).status, 0);
 }
 
 }  // namespace

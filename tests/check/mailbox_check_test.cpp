@@ -1,6 +1,7 @@
 #include "check/mailbox_check.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -111,6 +112,21 @@ std::vector<FaultCase> FaultCases() {
        },
        {{"BOX\\USER\\QA1ABC\\mailab1",
          "Zeile 3 und Zeile 4 der LIST.QDV nennen dieselbe Maildatei"}}},
+      // Locks beside the mailbox's files: a running DepotKeeper's, a stale one (no process
+      // can have a number that high), one without a process number.
+      {"LockOfARunningDepotKeeper",
+       [](SoundMailbox& b) {
+         b.dir.Write("BOX/.USERS.QDV.dklock", std::to_string(::getpid()) + "\n");
+       },
+       {{"BOX\\.USERS.QDV.dklock", "Sperrdatei: ein DepotKeeper arbeitet an der Datei (Prozess " +
+                                       std::to_string(::getpid()) + ")"}}},
+      {"StaleLockBesideAList",
+       [](SoundMailbox& b) { b.dir.Write("BOX/USER/QA1ABC/.LIST.QDV.dklock", "99999999\n"); },
+       {{"BOX\\USER\\QA1ABC\\.LIST.QDV.dklock",
+         Cp("Sperrdatei liegengeblieben (Prozess 99999999 läuft nicht mehr)"_cp)}}},
+      {"LockWithoutItsProcess",
+       [](SoundMailbox& b) { b.dir.Write("BOX/FWD/.U_QB0BOX.QDV.dklock", ""); },
+       {{"BOX\\FWD\\.U_QB0BOX.QDV.dklock", "Sperrdatei ohne Prozessnummer"}}},
       {"MailFileNoRowNames",
        [](SoundMailbox& b) {
          b.dir.Write("BOX/USER/QA1ABC/1000077", testing::MailFileBytes("QA1ABC", "QA2DEF", "X"));

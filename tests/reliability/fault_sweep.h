@@ -83,8 +83,9 @@ inline std::string Describe(const TempDir& dir, const TrackedFile& file) {
 
 // The temporary files the platform layer writes before it renames them into place (and a
 // scratch file between its creation and its unlinking). Only a killed run leaves them.
+// A killed run also leaves its lock, which the next run takes over as stale.
 inline const std::vector<std::string> kTemporaryFiles = {R"(\..*\.dk[0-9A-Za-z]{6}\.tmp)",
-                                                         "dkscratch.*"};
+                                                         "dkscratch.*", R"(\..*\.dklock)"};
 
 // The files in the directory that are neither files of the scene nor files it may leave.
 inline std::vector<std::string> StrayFiles(const TempDir& dir, const Scene& scene, bool killed) {

@@ -174,8 +174,12 @@ TEST_P(SortOfAChangingFile, IsRefusedAndTheFileKeepsTheMailboxsWrite) {
   TestApp t;
   dir.Write("f.qdv", "1\r\nd\r\nb\r\na\r\n");
   bool played = false;
+  // Once the lock holds its process number, the next change is the sort's own.
+  const auto locked = [&] {
+    return dir.Exists(".F.QDV.dklock") && !dir.Read(".F.QDV.dklock").empty();
+  };
   RunBeforeFileChanges([&](std::int64_t) {
-    if (!played) played = AppendBytes(dir.Host("f.qdv"), "c\r\n");
+    if (!played && locked()) played = AppendBytes(dir.Host("f.qdv"), "c\r\n");
   });
   Answer(t, "f.qdv", GetParam());
   SortSystemFile(t.app.console, t.app.footerNotice);

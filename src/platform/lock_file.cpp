@@ -1,0 +1,153 @@
+#include "platform/lock_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/dos_path.h"
+#include "platform/file_changes.h"
+#include "platform/working_files.h"
+
+namespace dk {
+
+namespace {
+
+constexpr int kAttempts = 3;
+constexpr std::size_t kMostPidBytes = 32;
+
+// Absolute, so that a change of the current directory cannot make the release miss it.
+std::string AbsoluteHostPath(std::string_view dosName) {
+  std::string host = ToHostPath(dosName);
+  if (!host.empty() && host[0] == '/') return host;
+  char cwd[PATH_MAX];
+  if (!::getcwd(cwd, sizeof cwd)) return host;
+  return std::string(cwd) + "/" + host;
+}
+
+bool Running(std::int64_t pid) {
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The process number a lock file holds: digits and a line end, nothing else.
+std::optional<std::int64_t> PidIn(int fd) {
+  char bytes[kMostPidBytes];
+  ssize_t n;
+  do {
+    n = ::read(fd, bytes, sizeof bytes);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0 || n == static_cast<ssize_t>(sizeof bytes)) return std::nullopt;
+  std::int64_t pid = 0;
+  ssize_t i = 0;
+  for (; i < n && bytes[i] >= '0' && bytes[i] <= '9'; ++i) pid = pid * 10 + (bytes[i] - '0');
+  if (i == 0 || pid <= 0 || pid > INT_MAX || i != n - 1 || bytes[i] != '\n') return std::nullopt;
+  return pid;
+}
+
+// The lock at `host` opened for reading: never through a link, never blocking on a FIFO.
+int OpenLock(const std::string& host) {
+  return ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+bool IsRegular(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool SameFile(int fd, const std::string& host) {
+  struct stat open {};
+  struct stat named {};
+  return ::fstat(fd, &open) == 0 && ::lstat(host.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+enum class Found { kGone, kHeld, kForeign };
+
+// The lock another run made. A stale one is deleted, under an flock of its own so that of
+// two tools taking it over at once only one deletes it: the other then finds the name no
+// longer that file and looks again.
+Found LookAtLock(const std::string& host, std::int64_t& pid) {
+  const int fd = OpenLock(host);
+  if (fd < 0) return errno == ENOENT ? Found::kGone : Found::kForeign;
+  const std::optional<std::int64_t> holder = IsRegular(fd) ? PidIn(fd) : std::nullopt;
+  Found found = Found::kForeign;
+  if (holder && Running(*holder)) {
+    pid = *holder;
+    found = Found::kHeld;
+  } else if (holder) {
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    if (SameFile(fd, host)) file_changes::Unlink(host.c_str());
+    found = Found::kGone;
+  }
+  ::close(fd);
+  return found;
+}
+
+}  // namespace
+
+std::optional<LockHolder> LockHolderOf(std::string_view lockDosName) {
+  const int fd = OpenLock(ToHostPath(lockDosName));
+  if (fd < 0) return std::nullopt;
+  const std::optional<std::int64_t> pid = IsRegular(fd) ? PidIn(fd) : std::nullopt;
+  ::close(fd);
+  if (!pid) return std::nullopt;
+  return LockHolder{*pid, Running(*pid)};
+}
+
+bool FileLock::Take(std::string_view dosName, std::string* err) {
+  Release();
+  const std::string name = LockFileName(dosName);
+  const std::string host = AbsoluteHostPath(name);
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const int fd = file_changes::OpenToWrite(
+        host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      // Registered only once it is this run's: a signal must never delete another's lock.
+      RegisterWorkingFile(host);
+      const std::string pid = std::to_string(::getpid()) + "\n";
+      if (file_changes::Write(fd, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size())) {
+        // A lock without its number would stop every later run: none then.
+        ::close(fd);
+        file_changes::Unlink(host.c_str());
+        UnregisterWorkingFile(host);
+        return true;
+      }
+      name_ = host;
+      handle_ = fd;
+      return true;
+    }
+    if (errno != EEXIST) return true;
+    std::int64_t pid = 0;
+    switch (LookAtLock(host, pid)) {
+      case Found::kGone:
+        continue;
+      case Found::kHeld:
+        *err = HeldLockText(pid);
+        return false;
+      case Found::kForeign:
+        *err = ForeignLockText(name);
+        return false;
+    }
+  }
+  // Taken over and made again by others each time: someone keeps at it.
+  *err = ForeignLockText(name);
+  return false;
+}
+
+void FileLock::Release() {
+  if (handle_ == kNone) return;
+  const int fd = static_cast<int>(handle_);
+  if (SameFile(fd, name_)) file_changes::Unlink(name_.c_str());
+  ::close(fd);
+  UnregisterWorkingFile(name_);
+  handle_ = kNone;
+  name_.clear();
+}
+
+}  // namespace dk

@@ -1,0 +1,134 @@
+// The lock beside a mailbox file, on real files: made, refused while its process runs,
+// taken over when that process is gone, never through what stands at its name otherwise.
+#include "platform/lock_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/working_files.h"
+#include "support/temp_dir.h"
+
+namespace dk {
+namespace {
+
+using testing::TempDir;
+
+std::string PidLine(std::int64_t pid) {
+  return std::to_string(pid) + "\n";
+}
+
+// The number of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(LockFile, NamesBesideTheFileInCapitals) {
+  EXPECT_EQ(LockFileName("BOX\\users.qdv"), "BOX\\.USERS.QDV.dklock");
+  EXPECT_EQ(LockFileName("BOX/USER/QA1ABC/LIST.QDV"), "BOX/USER/QA1ABC/.LIST.QDV.dklock");
+  EXPECT_EQ(LockFileName("data.bin"), ".DATA.BIN.dklock");
+  EXPECT_TRUE(IsLockFileName(".USERS.QDV.dklock"));
+  for (const char* name : {"USERS.QDV.dklock", ".dklock", ".x.dklock.tmp", "LIST.QDV", ".x.dk"})
+    EXPECT_FALSE(IsLockFileName(name)) << name;
+}
+
+TEST(LockFile, IsMadePrivateWithThePidAndGoesOnRelease) {
+  TempDir dir;
+  dir.Write("BOX/users.qdv", "records");
+  {
+    FileLock lock;
+    std::string err;
+    ASSERT_TRUE(lock.Take("BOX\\users.qdv", &err)) << err;
+    EXPECT_TRUE(lock.held());
+    EXPECT_EQ(dir.Read("BOX/.USERS.QDV.dklock"), PidLine(::getpid()));
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.Host("BOX/.USERS.QDV.dklock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // A signal would delete it.
+    EXPECT_TRUE(IsWorkingFile("BOX\\.USERS.QDV.dklock"));
+    const std::optional<LockHolder> holder = LockHolderOf("BOX\\.USERS.QDV.dklock");
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->pid, ::getpid());
+    EXPECT_TRUE(holder->running);
+  }
+  EXPECT_FALSE(dir.Exists("BOX/.USERS.QDV.dklock"));
+  EXPECT_FALSE(IsWorkingFile("BOX\\.USERS.QDV.dklock"));
+  EXPECT_EQ(dir.Read("BOX/users.qdv"), "records");
+}
+
+TEST(LockFile, AHeldLockIsRefusedAndKept) {
+  TempDir dir;
+  FileLock first;
+  std::string err;
+  ASSERT_TRUE(first.Take("users.qdv", &err));
+  // Another spelling of the name is the same file, and the same lock.
+  FileLock second;
+  EXPECT_FALSE(second.Take("USERS.qdv", &err));
+  EXPECT_EQ(err, "in Arbeit bei einem anderen DepotKeeper (Prozess " + std::to_string(::getpid()) +
+                     ")");
+  EXPECT_FALSE(second.held());
+  second.Release();
+  EXPECT_EQ(dir.Read(".USERS.QDV.dklock"), PidLine(::getpid()));
+}
+
+TEST(LockFile, AStaleLockIsTakenOver) {
+  TempDir dir;
+  const pid_t ended = EndedProcess();
+  dir.Write(".USERS.QDV.dklock", PidLine(ended));
+  const std::optional<LockHolder> holder = LockHolderOf(".USERS.QDV.dklock");
+  ASSERT_TRUE(holder);
+  EXPECT_FALSE(holder->running);
+  FileLock lock;
+  std::string err;
+  ASSERT_TRUE(lock.Take("users.qdv", &err)) << err;
+  EXPECT_EQ(dir.Read(".USERS.QDV.dklock"), PidLine(::getpid()));
+}
+
+// Whatever else stands at the lock's name is no lock of the tool's: it is refused and left
+// as it is, a FIFO without waiting for a writer, a link without following it.
+TEST(LockFile, WhatIsNoLockIsRefusedAndLeftAlone) {
+  namespace fs = std::filesystem;
+  const std::vector<std::function<void(const TempDir&)>> plants = {
+      [](const TempDir& d) { d.Write(".USERS.QDV.dklock", ""); },
+      [](const TempDir& d) { d.Write(".USERS.QDV.dklock", "12ab\n"); },
+      [](const TempDir& d) { d.Write(".USERS.QDV.dklock", "0\n"); },
+      [](const TempDir& d) { d.MakeDir(".USERS.QDV.dklock"); },
+      [](const TempDir& d) { ASSERT_EQ(::mkfifo(d.Host(".USERS.QDV.dklock").c_str(), 0600), 0); },
+      [](const TempDir& d) {
+        d.Write("elsewhere", PidLine(EndedProcess()));
+        fs::create_symlink(d.Host("elsewhere"), d.Host(".USERS.QDV.dklock"));
+      },
+      [](const TempDir& d) { fs::create_symlink(d.Host("nothing"), d.Host(".USERS.QDV.dklock")); },
+  };
+  for (std::size_t i = 0; i < plants.size(); ++i) {
+    TempDir dir;
+    plants[i](dir);
+    const auto before = fs::symlink_status(dir.Host(".USERS.QDV.dklock")).type();
+    FileLock lock;
+    std::string err;
+    EXPECT_FALSE(lock.Take("users.qdv", &err)) << i;
+    EXPECT_EQ(err, ".USERS.QDV.dklock ist keine Sperrdatei von DepotKeeper") << i;
+    EXPECT_EQ(fs::symlink_status(dir.Host(".USERS.QDV.dklock")).type(), before) << i;
+    EXPECT_FALSE(dir.Exists("nothing"));
+  }
+}
+
+// A directory where no file can be made (here: one that is gone) stops nothing.
+TEST(LockFile, WhereNoLockCanBeMadeTheToolGoesOnWithout) {
+  TempDir dir;
+  FileLock lock;
+  std::string err;
+  EXPECT_TRUE(lock.Take("gone\\users.qdv", &err));
+  EXPECT_FALSE(lock.held());
+  EXPECT_EQ(err, "");
+}
+
+}  // namespace
+}  // namespace dk
