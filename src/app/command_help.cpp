@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view kSynopsis =
     "Aufruf: depotkeeper [check [VERZ] | purge --all [VERZ] | purge BOARD... |\n"
-    "                     sort DATEI GRÖSSE | append ZIEL QUELLE]\n"_cp;
+    "                     sort [--force] DATEI GRÖSSE | append ZIEL QUELLE]\n"_cp;
 
 constexpr std::string_view kHelpBody =
     "\n"
@@ -23,14 +23,16 @@ constexpr std::string_view kHelpBody =
     "  purge BOARD...      ebenso für die genannten Boards (Verzeichnis, Pfad oder\n"
     "                      DOS-Name), mit DPKR.CFG im aktuellen Verzeichnis\n"
     "  sort DATEI GRÖSSE   sortiert DATEI in Sätzen zu GRÖSSE Bytes, 0 für eine\n"
-    "                      Textdatei (wie \"Datei sortieren\")\n"
+    "                      Textdatei (wie \"Datei sortieren\"); eine Größe, die nicht\n"
+    "                      zur Datei passt, nur mit --force\n"
     "  append ZIEL QUELLE  hängt QUELLE an ZIEL an (wie \"Datei zusammenfügen\")\n"
     "\n"
     "  -h, --help          zeigt diese Hilfe\n"
     "  -V, --version       zeigt Programmname und Version\n"
     "\n"
     "Rückgabewert: 0 in Ordnung; 1 Befunde gefunden oder nicht alles getan;\n"
-    "2 falscher Aufruf, oder die Prüfung konnte nicht laufen.\n"
+    "2 falscher Aufruf, ein anderer DepotKeeper arbeitet an der Datei, oder die\n"
+    "Prüfung konnte nicht laufen.\n"
     "Umgebung: DPKR_DRIVE_X, ESCDELAY, VISUAL, EDITOR. Mehr in \"man depotkeeper\".\n"_cp;
 
 }  // namespace
