@@ -10,6 +10,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_stamp.h"
+#include "platform/lock_file.h"
 #include "ui/number_format.h"
 #include "ui/screen_frame.h"
 #include "ui/text_helpers.h"
@@ -109,6 +110,8 @@ void ScanEntries(const BoardLevel& board, DatabaseKind kind,
                  const std::vector<std::string>& listing, LevelFound& found, std::string& rows) {
   const std::string& root = board.scanRoot();
   for (const std::string& entry : listing) {
+    // A DepotKeeper's lock (a stale one, or another tool's) is no board of the level.
+    if (IsLockFileName(entry)) continue;
     std::string name = entry.substr(0, 8);
     if (kind == kTriggers) {
       if (!IsTriggerName(name)) continue;

@@ -83,6 +83,16 @@ TEST(BoardScan, FileAtTheTopIsListedWithEmptyValuesUnderItsFirstEightCharacters)
   EXPECT_EQ(b.WorkList(), EntryRow("README.T", "", "", ""));
 }
 
+// A lock a DepotKeeper left beside a list (killed outright) is not listed as an entry.
+TEST(BoardScan, ALockFileIsNoEntry) {
+  BoardTree b;
+  b.dir.Write("BOX/USER/.LIST.QDV.dklock", "99999999\n");
+  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", "");
+  b.Level(4);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
+  EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "", "", ""));
+}
+
 TEST(BoardScan, ListOfAMillionBytesKeepsSixDigitsOfItsSize) {
   BoardTree b;
   std::string list;
