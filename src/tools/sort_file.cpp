@@ -16,6 +16,7 @@
 #include "ui/footer_notice.h"
 #include "ui/line_editor.h"
 #include "ui/number_format.h"
+#include "ui/popup_menu.h"
 
 namespace dk {
 
@@ -23,6 +24,9 @@ namespace {
 
 constexpr std::string_view kNotFound = "Datei nicht gefunden.";
 constexpr std::string_view kChanged = "Datei wurde beim Sortieren geändert, nicht sortiert."_cp;
+
+// Below the table of record sizes, above the waiting line.
+constexpr int kQuestionRow = 19;
 
 // Record sizes no file can reach: every file is shorter than one such record.
 constexpr double kLargestSize = 1e15;
@@ -66,6 +70,24 @@ SortOutcome Sort(Console& con, std::string_view name, std::uint64_t recordSize) 
   }
 }
 
+// A size that does not fit the file is sorted only when the sysop says so, with the
+// warning and the reason in view; a text sort of a record file of the mailbox never.
+bool SizeAccepted(Console& con, std::string& footerNotice, const std::string& name,
+                  std::uint64_t size) {
+  const SizeVerdict verdict = CheckSortSize(name, size);
+  if (verdict.fit == SizeFit::kFits) return true;
+  if (verdict.fit == SizeFit::kRefused) {
+    footerNotice = name + ": " + verdict.reason + ", nicht sortiert.";
+    return false;
+  }
+  con.WriteAt(kQuestionRow, 1, kLightRed, kBlack, kWarning);
+  con.WriteAt(kQuestionRow + 1, 1, kLightCyan, kBlack,
+              (name + ": " + verdict.reason).substr(0, 80));
+  int choice = 1;
+  PopupMenu(con, 40, 10, "Nein, nicht sortieren|Ja, trotzdem sortieren", choice);
+  return choice == 2;
+}
+
 }  // namespace
 
 void SortSystemFile(Console& con, std::string& footerNotice) {
@@ -77,6 +99,7 @@ void SortSystemFile(Console& con, std::string& footerNotice) {
   if (name.empty()) return;
   const std::optional<std::uint64_t> size = RecordSizeOf(sizeText);
   if (!size) return;
+  if (!SizeAccepted(con, footerNotice, name, *size)) return;
   // Not while another DepotKeeper works on the file.
   FileLock lock;
   std::string refused;
@@ -111,13 +134,14 @@ std::optional<std::uint64_t> WholeRecordSize(std::string_view sizeText) {
 }
 
 SizeVerdict CheckSortSize(std::string_view name, std::uint64_t recordSize) {
+  // A missing file is left to the sort, which tells so: nothing is there to destroy.
+  const std::optional<std::uint64_t> length = FileLength(name);
+  if (!length) return {};
   const std::optional<std::uint64_t> known = KnownRecordSize(name);
   const std::string blocks = known ? std::to_string(*known) + " Bytes pro Block" : "";
   if (known && recordSize == 0) return {SizeFit::kRefused, "keine Textdatei, sondern " + blocks};
   if (known && recordSize != *known) return {SizeFit::kRisky, "die Datei hat " + blocks};
-  // A missing file is left to the sort, which tells so.
-  const std::optional<std::uint64_t> length = FileLength(name);
-  if (recordSize > 0 && length && *length % recordSize != 0)
+  if (recordSize > 0 && *length % recordSize != 0)
     return {SizeFit::kRisky, std::string("Länge "_cp) + std::to_string(*length) +
                                  " Bytes ist kein Vielfaches von " + std::to_string(recordSize)};
   return {};

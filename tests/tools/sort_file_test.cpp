@@ -70,11 +70,11 @@ TEST(SortSystemFile, ScreenAndFields) {
 
 TEST(SortSystemFile, RecordSortShowsWaitingLineAndTrack) {
   TempDir dir;
-  dir.Write("bids2.qdv", "EdBac");
+  dir.Write("data.qdv", "EdBac");
   TestApp t;
-  Answer(t, "bids2.qdv", "1");
+  Answer(t, "data.qdv", "1");
   SortSystemFile(t.app.console, t.app.footerNotice);
-  EXPECT_EQ(dir.Read("bids2.qdv"), "EaBcd");
+  EXPECT_EQ(dir.Read("data.qdv"), "EaBcd");
   EXPECT_EQ(Left(t, 23, 29), "bitte warten...              ");
   EXPECT_EQ(t.At(23, 1), (Cell{'b', kLightCyan, kBlack}));
   EXPECT_EQ(t.At(23, 29), (Cell{' ', kLightCyan, kBlack}));
@@ -91,9 +91,10 @@ TEST(SortSystemFile, SizeZeroOrNoNumberSortsTextLines) {
     dir.Write("notes.txt", "zeta\r\nAlpha\r\nbeta\r\n");
     TestApp t;
     Answer(t, "notes.txt", size);
+    if (size == "0512") t.console.Press(kEsc);  // 19 bytes, no record: not sorted then
     SortSystemFile(t.app.console, t.app.footerNotice);
     if (size == "0512") {
-      EXPECT_EQ(dir.Read("notes.txt"), "zeta\r\nAlpha\r\nbeta\r\n");  // 19 bytes, no record
+      EXPECT_EQ(dir.Read("notes.txt"), "zeta\r\nAlpha\r\nbeta\r\n");
       continue;
     }
     EXPECT_EQ(dir.Read("notes.txt"), "Alpha\r\nbeta\r\nzeta\r\n") << size;
@@ -124,6 +125,50 @@ TEST(SortSystemFile, NothingHappensWithoutNameOrSize) {
   t.console.Press(kEnter);
   SortSystemFile(t.app.console, t.app.footerNotice);
   EXPECT_EQ(dir.Read("data.qdv"), "cba");
+}
+
+// A size that does not fit the file is asked about, with the warning and the reason in
+// view; only "Ja" sorts. A text sort of a record file of the mailbox is refused outright,
+// also for a size text that is no number.
+TEST(SortSystemFile, ASizeThatDoesNotFitIsAskedAbout) {
+  // Out of order in records of 500 bytes too.
+  const std::string users = std::string(512, 'z') + std::string(512, 'B') + std::string(512, 'a');
+  struct Case {
+    std::string size;
+    std::vector<Key> answer;
+    bool sorted;
+  } cases[] = {
+      {"500", {Key::Char(kEnter)}, false},                           // "Nein" is the first choice
+      {"500", {Key::Char(kEsc)}, false},                             //
+      {"500", {Key::Extended(kScanDown), Key::Char(kEnter)}, true},  // "Ja, trotzdem sortieren"
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("users.qdv", users);
+    TestApp t;
+    Answer(t, "users.qdv", c.size);
+    for (Key key : c.answer) t.console.Press(key);
+    SortSystemFile(t.app.console, t.app.footerNotice);
+    EXPECT_EQ(Left(t, 19, 59), "ACHTUNG! Offset muß stimmen, sonst wird die Datei zerstört!"_cp);
+    EXPECT_EQ(t.At(19, 1).fg, kLightRed);
+    EXPECT_EQ(Left(t, 20, 44), "users.qdv: die Datei hat 512 Bytes pro Block");
+    EXPECT_EQ(dir.Read("users.qdv") != users, c.sorted) << c.answer.size();
+    EXPECT_EQ(t.app.footerNotice, "");
+  }
+  for (std::string_view file : {"users.qdv", "2USERS.QDV", "LIST.QDV"}) {
+    for (std::string_view size : {"0", "x"}) {
+      TempDir dir;
+      dir.Write(file, users);
+      TestApp t;
+      Answer(t, file, size);
+      SortSystemFile(t.app.console, t.app.footerNotice);
+      EXPECT_EQ(dir.Read(file), users);
+      EXPECT_EQ(t.app.footerNotice.substr(0, file.size() + 26),
+                std::string(file) + ": keine Textdatei, sondern")
+          << file << " " << size;
+      EXPECT_EQ(t.Row(23), std::string(80, ' '));
+    }
+  }
 }
 
 TEST(SortSystemFile, MissingFileIsToldAndCreatesNothing) {
