@@ -9,7 +9,9 @@
 #include "app/mailbox_init.h"
 #include "app/tool_config.h"
 #include "boards/board_scan.h"
+#include "db/record_layout.h"
 #include "platform/cp437.h"
+#include "platform/lock_file.h"
 #include "tools/append_dialog.h"
 #include "tools/sort_file.h"
 #include "ui/footer_notice.h"
@@ -55,6 +57,31 @@ void DrawSettingsBlock(App& app) {
   con.WriteLine(app.config.autosave == 1 ? "EIN" : "AUS");
 }
 
+// The mailbox file an opening edits and saves; none at the top of a tree, which lists
+// boards or trigger files and saves none.
+std::string EditedFile(const App& app, DatabaseKind kind) {
+  if (kind <= kBids) return app.config.mailboxPath + SystemFileName(kind);
+  if (app.board.depth() == 0) return "";
+  return app.board.scanRoot() + (kind == kTriggers ? ".QDV" : "\\LIST.QDV");
+}
+
+// A second DepotKeeper on the same file (another screen, a purge from cron) would undo what
+// this one saves, or this one what it saves: the lock keeps it out from the scan of a
+// level to the end of its opening.
+Next LockAndBrowse(App& app, bool scan) {
+  const DatabaseKind kind = ChosenDatabase(app);
+  FileLock lock;
+  std::string refused;
+  if (const std::string edited = EditedFile(app, kind);
+      !edited.empty() && !lock.Take(edited, &refused)) {
+    app.footerNotice = edited + " " + refused;
+    app.board.StartAtTop();
+    return Next::MainScreen;
+  }
+  if (scan) BoardScan(app.console, app.config, app.init, app.board, kind);
+  return BrowseMenuChoice(app);
+}
+
 }  // namespace
 
 Next MainScreen(App& app) {
@@ -78,7 +105,7 @@ Next MainScreen(App& app) {
 Next RunMenuChoice(App& app) {
   const int choice = app.mainMenuChoice;
   if (choice <= 0 || choice == 13) return Next::Exit;
-  if (choice <= 3) return BrowseMenuChoice(app);
+  if (choice <= 3) return LockAndBrowse(app, false);
   if (choice <= 8) {
     if (app.init.systemFilesMissing) return Next::MainScreen;
     switch (choice) {
@@ -95,8 +122,7 @@ Next RunMenuChoice(App& app) {
         EditMailboxFile(app, choice);
         return Next::MainScreen;
     }
-    BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
-    return BrowseMenuChoice(app);
+    return LockAndBrowse(app, true);
   }
   switch (choice) {
     case 9:

@@ -8,7 +8,6 @@
 #include "browser/list_view.h"
 #include "browser/unsaved_changes.h"
 #include "platform/dos_file.h"
-#include "platform/lock_file.h"
 #include "platform/working_files.h"
 #include "ui/screen_frame.h"
 
@@ -49,28 +48,9 @@ void DrawBoardRoot(BrowserSession& state) {
   state.console.WriteAt(kHeadingRow, 1, kLightGreen, kBlue, state.board.scanRoot().substr(0, 80));
 }
 
-// The mailbox file the opening edits and saves; none at the top of a tree, which lists
-// boards or trigger files and saves none.
-std::string EditedFile(const BrowserSession& state, DatabaseKind kind) {
-  if (kind <= kBids) return state.config.mailboxPath + SystemFileName(kind);
-  if (state.board.depth() == 0) return "";
-  return state.board.scanRoot() + (IsMailList(kind) ? "\\LIST.QDV" : ".QDV");
-}
-
 }  // namespace
 
 Next OpenAndBrowse(BrowserSession& state, DatabaseKind kind) {
-  // A second DepotKeeper on the same file (another screen, a purge from cron) would undo
-  // what this one saves, or this one what it saves: the lock keeps it out while this opening
-  // lasts.
-  FileLock lock;
-  std::string refused;
-  if (const std::string edited = EditedFile(state, kind);
-      !edited.empty() && !lock.Take(edited, &refused)) {
-    state.footerNotice = edited + " " + refused;
-    state.level.StartAtTop();
-    return Next::MainScreen;
-  }
   // A working copy that is not this run's own scratch was left by a save that could not
   // replace the mailbox's file with it (or by a run that was killed): its changes are the
   // sysop's, and he decides.
