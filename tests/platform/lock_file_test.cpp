@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "platform/working_files.h"
 #include "support/temp_dir.h"
@@ -71,8 +74,8 @@ TEST(LockFile, AHeldLockIsRefusedAndKept) {
   // Another spelling of the name is the same file, and the same lock.
   FileLock second;
   EXPECT_FALSE(second.Take("USERS.qdv", &err));
-  EXPECT_EQ(err, "in Arbeit bei einem anderen DepotKeeper (Prozess " + std::to_string(::getpid()) +
-                     ")");
+  EXPECT_EQ(err,
+            "in Arbeit bei einem anderen DepotKeeper (Prozess " + std::to_string(::getpid()) + ")");
   EXPECT_FALSE(second.held());
   second.Release();
   EXPECT_EQ(dir.Read(".USERS.QDV.dklock"), PidLine(::getpid()));
@@ -89,6 +92,53 @@ TEST(LockFile, AStaleLockIsTakenOver) {
   std::string err;
   ASSERT_TRUE(lock.Take("users.qdv", &err)) << err;
   EXPECT_EQ(dir.Read(".USERS.QDV.dklock"), PidLine(::getpid()));
+}
+
+// Several tools that find one stale lock at the same moment: exactly one of them takes it
+// over, the others find that one's lock and give way. Each holds what it got until all
+// have tried.
+TEST(LockFile, OfToolsTakingOverOneStaleLockAtOnceOneWins) {
+  constexpr int kTools = 8;
+  for (int round = 0; round < 5; ++round) {
+    TempDir dir;
+    dir.Write(".USERS.QDV.dklock", PidLine(EndedProcess()));
+    int start[2];
+    int results[2];
+    int release[2];
+    ASSERT_EQ(::pipe(start), 0);
+    ASSERT_EQ(::pipe(results), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    std::vector<pid_t> tools;
+    for (int i = 0; i < kTools; ++i) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        char go;
+        ::close(start[1]);
+        ::close(release[1]);
+        if (::read(start[0], &go, 1) < 0) ::_exit(3);  // all start when the pipe closes
+        FileLock lock;
+        std::string err;
+        const char got = lock.Take("users.qdv", &err) && lock.held() ? 'y' : 'n';
+        if (::write(results[1], &got, 1) != 1) ::_exit(3);
+        if (::read(release[0], &go, 1) < 0) ::_exit(3);
+        lock.Release();  // _exit runs no destructor
+        ::_exit(0);
+      }
+      tools.push_back(child);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    ::close(results[1]);
+    ::close(release[0]);
+    std::string got;
+    char c;
+    while (got.size() < kTools && ::read(results[0], &c, 1) == 1) got += c;
+    ::close(results[0]);
+    EXPECT_EQ(std::count(got.begin(), got.end(), 'y'), 1) << got;
+    ::close(release[1]);
+    for (pid_t tool : tools) ::waitpid(tool, nullptr, 0);
+    EXPECT_FALSE(dir.Exists(".USERS.QDV.dklock"));
+  }
 }
 
 // Whatever else stands at the lock's name is no lock of the tool's: it is refused and left
