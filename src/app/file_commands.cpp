@@ -27,25 +27,31 @@ bool TakeLock(const std::string& file, FileLock& lock, TextOutput& err) {
   return false;
 }
 
+// A size that does not fit the file is refused with the dialog's warning, unless forced; a
+// text sort of a record file of the mailbox always.
+bool SizeTaken(const std::string& name, std::uint64_t size, bool force, TextOutput& err) {
+  const SizeVerdict verdict = CheckSortSize(name, size);
+  if (verdict.fit == SizeFit::kFits || (verdict.fit == SizeFit::kRisky && force)) return true;
+  err.WriteLine(name + ": " + std::string(SortWarning()));
+  err.WriteLine(name + ": " + verdict.reason +
+                (verdict.fit == SizeFit::kRisky ? ", nicht sortiert (--force sortiert trotzdem)."
+                                                : ", nicht sortiert."));
+  return false;
+}
+
 }  // namespace
 
 int RunSortCommand(const std::vector<std::string>& operands, bool force, TextOutput& err) {
   const std::string& name = operands[0];
-  FileLock lock;
   const std::optional<std::uint64_t> size = WholeRecordSize(operands[1]);
   if (name.empty() || !size) {
     err.Write(UsageText(std::string("keine Satzgröße in ganzen Bytes: "_cp) + operands[1]));
     return kUsage;
   }
-  const SizeVerdict verdict = CheckSortSize(name, *size);
-  if (verdict.fit == SizeFit::kRefused || (verdict.fit == SizeFit::kRisky && !force)) {
-    err.WriteLine(name + ": " + std::string(SortWarning()));
-    err.WriteLine(name + ": " + verdict.reason +
-                  (verdict.fit == SizeFit::kRisky ? ", nicht sortiert (--force sortiert trotzdem)."
-                                                  : ", nicht sortiert."));
-    return kUsage;
-  }
+  // The file is judged as it is while this one holds it.
+  FileLock lock;
   if (!TakeLock(name, lock, err)) return kUsage;
+  if (!SizeTaken(name, *size, force, err)) return kUsage;
   // The sort's progress and its look at the keyboard go to a console nobody sees.
   NoScreenConsole console;
   std::string failure;

@@ -99,14 +99,14 @@ void SortSystemFile(Console& con, std::string& footerNotice) {
   if (name.empty()) return;
   const std::optional<std::uint64_t> size = RecordSizeOf(sizeText);
   if (!size) return;
-  if (!SizeAccepted(con, footerNotice, name, *size)) return;
-  // Not while another DepotKeeper works on the file.
+  // Not while another DepotKeeper works on the file, nor while the question is open.
   FileLock lock;
   std::string refused;
   if (!lock.Take(name, &refused)) {
     footerNotice = name + " " + refused;
     return;
   }
+  if (!SizeAccepted(con, footerNotice, name, *size)) return;
   SortRecords(con, footerNotice, name, *size);
 }
 
