@@ -78,7 +78,9 @@ std::vector<std::string> KeepStillListed(const std::string& listFile,
                                          std::vector<std::string>& mailFiles) {
   std::string list;
   if (!ReadWholeFile(listFile, list)) {
-    if (!FileExists(listFile) && !IsDirectory(listFile)) return {};
+    // Gone: the purge removed the emptied list (or the mailbox removed it); no row is left.
+    const bool there = FileLength(listFile) || IsDirectory(listFile) || IsSymbolicLink(listFile);
+    if (!there) return {};
     std::vector<std::string> kept;
     kept.swap(mailFiles);
     return kept;
