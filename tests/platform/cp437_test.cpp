@@ -43,5 +43,20 @@ TEST(Cp437Table, RoundTripsAndUnknownCharacters) {
   EXPECT_EQ(Cp437ToUnicodeGlyph(196), U'\u2500');
 }
 
+// A text taken exactly or not at all: every well-formed character of the code page, and
+// none of the forms a lenient decoder would turn into something else.
+TEST(Cp437Exact, TakesOnlyWellFormedUtf8OfTheCodePage) {
+  EXPECT_EQ(Utf8ToCp437Exactly("gr\xC3\xBC\xC3\x9F \xE2\x96\x93 a\x01"),
+            std::string("gr\x81\xE1 \xB2 a\x01"));
+  EXPECT_EQ(Utf8ToCp437Exactly(""), std::string());
+  for (const char* bad :
+       {"\xE4", "\xC3", "\xC3\xA4\xA4", "\xC0\xAE", "\xE0\x80\xAE", "\xED\xA0\x80",
+        "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xE2\x82\xAC", "\xE2\x98\xBA"})
+    EXPECT_FALSE(Utf8ToCp437Exactly(bad)) << bad;
+  EXPECT_EQ(Utf8ToCp437Shown("f\xE4.txt"), "f?.txt");
+  EXPECT_EQ(Utf8ToCp437Shown("f\xE2\x82\xAC.txt"), "f?.txt");
+  EXPECT_EQ(Utf8ToCp437Shown("\xC3\xBC\xC3"), "\x81?");
+}
+
 }  // namespace
 }  // namespace dk
