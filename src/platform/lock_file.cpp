@@ -66,7 +66,7 @@ bool SameFile(int fd, const std::string& host) {
          open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-enum class Found { kGone, kHeld, kForeign };
+enum class Found { kGone, kHeld, kForeign, kCannot };
 
 // The lock another run made. A stale one is deleted, under an flock of its own so that of
 // two tools taking it over at once only one deletes it: the other then finds the name no
@@ -82,8 +82,10 @@ Found LookAtLock(const std::string& host, std::int64_t& pid) {
   } else if (holder) {
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
-    if (SameFile(fd, host)) file_changes::Unlink(host.c_str());
-    found = Found::kGone;
+    const bool deleted =
+        !SameFile(fd, host) || file_changes::Unlink(host.c_str()) == 0 || errno == ENOENT;
+    // A stale lock the tool may not delete: no lock can be made there.
+    found = deleted ? Found::kGone : Found::kCannot;
   }
   ::close(fd);
   return found;
@@ -133,6 +135,8 @@ bool FileLock::Take(std::string_view dosName, std::string* err) {
       case Found::kForeign:
         *err = ForeignLockText(name);
         return false;
+      case Found::kCannot:
+        return true;
     }
   }
   // Taken over and made again by others each time: someone keeps at it.

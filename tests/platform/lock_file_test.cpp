@@ -180,5 +180,29 @@ TEST(LockFile, WhereNoLockCanBeMadeTheToolGoesOnWithout) {
   EXPECT_EQ(err, "");
 }
 
+// A stale lock in a directory the tool may not write is left there, and the tool works on
+// without a lock, as where none can be made at all. Played by a child without root's
+// rights.
+TEST(LockFile, AStaleLockThatCannotBeDeletedStopsNothing) {
+  TempDir dir;
+  dir.Write("ro/.USERS.QDV.dklock", PidLine(EndedProcess()));
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(dir.Host("ro").c_str(), 0555), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::getuid() == 0 && ::setuid(65534) != 0) ::_exit(3);
+    FileLock lock;
+    std::string err;
+    const bool goesOn = lock.Take(dir.Host("ro/users.qdv"), &err) && !lock.held();
+    ::_exit(goesOn ? 0 : 1);
+  }
+  int status = -1;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(dir.Exists("ro/.USERS.QDV.dklock"));
+  ::chmod(dir.Host("ro").c_str(), 0755);
+}
+
 }  // namespace
 }  // namespace dk
