@@ -105,8 +105,14 @@ bool FileLock::Take(std::string_view dosName, std::string* err) {
       *err = HeldLockText(*pid);
       return false;
     }
-    if (!pid || !::DeleteFileW(host.c_str())) {
-      *err = pid ? HeldLockText(*pid) : ForeignLockText(name);
+    if (!pid) {
+      *err = ForeignLockText(name);
+      return false;
+    }
+    if (!::DeleteFileW(host.c_str())) {
+      // A stale lock the tool may not delete stops nothing; one still open is held.
+      if (::GetLastError() == ERROR_ACCESS_DENIED) return true;
+      *err = HeldLockText(*pid);
       return false;
     }
   }
