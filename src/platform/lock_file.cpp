@@ -9,6 +9,8 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/dos_path.h"
 #include "platform/file_changes.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr int kAttempts = 3;
 constexpr std::size_t kMostPidBytes = 32;
+constexpr std::size_t kMostIdBytes = 64;
 
 // Absolute, so that a change of the current directory cannot make the release miss it.
 std::string AbsoluteHostPath(std::string_view dosName) {
@@ -30,23 +33,61 @@ std::string AbsoluteHostPath(std::string_view dosName) {
   return std::string(cwd) + "/" + host;
 }
 
-bool Running(std::int64_t pid) {
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+// The identity of this start of the system, where the system gives one (Linux). A lock
+// made before the last restart names a process of that earlier start.
+std::string BootId() {
+  const int fd = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  char bytes[kMostIdBytes];
+  const ssize_t n = ::read(fd, bytes, sizeof bytes);
+  ::close(fd);
+  std::string id(bytes, n > 0 ? static_cast<std::size_t>(n) : 0);
+  if (id.ends_with('\n')) id.pop_back();
+  return id.find('\n') == std::string::npos ? id : "";
 }
 
-// The process number a lock file holds: digits and a line end, nothing else.
-std::optional<std::int64_t> PidIn(int fd) {
-  char bytes[kMostPidBytes];
+// What this run writes into its lock: its process number, then the system's start.
+std::string LockContent() {
+  std::string content = std::to_string(::getpid()) + "\n";
+  if (const std::string boot = BootId(); !boot.empty()) content += boot + "\n";
+  return content;
+}
+
+struct Holder {
+  std::int64_t pid = 0;
+  std::string bootId;  // empty when the lock does not say
+};
+
+// What a lock file holds: the process number and its line end, then, where the system
+// gives one, the identity of the system's start and its line end; nothing else.
+std::optional<Holder> HolderIn(int fd) {
+  char bytes[kMostPidBytes + kMostIdBytes];
   ssize_t n;
   do {
     n = ::read(fd, bytes, sizeof bytes);
   } while (n < 0 && errno == EINTR);
   if (n <= 0 || n == static_cast<ssize_t>(sizeof bytes)) return std::nullopt;
-  std::int64_t pid = 0;
-  ssize_t i = 0;
-  for (; i < n && bytes[i] >= '0' && bytes[i] <= '9'; ++i) pid = pid * 10 + (bytes[i] - '0');
-  if (i == 0 || pid <= 0 || pid > INT_MAX || i != n - 1 || bytes[i] != '\n') return std::nullopt;
-  return pid;
+  const std::string_view text(bytes, static_cast<std::size_t>(n));
+  const std::size_t end = text.find('\n');
+  if (end == 0 || end == std::string_view::npos || end >= kMostPidBytes) return std::nullopt;
+  Holder holder;
+  for (char c : text.substr(0, end)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    holder.pid = holder.pid * 10 + (c - '0');
+  }
+  if (holder.pid <= 0 || holder.pid > INT_MAX) return std::nullopt;
+  const std::string_view rest = text.substr(end + 1);
+  if (rest.empty()) return holder;
+  if (!rest.ends_with('\n') || rest.find('\n') != rest.size() - 1) return std::nullopt;
+  holder.bootId = std::string(rest.substr(0, rest.size() - 1));
+  return holder;
+}
+
+// Whether the process that made the lock still runs. One of an earlier start of the system
+// does not, whatever process has its number now.
+bool Running(const Holder& holder) {
+  if (!holder.bootId.empty() && holder.bootId != BootId()) return false;
+  return ::kill(static_cast<pid_t>(holder.pid), 0) == 0 || errno == EPERM;
 }
 
 // The lock at `host` opened for reading: never through a link, never blocking on a FIFO.
@@ -74,10 +115,10 @@ enum class Found { kGone, kHeld, kForeign, kCannot };
 Found LookAtLock(const std::string& host, std::int64_t& pid) {
   const int fd = OpenLock(host);
   if (fd < 0) return errno == ENOENT ? Found::kGone : Found::kForeign;
-  const std::optional<std::int64_t> holder = IsRegular(fd) ? PidIn(fd) : std::nullopt;
+  const std::optional<Holder> holder = IsRegular(fd) ? HolderIn(fd) : std::nullopt;
   Found found = Found::kForeign;
   if (holder && Running(*holder)) {
-    pid = *holder;
+    pid = holder->pid;
     found = Found::kHeld;
   } else if (holder) {
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
@@ -96,10 +137,10 @@ Found LookAtLock(const std::string& host, std::int64_t& pid) {
 std::optional<LockHolder> LockHolderOf(std::string_view lockDosName) {
   const int fd = OpenLock(ToHostPath(lockDosName));
   if (fd < 0) return std::nullopt;
-  const std::optional<std::int64_t> pid = IsRegular(fd) ? PidIn(fd) : std::nullopt;
+  const std::optional<Holder> holder = IsRegular(fd) ? HolderIn(fd) : std::nullopt;
   ::close(fd);
-  if (!pid) return std::nullopt;
-  return LockHolder{*pid, Running(*pid)};
+  if (!holder) return std::nullopt;
+  return LockHolder{holder->pid, Running(*holder)};
 }
 
 bool FileLock::Take(std::string_view dosName, std::string* err) {
@@ -112,8 +153,9 @@ bool FileLock::Take(std::string_view dosName, std::string* err) {
     if (fd >= 0) {
       // Registered only once it is this run's: a signal must never delete another's lock.
       RegisterWorkingFile(host);
-      const std::string pid = std::to_string(::getpid()) + "\n";
-      if (file_changes::Write(fd, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size())) {
+      const std::string content = LockContent();
+      if (file_changes::Write(fd, content.data(), content.size()) !=
+          static_cast<ssize_t>(content.size())) {
         // A lock without its number would stop every later run: none then.
         ::close(fd);
         file_changes::Unlink(host.c_str());

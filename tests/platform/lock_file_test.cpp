@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -22,6 +23,20 @@ using testing::TempDir;
 
 std::string PidLine(std::int64_t pid) {
   return std::to_string(pid) + "\n";
+}
+
+// This start of the system, as Linux names it.
+std::string BootId() {
+  std::ifstream in("/proc/sys/kernel/random/boot_id");
+  std::string id;
+  std::getline(in, id);
+  return id;
+}
+
+// What this process writes into a lock.
+std::string OwnLock() {
+  const std::string boot = BootId();
+  return PidLine(::getpid()) + (boot.empty() ? "" : boot + "\n");
 }
 
 // The number of a process that has ended.
@@ -50,7 +65,7 @@ TEST(LockFile, IsMadePrivateWithThePidAndGoesOnRelease) {
     std::string err;
     ASSERT_TRUE(lock.Take("BOX\\users.qdv", &err)) << err;
     EXPECT_TRUE(lock.held());
-    EXPECT_EQ(dir.Read("BOX/.USERS.QDV.dklock"), PidLine(::getpid()));
+    EXPECT_EQ(dir.Read("BOX/.USERS.QDV.dklock"), OwnLock());
     struct stat st {};
     ASSERT_EQ(::stat(dir.Host("BOX/.USERS.QDV.dklock").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -78,7 +93,7 @@ TEST(LockFile, AHeldLockIsRefusedAndKept) {
             "in Arbeit bei einem anderen DepotKeeper (Prozess " + std::to_string(::getpid()) + ")");
   EXPECT_FALSE(second.held());
   second.Release();
-  EXPECT_EQ(dir.Read(".USERS.QDV.dklock"), PidLine(::getpid()));
+  EXPECT_EQ(dir.Read(".USERS.QDV.dklock"), OwnLock());
 }
 
 TEST(LockFile, AStaleLockIsTakenOver) {
@@ -91,7 +106,7 @@ TEST(LockFile, AStaleLockIsTakenOver) {
   FileLock lock;
   std::string err;
   ASSERT_TRUE(lock.Take("users.qdv", &err)) << err;
-  EXPECT_EQ(dir.Read(".USERS.QDV.dklock"), PidLine(::getpid()));
+  EXPECT_EQ(dir.Read(".USERS.QDV.dklock"), OwnLock());
 }
 
 // Several tools that find one stale lock at the same moment: exactly one of them takes it
@@ -141,6 +156,26 @@ TEST(LockFile, OfToolsTakingOverOneStaleLockAtOnceOneWins) {
   }
 }
 
+// After a restart the number in a stale lock may belong to another running process: the
+// lock names the system's start it was made in, and one of an earlier start is stale.
+TEST(LockFile, ALockOfAnEarlierStartOfTheSystemIsStale) {
+  const std::string boot = BootId();
+  if (boot.empty()) GTEST_SKIP() << "the system names no start";
+  TempDir dir;
+  dir.Write(".USERS.QDV.dklock", PidLine(::getpid()) + boot + "\n");
+  std::optional<LockHolder> holder = LockHolderOf(".USERS.QDV.dklock");
+  ASSERT_TRUE(holder);
+  EXPECT_TRUE(holder->running);
+  dir.Write(".USERS.QDV.dklock", PidLine(::getpid()) + "00000000-0000-0000-0000-000000000000\n");
+  holder = LockHolderOf(".USERS.QDV.dklock");
+  ASSERT_TRUE(holder);
+  EXPECT_FALSE(holder->running);
+  FileLock lock;
+  std::string err;
+  EXPECT_TRUE(lock.Take("users.qdv", &err)) << err;
+  EXPECT_EQ(dir.Read(".USERS.QDV.dklock"), OwnLock());
+}
+
 // Whatever else stands at the lock's name is no lock of the tool's: it is refused and left
 // as it is, a FIFO without waiting for a writer, a link without following it.
 TEST(LockFile, WhatIsNoLockIsRefusedAndLeftAlone) {
@@ -149,6 +184,8 @@ TEST(LockFile, WhatIsNoLockIsRefusedAndLeftAlone) {
       [](const TempDir& d) { d.Write(".USERS.QDV.dklock", ""); },
       [](const TempDir& d) { d.Write(".USERS.QDV.dklock", "12ab\n"); },
       [](const TempDir& d) { d.Write(".USERS.QDV.dklock", "0\n"); },
+      [](const TempDir& d) { d.Write(".USERS.QDV.dklock", "123\nboot"); },
+      [](const TempDir& d) { d.Write(".USERS.QDV.dklock", "123\na\nb\n"); },
       [](const TempDir& d) { d.MakeDir(".USERS.QDV.dklock"); },
       [](const TempDir& d) { ASSERT_EQ(::mkfifo(d.Host(".USERS.QDV.dklock").c_str(), 0600), 0); },
       [](const TempDir& d) {
