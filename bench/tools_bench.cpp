@@ -148,7 +148,7 @@ void BM_Append(benchmark::State& state) {
     WriteFile("target.qdv", "");
     state.ResumeTiming();
     dk::FileAppend append;
-    if (!append.Open("target.qdv", "big.qdv") || append.Copy() != dk::AppendOutcome::Appended) {
+    if (!append.Open("target.qdv", "big.qdv") || append.Copy().outcome != dk::AppendOutcome::Appended) {
       std::abort();
     }
   }

@@ -76,7 +76,7 @@ void ForwardMail(Console& con, const ToolConfig& config, Remembered& remembered,
   } else {
     const std::string file = TriggerFileName(config, state, name);
     TakeFileNotice();
-    if (!AppendToFile(file, line, OtherTriggerFile(config, file)))
+    if (!AppendToFile(file, line, OtherTriggerFile(config, file), AppendName::kFromContent))
       ShowUntilKey(con, WithFileNotice(kNotWritten));
   }
 }
