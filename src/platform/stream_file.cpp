@@ -141,11 +141,19 @@ bool ScratchFile::Flush() {
   return ok_;
 }
 
+namespace {
+
+// Large pieces: each call to the kernel costs, and cp asks for the whole file in one.
+constexpr std::uint64_t kKernelCopyBlock = 8 << 20;
+
+}  // namespace
+
 bool ScratchFile::CopyFrom(InputFile& in, std::uint64_t size) {
   if (fd_ < 0 || in.fd_ < 0 || !Flush()) return false;
   // In the kernel first (a reflink where the file system has them), as cp copies.
   while (size > 0) {
-    const ssize_t n = fc::CopyRange(in.fd_, fd_, static_cast<std::size_t>(size));
+    const ssize_t n =
+        fc::CopyRange(in.fd_, fd_, static_cast<std::size_t>(std::min(size, kKernelCopyBlock)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
       break;

@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/fault_injection.h"
 #include "reliability/mailbox_scenes.h"
 #include "support/board_steps.h"
+#include "support/mailbox_writes.h"
 
 namespace dk {
 namespace {
@@ -392,35 +394,65 @@ TEST(FileSizeLimit, MailListThatDoesNotFitStaysAsItWas) {
 }
 
 // The list's append stops half-way through the new line: the line must not stay, nor the
-// mail file without its line.
+// mail file without its line; a line the mailbox appended right before stays.
 TEST(FileSizeLimit, ImportWhoseListEntryDoesNotFitLeavesTheBoardAsItWas) {
-  TempDir dir;
-  const Scene scene = testing::MailListSave(64);  // LIST.QDV of 8,192 bytes
-  testing::WriteBefore(dir, scene);
-  dir.Write("a.txt", "x");
-  const std::string shown = InChild(
-      [&](const std::function<void()>& limitNow) {
-        TestApp t;
-        limitNow();
-        t.console.PressScan(kScanF5);
-        t.console.PressScan(kScanDown);
-        t.console.PressScan(kScanDown);
-        t.console.Press(kEnter);  // ASCII
-        t.console.Type("a.txt");
-        t.console.Press(kEnter);
-        t.app.init.myCall = "DL1ABC";
-        testing::EnterBoard(t.app);
-        testing::RunFromChoice(t.app);
-        return Screen(t.console, t.app.footerNotice);
-      },
-      8192 + 64);
-  EXPECT_NE(shown.find("Schreibfehler, nichts importiert!"), std::string::npos) << shown;
-  for (const testing::TrackedFile& f : scene.files) {
-    EXPECT_TRUE(dir.Read(f.path) == *f.before) << f.path << " changed";
+  const std::string mailboxLine = testing::BoardMail(65, '>').Line();
+  for (const bool mailboxWrites : {false, true}) {
+    TempDir dir;
+    const Scene scene = testing::MailListSave(64);  // LIST.QDV of 8,192 bytes
+    const std::string list = scene.files[0].path;
+    testing::WriteBefore(dir, scene);
+    dir.Write("a.txt", "x");
+    const auto import = [&](TestApp& t) {
+      t.console.PressScan(kScanF5);
+      t.console.PressScan(kScanDown);
+      t.console.PressScan(kScanDown);
+      t.console.Press(kEnter);  // ASCII
+      t.console.Type("a.txt");
+      t.console.Press(kEnter);
+      t.app.init.myCall = "DL1ABC";
+      testing::EnterBoard(t.app);
+      testing::RunFromChoice(t.app);
+    };
+    // The write of the list's line: the change before the first at which the list has grown.
+    const std::string changes = InChild(
+        [&](const std::function<void()>&) {
+          TempDir trial;
+          testing::WriteBefore(trial, scene);
+          trial.Write("a.txt", "x");
+          TestApp t;
+          ResetFileChanges();
+          std::int64_t grownAt = 0;
+          RunBeforeFileChanges([&](std::int64_t n) {
+            if (grownAt == 0 && trial.Read(list) != *scene.files[0].before) grownAt = n;
+          });
+          import(t);
+          ResetFileChanges();
+          return std::to_string(grownAt - 1);
+        },
+        RLIM_INFINITY);
+    const std::int64_t listWrite = std::stoll(changes);
+    const std::string shown = InChild(
+        [&](const std::function<void()>& limitNow) {
+          TestApp t;
+          limitNow();
+          ResetFileChanges();
+          RunBeforeFileChanges([&](std::int64_t n) {
+            if (mailboxWrites && n == listWrite) testing::AppendBytes(dir.Host(list), mailboxLine);
+          });
+          import(t);
+          return Screen(t.console, t.app.footerNotice);
+        },
+        8192 + (mailboxWrites ? mailboxLine.size() : 0) + 64);
+    EXPECT_NE(shown.find("Schreibfehler, nichts importiert!"), std::string::npos) << shown;
+    for (const testing::TrackedFile& f : scene.files) {
+      const std::string expected = *f.before + (mailboxWrites && f.path == list ? mailboxLine : "");
+      EXPECT_TRUE(dir.Read(f.path) == expected) << f.path << " changed, " << mailboxWrites;
+    }
+    Scene withSource = scene;
+    withSource.workingFiles.push_back(R"(a\.txt|import\.tmp)");
+    EXPECT_EQ(testing::StrayFiles(dir, withSource, false), std::vector<std::string>{});
   }
-  Scene withSource = scene;
-  withSource.workingFiles.push_back(R"(a\.txt|import\.tmp)");
-  EXPECT_EQ(testing::StrayFiles(dir, withSource, false), std::vector<std::string>{});
 }
 
 TEST(FileSizeLimit, SortWhoseResultDoesNotFitLeavesTheFile) {
