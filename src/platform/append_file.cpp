@@ -19,15 +19,14 @@ namespace {
 
 // Made by this call and no other: never through a link, never an existing file.
 int CreateNew(const std::string& host, const AppendPlace& place) {
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC;
   const std::string model = place.model.empty() ? "" : ToHostPath(place.model);
   struct stat st;
   if (place.noWiderThanModel) {
-    const mode_t bits =
-        !model.empty() && ::stat(model.c_str(), &st) == 0 ? st.st_mode & 0777 : 0666;
-    return fc::OpenToWrite(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, bits);
+    const bool found = !model.empty() && ::stat(model.c_str(), &st) == 0;
+    return fc::OpenToWrite(host.c_str(), kFlags, found ? st.st_mode & 0777 : 0666);
   }
-  const int fd =
-      fc::OpenToWrite(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int fd = fc::OpenToWrite(host.c_str(), kFlags, 0600);
   if (fd >= 0) guard::TakeFromModel(fd, model);
   return fd;
 }
@@ -53,14 +52,18 @@ bool AppendingFile::Open(std::string_view dosName, const AppendPlace& place) {
   host_ = ToHostPath(dosName);
   appended_ = runStart_ = runBytes_ = end_ = 0;
   lastTorn_ = false;
-  struct stat st;
-  const bool existed = ::lstat(host_.c_str(), &st) == 0;
-  if (!existed && errno != ENOENT) return false;
-  // An existing file is appended to where it is; at the target of a link only when the
-  // name is the sysop's or the mailbox's own, not one a file's contents gave.
-  fd_ = existed ? guard::OpenRegular(host_, O_WRONLY | O_APPEND, dosName, place.fromContent)
-                : CreateNew(host_, place);
-  created_ = !existed && fd_ >= 0;
+  // Twice at most: the mailbox may make the file between the look and the creation.
+  for (int attempt = 0; attempt < 2 && fd_ < 0; ++attempt) {
+    struct stat st;
+    const bool exists = ::lstat(host_.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return false;
+    // An existing file is appended to where it is; at the target of a link only when the
+    // name is the sysop's or the mailbox's own, not one a file's contents gave.
+    fd_ = exists ? guard::OpenRegular(host_, O_WRONLY | O_APPEND, dosName, place.fromContent)
+                 : CreateNew(host_, place);
+    created_ = !exists && fd_ >= 0;
+    if (fd_ < 0 && (exists || errno != EEXIST)) return false;
+  }
   return fd_ >= 0;
 }
 

@@ -88,8 +88,7 @@ inline int CutBackIfEndsAt(HANDLE file, std::uint64_t end, std::uint64_t length)
 // Deletes the open file once every handle to it is closed.
 inline BOOL DeleteOnClose(HANDLE file) {
   AllowFileChange(false);
-  FILE_DISPOSITION_INFO dispose{};
-  dispose.DeleteFile = TRUE;
+  FILE_DISPOSITION_INFO dispose{TRUE};  // its one member, which windows.h's macros rename
   return ::SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose);
 }
 
