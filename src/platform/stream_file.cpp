@@ -69,6 +69,10 @@ bool InputFile::Read(std::string& block, std::size_t size) {
   return fd_ >= 0 && ReadAll(fd_, block.data(), size, nullptr);
 }
 
+bool InputFile::ReadInto(char* data, std::size_t size) {
+  return fd_ >= 0 && ReadAll(fd_, data, size, nullptr);
+}
+
 bool InputFile::AtEnd() {
   char probe;
   ssize_t n;

@@ -23,6 +23,8 @@ class InputFile {
   // Reads the next `size` bytes into `block`. False on a read error or when the file ends
   // before `size` bytes: the file is read by the length it had when opened.
   bool Read(std::string& block, std::size_t size);
+  // Reads the next `size` bytes to `data`, with the same rules as Read.
+  bool ReadInto(char* data, std::size_t size);
   // Nothing more to read: the file has not grown since it was read to its length.
   bool AtEnd();
 

@@ -74,6 +74,10 @@ bool InputFile::Read(std::string& block, std::size_t size) {
   return fd_ >= 0 && ReadAll(HandleOf(fd_), block.data(), size);
 }
 
+bool InputFile::ReadInto(char* data, std::size_t size) {
+  return fd_ >= 0 && ReadAll(HandleOf(fd_), data, size);
+}
+
 bool InputFile::AtEnd() {
   char probe;
   return fd_ >= 0 && win32::ReadUpTo(HandleOf(fd_), &probe, 1) == 0;

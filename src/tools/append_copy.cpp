@@ -58,7 +58,8 @@ bool FileAppend::Open(std::string_view target, std::string_view source) {
 AppendOutcome FileAppend::TakeSource(const std::function<bool()>& sourceUnchanged) {
   inCopy_ = length_ > kInMemory;
   const bool taken = inCopy_ ? copy_.Create(target_) && copy_.CopyFrom(source_, length_)
-                             : source_.Read(memory_, static_cast<std::size_t>(length_));
+                             : memory_.Allocate(static_cast<std::size_t>(length_)) &&
+                                   source_.ReadInto(memory_.data(), memory_.size());
   // A file that grew while it was read is a mix of old and new.
   const bool grown = taken && !source_.AtEnd();
   source_.Close();
@@ -70,7 +71,7 @@ AppendOutcome FileAppend::TakeSource(const std::function<bool()>& sourceUnchange
 // `size` bytes of the file to append from `offset` on (fewer at its end).
 std::string_view FileAppend::Ahead(std::uint64_t offset, std::size_t size) {
   size = static_cast<std::size_t>(std::min<std::uint64_t>(size, length_ - offset));
-  if (!inCopy_) return std::string_view(memory_).substr(static_cast<std::size_t>(offset), size);
+  if (!inCopy_) return memory_.view().substr(static_cast<std::size_t>(offset), size);
   block_.resize(size);
   if (!copy_.ReadAt(offset, block_.data(), size)) return {};
   return block_;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/append_file.h"
+#include "platform/large_buffer.h"
 #include "platform/stream_file.h"
 
 namespace dk {
@@ -52,7 +53,7 @@ class FileAppend {
   int unit_ = 0;
   InputFile source_;
   std::uint64_t length_ = 0;
-  std::string memory_;  // the file to append when it is small enough
+  LargeBuffer memory_;  // the file to append when it is small enough
   ScratchFile copy_;    // or a private copy of it beside the target
   bool inCopy_ = false;
   std::string block_;
