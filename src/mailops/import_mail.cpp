@@ -91,8 +91,7 @@ bool StoreMail(const BoardLevel& board, const NewMail& mail, std::string_view he
   if (!writer.Open(mailFile, FileRole::kMailbox, BoardFile(board, "list.qdv")) ||
       !writer.Write(header) || !writer.Write(bytes) || !writer.Commit())
     return false;
-  if (AppendToFile(BoardFile(board, "list.qdv"), MakeListEntry(mail), {}, AppendName::kFromContent))
-    return true;
+  if (AppendToFile(BoardFile(board, "list.qdv"), MakeListEntry(mail))) return true;
   DeleteFile(mailFile);
   return false;
 }
