@@ -126,12 +126,19 @@ ScratchFile::~ScratchFile() {
 
 bool ScratchFile::Create(std::string_view besideDosName) {
   if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   const std::string directory =
       besideDosName.empty() ? "." : guard::DirectoryOf(ToHostPath(besideDosName));
-  std::string name = directory + "/dkscratchXXXXXX";
-  fd_ = fc::MakeTempFile(name.data());
-  if (fd_ < 0) return false;
-  fc::Unlink(name.c_str());
+#ifdef O_TMPFILE
+  // Without a name from the start: nothing is left behind even when the tool dies here.
+  fd_ = fc::OpenToWrite(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+  if (fd_ < 0) {
+    std::string name = directory + "/dkscratchXXXXXX";
+    fd_ = fc::MakeTempFile(name.data());
+    if (fd_ < 0) return false;
+    fc::Unlink(name.c_str());
+  }
   ok_ = true;
   buffer_.clear();
   return true;

@@ -12,6 +12,8 @@ namespace {
 constexpr std::uint64_t kInMemory = std::uint64_t{64} << 20;
 // About this many bytes go out in one write: each write costs, and cat writes as much.
 constexpr std::size_t kPiece = 1 << 20;
+// A line longer than a piece goes whole in one write up to this length.
+constexpr std::size_t kLongestLine = 64 << 20;
 
 struct KnownRecordFile {
   std::string_view name;
@@ -78,7 +80,8 @@ std::string_view FileAppend::Ahead(std::uint64_t offset, std::size_t size) {
 }
 
 // What goes out in one write from `offset` on: whole records or whole lines, as many as
-// fit in a piece; a line longer than a piece goes whole. Empty when the copy cannot be read.
+// fit in a piece; a line longer than a piece goes whole up to kLongestLine. Empty when the
+// copy cannot be read.
 std::string_view FileAppend::PieceAt(std::uint64_t offset) {
   const std::uint64_t left = length_ - offset;
   if (left <= kPiece) return Ahead(offset, kPiece);
@@ -90,7 +93,8 @@ std::string_view FileAppend::PieceAt(std::uint64_t offset) {
     const std::string_view ahead = Ahead(offset, size);
     const auto lineEnd = ahead.rfind('\n');
     if (lineEnd != std::string_view::npos) return ahead.substr(0, lineEnd + 1);
-    if (ahead.empty() || ahead.size() == left) return ahead;
+    // A file of no lines (a binary one) goes in pieces of the longest line.
+    if (ahead.empty() || ahead.size() == left || size >= kLongestLine) return ahead;
   }
 }
 

@@ -260,6 +260,42 @@ TEST(FileAppend, AFullDiskTakesBackOnlyWhatNobodyWroteAfter) {
   }
 }
 
+// The disk full from each change of the append on, with nobody else writing: the target
+// holds all of the file or none of it, and the message says which.
+TEST(FileAppend, AFullDiskAtEachStepLeavesAllOrNothing) {
+  for (const char* target : {"users.qdv", "notes.txt", "new.qdv"}) {
+    TempDir dir;
+    const bool existed = std::string_view(target) != "new.qdv";
+    if (existed) dir.Write(target, std::string(512, 'O'));
+    std::string source;
+    for (int i = 0; i < (3 << 20) / 512; ++i) source += Record('S', i, 512);
+    dir.Write("more.qdv", source);
+    ResetFileChanges();
+    ASSERT_EQ(AppendFiles(target, "more.qdv", [] {}), "") << target;
+    const std::int64_t changes = FileChangesCounted();
+    EXPECT_GE(changes, 4) << target;  // the open and at least three writes
+    for (std::int64_t failing = 1; failing <= changes; ++failing) {
+      if (existed) {
+        dir.Write(target, std::string(512, 'O'));
+      } else {
+        ::unlink(dir.Host(target).c_str());
+      }
+      ResetFileChanges();
+      FailWritesFromFileChange(failing);
+      const std::string message = AppendFiles(target, "more.qdv", [] {});
+      ResetFileChanges();
+      const std::string old = existed ? std::string(512, 'O') : "";
+      if (message.empty()) {
+        EXPECT_TRUE(dir.Read(target) == old + source) << target << " failing at " << failing;
+      } else {
+        EXPECT_EQ(message, "Lese- oder Schreibfehler, Zieldatei unver\x84ndert.") << failing;
+        EXPECT_EQ(dir.Exists(target), existed) << target << " failing at " << failing;
+        EXPECT_TRUE(!existed || dir.Read(target) == old) << target << " failing at " << failing;
+      }
+    }
+  }
+}
+
 // A new target gets no more permission than the file appended to it has, as cp gives it.
 TEST(FileAppend, ANewTargetIsNoWiderThanTheFileAppended) {
   TempDir dir;
