@@ -171,7 +171,7 @@ TEST(FileAppend, AFileChangedWhileItIsCopiedIsNotAppended) {
     bool played = false;
     ResetFileChanges();
     RunBeforeFileChanges([&](std::int64_t n) {
-      // 1: the target opened; 2, 3: the copy made and its name removed; 4 on: its steps.
+      // 1: the target opened; 2 (and 3): the copy made; then its steps of 8 MiB each.
       if (n != 6 || played) return;
       ::usleep(20000);  // a new modification time, whatever the clock's step
       played = inPlace ? testing::WriteInPlace(dir.Host("big.qdv"), 1000, "changed")
