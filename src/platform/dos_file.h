@@ -56,9 +56,9 @@ enum class AppendName {
 // Appends to the file in one write at its end, creating it when missing; a new file takes
 // the group and permission bits of `model` where that is a file (see ReplacingWriter::Open).
 // When the bytes cannot all be written the part that was is taken back, unless someone
-// wrote after it (see AppendingFile).
+// wrote after it (see AppendingFile): then it stays, and `partLeft` says so.
 bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view model = {},
-                  AppendName name = AppendName::kGiven);
+                  AppendName name = AppendName::kGiven, bool* partLeft = nullptr);
 // Bare names of the files and directories in a directory, in the file system's order.
 bool ListDirectory(std::string_view dosName, std::vector<std::string>& names);
 

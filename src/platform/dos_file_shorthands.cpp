@@ -63,13 +63,15 @@ bool RecordFile::Read(std::int64_t n, std::string& record) const {
 }
 
 bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view model,
-                  AppendName name) {
+                  AppendName name, bool* partLeft) {
+  if (partLeft) *partLeft = false;
   AppendingFile file;
   if (!file.Open(dosName, {model, false, name == AppendName::kFromContent})) return false;
   if (file.Append(bytes) && file.Close()) return true;
   // A full disk can stop the write half-way: half a line or record must not stay at the end,
   // but a line the mailbox wrote after it does.
-  (void)file.TakeBackOwnBytes();
+  const TakeBack back = file.TakeBackOwnBytes();
+  if (partLeft) *partLeft = back.left > 0;
   return false;
 }
 

@@ -189,31 +189,49 @@ TEST(AppendingFile, ANewFileIsNoWiderThanItsModel) {
 }
 
 // The list's line and a trigger line beside a mailbox line appended before the failure:
-// the full disk takes only the tool's part of a line, never the mailbox's.
-TEST(AppendToFile, AFailedLineLeavesTheMailboxLineAppendedBeforeIt) {
+// the full disk takes only the tool's part of a line, never the mailbox's; a mailbox line
+// appended after the tool's half line keeps that half too, and the caller is told.
+TEST(AppendToFile, AFailedLineLeavesTheMailboxLine) {
   struct Failure {
     const char* name;
-    bool refusedWhole;  // the write is refused before a byte goes out; else it stops half-way
+    bool refusedWhole;       // the write is refused before a byte goes out; else it stops half-way
+    std::int64_t mailboxAt;  // 2: after the open, before the write; 3: before the take-back
+    std::size_t toolBytesLeft;
   };
-  for (const Failure& f : {Failure{"refused", true}, Failure{"half-way", false}}) {
+  const Failure failures[] = {
+      {"refused, the mailbox before", true, 2, 0},
+      {"half-way, the mailbox before", false, 2, 0},
+      {"half-way, the mailbox after", false, 3, 60},
+  };
+  for (const Failure& f : failures) {
     TempDir dir;
     const std::string old(256, 'L');
     dir.Write("BOARD/LIST.QDV", old);
     const std::string mailboxLine(128, 'M');
+    const std::string toolLine(128, 'T');
     bool played = false;
     ResetFileChanges();
     std::optional<FileSizeLimit> full;
+    // Room for 60 bytes of the tool's line, after the mailbox's line when that comes first.
+    if (!f.refusedWhole) full.emplace(256 + (f.mailboxAt == 2 ? 128 : 0) + 60);
     RunBeforeFileChanges([&](std::int64_t n) {
-      // After the open, before the tool's write.
-      if (n == 2 && !played) played = AppendBytes(dir.Host("BOARD/LIST.QDV"), mailboxLine);
-      if (n == 2 && !f.refusedWhole) full.emplace(256 + 128 + 60);
+      if (n != f.mailboxAt || played) return;
+      played = full ? full->Unlimited(
+                          [&] { return AppendBytes(dir.Host("BOARD/LIST.QDV"), mailboxLine); })
+                    : AppendBytes(dir.Host("BOARD/LIST.QDV"), mailboxLine);
     });
     if (f.refusedWhole) FailWritesFromFileChange(2);
-    EXPECT_FALSE(AppendToFile("BOARD\\LIST.QDV", std::string(128, 'T'))) << f.name;
+    bool partLeft = true;
+    EXPECT_FALSE(AppendToFile("BOARD\\LIST.QDV", toolLine, {}, AppendName::kGiven, &partLeft))
+        << f.name;
     full.reset();
     ResetFileChanges();
     EXPECT_TRUE(played) << f.name;
-    EXPECT_TRUE(dir.Read("BOARD/LIST.QDV") == old + mailboxLine) << f.name;
+    EXPECT_EQ(partLeft, f.toolBytesLeft > 0) << f.name;
+    const std::string expected = f.mailboxAt == 2
+                                     ? old + mailboxLine
+                                     : old + toolLine.substr(0, f.toolBytesLeft) + mailboxLine;
+    EXPECT_TRUE(dir.Read("BOARD/LIST.QDV") == expected) << f.name;
   }
 }
 

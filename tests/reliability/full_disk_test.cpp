@@ -15,6 +15,7 @@
 #include "platform/fault_injection.h"
 #include "reliability/mailbox_scenes.h"
 #include "support/board_steps.h"
+#include "support/file_size_limit.h"
 #include "support/mailbox_writes.h"
 
 namespace dk {
@@ -394,10 +395,13 @@ TEST(FileSizeLimit, MailListThatDoesNotFitStaysAsItWas) {
 }
 
 // The list's append stops half-way through the new line: the line must not stay, nor the
-// mail file without its line; a line the mailbox appended right before stays.
+// mail file without its line; a line the mailbox appended right before stays. A line the
+// mailbox appends after the half line (before the tool can take it back) keeps the half
+// line, and the mail file it may name, and the sysop is told.
 TEST(FileSizeLimit, ImportWhoseListEntryDoesNotFitLeavesTheBoardAsItWas) {
   const std::string mailboxLine = testing::BoardMail(65, '>').Line();
-  for (const bool mailboxWrites : {false, true}) {
+  enum When { kNever, kBefore, kAfter };
+  for (const When when : {kNever, kBefore, kAfter}) {
     TempDir dir;
     const Scene scene = testing::MailListSave(64);  // LIST.QDV of 8,192 bytes
     const std::string list = scene.files[0].path;
@@ -433,25 +437,41 @@ TEST(FileSizeLimit, ImportWhoseListEntryDoesNotFitLeavesTheBoardAsItWas) {
         RLIM_INFINITY);
     const std::int64_t listWrite = std::stoll(changes);
     const std::string shown = InChild(
-        [&](const std::function<void()>& limitNow) {
+        [&](const std::function<void()>&) {
           TestApp t;
-          limitNow();
+          // Room for 64 bytes of the tool's line, after the mailbox's when that comes first.
+          testing::FileSizeLimit full(8192 + (when == kBefore ? mailboxLine.size() : 0) + 64);
           ResetFileChanges();
           RunBeforeFileChanges([&](std::int64_t n) {
-            if (mailboxWrites && n == listWrite) testing::AppendBytes(dir.Host(list), mailboxLine);
+            if ((when == kBefore && n == listWrite) || (when == kAfter && n == listWrite + 1))
+              full.Unlimited([&] { return testing::AppendBytes(dir.Host(list), mailboxLine); });
           });
           import(t);
           return Screen(t.console, t.app.footerNotice);
         },
-        8192 + (mailboxWrites ? mailboxLine.size() : 0) + 64);
-    EXPECT_NE(shown.find("Schreibfehler, nichts importiert!"), std::string::npos) << shown;
+        RLIM_INFINITY);
+    const std::string said = when == kAfter
+                                 ? "Schreibfehler, Listeneintrag nur zum Teil geschrieben"
+                                 : "Schreibfehler, nichts importiert!";
+    EXPECT_NE(shown.find(said), std::string::npos) << shown;
     for (const testing::TrackedFile& f : scene.files) {
-      const std::string expected = *f.before + (mailboxWrites && f.path == list ? mailboxLine : "");
-      EXPECT_TRUE(dir.Read(f.path) == expected) << f.path << " changed, " << mailboxWrites;
+      if (f.path == list && when == kAfter) continue;
+      const std::string expected =
+          *f.before + (when == kBefore && f.path == list ? mailboxLine : "");
+      EXPECT_TRUE(dir.Read(f.path) == expected) << f.path << " changed, " << when;
     }
     Scene withSource = scene;
     withSource.workingFiles.push_back(R"(a\.txt|import\.tmp)");
-    EXPECT_EQ(testing::StrayFiles(dir, withSource, false), std::vector<std::string>{});
+    const std::vector<std::string> stray = testing::StrayFiles(dir, withSource, false);
+    if (when != kAfter) {
+      EXPECT_EQ(stray, std::vector<std::string>{});
+      continue;
+    }
+    const std::string after = dir.Read(list);
+    ASSERT_EQ(after.size(), 8192u + 64 + mailboxLine.size());
+    EXPECT_TRUE(after.starts_with(*scene.files[0].before));
+    EXPECT_TRUE(after.ends_with(mailboxLine));
+    EXPECT_EQ(stray.size(), 1u);  // the new mail's file, which the half line may name
   }
 }
 
