@@ -59,7 +59,10 @@ bool FileAppend::Open(std::string_view target, std::string_view source) {
 // The whole file to append, before a byte goes to the target: Appended when it is taken.
 AppendOutcome FileAppend::TakeSource(const std::function<bool()>& sourceUnchanged) {
   inCopy_ = length_ > kInMemory;
-  const bool taken = inCopy_ ? copy_.Create(target_) && copy_.CopyFrom(source_, length_)
+  // Beside the target, on its disk; in the current directory when the target's directory
+  // takes no new file (an existing file may be appended to all the same).
+  const bool made = inCopy_ && (copy_.Create(target_) || copy_.Create());
+  const bool taken = inCopy_ ? made && copy_.CopyFrom(source_, length_)
                              : memory_.Allocate(static_cast<std::size_t>(length_)) &&
                                    source_.ReadInto(memory_.data(), memory_.size());
   // A file that grew while it was read is a mix of old and new.
