@@ -19,12 +19,14 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // mailbox's records written meanwhile are never overwritten.
 constexpr DWORD kAppendAccess = FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 
-bool IsPlainFile(HANDLE file, bool refuseLink) {
+// Why the open file may not be appended to; empty when it may.
+std::string_view Refusal(HANDLE file, bool refuseLink) {
   BY_HANDLE_FILE_INFORMATION info;
   if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info))
-    return false;
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
-  return !refuseLink || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    return file_notice::kNoFile;
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return file_notice::kNoFile;
+  const bool link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  return refuseLink && link ? file_notice::kSymbolicLink : std::string_view();
 }
 
 std::uint64_t PositionOf(HANDLE file) {
@@ -51,10 +53,11 @@ bool AppendingFile::Open(std::string_view dosName, const AppendPlace& place) {
   HANDLE file = fc::OpenToWrite(win32::Widen(host_), kAppendAccess, OPEN_ALWAYS, flags);
   if (file == INVALID_HANDLE_VALUE) return false;
   created_ = ::GetLastError() != ERROR_ALREADY_EXISTS;
-  if (!IsPlainFile(file, place.fromContent)) {
+  const std::string_view refusal = Refusal(file, place.fromContent);
+  if (!refusal.empty()) {
     ::CloseHandle(file);
-    place.fromContent ? file_notice::RefuseWorkingFile(dosName, file_notice::kNoFile)
-                      : file_notice::Refuse(dosName, file_notice::kNoFile);
+    place.fromContent ? file_notice::RefuseWorkingFile(dosName, refusal)
+                      : file_notice::Refuse(dosName, refusal);
     return false;
   }
   fd_ = AdoptHandle(file);

@@ -40,8 +40,10 @@ bool LargeBuffer::Allocate(std::size_t size) {
   const std::uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
   data_ = reinterpret_cast<char*>(aligned);
   size_ = size;
+#ifdef MADV_HUGEPAGE
   // Only advice: without large pages the room is the same, only slower to fill.
   ::madvise(data_, size, MADV_HUGEPAGE);
+#endif
   return true;
 }
 

@@ -1,6 +1,6 @@
 // Memory for the whole of a large file, taken from the system in one piece: in large pages
 // where the system gives them, which spares the cost of each small page's first touch (a
-// 50 MiB file read into ordinary memory costs twice what cat takes to copy it).
+// 50 MiB file read into ordinary memory costs two to three times what cat takes to copy it).
 #pragma once
 
 #include <cstddef>
