@@ -68,9 +68,9 @@ AppendOutcome FileAppend::TakeSource(const std::function<bool()>& sourceUnchange
   // A file that grew while it was read is a mix of old and new.
   const bool grown = taken && !source_.AtEnd();
   source_.Close();
-  if (!taken) return AppendOutcome::CutBack;
+  // A file cut short while it was read ends before its length: changed, not unreadable.
   if (grown || (sourceUnchanged && !sourceUnchanged())) return AppendOutcome::SourceChanged;
-  return AppendOutcome::Appended;
+  return taken ? AppendOutcome::Appended : AppendOutcome::CutBack;
 }
 
 // `size` bytes of the file to append from `offset` on (fewer at its end).

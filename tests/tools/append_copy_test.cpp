@@ -161,12 +161,14 @@ TEST(FileAppend, KnowsTheRecordLengthsOfTheMailboxFiles) {
 }
 
 // Larger than the tool holds in memory: the file is copied beside the target first. The
-// mailbox writes it while it is copied, in place or at its end: nothing is appended.
+// mailbox writes it while it is copied, in place, at its end or cutting it short: nothing
+// is appended.
 TEST(FileAppend, AFileChangedWhileItIsCopiedIsNotAppended) {
   TempDir dir;
   const std::string big((65 << 20) + 100, 'B');
   dir.Write("big.qdv", big);
-  for (const bool inPlace : {true, false}) {
+  enum Change { kInPlace, kGrown, kCutShort };
+  for (const Change change : {kInPlace, kGrown, kCutShort}) {
     dir.Write("target.qdv", "old");
     bool played = false;
     ResetFileChanges();
@@ -174,14 +176,15 @@ TEST(FileAppend, AFileChangedWhileItIsCopiedIsNotAppended) {
       // 1: the target opened; 2 (and 3): the copy made; then its steps of 8 MiB each.
       if (n != 6 || played) return;
       ::usleep(20000);  // a new modification time, whatever the clock's step
-      played = inPlace ? testing::WriteInPlace(dir.Host("big.qdv"), 1000, "changed")
-                       : AppendBytes(dir.Host("big.qdv"), "grown");
+      if (change == kInPlace) played = testing::WriteInPlace(dir.Host("big.qdv"), 1000, "x");
+      if (change == kGrown) played = AppendBytes(dir.Host("big.qdv"), "grown");
+      if (change == kCutShort) played = ::truncate(dir.Host("big.qdv").c_str(), 1000) == 0;
     });
     const std::string message = AppendFiles("target.qdv", "big.qdv", [] {});
     ResetFileChanges();
-    EXPECT_TRUE(played) << inPlace;
-    EXPECT_EQ(message, "Datei wurde beim Lesen ge\x84ndert, Zieldatei unver\x84ndert.") << inPlace;
-    EXPECT_EQ(dir.Read("target.qdv"), "old") << inPlace;
+    EXPECT_TRUE(played) << change;
+    EXPECT_EQ(message, "Datei wurde beim Lesen ge\x84ndert, Zieldatei unver\x84ndert.") << change;
+    EXPECT_EQ(dir.Read("target.qdv"), "old") << change;
     dir.Write("big.qdv", big);
   }
   // Unchanged, it goes whole, and no copy is left beside the target.
