@@ -67,7 +67,7 @@ int RunAppendCommand(const std::vector<std::string>& operands, TextOutput& out, 
   FileLock lock;
   if (!TakeLock(target, lock, err)) return kUsage;
   TakeFileNotice();
-  const std::string_view failure =
+  const std::string failure =
       AppendFiles(target, source, [&] { out.WriteLine(AppendingText(source, target)); });
   if (!failure.empty()) {
     err.WriteLine(WithFileNotice(failure));
