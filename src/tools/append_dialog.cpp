@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
+#include "platform/lock_file.h"
 #include "tools/append_files.h"
 #include "ui/footer_notice.h"
 #include "ui/line_editor.h"
@@ -43,6 +44,13 @@ void AppendSystemFile(Console& con, std::string& footerNotice) {
   LineEditor(con, 36, 6, 12, target);
   LineEditor(con, 36, 7, 12, source);
   if (target.empty() || source.empty()) return;
+  // Not while another DepotKeeper works on the target.
+  FileLock lock;
+  std::string refused;
+  if (!lock.Take(target, &refused)) {
+    footerNotice = target + " " + refused;
+    return;
+  }
 
   TakeFileNotice();
   const std::string failure =

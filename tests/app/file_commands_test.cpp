@@ -217,6 +217,14 @@ TEST(FileCommands, AFileAnotherDepotKeeperHoldsIsLeftAlone) {
   SortSystemFile(t.app.console, t.app.footerNotice);
   EXPECT_EQ(t.app.footerNotice, "data.qdv " + told.substr(10, told.size() - 11));
   EXPECT_EQ(dir.Read("data.qdv"), kRecords);
+  TestApp a;
+  for (const char* field : {"data.qdv", "mehr.qdv"}) {
+    a.console.Type(field);
+    a.console.Press(kEnter);
+  }
+  AppendSystemFile(a.app.console, a.app.footerNotice);
+  EXPECT_EQ(a.app.footerNotice, "data.qdv " + told.substr(10, told.size() - 11));
+  EXPECT_EQ(dir.Read("data.qdv"), kRecords);
   // Once that one is done, the sort goes ahead and leaves no lock.
   std::filesystem::remove(dir.Host(".DATA.QDV.dklock"));
   EXPECT_EQ(RunDepotKeeper({"sort", "data.qdv", "4"}).status, 0);

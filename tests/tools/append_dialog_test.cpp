@@ -195,8 +195,12 @@ TEST(AppendSystemFile, AFileChangingWhileItIsReadIsNotAppended) {
   dir.Write("target.qdv", "old");
   dir.Write("more.qdv", Bytes(3000, 1));
   bool played = false;
+  // Once the target's lock holds its process number, the next change is the append's own.
+  const auto locked = [&] {
+    return dir.Exists(".TARGET.QDV.dklock") && !dir.Read(".TARGET.QDV.dklock").empty();
+  };
   RunBeforeFileChanges([&](std::int64_t) {
-    if (!played) played = AppendBytes(dir.Host("more.qdv"), "new");
+    if (!played && locked()) played = AppendBytes(dir.Host("more.qdv"), "new");
   });
   Answer(t, "target.qdv", "more.qdv");
   AppendSystemFile(t.app.console, t.app.footerNotice);
