@@ -7,6 +7,7 @@
 #include "db/mail_list_merge.h"
 #include "db/record_layout.h"
 #include "db/record_writes.h"
+#include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_stamp.h"
@@ -97,16 +98,21 @@ constexpr int kMergeAttempts = 3;
 
 // Puts the changed rows into LIST.QDV as the mailbox has it now, each by its mail file
 // name; merged again when the list changes before the rename. `applied` gets the changed
-// rows that went in.
+// rows that went in, `written` the list as it was put in place (none when the mailbox has
+// purged the whole list).
 bool MergeIntoList(const std::string& listName, const ChangedMailRows& changed,
-                   std::vector<std::size_t>& applied, MailListSaveNote& note) {
+                   std::vector<std::size_t>& applied, MailListSaveNote& note,
+                   std::optional<std::string>& written) {
   const std::vector<ChangedMailRow>& changes = changed.rows;
   note.merged = true;
   for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
     const std::optional<FileStamp> before = SettledStampOf(listName);
     std::string current;
-    if (before && !ReadWholeFile(listName, current)) return false;
-    const MailListMerge merge = MergeMailList(current, changes);
+    if (before && !ReadWholeFile(listName, current)) {
+      note.refusal = std::string("LIST.QDV bleibt unberührt: nicht lesbar"_cp);
+      return false;
+    }
+    MailListMerge merge = MergeMailList(current, changes);
     note.lostRows = merge.lostRows;
     applied.clear();
     for (std::size_t k = 0; k < changes.size(); ++k) {
@@ -116,14 +122,60 @@ bool MergeIntoList(const std::string& listName, const ChangedMailRows& changed,
       }
     }
     // The mailbox purged the whole list: nothing of it is made up again.
-    if (!before) return true;
+    if (!before) {
+      written.reset();
+      return true;
+    }
     ReplacingWriter writer;
     bool moved = false;
     if (!writer.Open(listName) || !writer.Write(merge.list)) return false;
-    if (writer.Commit([&] { return !(moved = StampOf(listName) != before); })) return true;
+    if (writer.Commit([&] { return !(moved = StampOf(listName) != before); })) {
+      written = std::move(merge.list);
+      return true;
+    }
     if (!moved) return false;
   }
   return false;
+}
+
+// Why a list that is in the way of the save cannot be saved over; empty when it is a file
+// or missing (then the mailbox has purged it).
+std::string ListRefusal(const std::string& listName) {
+  if (StampOf(listName) || !NameTaken(listName)) return "";
+  return std::string("LIST.QDV bleibt unberührt: keine Datei"_cp);
+}
+
+// After a save the rows stand for the list as it wrote it: the next save starts from there.
+// A merged list goes into the work list in place of the rows it was made from.
+void MoveListBase(BrowserState& state, const std::string& listName,
+                  const std::optional<std::string>& written, bool merged) {
+  Database& db = state.db;
+  db.writes.Clear();
+  const std::optional<FileStamp> now = SettledStampOf(listName);
+  // Written by the mailbox right after the rename, or no list left: the next save merges.
+  const bool asWritten = written && now && now->size == written->size();
+  db.listBase = asWritten ? *now : FileStamp{};
+  if (!merged || !written) return;
+  const std::size_t length = list_record::kLength;
+  const std::size_t whole = written->size() / length * length;
+  db.listTail = written->substr(whole);
+  const std::int64_t entries = state.board.lineCount();
+  std::string rows;
+  if (!db.file.ReadRun(1, entries, rows)) {
+    db.listBase = FileStamp{};
+    return;
+  }
+  rows.append(*written, 0, whole);
+  db.file.Close();
+  if (!ReplaceFile(db.fileName, rows, FileRole::kWorking)) db.listBase = FileStamp{};
+  db.file.Open(db.fileName, list_record::kLength);
+  const std::int64_t before = db.recordCount;
+  db.recordCount = db.file.Count();
+  // Rows may have come or gone: marks by number would fall on other mails.
+  if (db.recordCount != before) state.DropMarks();
+  state.markTable.resize(static_cast<std::size_t>(db.recordCount + 2), false);
+  state.currentRecord() = std::min(state.currentRecord(), db.recordCount);
+  state.redrawRequested = true;
 }
 
 }  // namespace
@@ -174,29 +226,39 @@ bool SaveMailList(BrowserState& state, MailListSaveNote* note) {
   const BoardLevel& level = state.board;
   // A group or an empty user directory has no list; saving must not make one up.
   if (!level.listSeen()) return true;
-  const Database& db = state.db;
+  Database& db = state.db;
   const std::int64_t first = level.lineCount() + 1;
   const std::int64_t count = std::max<std::int64_t>(0, db.recordCount - level.lineCount());
+  MailListSaveNote ownNote;
+  MailListSaveNote& saved = note ? *note : ownNote;
+  saved = {};
   // All mail rows in one read; a list is never written from rows that could not be read.
   std::string rows;
   if (!db.file.ReadRun(first, count, rows)) return false;
   const ChangedMailRows changed = FindChangedMailRows(db.writes, first, rows);
   const std::string listName = level.scanRoot() + "\\LIST.QDV";
-  MailListSaveNote ownNote;
-  MailListSaveNote& saved = note ? *note : ownNote;
-  saved = {};
+  saved.refusal = ListRefusal(listName);
+  if (!saved.refusal.empty()) return false;
+  const std::optional<FileStamp>& base = db.listBase;
+  const bool unchangedList = !base || StampOf(listName) == base;
+  // The mailbox wrote and the sysop changed nothing: the list stays as the mailbox has it.
+  if (!unchangedList && changed.indexes.empty()) return true;
   std::vector<std::size_t> rewrite = changed.indexes;
-  // The list as scanned, unchanged since: it is written from the rows as they stand.
-  bool written = false;
-  if (!level.listStamp() || StampOf(listName) == level.listStamp()) {
+  // The list as the rows stand for it, unchanged since: it is written from the rows.
+  std::optional<std::string> written;
+  if (unchangedList) {
+    std::string list = ListFromRows(rows) + db.listTail;
     ReplacingWriter writer;
     bool moved = false;
-    if (!writer.Open(listName) || !writer.Write(ListFromRows(rows))) return false;
-    written = writer.Commit(
-        [&] { return !(moved = level.listStamp() && StampOf(listName) != level.listStamp()); });
-    if (!written && !moved) return false;
+    if (!writer.Open(listName) || !writer.Write(list)) return false;
+    if (writer.Commit([&] { return !(moved = base && StampOf(listName) != base); })) {
+      written = std::move(list);
+    } else if (!moved) {
+      return false;
+    }
   }
-  if (!written && !MergeIntoList(listName, changed, rewrite, saved)) return false;
+  const bool merged = !written;
+  if (merged && !MergeIntoList(listName, changed, rewrite, saved, written)) return false;
 
   bool ok = true;
   RecordView view;
@@ -207,6 +269,7 @@ bool SaveMailList(BrowserState& state, MailListSaveNote* note) {
                  view);
     ok = RewriteMailHeader(level.scanRoot(), record, view) && ok;
   }
+  MoveListBase(state, listName, written, merged);
   return ok;
 }
 

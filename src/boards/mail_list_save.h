@@ -14,6 +14,8 @@ struct MailListSaveNote {
   bool merged = false;  // LIST.QDV had changed since the scan: the rows went in by name
   // Mail file names of rows the sysop changed that the mailbox has removed meanwhile.
   std::vector<std::string> lostRows;
+  // Why LIST.QDV could not be saved over, for the sysop; empty when it was not refused.
+  std::string refusal;
 };
 
 // Writes the mail rows of the board work list as the board's LIST.QDV, and the header and

@@ -99,7 +99,9 @@ bool SaveBoard(Console& console, BrowserState& state) {
   TakeFileNotice();
   MailListSaveNote note;
   if (!SaveMailList(state, &note)) {
-    return TellBoardSaveFailed(console, state, std::string(kBoardNotSaved));
+    std::string notice(kBoardNotSaved);
+    if (!note.refusal.empty()) notice += "\n" + note.refusal;
+    return TellBoardSaveFailed(console, state, notice);
   }
   state.saveNotice.clear();
   if (!note.lostRows.empty())

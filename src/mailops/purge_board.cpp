@@ -1,5 +1,6 @@
 #include "mailops/purge_board.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ PurgePlan PlanPurge(Console& console, BrowserState& state) {
   }
   // Changes of the sysop that go into a list the mailbox wrote meanwhile.
   plan.changed = FindChangedMailRows(state.db.writes, state.board.lineCount() + 1, rows).rows;
+  plan.tail = state.db.listTail;
   return plan;
 }
 
@@ -48,9 +50,11 @@ PurgePlan PlanPurge(Console& console, BrowserState& state) {
 Next PurgeBoard(Console& console, BrowserState& state) {
   console.WriteAt(kHeadingRow, 1, kLightCyan, kBlue, "Purge");
   const PurgePlan plan = PlanPurge(console, state);
+  // The list as the rows stand for it: as scanned, or as the last save wrote it.
+  const std::optional<FileStamp> base = state.db.listBase;
   state.db.Close();
   TakeFileNotice();
-  if (!ApplyPurge(state.board.scanRoot(), plan, state.board.listStamp())) {
+  if (!ApplyPurge(state.board.scanRoot(), plan, base)) {
     // The scan that follows would cover the message at once.
     WriteFooterNotice(console, kPromptRow, WithFileNotice(kListNotWritten));
     console.WaitKey();

@@ -82,12 +82,14 @@ void PlanMailRow(PurgePlan& plan, std::string_view record, const RecordView& vie
 
 bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan,
                 const std::optional<FileStamp>& scanned) {
+  // Nothing erased and nothing changed: the list stays the mailbox's file as it is.
+  if (plan.removed == 0 && plan.changed.empty()) return true;
   const std::string listFile = boardDirectory + "\\LIST.QDV";
   std::vector<std::string> mailFiles = plan.mailFiles;
   bool written = false;
   if (!scanned || StampOf(listFile) == scanned) {
-    const ListWrite put =
-        PutList(listFile, plan.list, [&] { return scanned && StampOf(listFile) != scanned; });
+    const ListWrite put = PutList(listFile, plan.list + plan.tail,
+                                  [&] { return scanned && StampOf(listFile) != scanned; });
     if (put == ListWrite::kFailed) return false;
     written = put == ListWrite::kDone;
   }

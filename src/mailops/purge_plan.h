@@ -20,7 +20,8 @@ inline constexpr std::string_view kListNotWritten =
     "LIST.QDV nicht geschrieben, nichts gelöscht!"_cp;
 
 struct PurgePlan {
-  std::string list;                    // the new list file
+  std::string list;                    // the new list file, its whole lines
+  std::string tail;                    // the list's bytes after its last whole line
   std::vector<std::string> mailFiles;  // files of the erased entries, deleted afterwards
   std::int64_t removed = 0;            // erased entries left out of the list
   // For a list the mailbox wrote meanwhile: the erased entries by file name and which of

@@ -100,7 +100,8 @@ TEST(PurgeCommand, AllBoardsGiveTheFilesOfF8InEachBoard) {
   EXPECT_FALSE(byCommand.contains("BOX/USER/QA1ABC/1000002"));
   EXPECT_TRUE(byCommand.contains("BOX/USER/QA1ABC/1000003"));
   EXPECT_FALSE(byCommand.contains("BOX/USER/QA1DEF/LIST.QDV"));
-  EXPECT_EQ(byCommand.at("BOX/INFO/ALLE/LIST.QDV"), Row("1000021", "ALLE", '>').Line());
+  // The bytes after the last whole line stay after it.
+  EXPECT_EQ(byCommand.at("BOX/INFO/ALLE/LIST.QDV"), Row("1000021", "ALLE", '>').Line() + "xyz");
   const std::string mailBytes =
       std::to_string(testing::MailFileBytes("QA1ABC", "QA2DEF", "1000002QA0BO").size());
   EXPECT_NE(result.out.find("BOX\\USER\\QA1ABC: 1 Mail entfernt, " + mailBytes + " Bytes frei\n"),

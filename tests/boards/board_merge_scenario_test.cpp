@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "app/browse_menu_choice.h"
 #include "boards/board_scan.h"
@@ -135,6 +137,110 @@ TEST(BoardMergeScenario, AMailArrivingDuringThePurgeKeepsItsLineAndFile) {
   EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(3), MailNo(4)}));
   EXPECT_FALSE(b.dir.Exists(b.board + MailNo(2).fileName));
   EXPECT_EQ(b.MailFile(4), MailFileOf(4));
+}
+
+// A second save in the same opening of the board: the first save is what the second one
+// starts from, so it writes the sysop's latest bytes plainly and merges nothing.
+struct SecondSaveCase {
+  const char* name;
+  std::function<void(LiveBoard&)> firstChange;
+  std::function<void(LiveBoard&)> secondChange;
+  int finishKey;  // F10 or F8
+  std::vector<Mail> list;
+  bool mail2Kept;
+};
+
+// The title of the second row, written as the sysop's edit leaves it.
+void SetTitleOfMail2(LiveBoard& b, const std::string& title) {
+  Mail m = MailNo(2);
+  m.title = title;
+  std::string row = m.Line();
+  b.state.db.record = row;
+  ASSERT_TRUE(b.state.db.WriteRecord(2));
+}
+
+void PressDelete(LiveBoard& b) {
+  b.t.console.PressScan(kScanDelete);
+  EXPECT_EQ(b.Run(), std::nullopt);
+}
+
+void SaveOnce(LiveBoard& b) {
+  b.t.console.PressScan(kScanF10);
+  EXPECT_EQ(b.Run(), std::nullopt);
+}
+
+Mail RetitledMail2(const std::string& title) {
+  Mail m = MailNo(2);
+  m.title = title;
+  return m;
+}
+
+class SecondSave : public ::testing::TestWithParam<SecondSaveCase> {};
+
+TEST_P(SecondSave, WritesTheSysopsLatestBytesWithoutAMerge) {
+  const SecondSaveCase& c = GetParam();
+  LiveBoard b;
+  c.firstChange(b);
+  SaveOnce(b);
+  c.secondChange(b);
+  b.t.console.PressScan(c.finishKey);
+  const std::optional<Next> next = b.Run();
+  EXPECT_EQ(next, c.finishKey == kScanF8 ? std::optional<Next>(Next::RunMenuChoice) : std::nullopt);
+  EXPECT_EQ(b.List(), BoardTree::Lines(c.list));
+  EXPECT_EQ(b.dir.Exists(b.board + MailNo(2).fileName), c.mail2Kept);
+  EXPECT_EQ(b.t.Row(24).find("zusammengef"), std::string::npos) << b.t.Row(24);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BoardMergeScenario, SecondSave,
+    ::testing::Values(SecondSaveCase{"EraseSaveRestoreSave",
+                                     [](LiveBoard& b) { b.EraseMail2(); },
+                                     PressDelete,
+                                     kScanF10,
+                                     {MailNo(1), MailNo(2), MailNo(3)},
+                                     true},
+                      SecondSaveCase{"EditSaveEditBackSave",
+                                     [](LiveBoard& b) { SetTitleOfMail2(b, "Neu"); },
+                                     [](LiveBoard& b) { SetTitleOfMail2(b, MailNo(2).title); },
+                                     kScanF10,
+                                     {MailNo(1), MailNo(2), MailNo(3)},
+                                     true},
+                      SecondSaveCase{"EditSaveEditAgainSave",
+                                     [](LiveBoard& b) { SetTitleOfMail2(b, "Neu"); },
+                                     [](LiveBoard& b) { SetTitleOfMail2(b, "Neuer"); },
+                                     kScanF10,
+                                     {MailNo(1), RetitledMail2("Neuer"), MailNo(3)},
+                                     true},
+                      SecondSaveCase{"EraseSaveRestorePurge",
+                                     [](LiveBoard& b) { b.EraseMail2(); },
+                                     PressDelete,
+                                     kScanF8,
+                                     {MailNo(1), MailNo(2), MailNo(3)},
+                                     true},
+                      SecondSaveCase{"EraseSavePurge",
+                                     [](LiveBoard& b) { b.EraseMail2(); },
+                                     [](LiveBoard&) {},
+                                     kScanF8,
+                                     {MailNo(1), MailNo(3)},
+                                     false}),
+    [](const ::testing::TestParamInfo<SecondSaveCase>& info) { return info.param.name; });
+
+// After a save the mailbox writes again: the next save merges that in, and says so.
+TEST(BoardMergeScenario, AMailboxWriteAfterTheFirstSaveIsMergedIntoTheSecond) {
+  LiveBoard b;
+  b.EraseMail2();
+  SaveOnce(b);
+  EXPECT_EQ(b.t.Row(24).find("zusammengef"), std::string::npos);
+  PressDelete(b);
+  b.dir.Write(b.board + MailNo(4).fileName, MailFileOf(4));
+  ASSERT_TRUE(AppendBytes(b.Host("LIST.QDV"), MailNo(4).Line()));
+  SaveOnce(b);
+  EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(2), MailNo(3), MailNo(4)}));
+  EXPECT_NE(b.t.Row(24).find("zusammengef"), std::string::npos) << b.t.Row(24);
+  // The merged list is what the work list holds now: a third save writes it plainly.
+  SaveOnce(b);
+  EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(2), MailNo(3), MailNo(4)}));
+  EXPECT_EQ(b.t.Row(24).find("zusammengef"), std::string::npos) << b.t.Row(24);
 }
 
 }  // namespace
