@@ -3,6 +3,7 @@
 #include "app/purge_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -77,6 +78,34 @@ testing::FileTree MailboxFiles(const TempDir& dir) {
   testing::FileTree files = testing::ReadFileTree(dir.path());
   std::erase_if(files, [](const auto& file) { return file.first.starts_with("BOX/temp/"); });
   return files;
+}
+
+// A second purge finds nothing erased: no list is replaced (each keeps its inode), and
+// the bytes after a list's last whole line stay.
+TEST(PurgeCommand, NothingErasedReplacesNoList) {
+  TempDir dir;
+  WriteMailbox(dir);
+  ASSERT_EQ(RunDepotKeeper({"purge", "--all"}).status, 0);
+  const std::vector<std::string> lists = {"BOX/USER/QA1ABC/LIST.QDV", "BOX/USER/QA1GHI/LIST.QDV",
+                                          "BOX/INFO/TECH/LINUX/LIST.QDV", "BOX/INFO/ALLE/LIST.QDV"};
+  std::vector<ino_t> inodes;
+  for (const std::string& list : lists) {
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.Host(list).c_str(), &st), 0) << list;
+    inodes.push_back(st.st_ino);
+  }
+  const testing::FileTree before = MailboxFiles(dir);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"purge", "--all"}, std::vector<std::string>{"purge", "ALLE"}}) {
+    const auto result = RunDepotKeeper(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      struct stat st {};
+      ASSERT_EQ(::stat(dir.Host(lists[i]).c_str(), &st), 0) << lists[i];
+      EXPECT_EQ(st.st_ino, inodes[i]) << lists[i] << " replaced by " << args.back();
+    }
+    EXPECT_EQ(MailboxFiles(dir), before);
+  }
 }
 
 TEST(PurgeCommand, AllBoardsGiveTheFilesOfF8InEachBoard) {

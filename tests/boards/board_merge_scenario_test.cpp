@@ -1,6 +1,7 @@
 // Saving a board while the mailbox writes its list: the browser on the virtual console over
 // a real board, the test playing the mailbox between two keys.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -41,8 +42,9 @@ struct LiveBoard : BoardTree {
   BrowserSession state = SessionOf(app);
   const std::string board = "BOX/USER/DL1ABC/";
 
-  LiveBoard() {
-    dir.Write(board + "LIST.QDV", Lines({MailNo(1), MailNo(2), MailNo(3)}));
+  // `tail`: bytes after the last whole line of the list.
+  explicit LiveBoard(const std::string& tail = "") {
+    dir.Write(board + "LIST.QDV", Lines({MailNo(1), MailNo(2), MailNo(3)}) + tail);
     for (int i = 1; i <= 3; ++i) dir.Write(board + MailNo(i).fileName, MailFileOf(i));
     Level(kUserMail, "\\DL1ABC");
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
@@ -139,6 +141,66 @@ TEST(BoardMergeScenario, AMailArrivingDuringThePurgeKeepsItsLineAndFile) {
   EXPECT_EQ(b.MailFile(4), MailFileOf(4));
 }
 
+ino_t InodeOf(const std::string& hostPath) {
+  struct stat st {};
+  EXPECT_EQ(::stat(hostPath.c_str(), &st), 0) << hostPath;
+  return st.st_ino;
+}
+
+// F8 with nothing erased and nothing changed leaves the list the mailbox's file as it is.
+TEST(BoardMergeScenario, APurgeWithNothingErasedReplacesNoList) {
+  LiveBoard b;
+  const std::string list = BoardTree::Lines({MailNo(1), MailNo(2), MailNo(3)}) + "1000004<DL";
+  b.dir.Write(b.board + "LIST.QDV", list);  // the mailbox writing its next line
+  const ino_t before = InodeOf(b.Host("LIST.QDV"));
+  b.t.console.PressScan(kScanF8);
+  EXPECT_EQ(b.Run(), Next::RunMenuChoice);
+  EXPECT_EQ(InodeOf(b.Host("LIST.QDV")), before);
+  EXPECT_EQ(b.List(), list);
+}
+
+// An erasure and a purge in a list whose last line the mailbox is writing: the partial line
+// stays after the whole ones.
+TEST(BoardMergeScenario, ThePartialLastLineOfAListStaysThroughSaveAndPurge) {
+  const std::string partial = MailNo(4).Line().substr(0, 50);
+  for (int key : {kScanF10, kScanF8}) {
+    LiveBoard b(partial);
+    b.EraseMail2();
+    b.t.console.PressScan(key);
+    b.Run();
+    const std::vector<Mail> kept = key == kScanF10
+                                       ? std::vector<Mail>{MailNo(1), MailNo(2, 'E'), MailNo(3)}
+                                       : std::vector<Mail>{MailNo(1), MailNo(3)};
+    EXPECT_EQ(b.List(), BoardTree::Lines(kept) + partial) << key;
+  }
+}
+
+// A list that is no file at the moment of the save (a directory in its place) is not taken
+// for a list the mailbox purged: the save fails with its reason, the erasure stays in the
+// work list, and with autosave the step out of the board does not go on.
+TEST(BoardMergeScenario, AListThatIsNoFileAtTheSaveFailsItAndKeepsTheWork) {
+  for (bool autosave : {false, true}) {
+    LiveBoard b;
+    b.app.config.autosave = autosave ? 1 : 0;
+    b.EraseMail2();
+    std::filesystem::remove(b.Host("LIST.QDV"));
+    std::filesystem::create_directory(b.Host("LIST.QDV"));
+    if (autosave) {
+      b.t.console.Press(kEsc);
+    } else {
+      b.t.console.PressScan(kScanF10);
+    }
+    EXPECT_EQ(b.Run(), std::nullopt) << autosave;  // the notice waits for a key
+    EXPECT_EQ(b.t.Row(24).substr(0, 25), "Speichern fehlgeschlagen:") << autosave;
+    EXPECT_NE(b.t.Row(25).find("LIST.QDV bleibt unber\x81hrt: keine Datei"), std::string::npos)
+        << b.t.Row(25);
+    EXPECT_EQ(b.t.Row(24).find("entfernt"), std::string::npos);
+    EXPECT_EQ(b.app.board.depth(), 1) << autosave;
+    EXPECT_EQ(b.Rows().at(1), MailNo(2, 'E').Line()) << autosave;
+    EXPECT_TRUE(std::filesystem::is_directory(b.Host("LIST.QDV")));
+  }
+}
+
 // A second save in the same opening of the board: the first save is what the second one
 // starts from, so it writes the sysop's latest bytes plainly and merges nothing.
 struct SecondSaveCase {
@@ -173,6 +235,10 @@ Mail RetitledMail2(const std::string& title) {
   Mail m = MailNo(2);
   m.title = title;
   return m;
+}
+
+void PrintTo(const SecondSaveCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
 class SecondSave : public ::testing::TestWithParam<SecondSaveCase> {};
