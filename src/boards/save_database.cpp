@@ -93,6 +93,9 @@ void TellNotSaved(Console& console, std::string_view what, const std::vector<std
   console.WaitKey();
 }
 
+// Changes not saved because the mailbox changed the same line meanwhile: its line stays.
+constexpr std::string_view kChangedByMailbox = "Nicht gespeichert, von der Mailbox geändert:"_cp;
+
 bool SaveBoard(Console& console, BrowserState& state) {
   // The top level of the tree is no board: there is nothing to write.
   if (state.board.depth() == 0) return true;
@@ -116,13 +119,12 @@ bool SaveBoard(Console& console, BrowserState& state) {
 bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& state) {
   if (state.board.depth() != 1) return true;
   TakeFileNotice();
-  std::vector<std::string> gone;
-  if (WriteTriggerFile(state, &gone)) {
-    if (!gone.empty()) {
-      // Each line named by its first word: the board and mail it queues.
-      for (std::string& line : gone) line.resize(std::min(line.find(' '), line.size()));
-      TellNotSaved(console, "Nicht gespeichert, Mail schon geforwardet:", gone);
-    }
+  TriggerSaveNote note;
+  if (WriteTriggerFile(state, &note)) {
+    if (!note.gone.empty())
+      TellNotSaved(console, "Nicht gespeichert, Mail schon geforwardet:", note.gone);
+    if (!note.changedByForwarder.empty())
+      TellNotSaved(console, kChangedByMailbox, note.changedByForwarder);
     state.DropMarks();
     state.saveNotice.clear();
     return true;

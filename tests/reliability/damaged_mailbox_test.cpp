@@ -586,9 +586,8 @@ const std::vector<DamagedMailbox>& Table() {
          EXPECT_EQ(Counter(p.Shot(1)), "\xC4 1 / 1 \xC4\xC4\xC4\xC4");
        },
        [](const Program&) {
-         // Lines are read without their NULs, so the saved line has none.
-         return Files{
-             {"BOX/FWD/M_DB0XYZ.QDV", "M @ THEBOX < D\x84L1 $B\xffID WEITER\x81 rest\x84\r\n"}};
+         // Nothing changed: the line stays byte for byte, its NULs with it.
+         return Files{};
        }},
 
       {"MissingTempDirectory",
