@@ -101,23 +101,39 @@ constexpr int kMergeAttempts = 3;
 // rows that went in, `written` the list as it was put in place (none when the mailbox has
 // purged the whole list).
 bool MergeIntoList(const std::string& listName, const ChangedMailRows& changed,
-                   std::vector<std::size_t>& applied, MailListSaveNote& note,
-                   std::optional<std::string>& written) {
+                   const ListConflictQuestion& ask, std::vector<std::size_t>& applied,
+                   MailListSaveNote& note, std::optional<std::string>& written) {
   const std::vector<ChangedMailRow>& changes = changed.rows;
   note.merged = true;
-  for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
+  std::map<std::size_t, ConflictChoice> decided;
+  for (int attempt = 0; attempt < kMergeAttempts;) {
     const std::optional<FileStamp> before = SettledStampOf(listName);
     std::string current;
     if (before && !ReadWholeFile(listName, current)) {
       note.refusal = std::string("LIST.QDV bleibt unberührt: nicht lesbar"_cp);
       return false;
     }
-    MailListMerge merge = MergeMailList(current, changes);
+    MailListMerge merge = MergeMailList(current, changes, decided);
+    // Each answer decides the lines it named; the mailbox may have written while the
+    // question was open, so the list is merged again as it is then.
+    if (!merge.conflicts.empty()) {
+      const std::optional<ConflictChoice> choice =
+          ask ? ask(merge.conflictRows) : ConflictChoice::kSysop;
+      if (!choice) {
+        note.cancelled = true;
+        return false;
+      }
+      for (std::size_t k : merge.conflicts) decided[k] = *choice;
+      continue;
+    }
     note.lostRows = merge.lostRows;
     applied.clear();
     for (std::size_t k = 0; k < changes.size(); ++k) {
       const auto& lost = merge.lostChanges;
-      if (std::find(lost.begin(), lost.end(), k) == lost.end()) {
+      auto answer = decided.find(k);
+      const bool mailboxKept =
+          answer != decided.end() && answer->second == ConflictChoice::kMailbox;
+      if (!mailboxKept && std::find(lost.begin(), lost.end(), k) == lost.end()) {
         applied.push_back(changed.indexes[k]);
       }
     }
@@ -134,6 +150,7 @@ bool MergeIntoList(const std::string& listName, const ChangedMailRows& changed,
       return true;
     }
     if (!moved) return false;
+    ++attempt;
   }
   return false;
 }
@@ -222,7 +239,7 @@ bool RewriteMailHeader(const std::string& boardDirectory, std::string_view recor
   return ReplaceFile(fileName, head + data.substr(consumed));
 }
 
-bool SaveMailList(BrowserState& state, MailListSaveNote* note) {
+bool SaveMailList(BrowserState& state, MailListSaveNote* note, const ListConflictQuestion& ask) {
   const BoardLevel& level = state.board;
   // A group or an empty user directory has no list; saving must not make one up.
   if (!level.listSeen()) return true;
@@ -258,7 +275,7 @@ bool SaveMailList(BrowserState& state, MailListSaveNote* note) {
     }
   }
   const bool merged = !written;
-  if (merged && !MergeIntoList(listName, changed, rewrite, saved, written)) return false;
+  if (merged && !MergeIntoList(listName, changed, ask, rewrite, saved, written)) return false;
 
   bool ok = true;
   RecordView view;

@@ -1,11 +1,14 @@
 // Saving a board's mail list: LIST.QDV from the mail rows, and every mail file's header.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "db/browser_state.h"
+#include "db/record_merge.h"
 
 namespace dk {
 
@@ -16,7 +19,13 @@ struct MailListSaveNote {
   std::vector<std::string> lostRows;
   // Why LIST.QDV could not be saved over, for the sysop; empty when it was not refused.
   std::string refusal;
+  bool cancelled = false;  // the sysop cancelled at the question about lines both changed
 };
+
+// Asks the sysop which version of lines both he and the mailbox changed to save, each
+// named by its mail file name; none when he cancels.
+using ListConflictQuestion =
+    std::function<std::optional<ConflictChoice>(const std::vector<std::string>& rows)>;
 
 // Writes the mail rows of the board work list as the board's LIST.QDV, and the header and
 // title line of the mail files whose rows the sysop changed in this opening of the board.
@@ -24,7 +33,11 @@ struct MailListSaveNote {
 // list as it is now instead, each in the place of the line of its mail file name. A level
 // without a list of its own gets none. False when LIST.QDV or a mail file could not be
 // written; each file is then either as it was or wholly new. Nothing is shown.
-[[nodiscard]] bool SaveMailList(BrowserState& state, MailListSaveNote* note = nullptr);
+// A line the mailbox has changed too is asked about with `ask` (without it the sysop's row
+// goes in); the answer decides the lines it named, and the list is merged again as it is
+// then, lines that have become such since asked about anew.
+[[nodiscard]] bool SaveMailList(BrowserState& state, MailListSaveNote* note = nullptr,
+                                const ListConflictQuestion& ask = {});
 
 // Puts the header line of a mail file in line with its changed list record (`record`,
 // decoded in `view`), and its title line when the row's title is not what the line begins

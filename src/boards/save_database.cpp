@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "boards/conflict_question.h"
 #include "boards/mail_list_save.h"
 #include "boards/system_file_merge.h"
 #include "boards/trigger_file.h"
@@ -101,7 +102,15 @@ bool SaveBoard(Console& console, BrowserState& state) {
   if (state.board.depth() == 0) return true;
   TakeFileNotice();
   MailListSaveNote note;
-  if (!SaveMailList(state, &note)) {
+  auto ask = [&](const std::vector<std::string>& rows) {
+    std::string named;
+    for (std::size_t i = 0; i < std::min(kConflictsNamed, rows.size()); ++i)
+      named += (i > 0 ? ", " : "") + rows[i];
+    if (rows.size() > kConflictsNamed) named += ", ...";
+    return AskWhichVersion(console, state, rows.size(), "Mail", "Mails", named);
+  };
+  if (!SaveMailList(state, &note, ask)) {
+    if (note.cancelled) return TellBoardSaveFailed(console, state, "Nicht gespeichert");
     std::string notice(kBoardNotSaved);
     if (!note.refusal.empty()) notice += "\n" + note.refusal;
     return TellBoardSaveFailed(console, state, notice);

@@ -41,6 +41,8 @@ PurgePlan PlanPurge(Console& console, BrowserState& state) {
   }
   // Changes of the sysop that go into a list the mailbox wrote meanwhile.
   plan.changed = FindChangedMailRows(state.db.writes, state.board.lineCount() + 1, rows).rows;
+  // A purge asks nothing: a line the mailbox changed too takes the sysop's row.
+  for (ChangedMailRow& row : plan.changed) row.baseHash.reset();
   plan.tail = state.db.listTail;
   return plan;
 }

@@ -10,6 +10,7 @@
 #include "app/browse_menu_choice.h"
 #include "boards/board_scan.h"
 #include "boards/board_tree.h"
+#include "boards/mail_list_save.h"
 #include "browser/browser.h"
 #include "db/database.h"
 #include "platform/fault_injection.h"
@@ -139,6 +140,98 @@ TEST(BoardMergeScenario, AMailArrivingDuringThePurgeKeepsItsLineAndFile) {
   EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(3), MailNo(4)}));
   EXPECT_FALSE(b.dir.Exists(b.board + MailNo(2).fileName));
   EXPECT_EQ(b.MailFile(4), MailFileOf(4));
+}
+
+// The list as the mailbox rewrites it: mail i's line with another title, the others as
+// given.
+std::string ListWithRetitled(const std::vector<Mail>& mails, int i, const std::string& title) {
+  std::vector<Mail> now = mails;
+  now[static_cast<std::size_t>(i - 1)].title = title;
+  return BoardTree::Lines(now);
+}
+
+// A line both the sysop (he erases mail 2) and the mailbox (it retitles it) changed: the
+// question of the record files, and each answer.
+struct ListConflictCase {
+  const char* name;
+  std::vector<Key> answer;
+  char state;         // of mail 2 in the list afterwards
+  const char* title;  // of mail 2 in the list afterwards
+  bool saved;
+};
+
+void PrintTo(const ListConflictCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ListConflict : public ::testing::TestWithParam<ListConflictCase> {};
+
+TEST_P(ListConflict, IsAskedAboutAndTheAnswerDecidesIt) {
+  const ListConflictCase& c = GetParam();
+  LiveBoard b;
+  b.EraseMail2();
+  b.dir.Write(b.board + "LIST.QDV",
+              ListWithRetitled({MailNo(1), MailNo(2), MailNo(3)}, 2, "Neu von der Box"));
+  b.t.console.PressScan(kScanF10);
+  EXPECT_EQ(b.Run(), std::nullopt);  // the keys run out while the question is open
+  EXPECT_EQ(b.t.Row(21).substr(0, 37), "1 Mail auch von der Mailbox ge\x84ndert:");
+  EXPECT_EQ(b.t.Row(22).substr(0, 8), "1000002 ");
+  EXPECT_NE(b.t.console.screen().RowText(15).find("Meine Fassung"), std::string::npos);
+
+  b.t.console.PressScan(kScanF10);
+  for (const Key& key : c.answer) b.t.console.Press(key);
+  EXPECT_EQ(b.Run(), std::nullopt);
+  Mail mail2 = MailNo(2, c.state);
+  mail2.title = c.title;
+  EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), mail2, MailNo(3)}));
+  EXPECT_EQ(b.state.saveNotice.empty(), c.saved);
+  if (!c.saved) {
+    EXPECT_EQ(b.state.saveNotice, "Nicht gespeichert");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ListConflict,
+    ::testing::Values(
+        ListConflictCase{"Sysop", {Key::Char(kEnter)}, 'E', "Betreff 2", true},
+        ListConflictCase{
+            "Mailbox", {Key::Extended(kScanDown), Key::Char(kEnter)}, '>', "Neu von der Box", true},
+        ListConflictCase{"Cancel", {Key::Char(kEsc)}, '>', "Neu von der Box", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// While the question about mail 2 is open the mailbox changes mail 3, which the sysop has
+// changed too: the answer decides mail 2 only, and mail 3 gets a question of its own.
+TEST(BoardMergeScenario, AnAnswerDecidesOnlyTheLinesItsQuestionNamed) {
+  for (ConflictChoice first : {ConflictChoice::kSysop, ConflictChoice::kMailbox}) {
+    LiveBoard b;
+    for (std::int64_t n : {2, 3}) {
+      ASSERT_TRUE(b.state.db.ReadRecord(n));
+      b.state.db.record[14] = 'E';
+      ASSERT_TRUE(b.state.db.WriteRecord(n));
+    }
+    const std::vector<Mail> mails = {MailNo(1), MailNo(2), MailNo(3)};
+    b.dir.Write(b.board + "LIST.QDV", ListWithRetitled(mails, 2, "Box 2"));
+    std::vector<std::vector<std::string>> asked;
+    auto ask = [&](const std::vector<std::string>& rows) -> std::optional<ConflictChoice> {
+      asked.push_back(rows);
+      if (asked.size() == 1) {
+        std::vector<Mail> now = mails;
+        now[1].title = "Box 2";
+        now[2].title = "Box 3";
+        b.dir.Write(b.board + "LIST.QDV", BoardTree::Lines(now));
+        return first;
+      }
+      return first == ConflictChoice::kSysop ? ConflictChoice::kMailbox : ConflictChoice::kSysop;
+    };
+    MailListSaveNote note;
+    ASSERT_TRUE(SaveMailList(b.state, &note, ask));
+    EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{"1000002"}, {"1000003"}}));
+    Mail mail2 = MailNo(2, first == ConflictChoice::kSysop ? 'E' : '>');
+    Mail mail3 = MailNo(3, first == ConflictChoice::kSysop ? '>' : 'E');
+    if (first == ConflictChoice::kMailbox) mail2.title = "Box 2";
+    if (first == ConflictChoice::kSysop) mail3.title = "Box 3";
+    EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), mail2, mail3}));
+  }
 }
 
 ino_t InodeOf(const std::string& hostPath) {
