@@ -213,30 +213,68 @@ std::string MailHeaderLine(std::string_view record) {
   return OneLine(line);
 }
 
+namespace {
+
+enum class HeaderWrite { kDone, kWrittenMeanwhile, kFailed };
+
+// One rewrite of the head of a mail file, from the file as it is now; given up when the
+// mailbox writes the file before the rename (its write would be lost).
+HeaderWrite RewriteHeadOnce(const std::string& fileName, std::string_view record,
+                            const RecordView& view) {
+  const std::optional<FileStamp> before = SettledStampOf(fileName);
+  std::string data;
+  std::uint64_t length = 0;
+  if (!before || !ReadFileStart(fileName, kHeadBlock, data, length)) return HeaderWrite::kDone;
+  std::string_view lines[4];
+  std::size_t consumed = 0;
+  const bool fits =
+      SplitHead(data, lines, consumed) && (data.size() == length || lines[3].back() == '\n');
+  if (!fits) {
+    if (data.size() == length) return HeaderWrite::kDone;  // fewer than four lines
+    if (!ReadWholeFile(fileName, data)) return HeaderWrite::kFailed;
+    if (!SplitHead(data, lines, consumed)) return HeaderWrite::kDone;
+  }
+  const std::string head = NewHead(record, view, lines);
+  if (std::string_view(data).substr(0, consumed) == head) return HeaderWrite::kDone;
+  if (data.size() != length && !ReadWholeFile(fileName, data)) return HeaderWrite::kFailed;
+  ReplacingWriter writer;
+  bool moved = false;
+  if (!writer.Open(fileName) || !writer.Write(head) ||
+      !writer.Write(std::string_view(data).substr(consumed))) {
+    return HeaderWrite::kFailed;
+  }
+  // The last look: what the mailbox wrote to the file since it was read must not be lost.
+  if (writer.Commit([&] { return !(moved = StampOf(fileName) != before); }))
+    return HeaderWrite::kDone;
+  return moved ? HeaderWrite::kWrittenMeanwhile : HeaderWrite::kFailed;
+}
+
+constexpr int kRewriteAttempts = 3;
+
+}  // namespace
+
 bool RewriteMailHeader(const std::string& boardDirectory, std::string_view record,
-                       const RecordView& view) {
+                       const RecordView& view, bool* leftAlone) {
+  if (leftAlone) *leftAlone = false;
   // A name from the list leads only to a mail file of this board, never to its list.
   if (view.isMail != 1 || !IsPlainName(view.fileNameText) ||
       EqualNoCase(view.fileNameText, "LIST.QDV")) {
     return true;
   }
   const std::string fileName = boardDirectory + "\\" + view.fileNameText;
-  std::string data;
-  std::uint64_t length = 0;
-  if (!ReadFileStart(fileName, kHeadBlock, data, length)) return true;
-  std::string_view lines[4];
-  std::size_t consumed = 0;
-  const bool fits =
-      SplitHead(data, lines, consumed) && (data.size() == length || lines[3].back() == '\n');
-  if (!fits) {
-    if (data.size() == length) return true;  // fewer than four lines
-    if (!ReadWholeFile(fileName, data)) return false;
-    if (!SplitHead(data, lines, consumed)) return true;
+  for (int attempt = 0; attempt < kRewriteAttempts; ++attempt) {
+    switch (RewriteHeadOnce(fileName, record, view)) {
+      case HeaderWrite::kDone:
+        return true;
+      case HeaderWrite::kFailed:
+        return false;
+      case HeaderWrite::kWrittenMeanwhile:
+        break;
+    }
   }
-  const std::string head = NewHead(record, view, lines);
-  if (std::string_view(data).substr(0, consumed) == head) return true;
-  if (data.size() != length && !ReadWholeFile(fileName, data)) return false;
-  return ReplaceFile(fileName, head + data.substr(consumed));
+  // The mailbox keeps writing the mail: it keeps its header, and the sysop is told.
+  if (leftAlone) *leftAlone = true;
+  return true;
 }
 
 bool SaveMailList(BrowserState& state, MailListSaveNote* note, const ListConflictQuestion& ask) {
@@ -284,7 +322,9 @@ bool SaveMailList(BrowserState& state, MailListSaveNote* note, const ListConflic
     const std::string_view record = std::string_view(rows).substr(i * length, length);
     DecodeRecord(db.kind, record, first + static_cast<std::int64_t>(i), state.listContext(), {},
                  view);
-    ok = RewriteMailHeader(level.scanRoot(), record, view) && ok;
+    bool leftAlone = false;
+    ok = RewriteMailHeader(level.scanRoot(), record, view, &leftAlone) && ok;
+    if (leftAlone) saved.headersLeft.push_back(Trimmed(view.fileNameText));
   }
   MoveListBase(state, listName, written, merged);
   return ok;

@@ -20,6 +20,8 @@ struct MailListSaveNote {
   // Why LIST.QDV could not be saved over, for the sysop; empty when it was not refused.
   std::string refusal;
   bool cancelled = false;  // the sysop cancelled at the question about lines both changed
+  // Mail files whose header was left as it is: the mailbox kept writing them meanwhile.
+  std::vector<std::string> headersLeft;
 };
 
 // Asks the sysop which version of lines both he and the mailbox changed to save, each
@@ -43,9 +45,11 @@ using ListConflictQuestion =
 // decoded in `view`), and its title line when the row's title is not what the line begins
 // with. Only a mail row's file counts, and never the board's list. A missing mail file,
 // one with fewer than four lines, and one whose lines already match are left as they are.
-// False only when writing failed.
+// The mail file is read again and rewritten from what it holds then when the mailbox writes
+// it before the rename; when it keeps doing so, it is left as it is and `leftAlone` says
+// so. False only when writing failed.
 [[nodiscard]] bool RewriteMailHeader(const std::string& boardDirectory, std::string_view record,
-                                     const RecordView& view);
+                                     const RecordView& view, bool* leftAlone = nullptr);
 
 // The mail file's first line as the mailbox writes it for a list record.
 std::string MailHeaderLine(std::string_view record);

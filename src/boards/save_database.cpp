@@ -94,6 +94,9 @@ void TellNotSaved(Console& console, std::string_view what, const std::vector<std
   console.WaitKey();
 }
 
+// Mail files whose header a save left as it was: the mailbox kept writing them.
+constexpr std::string_view kHeaderLeftAlone = "Kopfzeile nicht geschrieben, Mailbox schreibt:";
+
 // Changes not saved because the mailbox changed the same line meanwhile: its line stays.
 constexpr std::string_view kChangedByMailbox = "Nicht gespeichert, von der Mailbox geändert:"_cp;
 
@@ -118,6 +121,7 @@ bool SaveBoard(Console& console, BrowserState& state) {
   state.saveNotice.clear();
   if (!note.lostRows.empty())
     TellNotSaved(console, "Nicht gespeichert, von der Mailbox entfernt:", note.lostRows);
+  if (!note.headersLeft.empty()) TellNotSaved(console, kHeaderLeftAlone, note.headersLeft);
   if (note.merged) state.infoNotice = std::string(kMergedNotice);
   // A mail file that is no file (a FIFO) was left alone; the footer says so.
   const std::string leftAlone = TakeFileNotice();

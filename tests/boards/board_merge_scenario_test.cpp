@@ -234,6 +234,58 @@ TEST(BoardMergeScenario, AnAnswerDecidesOnlyTheLinesItsQuestionNamed) {
   }
 }
 
+// Whether the board directory holds a file besides the list and the three mails: the
+// temporary file of a replace under way.
+bool ReplaceUnderWay(const LiveBoard& b) {
+  for (const auto& entry : std::filesystem::directory_iterator(b.Host(""))) {
+    const std::string name = entry.path().filename().string();
+    if (name != "LIST.QDV" && name.rfind("100000", 0) != 0) return true;
+  }
+  return false;
+}
+
+// The mailbox appends to mail 2 while its header is being rewritten (after it was read,
+// before the rename): the new lines stay, under the new header.
+TEST(BoardMergeScenario, AMailFileWrittenDuringItsHeaderRewriteKeepsTheMailboxsLines) {
+  LiveBoard b;
+  b.EraseMail2();
+  const std::string more = "Nachtrag der Mailbox\r\n";
+  int played = 0;
+  RunBeforeFileChanges([&](std::int64_t) {
+    // Once for the first rewrite, and once more for the rewrite made again.
+    if (played >= 2 || !ReplaceUnderWay(b) || b.List().find("DL1ABCE") == std::string::npos) return;
+    if (AppendBytes(b.Host(MailNo(2).fileName), more)) ++played;
+  });
+  b.t.console.PressScan(kScanF10);
+  const std::optional<Next> next = b.Run();
+  ResetFileChanges();
+  EXPECT_EQ(played, 2);
+  EXPECT_EQ(next, std::nullopt);
+  const std::string mail = b.MailFile(2);
+  EXPECT_EQ(mail.substr(mail.find("\r\n")), MailFileOf(2).substr(38) + more + more);
+  EXPECT_NE(mail.substr(0, 38), MailFileOf(2).substr(0, 38));  // the new header
+}
+
+// A mail file the mailbox keeps writing is left alone, and the sysop is told.
+TEST(BoardMergeScenario, AMailFileTheMailboxKeepsWritingIsLeftAloneAndTold) {
+  LiveBoard b;
+  b.EraseMail2();
+  const std::string more = "Nachtrag\r\n";
+  RunBeforeFileChanges([&](std::int64_t) {
+    if (ReplaceUnderWay(b) && b.List().find("DL1ABCE") != std::string::npos)
+      (void)AppendBytes(b.Host(MailNo(2).fileName), more);
+  });
+  b.t.console.PressScan(kScanF10);
+  const std::optional<Next> next = b.Run();
+  ResetFileChanges();
+  EXPECT_EQ(next, std::nullopt);
+  const std::string mail = b.MailFile(2);
+  EXPECT_EQ(mail.substr(0, MailFileOf(2).size()), MailFileOf(2));  // the old header, whole
+  EXPECT_NE(mail.size(), MailFileOf(2).size());
+  EXPECT_NE(b.t.Row(24).find("1000002"), std::string::npos) << b.t.Row(24);
+  EXPECT_TRUE(b.state.saveNotice.empty());  // the list is saved
+}
+
 ino_t InodeOf(const std::string& hostPath) {
   struct stat st {};
   EXPECT_EQ(::stat(hostPath.c_str(), &st), 0) << hostPath;
