@@ -164,10 +164,16 @@ std::string ListRefusal(const std::string& listName) {
 
 // After a save the rows stand for the list as it wrote it: the next save starts from there.
 // A merged list goes into the work list in place of the rows it was made from.
+// Rows whose mail header could not be written stay changed, so the next save writes it.
 void MoveListBase(BrowserState& state, const std::string& listName,
-                  const std::optional<std::string>& written, bool merged) {
+                  const std::optional<std::string>& written, bool merged,
+                  const std::vector<std::int64_t>& headersFailed) {
   Database& db = state.db;
-  db.writes.Clear();
+  std::vector<std::int64_t> saved;
+  for (const auto& [n, record] : db.writes.records())
+    if (std::find(headersFailed.begin(), headersFailed.end(), n) == headersFailed.end())
+      saved.push_back(n);
+  for (std::int64_t n : saved) db.writes.Forget(n);
   const std::optional<FileStamp> now = SettledStampOf(listName);
   // Written by the mailbox right after the rename, or no list left: the next save merges.
   const bool asWritten = written && now && now->size == written->size();
@@ -188,8 +194,12 @@ void MoveListBase(BrowserState& state, const std::string& listName,
   db.file.Open(db.fileName, list_record::kLength);
   const std::int64_t before = db.recordCount;
   db.recordCount = db.file.Count();
-  // Rows may have come or gone: marks by number would fall on other mails.
-  if (db.recordCount != before) state.DropMarks();
+  // Rows may have come or gone: marks (and rows kept changed) by number would fall on
+  // other mails.
+  if (db.recordCount != before) {
+    state.DropMarks();
+    db.writes.Clear();
+  }
   state.markTable.resize(static_cast<std::size_t>(db.recordCount + 2), false);
   state.currentRecord() = std::min(state.currentRecord(), db.recordCount);
   state.redrawRequested = true;
@@ -315,19 +325,19 @@ bool SaveMailList(BrowserState& state, MailListSaveNote* note, const ListConflic
   const bool merged = !written;
   if (merged && !MergeIntoList(listName, changed, ask, rewrite, saved, written)) return false;
 
-  bool ok = true;
+  std::vector<std::int64_t> headersFailed;
   RecordView view;
   const std::size_t length = list_record::kLength;
   for (std::size_t i : rewrite) {
     const std::string_view record = std::string_view(rows).substr(i * length, length);
-    DecodeRecord(db.kind, record, first + static_cast<std::int64_t>(i), state.listContext(), {},
-                 view);
+    const std::int64_t n = first + static_cast<std::int64_t>(i);
+    DecodeRecord(db.kind, record, n, state.listContext(), {}, view);
     bool leftAlone = false;
-    ok = RewriteMailHeader(level.scanRoot(), record, view, &leftAlone) && ok;
+    if (!RewriteMailHeader(level.scanRoot(), record, view, &leftAlone)) headersFailed.push_back(n);
     if (leftAlone) saved.headersLeft.push_back(Trimmed(view.fileNameText));
   }
-  MoveListBase(state, listName, written, merged);
-  return ok;
+  MoveListBase(state, listName, written, merged, headersFailed);
+  return headersFailed.empty();
 }
 
 }  // namespace dk

@@ -286,6 +286,31 @@ TEST(BoardMergeScenario, AMailFileTheMailboxKeepsWritingIsLeftAloneAndTold) {
   EXPECT_TRUE(b.state.saveNotice.empty());  // the list is saved
 }
 
+// The disk fills up when the header of mail 2 is to be written, after the list: the save
+// fails and says so, and the next save writes the header, although the list needs nothing.
+TEST(BoardMergeScenario, AHeaderASaveCouldNotWriteIsWrittenByTheNext) {
+  LiveBoard b;
+  b.EraseMail2();
+  bool full = false;
+  RunBeforeFileChanges([&](std::int64_t n) {
+    if (full || !ReplaceUnderWay(b) || b.List().find("DL1ABCE") == std::string::npos) return;
+    FailWritesFromFileChange(n);
+    full = true;
+  });
+  b.t.console.PressScan(kScanF10);
+  EXPECT_EQ(b.Run(), std::nullopt);  // the notice waits for a key
+  ResetFileChanges();
+  ASSERT_TRUE(full);
+  EXPECT_EQ(b.t.Row(24).substr(0, 25), "Speichern fehlgeschlagen:");
+  EXPECT_EQ(b.MailFile(2), MailFileOf(2));
+  b.t.console.Press(kEnter);
+  b.t.console.PressScan(kScanF10);
+  EXPECT_EQ(b.Run(), std::nullopt);
+  EXPECT_NE(b.MailFile(2).substr(0, 38), MailFileOf(2).substr(0, 38));  // the new header
+  EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(2, 'E'), MailNo(3)}));
+  EXPECT_TRUE(b.state.saveNotice.empty());
+}
+
 ino_t InodeOf(const std::string& hostPath) {
   struct stat st {};
   EXPECT_EQ(::stat(hostPath.c_str(), &st), 0) << hostPath;
