@@ -170,7 +170,8 @@ struct ConcurrentMailbox : LiveBrowser {
     ASSERT_TRUE(state.saveNotice.empty()) << state.saveNotice;
     names[n] = name;
   }
-  // The board scanned and entered, its first mail erased or restored, F10, Esc.
+  // The board scanned and entered, its first mail erased and saved, then restored and saved
+  // in the same opening (the second save starts from the first), Esc.
   void ToggleFirstMailAndSave() {
     App& app = t.app;
     app.mainMenuChoice = kUserMail;
@@ -181,18 +182,21 @@ struct ConcurrentMailbox : LiveBrowser {
     ASSERT_TRUE(
         OpenDatabase(app.console, app.config, app.board, kUserMail, app.footerNotice, board.db));
     board.markTable.assign(static_cast<std::size_t>(board.db.recordCount + 2), false);
-    t.console.PressScan(kScanDelete);
-    for (int tries = 0; tries < kMostTries; ++tries) {
-      // A refused save waits for a key after its notice; the script ends there.
-      t.console.PressScan(kScanF10);
-      try {
-        RunBrowser(board);
-      } catch (const ScriptUsedUp&) {
+    for (int save = 0; save < 2; ++save) {
+      t.console.PressScan(kScanHome);
+      t.console.PressScan(kScanDelete);
+      for (int tries = 0; tries < kMostTries; ++tries) {
+        // A refused save waits for a key after its notice; the script ends there.
+        t.console.PressScan(kScanF10);
+        try {
+          RunBrowser(board);
+        } catch (const ScriptUsedUp&) {
+        }
+        if (board.saveNotice.empty()) break;
+        ++refused;
       }
-      if (board.saveNotice.empty()) break;
-      ++refused;
+      ASSERT_TRUE(board.saveNotice.empty()) << board.saveNotice;
     }
-    ASSERT_TRUE(board.saveNotice.empty()) << board.saveNotice;
     ++boardSaves;
     app.mainMenuChoice = kUsers;
     app.board = {};
@@ -251,9 +255,7 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
   for (int k = 1; k <= rounds; ++k) {
     EXPECT_TRUE(users.substr((kRecords + k - 1) * kUser, kUser) == NewUser(k)) << "new user " << k;
   }
-  Mail first = BoardMail(0);
-  if (m.boardSaves % 2 == 1) first.state = 'E';
-  std::string list = first.Line();
+  std::string list = BoardMail(0).Line();  // erased and restored again in every opening
   for (int k = 1; k <= rounds; ++k) list += BoardMail(k).Line();
   EXPECT_TRUE(m.dir.Read("MB/USER/QA1AAA/LIST.QDV") == list);
   EXPECT_GT(edits, 3);
