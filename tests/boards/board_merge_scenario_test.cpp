@@ -349,25 +349,33 @@ TEST(BoardMergeScenario, ThePartialLastLineOfAListStaysThroughSaveAndPurge) {
 // for a list the mailbox purged: the save fails with its reason, the erasure stays in the
 // work list, and with autosave the step out of the board does not go on.
 TEST(BoardMergeScenario, AListThatIsNoFileAtTheSaveFailsItAndKeepsTheWork) {
-  for (bool autosave : {false, true}) {
-    LiveBoard b;
-    b.app.config.autosave = autosave ? 1 : 0;
-    b.EraseMail2();
-    std::filesystem::remove(b.Host("LIST.QDV"));
-    std::filesystem::create_directory(b.Host("LIST.QDV"));
-    if (autosave) {
-      b.t.console.Press(kEsc);
-    } else {
-      b.t.console.PressScan(kScanF10);
+  for (bool fifo : {false, true}) {
+    for (bool autosave : {false, true}) {
+      SCOPED_TRACE(std::string(fifo ? "FIFO" : "directory") + (autosave ? ", autosave" : ""));
+      LiveBoard b;
+      b.app.config.autosave = autosave ? 1 : 0;
+      b.EraseMail2();
+      std::filesystem::remove(b.Host("LIST.QDV"));
+      if (fifo) {
+        ASSERT_EQ(::mkfifo(b.Host("LIST.QDV").c_str(), 0644), 0);
+      } else {
+        std::filesystem::create_directory(b.Host("LIST.QDV"));
+      }
+      if (autosave) {
+        b.t.console.Press(kEsc);
+      } else {
+        b.t.console.PressScan(kScanF10);
+      }
+      EXPECT_EQ(b.Run(), std::nullopt);  // the notice waits for a key
+      EXPECT_EQ(b.t.Row(24).substr(0, 25), "Speichern fehlgeschlagen:");
+      EXPECT_NE(b.t.Row(25).find("LIST.QDV bleibt unber\x81hrt: keine Datei"), std::string::npos)
+          << b.t.Row(25);
+      EXPECT_EQ(b.t.Row(24).find("entfernt"), std::string::npos);
+      EXPECT_EQ(b.app.board.depth(), 1);
+      EXPECT_EQ(b.Rows().at(1), MailNo(2, 'E').Line());
+      EXPECT_EQ(std::filesystem::is_fifo(b.Host("LIST.QDV")), fifo);
+      EXPECT_EQ(std::filesystem::is_directory(b.Host("LIST.QDV")), !fifo);
     }
-    EXPECT_EQ(b.Run(), std::nullopt) << autosave;  // the notice waits for a key
-    EXPECT_EQ(b.t.Row(24).substr(0, 25), "Speichern fehlgeschlagen:") << autosave;
-    EXPECT_NE(b.t.Row(25).find("LIST.QDV bleibt unber\x81hrt: keine Datei"), std::string::npos)
-        << b.t.Row(25);
-    EXPECT_EQ(b.t.Row(24).find("entfernt"), std::string::npos);
-    EXPECT_EQ(b.app.board.depth(), 1) << autosave;
-    EXPECT_EQ(b.Rows().at(1), MailNo(2, 'E').Line()) << autosave;
-    EXPECT_TRUE(std::filesystem::is_directory(b.Host("LIST.QDV")));
   }
 }
 
