@@ -287,6 +287,47 @@ bool RewriteMailHeader(const std::string& boardDirectory, std::string_view recor
   return true;
 }
 
+namespace {
+
+enum class PlainWrite { kDone, kChanged, kFailed };
+
+// The list as the rows stand for it, unchanged since: it is written from the rows, with the
+// bytes after its last whole line. `written` gets the list put in place.
+PlainWrite WriteFromRows(const std::string& listName, const Database& db, std::string_view rows,
+                         std::optional<std::string>& written) {
+  std::string list = ListFromRows(rows) + db.listTail;
+  ReplacingWriter writer;
+  bool moved = false;
+  const std::optional<FileStamp>& base = db.listBase;
+  if (!writer.Open(listName) || !writer.Write(list)) return PlainWrite::kFailed;
+  if (!writer.Commit([&] { return !(moved = base && StampOf(listName) != base); }))
+    return moved ? PlainWrite::kChanged : PlainWrite::kFailed;
+  written = std::move(list);
+  return PlainWrite::kDone;
+}
+
+// The headers of the mails of the rows `rewrite` (from 0 among `rows`, the first of them
+// record `first`). Gives the record numbers whose mail file could not be written.
+std::vector<std::int64_t> RewriteHeaders(const BrowserState& state, std::int64_t first,
+                                         std::string_view rows,
+                                         const std::vector<std::size_t>& rewrite,
+                                         MailListSaveNote& note) {
+  std::vector<std::int64_t> failed;
+  RecordView view;
+  const std::size_t length = list_record::kLength;
+  for (std::size_t i : rewrite) {
+    const std::string_view record = rows.substr(i * length, length);
+    const std::int64_t n = first + static_cast<std::int64_t>(i);
+    DecodeRecord(state.db.kind, record, n, state.listContext(), {}, view);
+    bool leftAlone = false;
+    if (!RewriteMailHeader(state.board.scanRoot(), record, view, &leftAlone)) failed.push_back(n);
+    if (leftAlone) note.headersLeft.push_back(Trimmed(view.fileNameText));
+  }
+  return failed;
+}
+
+}  // namespace
+
 bool SaveMailList(BrowserState& state, MailListSaveNote* note, const ListConflictQuestion& ask) {
   const BoardLevel& level = state.board;
   // A group or an empty user directory has no list; saving must not make one up.
@@ -304,38 +345,17 @@ bool SaveMailList(BrowserState& state, MailListSaveNote* note, const ListConflic
   const std::string listName = level.scanRoot() + "\\LIST.QDV";
   saved.refusal = ListRefusal(listName);
   if (!saved.refusal.empty()) return false;
-  const std::optional<FileStamp>& base = db.listBase;
-  const bool unchangedList = !base || StampOf(listName) == base;
+  const bool unchangedList = !db.listBase || StampOf(listName) == db.listBase;
   // The mailbox wrote and the sysop changed nothing: the list stays as the mailbox has it.
   if (!unchangedList && changed.indexes.empty()) return true;
   std::vector<std::size_t> rewrite = changed.indexes;
-  // The list as the rows stand for it, unchanged since: it is written from the rows.
   std::optional<std::string> written;
-  if (unchangedList) {
-    std::string list = ListFromRows(rows) + db.listTail;
-    ReplacingWriter writer;
-    bool moved = false;
-    if (!writer.Open(listName) || !writer.Write(list)) return false;
-    if (writer.Commit([&] { return !(moved = base && StampOf(listName) != base); })) {
-      written = std::move(list);
-    } else if (!moved) {
-      return false;
-    }
-  }
+  if (unchangedList && WriteFromRows(listName, db, rows, written) == PlainWrite::kFailed)
+    return false;
   const bool merged = !written;
   if (merged && !MergeIntoList(listName, changed, ask, rewrite, saved, written)) return false;
-
-  std::vector<std::int64_t> headersFailed;
-  RecordView view;
-  const std::size_t length = list_record::kLength;
-  for (std::size_t i : rewrite) {
-    const std::string_view record = std::string_view(rows).substr(i * length, length);
-    const std::int64_t n = first + static_cast<std::int64_t>(i);
-    DecodeRecord(db.kind, record, n, state.listContext(), {}, view);
-    bool leftAlone = false;
-    if (!RewriteMailHeader(level.scanRoot(), record, view, &leftAlone)) headersFailed.push_back(n);
-    if (leftAlone) saved.headersLeft.push_back(Trimmed(view.fileNameText));
-  }
+  const std::vector<std::int64_t> headersFailed =
+      RewriteHeaders(state, first, rows, rewrite, saved);
   MoveListBase(state, listName, written, merged, headersFailed);
   return headersFailed.empty();
 }
