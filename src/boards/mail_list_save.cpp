@@ -159,7 +159,7 @@ bool MergeIntoList(const std::string& listName, const ChangedMailRows& changed,
 // or missing (then the mailbox has purged it).
 std::string ListRefusal(const std::string& listName) {
   if (StampOf(listName) || !NameTaken(listName)) return "";
-  return std::string("LIST.QDV bleibt unberührt: keine Datei"_cp);
+  return std::string(kListIsNoFile);
 }
 
 // After a save the rows stand for the list as it wrote it: the next save starts from there.

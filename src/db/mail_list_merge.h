@@ -12,8 +12,12 @@
 
 #include "db/record_merge.h"
 #include "db/record_writes.h"
+#include "platform/cp437.h"
 
 namespace dk {
+
+// Why a save or purge leaves a board's list alone that is no file (a directory, a FIFO).
+inline constexpr std::string_view kListIsNoFile = "LIST.QDV bleibt unberührt: keine Datei"_cp;
 
 // A mail row the sysop changed in this opening of the board, as he left it (128 bytes),
 // and which of the list's lines of the same file name it was (0 for the first).

@@ -379,6 +379,24 @@ TEST(BoardMergeScenario, AListThatIsNoFileAtTheSaveFailsItAndKeepsTheWork) {
   }
 }
 
+// F8 with a directory in the place of the list: nothing is purged, the sysop is told why and
+// stays in the board with his erasure.
+TEST(BoardMergeScenario, APurgeOfAListThatIsNoFileFailsAndKeepsTheWork) {
+  LiveBoard b;
+  b.EraseMail2();
+  std::filesystem::remove(b.Host("LIST.QDV"));
+  std::filesystem::create_directory(b.Host("LIST.QDV"));
+  b.t.console.PressScan(kScanF8);
+  EXPECT_EQ(b.Run(), std::nullopt);  // the notice waits for a key
+  EXPECT_EQ(b.t.Row(21).substr(0, 44), "LIST.QDV nicht geschrieben, nichts gel\x94scht!");
+  EXPECT_NE(b.t.Row(22).find("LIST.QDV bleibt unber\x81hrt: keine Datei"), std::string::npos)
+      << b.t.Row(22);
+  EXPECT_TRUE(b.dir.Exists(b.board + MailNo(2).fileName));
+  b.t.console.Press(kEnter);
+  EXPECT_EQ(b.Run(), std::nullopt);  // still in the board
+  EXPECT_EQ(b.Rows().at(1), MailNo(2, 'E').Line());
+}
+
 // A second save in the same opening of the board: the first save is what the second one
 // starts from, so it writes the sysop's latest bytes plainly and merges nothing.
 struct SecondSaveCase {
