@@ -83,14 +83,12 @@ std::string NewHead(std::string_view record, const RecordView& view,
   return head;
 }
 
-std::string ListFromRows(std::string_view rows) {
+// The list from its rows: a row the sysop changed (`changed`, from 0, ascending) as its
+// first 126 bytes and CR LF, every other row byte for byte as the list had it.
+std::string ListFromRows(std::string_view rows, const std::vector<std::size_t>& changed) {
   const std::size_t length = list_record::kLength;
-  std::string list;
-  list.reserve(rows.size());
-  for (std::size_t at = 0; at < rows.size(); at += length) {
-    list.append(rows, at, list_record::kTextLength);
-    list += "\r\n";
-  }
+  std::string list(rows);
+  for (std::size_t i : changed) list.replace(i * length + list_record::kTextLength, 2, "\r\n");
   return list;
 }
 
@@ -294,8 +292,9 @@ enum class PlainWrite { kDone, kChanged, kFailed };
 // The list as the rows stand for it, unchanged since: it is written from the rows, with the
 // bytes after its last whole line. `written` gets the list put in place.
 PlainWrite WriteFromRows(const std::string& listName, const Database& db, std::string_view rows,
+                         const std::vector<std::size_t>& changed,
                          std::optional<std::string>& written) {
-  std::string list = ListFromRows(rows) + db.listTail;
+  std::string list = ListFromRows(rows, changed) + db.listTail;
   ReplacingWriter writer;
   bool moved = false;
   const std::optional<FileStamp>& base = db.listBase;
@@ -350,7 +349,8 @@ bool SaveMailList(BrowserState& state, MailListSaveNote* note, const ListConflic
   if (!unchangedList && changed.indexes.empty()) return true;
   std::vector<std::size_t> rewrite = changed.indexes;
   std::optional<std::string> written;
-  if (unchangedList && WriteFromRows(listName, db, rows, written) == PlainWrite::kFailed)
+  if (unchangedList &&
+      WriteFromRows(listName, db, rows, changed.indexes, written) == PlainWrite::kFailed)
     return false;
   const bool merged = !written;
   if (merged && !MergeIntoList(listName, changed, ask, rewrite, saved, written)) return false;

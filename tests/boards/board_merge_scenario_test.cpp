@@ -60,6 +60,12 @@ struct LiveBoard : BoardTree {
       return std::nullopt;
     }
   }
+  // The board scanned and opened anew, as after a step out and in.
+  void Rescan() {
+    BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
+    EXPECT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
+                             app.footerNotice, state.db));
+  }
   std::string List() const { return dir.Read(board + "LIST.QDV"); }
   std::string MailFile(int i) const { return dir.Read(board + MailNo(i).fileName); }
   std::string Host(const std::string& name) const { return dir.Host(board + name); }
@@ -315,6 +321,20 @@ ino_t InodeOf(const std::string& hostPath) {
   struct stat st {};
   EXPECT_EQ(::stat(hostPath.c_str(), &st), 0) << hostPath;
   return st.st_ino;
+}
+
+// A line whose line end is damaged (two blanks in the place of CR LF) is no line the sysop
+// changed: a save of another row writes it back as the list has it.
+TEST(BoardMergeScenario, ARowTheSysopDidNotChangeIsWrittenBackByteForByte) {
+  LiveBoard b;
+  std::string damaged = MailNo(1).Line();
+  damaged.replace(126, 2, "  ");
+  b.dir.Write(b.board + "LIST.QDV", damaged + MailNo(2).Line() + MailNo(3).Line());
+  b.Rescan();
+  b.EraseMail2();
+  b.t.console.PressScan(kScanF10);
+  EXPECT_EQ(b.Run(), std::nullopt);
+  EXPECT_EQ(b.List(), damaged + MailNo(2, 'E').Line() + MailNo(3).Line());
 }
 
 // F8 with nothing erased and nothing changed leaves the list the mailbox's file as it is.
