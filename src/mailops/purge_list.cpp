@@ -23,6 +23,7 @@ ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind) {
   const std::size_t length = list_record::kLength;
   const std::int64_t rows = static_cast<std::int64_t>(list.size() / length);
   PurgePlan plan;
+  plan.tail = list.substr(static_cast<std::size_t>(rows) * length);
   RecordView view;
   for (std::int64_t i = 0; i < rows; ++i) {
     const std::string_view record = std::string_view(list).substr(i * length, length);
@@ -33,7 +34,7 @@ ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind) {
   for (const std::string& name : plan.mailFiles)
     lengths[name] = FileLength(boardDirectory + "\\" + name).value_or(0);
   result.removed = plan.removed;
-  result.written = ApplyPurge(boardDirectory, plan, asRead, &result.stillListed);
+  result.written = ApplyPurge(boardDirectory, plan, asRead, nullptr, &result.stillListed);
   if (!result.written) return result;
   for (const std::string& name : result.stillListed) lengths.erase(name);
   for (const auto& [name, length] : lengths) result.bytesFreed += length;

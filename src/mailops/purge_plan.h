@@ -20,7 +20,8 @@ inline constexpr std::string_view kListNotWritten =
     "LIST.QDV nicht geschrieben, nichts gelöscht!"_cp;
 
 struct PurgePlan {
-  std::string list;                    // the new list file
+  std::string list;                    // the new list file, its whole lines
+  std::string tail;                    // the list's bytes after its last whole line
   std::vector<std::string> mailFiles;  // files of the erased entries, deleted afterwards
   std::int64_t removed = 0;            // erased entries left out of the list
   // For a list the mailbox wrote meanwhile: the erased entries by file name and which of
@@ -44,9 +45,11 @@ void KeepMailRow(PurgePlan& plan, std::string_view record);
 // changed rows put in by file name and the erased entries taken out, and only the files of
 // entries still there to take out are deleted. A file that a row of the new list still
 // names stays (two rows may name one file), its name put in `stillListed`. False when the
-// list could not be written; no mail file is deleted then.
+// list could not be written; no mail file is deleted then, and `refusal` says why when the
+// list is no file.
 [[nodiscard]] bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan,
                               const std::optional<FileStamp>& scanned = std::nullopt,
+                              std::string* refusal = nullptr,
                               std::vector<std::string>* stillListed = nullptr);
 
 // The notice for mail files a purge kept because another row names them.
