@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kMergeAttempts = 3;
 constexpr std::size_t kConflictsNamed = 3;
+constexpr std::string_view kMergedNotice =
+    "Gespeichert, mit den Änderungen der Mailbox zusammengeführt"_cp;
 
 // A file read by offset, its length taken once when opened: a merge reads the file as it
 // was then, and a later change shows in the file's stamp.
@@ -77,31 +79,44 @@ bool KeepWorkingCopy(BrowserState& state, std::string notice) {
   return false;
 }
 
-std::string ConflictList(const RecordMergePlan& plan) {
+// The key of record n as the mailbox's file holds it, its blanks and NULs at the end cut.
+std::string KeyInMailbox(const ByteSource& mailbox, DatabaseKind kind, std::int64_t n) {
+  const int length = RecordLength(kind);
+  std::string record;
+  if (!mailbox.ReadAt(static_cast<std::uint64_t>(n - 1) * length, length, record)) return {};
+  std::string key(RecordKey(kind, record));
+  key.erase(std::min(key.find('\0'), key.size()));
+  key.erase(key.find_last_not_of(' ') + 1);
+  return key;
+}
+
+std::string ConflictList(const ByteSource& mailbox, DatabaseKind kind,
+                         const std::vector<std::int64_t>& records) {
   std::string list;
-  const std::size_t named = std::min(kConflictsNamed, plan.conflictKeys.size());
+  const std::size_t named = std::min(kConflictsNamed, records.size());
   for (std::size_t i = 0; i < named; ++i) {
     if (i > 0) list += ", ";
-    std::string key = plan.conflictKeys[i];
-    key.erase(key.find_last_not_of(' ') + 1);
-    list += "Nr. " + std::to_string(plan.conflicts[i]) + (key.empty() ? "" : " " + key);
+    const std::string key = KeyInMailbox(mailbox, kind, records[i]);
+    list += "Nr. " + std::to_string(records[i]) + (key.empty() ? "" : " " + key);
   }
-  if (plan.conflicts.size() > named) list += ", ...";
+  if (records.size() > named) list += ", ...";
   return list;
 }
 
-// One question for all records both sides changed. None when the sysop cancels.
+// One question for the records both sides changed that no earlier answer decides. None
+// when the sysop cancels.
 std::optional<ConflictChoice> AskAboutConflicts(Console& con, BrowserState& state,
-                                                const RecordMergePlan& plan) {
-  const std::string count = std::to_string(plan.conflicts.size());
-  const std::string what =
-      plan.conflicts.size() == 1 ? " Datensatz" : std::string(" Datensätze"_cp);
+                                                const ByteSource& mailbox,
+                                                const std::vector<std::int64_t>& records) {
+  const std::string count = std::to_string(records.size());
+  const std::string what = records.size() == 1 ? " Datensatz" : std::string(" Datensätze"_cp);
   for (int row = kPromptRow; row <= kPromptRow + 4; ++row) {
     con.WriteAt(row, 1, kGrey, kBlue, std::string(80, ' '));
   }
   con.WriteAt(kPromptRow, 1, kGrey, kBlue,
               (count + what + std::string(" auch von der Mailbox geändert:"_cp)).substr(0, 80));
-  con.WriteAt(kPromptRow + 1, 1, kGrey, kBlue, ConflictList(plan).substr(0, 80));
+  con.WriteAt(kPromptRow + 1, 1, kGrey, kBlue,
+              ConflictList(mailbox, state.kind(), records).substr(0, 80));
   con.WriteAt(kPromptRow + 2, 1, kGrey, kBlue, "Welche Fassung speichern?");
   int choice = 0;
   PopupMenu(con, 50, 14, "Meine Fassung|Fassung der Mailbox|Abbrechen", choice);
@@ -111,8 +126,27 @@ std::optional<ConflictChoice> AskAboutConflicts(Console& con, BrowserState& stat
   return std::nullopt;
 }
 
+std::vector<std::int64_t> Unanswered(const RecordMergePlan& plan, const ConflictAnswers& answers) {
+  std::vector<std::int64_t> open;
+  for (std::int64_t n : plan.conflicts)
+    if (!answers.contains(n)) open.push_back(n);
+  return open;
+}
+
+// The file's stamp while it is still the file this save renamed into place: of the length
+// written, and last written before the rename, which came on a later tick of the file
+// system's clock. A write since sets both times alike. None when that cannot be told.
+std::optional<FileStamp> StampAsWritten(const std::string& file, std::uint64_t length) {
+  const std::optional<FileStamp> stamp = StampOf(file);
+  if (!stamp || stamp->size != length || stamp->modifiedNs >= stamp->changedNs) {
+    return std::nullopt;
+  }
+  return stamp;
+}
+
 // Browsing goes on in the working copy of the merged file, the marks kept by record number.
-bool GoOnInCopy(BrowserState& state) {
+// The merge is named only when it took something of the mailbox's.
+bool GoOnInCopy(BrowserState& state, bool tookFromMailbox) {
   Database& db = state.db;
   db.writes.Clear();
   db.copiedLength = FileLength(db.fileName).value_or(0);
@@ -120,27 +154,33 @@ bool GoOnInCopy(BrowserState& state) {
   state.markTable.resize(static_cast<std::size_t>(db.recordCount + 2), false);
   state.workingCopyRenewed = true;
   state.saveNotice.clear();
-  state.infoNotice = std::string("Gespeichert, mit den Änderungen der Mailbox zusammengeführt"_cp);
+  state.infoNotice = tookFromMailbox ? std::string(kMergedNotice) : std::string();
   return true;
 }
 
-// The working copy made a copy of the merged file by writing into it what it lacks. The
-// file's stamp after the rename is not known for sure (the mailbox may write right after
-// it), so the next save merges again.
-bool PatchWorkingCopy(BrowserState& state, const WorkingCopyPatches& patches) {
+// The working copy made a copy of the merged file by writing into it what it lacks; the
+// file as renamed into place is the base of the next save. When what the mailbox wrote
+// right after the rename cannot be told apart, the next save merges.
+bool PatchWorkingCopy(BrowserState& state, const std::string& file,
+                      const WorkingCopyPatches& patches) {
   Database& db = state.db;
   for (const auto& [n, record] : patches.records) {
     if (!db.file.Write(n, record)) return false;
   }
   RegisterWorkingFile(db.fileName);
-  db.copiedFrom = FileStamp{};
-  return GoOnInCopy(state);
+  GoOnInCopy(state, patches.differs);
+  db.copiedFrom = StampAsWritten(file, db.copiedLength).value_or(FileStamp{});
+  return true;
 }
 
-// A fresh copy of the merged file, when the working copy could not be written into.
-bool CopyMergedFile(Console& console, const ToolConfig& config, BrowserState& state) {
+// A fresh copy of the merged file, when the working copy could not be written into. The
+// old copy goes first: it holds nothing unsaved now and must never be taken for changes.
+bool CopyMergedFile(Console& console, const ToolConfig& config, BrowserState& state,
+                    bool tookFromMailbox) {
   Database& db = state.db;
   db.file.Close();
+  DeleteFile(db.fileName);
+  UnregisterWorkingFile(db.fileName);
   std::string notTold;  // the loader's notice, given when it opens the file anew
   if (!MakeWorkingCopy(console, config, notTold, db.kind, db.copiedFrom) ||
       !db.file.Open(db.fileName, RecordLength(db.kind))) {
@@ -148,7 +188,7 @@ bool CopyMergedFile(Console& console, const ToolConfig& config, BrowserState& st
     // The loader tries again and tells the sysop when it cannot either.
     return true;
   }
-  return GoOnInCopy(state);
+  return GoOnInCopy(state, tookFromMailbox);
 }
 
 }  // namespace
@@ -157,8 +197,8 @@ bool MergeIntoSystemFile(Console& console, const ToolConfig& config, BrowserStat
   const DatabaseKind kind = state.kind();
   const std::string name = SystemFileName(kind);
   const std::string file = config.mailboxPath + name;
-  std::optional<ConflictChoice> choice;
-  for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
+  ConflictAnswers answers;
+  for (int lastLooks = 0; lastLooks < kMergeAttempts;) {
     const std::optional<FileStamp> before = SettledStampOf(file);
     FileBytes mailbox;
     FileBytes working;
@@ -168,31 +208,39 @@ bool MergeIntoSystemFile(Console& console, const ToolConfig& config, BrowserStat
     const RecordMergeInput input{
         kind, RecordLength(kind), state.db.copiedLength, &state.db.writes, &working, &mailbox};
     const RecordMergePlan plan = PlanRecordMerge(input);
-    if (plan.outcome == MergeOutcome::kConflicts && !choice) {
-      choice = AskAboutConflicts(console, state, plan);
-      if (!choice) return KeepWorkingCopy(state, std::string("Nicht gespeichert") + KeptIn(name));
-    } else if (plan.outcome != MergeOutcome::kMerge && plan.outcome != MergeOutcome::kConflicts) {
+    if (plan.outcome != MergeOutcome::kMerge && plan.outcome != MergeOutcome::kConflicts) {
       return KeepWorkingCopy(state, RefusalNotice(plan.outcome, name));
+    }
+    const std::vector<std::int64_t> asked = Unanswered(plan, answers);
+    if (!asked.empty()) {
+      const std::optional<ConflictChoice> choice =
+          AskAboutConflicts(console, state, mailbox, asked);
+      if (!choice) return KeepWorkingCopy(state, std::string("Nicht gespeichert") + KeptIn(name));
+      for (std::int64_t n : asked) answers[n] = *choice;
+      // The mailbox may have written while the question was open: planned again.
+      continue;
     }
     ReplacingWriter writer;
     WriterSink sink(writer);
     WorkingCopyPatches patches;
-    if (!writer.Open(file) ||
-        !WriteMergedRecords(input, plan, choice.value_or(ConflictChoice::kSysop), sink, &patches)) {
+    if (!writer.Open(file) || !WriteMergedRecords(input, plan, answers, sink, &patches)) {
       return KeepWorkingCopy(state, RefusalNotice(MergeOutcome::kReadFailed, name));
     }
     // The last look before the rename: a change since the file was read means merging
-    // again, or the mailbox's change would be lost.
+    // again, or the mailbox's change would be lost. The clock moves on first, so that the
+    // rename is stamped later than the merged file's last write.
     bool changed = false;
     const bool replaced = writer.Commit([&] {
+      WaitForTheNextFileTime();
       changed = StampOf(file) != before;
       return !changed;
     });
     if (replaced) {
-      if (patches.complete && PatchWorkingCopy(state, patches)) return true;
-      return CopyMergedFile(console, config, state);
+      if (patches.complete && PatchWorkingCopy(state, file, patches)) return true;
+      return CopyMergedFile(console, config, state, patches.differs);
     }
     if (!changed) return KeepWorkingCopy(state, RefusalNotice(MergeOutcome::kReadFailed, name));
+    ++lastLooks;
   }
   return KeepWorkingCopy(state, std::string("Nicht gespeichert: "_cp) + name +
                                     std::string(" ändert sich laufend"_cp) + KeptIn(name));

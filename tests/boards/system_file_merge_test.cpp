@@ -90,14 +90,77 @@ TEST(SystemFileMerge, AUserAppendedAndALoginInPlaceStayBesideTheErasure) {
             "Gespeichert, mit den \x8Enderungen der Mailbox zusammengef\x81hrt");
   EXPECT_EQ(m.t.app.browser.currentRecord, 3);
 
-  // The next save starts from the merged file: the mailbox's record is no change of the
-  // sysop. It merges again, as what the mailbox wrote right after the rename is not known.
+}
+
+// After a merged save the merged file is the base: the next save is the plain one again,
+// unless the mailbox wrote since, and only then is the merge named.
+class SecondSave : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SecondSave, IsPlainUnlessTheMailboxWroteAgain) {
+  const bool mailboxWroteAgain = GetParam();
+  UserMerge m;
+  ASSERT_TRUE(AppendBytes(m.host(), UserBytes("QA9NEW")));
+  EXPECT_EQ(m.Save(), std::nullopt);  // merged, browsing goes on
   m.t.console.PressScan(kScanEnd);
-  m.t.console.PressScan(kScanDelete);
-  EXPECT_EQ(m.Save(), std::nullopt);
-  EXPECT_TRUE(m.dir.Read("MB/2users.qdv") == m.users());
+  m.t.console.PressScan(kScanDelete);  // the new user, record 11, erased
+  EXPECT_EQ(m.Run(), std::nullopt);
+  if (mailboxWroteAgain) {
+    ASSERT_TRUE(WriteInPlace(m.host(), 4 * kUser + kLoginsOffset, "\x07"));
+  }
+  const ino_t copy = InodeOf(m.dir.Host("MB/2users.qdv"));
+  EXPECT_EQ(m.Save(), mailboxWroteAgain ? std::nullopt : std::optional(Next::RunMenuChoice));
+  EXPECT_EQ(InodeOf(m.host()) == copy, !mailboxWroteAgain);  // the copy itself took its place
+  EXPECT_EQ(Record(m.users(), 3), Erased(3));
   EXPECT_EQ(Record(m.users(), 11).substr(0, 7), std::string(7, '\0'));
-  EXPECT_EQ(Record(m.users(), 5), LoggedIn(Record(UserFile(10), 5), 7));
+  EXPECT_EQ(Record(m.users(), 5), mailboxWroteAgain ? LoggedIn(Record(UserFile(10), 5), 7)
+                                                    : Record(UserFile(10), 5));
+  if (mailboxWroteAgain) {
+    EXPECT_EQ(m.t.Row(24).substr(0, 20), "Gespeichert, mit den");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MailboxWroteAgain, SecondSave, ::testing::Bool());
+
+// Return on the name of the current user, its four letters deleted, `name` typed. The
+// detail view opens on the field it was left on, the call at first.
+void EditName(VirtualConsole& keys, std::string_view name, bool onTheName) {
+  keys.Press(kEnter);
+  if (!onTheName) keys.PressScan(kScanDown);
+  keys.Press(kEnter);
+  for (int i = 0; i < 4; ++i) keys.PressScan(kScanDelete);
+  keys.Type(name);
+  keys.Press(kEnter);
+  keys.Press(kEsc);
+}
+
+TEST(SystemFileMerge, ANameEditedBackAfterAMergedSaveIsSavedBack) {
+  LiveBrowser m;
+  m.dir.Write("MB/users.qdv", UserFile(10));
+  ASSERT_TRUE(m.Open(kUsers));
+  m.t.console.PressScan(kScanDown);
+  EditName(m.t.console, "Utta", false);
+  EXPECT_EQ(m.Run(), std::nullopt);
+  ASSERT_TRUE(WriteInPlace(m.dir.Host("MB/users.qdv"), 4 * kUser + kLoginsOffset, "\x07"));
+  m.t.console.PressScan(kScanF10);
+  EXPECT_EQ(m.Run(), std::nullopt);  // merged
+  EXPECT_EQ(Record(m.dir.Read("MB/users.qdv"), 3).substr(7, 15), Padded("Utta", 15));
+
+  EditName(m.t.console, "Hans", true);
+  m.t.console.PressScan(kScanF10);
+  EXPECT_EQ(m.Run(), Next::RunMenuChoice);  // the plain save
+  EXPECT_EQ(Record(m.dir.Read("MB/users.qdv"), 3), Record(UserFile(10), 3));
+  EXPECT_EQ(Record(m.dir.Read("MB/users.qdv"), 5), LoggedIn(Record(UserFile(10), 5), 7));
+}
+
+TEST(SystemFileMerge, AMergeThatTakesNothingOfTheMailboxsIsNotNamed) {
+  UserMerge m;
+  // The mailbox rewrites a record with the bytes it held: the file's stamp changes, its
+  // content does not.
+  ASSERT_TRUE(WriteInPlace(m.host(), 4 * kUser, Record(UserFile(10), 5)));
+  EXPECT_EQ(m.Save(), std::nullopt);
+  EXPECT_EQ(Record(m.users(), 3), Erased(3));
+  EXPECT_EQ(m.t.Row(24).find("zusammengef"), std::string::npos);
+  EXPECT_TRUE(m.state.saveNotice.empty());
 }
 
 TEST(SystemFileMerge, MarksStayOnTheirRecordsAfterAMergedSave) {
@@ -150,6 +213,73 @@ INSTANTIATE_TEST_SUITE_P(
                      LoggedIn(Record(UserFile(10), 3), 9),
                      true},
         ConflictCase{"Cancel", {Key::Char(kEsc)}, LoggedIn(Record(UserFile(10), 3), 9), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The mailbox logs in on record 5 while the question about record 3 is open; the sysop has
+// erased both. The answer decides record 3 alone: record 5 gets a question of its own,
+// which names it alone, and is answered the other way.
+struct LaterConflictCase {
+  const char* name;
+  std::vector<Key> firstAnswer;
+  std::vector<Key> secondAnswer;  // none when the first answer cancels
+  std::string record3;
+  std::string record5;
+};
+
+class ConflictWhileAsking : public ::testing::TestWithParam<LaterConflictCase> {};
+
+TEST_P(ConflictWhileAsking, GetsItsOwnQuestion) {
+  const LaterConflictCase& c = GetParam();
+  UserMerge m;
+  m.t.console.PressScan(kScanDown);
+  m.t.console.PressScan(kScanDown);
+  m.t.console.PressScan(kScanDelete);  // record 5 erased too
+  EXPECT_EQ(m.Run(), std::nullopt);
+  ASSERT_TRUE(WriteInPlace(m.host(), 2 * kUser + kLoginsOffset, "\x09"));
+  m.t.console.PressScan(kScanF10);
+  std::string firstQuestion;
+  std::string secondQuestion;
+  m.t.console.Meanwhile([&] {
+    firstQuestion = m.t.Row(21) + m.t.Row(22);
+    EXPECT_TRUE(WriteInPlace(m.host(), 4 * kUser + kLoginsOffset, "\x08"));
+  });
+  for (Key k : c.firstAnswer) m.t.console.Press(k);
+  m.t.console.Meanwhile([&] { secondQuestion = m.t.Row(21) + m.t.Row(22); });
+  for (Key k : c.secondAnswer) m.t.console.Press(k);
+  EXPECT_EQ(m.Run(), std::nullopt);
+
+  EXPECT_EQ(firstQuestion.substr(0, 42), "1 Datensatz auch von der Mailbox ge\x84ndert:");
+  EXPECT_EQ(firstQuestion.substr(80, 10), "Nr. 3 DA3 ");
+  if (!c.secondAnswer.empty()) {
+    EXPECT_EQ(secondQuestion.substr(0, 42), "1 Datensatz auch von der Mailbox ge\x84ndert:");
+    EXPECT_EQ(secondQuestion.substr(80, 10), "Nr. 5 DA5 ");
+  }
+  EXPECT_EQ(Record(m.users(), 3), c.record3);
+  EXPECT_EQ(Record(m.users(), 5), c.record5);
+  EXPECT_EQ(m.state.saveNotice.empty(), !c.secondAnswer.empty());
+}
+
+const Key kFirstItem = Key::Char(kEnter);
+const Key kSecondItem = Key::Extended(kScanDown);
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ConflictWhileAsking,
+    ::testing::Values(
+        LaterConflictCase{"MineThenTheMailboxs",
+                          {kFirstItem},
+                          {kSecondItem, Key::Char(kEnter)},
+                          Erased(3),
+                          LoggedIn(Record(UserFile(10), 5), 8)},
+        LaterConflictCase{"TheMailboxsThenMine",
+                          {kSecondItem, Key::Char(kEnter)},
+                          {kFirstItem},
+                          LoggedIn(Record(UserFile(10), 3), 9),
+                          Erased(5)},
+        LaterConflictCase{"Cancel",
+                          {Key::Char(kEsc)},
+                          {},
+                          LoggedIn(Record(UserFile(10), 3), 9),
+                          LoggedIn(Record(UserFile(10), 5), 8)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SystemFileMerge, TheQuestionNamesHowManyAndWhich) {
