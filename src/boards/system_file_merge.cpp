@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kMergeAttempts = 3;
 constexpr std::size_t kConflictsNamed = 3;
+constexpr std::size_t kChunk = 1u << 20;
 constexpr std::string_view kMergedNotice =
     "Gespeichert, mit den Änderungen der Mailbox zusammengeführt"_cp;
 
@@ -133,15 +134,32 @@ std::vector<std::int64_t> Unanswered(const RecordMergePlan& plan, const Conflict
   return open;
 }
 
-// The file's stamp while it is still the file this save renamed into place: of the length
-// written, and last written before the rename, which came on a later tick of the file
-// system's clock. A write since sets both times alike. None when that cannot be told.
-std::optional<FileStamp> StampAsWritten(const std::string& file, std::uint64_t length) {
-  const std::optional<FileStamp> stamp = StampOf(file);
-  if (!stamp || stamp->size != length || stamp->modifiedNs >= stamp->changedNs) {
-    return std::nullopt;
+// Whether two files hold the same bytes.
+bool SameBytes(const std::string& one, const std::string& other) {
+  FileBytes a;
+  FileBytes b;
+  if (!a.Open(one) || !b.Open(other) || a.Length() != b.Length()) return false;
+  std::string x;
+  std::string y;
+  for (std::uint64_t at = 0; at < a.Length(); at += kChunk) {
+    if (!a.ReadAt(at, kChunk, x) || !b.ReadAt(at, kChunk, y) || x != y) return false;
   }
-  return stamp;
+  return true;
+}
+
+// The stamp of the file this save renamed into place, while nobody has written it since:
+// the base of the next save. A write sets a file's modification and change times alike, so
+// a change time after the modification time shows the rename came last. When both fall on
+// one tick of the file system's clock the file is compared with the working copy, which
+// holds what was written; the stamp, taken right after the rename, makes any later write
+// show.
+// None when the mailbox has written it already.
+std::optional<FileStamp> StampAsWritten(const std::optional<FileStamp>& stamp,
+                                        const std::string& file, const std::string& copy,
+                                        std::uint64_t length) {
+  if (!stamp || stamp->size != length) return std::nullopt;
+  if (stamp->modifiedNs < stamp->changedNs || SameBytes(file, copy)) return stamp;
+  return std::nullopt;
 }
 
 // Browsing goes on in the working copy of the merged file, the marks kept by record number.
@@ -162,14 +180,14 @@ bool GoOnInCopy(BrowserState& state, bool tookFromMailbox) {
 // file as renamed into place is the base of the next save. When what the mailbox wrote
 // right after the rename cannot be told apart, the next save merges.
 bool PatchWorkingCopy(BrowserState& state, const std::string& file,
-                      const WorkingCopyPatches& patches) {
+                      const std::optional<FileStamp>& renamed, const WorkingCopyPatches& patches) {
   Database& db = state.db;
   for (const auto& [n, record] : patches.records) {
     if (!db.file.Write(n, record)) return false;
   }
   RegisterWorkingFile(db.fileName);
   GoOnInCopy(state, patches.differs);
-  db.copiedFrom = StampAsWritten(file, db.copiedLength).value_or(FileStamp{});
+  db.copiedFrom = StampAsWritten(renamed, file, db.fileName, db.copiedLength).value_or(FileStamp{});
   return true;
 }
 
@@ -227,16 +245,15 @@ bool MergeIntoSystemFile(Console& console, const ToolConfig& config, BrowserStat
       return KeepWorkingCopy(state, RefusalNotice(MergeOutcome::kReadFailed, name));
     }
     // The last look before the rename: a change since the file was read means merging
-    // again, or the mailbox's change would be lost. The clock moves on first, so that the
-    // rename is stamped later than the merged file's last write.
+    // again, or the mailbox's change would be lost.
     bool changed = false;
     const bool replaced = writer.Commit([&] {
-      WaitForTheNextFileTime();
       changed = StampOf(file) != before;
       return !changed;
     });
     if (replaced) {
-      if (patches.complete && PatchWorkingCopy(state, file, patches)) return true;
+      const std::optional<FileStamp> renamed = StampOf(file);
+      if (patches.complete && PatchWorkingCopy(state, file, renamed, patches)) return true;
       return CopyMergedFile(console, config, state, patches.differs);
     }
     if (!changed) return KeepWorkingCopy(state, RefusalNotice(MergeOutcome::kReadFailed, name));

@@ -25,12 +25,6 @@ std::int64_t FileSystemNow() {
   return Nanoseconds(now);
 }
 
-std::int64_t PreciseNow() {
-  timespec now;
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return Nanoseconds(now);
-}
-
 void PauseAMillisecond() {
   const timespec pause{0, 1000000};
   ::nanosleep(&pause, nullptr);

@@ -27,9 +27,4 @@ std::optional<FileStamp> StampOf(std::string_view dosName);
 // just now.
 std::optional<FileStamp> SettledStampOf(std::string_view dosName);
 
-// Waits until the file system's clock has moved on from now (a few milliseconds at most),
-// so that whatever is done to a file after the call carries a later time than every write
-// made before it.
-void WaitForTheNextFileTime();
-
 }  // namespace dk

@@ -24,12 +24,6 @@ std::int64_t FileSystemNow() {
   return Nanoseconds(now);
 }
 
-std::int64_t PreciseNow() {
-  FILETIME now;
-  ::GetSystemTimePreciseAsFileTime(&now);
-  return Nanoseconds(now);
-}
-
 void PauseAMillisecond() {
   ::Sleep(1);
 }

@@ -6,10 +6,8 @@
 
 namespace dk {
 
-// Now, in the nanoseconds of FileStamp's times: as the file system's clock has it (which
-// lags behind, a tick at a time), and as precise as the system tells.
+// Now, in the nanoseconds of FileStamp's times.
 std::int64_t FileSystemNow();
-std::int64_t PreciseNow();
 void PauseAMillisecond();
 
 }  // namespace dk

@@ -25,12 +25,4 @@ std::optional<FileStamp> SettledStampOf(std::string_view dosName) {
   }
 }
 
-// A file written just now may carry a time ahead of the file system's clock (a file whose
-// times were looked at is stamped precisely), so the wait is for that clock to pass the
-// precise time.
-void WaitForTheNextFileTime() {
-  const std::int64_t start = PreciseNow();
-  for (int wait = 0; wait < kMostWaits && FileSystemNow() <= start; ++wait) PauseAMillisecond();
-}
-
 }  // namespace dk

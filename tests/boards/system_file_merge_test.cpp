@@ -89,7 +89,6 @@ TEST(SystemFileMerge, AUserAppendedAndALoginInPlaceStayBesideTheErasure) {
   EXPECT_EQ(m.t.Row(24).substr(0, 59),
             "Gespeichert, mit den \x8Enderungen der Mailbox zusammengef\x81hrt");
   EXPECT_EQ(m.t.app.browser.currentRecord, 3);
-
 }
 
 // After a merged save the merged file is the base: the next save is the plain one again,
@@ -112,8 +111,8 @@ TEST_P(SecondSave, IsPlainUnlessTheMailboxWroteAgain) {
   EXPECT_EQ(InodeOf(m.host()) == copy, !mailboxWroteAgain);  // the copy itself took its place
   EXPECT_EQ(Record(m.users(), 3), Erased(3));
   EXPECT_EQ(Record(m.users(), 11).substr(0, 7), std::string(7, '\0'));
-  EXPECT_EQ(Record(m.users(), 5), mailboxWroteAgain ? LoggedIn(Record(UserFile(10), 5), 7)
-                                                    : Record(UserFile(10), 5));
+  EXPECT_EQ(Record(m.users(), 5),
+            mailboxWroteAgain ? LoggedIn(Record(UserFile(10), 5), 7) : Record(UserFile(10), 5));
   if (mailboxWroteAgain) {
     EXPECT_EQ(m.t.Row(24).substr(0, 20), "Gespeichert, mit den");
   }
@@ -262,25 +261,23 @@ TEST_P(ConflictWhileAsking, GetsItsOwnQuestion) {
 const Key kFirstItem = Key::Char(kEnter);
 const Key kSecondItem = Key::Extended(kScanDown);
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, ConflictWhileAsking,
-    ::testing::Values(
-        LaterConflictCase{"MineThenTheMailboxs",
-                          {kFirstItem},
-                          {kSecondItem, Key::Char(kEnter)},
-                          Erased(3),
-                          LoggedIn(Record(UserFile(10), 5), 8)},
-        LaterConflictCase{"TheMailboxsThenMine",
-                          {kSecondItem, Key::Char(kEnter)},
-                          {kFirstItem},
-                          LoggedIn(Record(UserFile(10), 3), 9),
-                          Erased(5)},
-        LaterConflictCase{"Cancel",
-                          {Key::Char(kEsc)},
-                          {},
-                          LoggedIn(Record(UserFile(10), 3), 9),
-                          LoggedIn(Record(UserFile(10), 5), 8)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, ConflictWhileAsking,
+                         ::testing::Values(LaterConflictCase{"MineThenTheMailboxs",
+                                                             {kFirstItem},
+                                                             {kSecondItem, Key::Char(kEnter)},
+                                                             Erased(3),
+                                                             LoggedIn(Record(UserFile(10), 5), 8)},
+                                           LaterConflictCase{"TheMailboxsThenMine",
+                                                             {kSecondItem, Key::Char(kEnter)},
+                                                             {kFirstItem},
+                                                             LoggedIn(Record(UserFile(10), 3), 9),
+                                                             Erased(5)},
+                                           LaterConflictCase{"Cancel",
+                                                             {Key::Char(kEsc)},
+                                                             {},
+                                                             LoggedIn(Record(UserFile(10), 3), 9),
+                                                             LoggedIn(Record(UserFile(10), 5), 8)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SystemFileMerge, TheQuestionNamesHowManyAndWhich) {
   UserMerge m;
