@@ -74,7 +74,7 @@ std::string RefusalNotice(MergeOutcome outcome, const std::string& file) {
 // The working copy stays, with every change; it is the sysop's now, kept however the tool
 // ends, and the footer says why.
 bool KeepWorkingCopy(BrowserState& state, std::string notice) {
-  UnregisterWorkingFile(state.db.fileName);
+  UnregisterWorkingCopy(state.db.fileName);
   // A replace that was refused says why on the line below.
   state.saveNotice = WithFileNotice(notice);
   return false;
@@ -176,34 +176,39 @@ bool GoOnInCopy(BrowserState& state, bool tookFromMailbox) {
   return true;
 }
 
-// The working copy made a copy of the merged file by writing into it what it lacks; the
-// file as renamed into place is the base of the next save. When what the mailbox wrote
-// right after the rename cannot be told apart, the next save merges.
+// The working copy made a copy of the merged file by writing into it what it lacks, with
+// a new note: the file as renamed into place is the base of the next save. When what the
+// mailbox wrote right after the rename cannot be told apart, the next save merges.
 bool PatchWorkingCopy(BrowserState& state, const std::string& file,
                       const std::optional<FileStamp>& renamed, const WorkingCopyPatches& patches) {
   Database& db = state.db;
   for (const auto& [n, record] : patches.records) {
     if (!db.file.Write(n, record)) return false;
   }
-  RegisterWorkingFile(db.fileName);
-  GoOnInCopy(state, patches.differs);
+  db.copiedLength = FileLength(db.fileName).value_or(0);
   db.copiedFrom = StampAsWritten(renamed, file, db.fileName, db.copiedLength).value_or(FileStamp{});
-  return true;
+  RegisterWorkingCopy(db.fileName);
+  if (!StartWorkingNote(db)) return false;
+  return GoOnInCopy(state, patches.differs);
 }
 
-// A fresh copy of the merged file, when the working copy could not be written into. The
-// old copy goes first: it holds nothing unsaved now and must never be taken for changes.
+// A fresh copy of the merged file, when the working copy could not be brought up to it.
+// The old copy goes first: it holds nothing unsaved now and must never be taken for
+// changes. When no copy can be made, none is left and the loader tries again.
 bool CopyMergedFile(Console& console, const ToolConfig& config, BrowserState& state,
                     bool tookFromMailbox) {
   Database& db = state.db;
-  db.file.Close();
-  DeleteFile(db.fileName);
-  UnregisterWorkingFile(db.fileName);
+  db.Close();
+  DeleteWorkingCopy(db.fileName);
   std::string notTold;  // the loader's notice, given when it opens the file anew
-  if (!MakeWorkingCopy(console, config, notTold, db.kind, db.copiedFrom) ||
-      !db.file.Open(db.fileName, RecordLength(db.kind))) {
+  const bool copied = MakeWorkingCopy(console, config, notTold, db.kind, db.copiedFrom) &&
+                      db.file.Open(db.fileName, RecordLength(db.kind));
+  db.copiedLength = FileLength(db.fileName).value_or(0);
+  if (!copied || !StartWorkingNote(db)) {
+    db.Close();
+    DeleteWorkingCopy(db.fileName);
     db.copiedFrom.reset();
-    // The loader tries again and tells the sysop when it cannot either.
+    state.saveNotice.clear();
     return true;
   }
   return GoOnInCopy(state, tookFromMailbox);

@@ -39,7 +39,7 @@ Scene UnchangedDatabaseSave(int kind, const std::string& name, std::size_t recor
   std::string bytes;
   for (char c : {'a', 'b', 'c'}) bytes += std::string(recordLength, c);
   scene.files = {{"MB/" + name, bytes, bytes}};
-  scene.workingFiles = {"2" + name};
+  scene.workingFiles = {"2" + name, "2" + name.substr(0, name.find('.')) + R"(\.dkn)"};
   scene.notices = {"Speichern fehlgeschlagen", "Arbeitskopie konnte nicht angelegt werden."};
   scene.run = [kind](TestApp& t) {
     t.console.PressScan(kScanF10);

@@ -25,7 +25,7 @@ inline Scene UserDatabaseSave(int users) {
   for (int n : {2, users})
     Place(after, static_cast<std::size_t>(n - 1) * 512, std::string(375, '\0'));
   scene.files = {{"MB/users.qdv", before, after}};
-  scene.workingFiles = {R"(2users\.qdv)"};
+  scene.workingFiles = {R"(2users\.(qdv|dkn))"};
   scene.notices = {"Speichern fehlgeschlagen", "Arbeitskopie konnte nicht angelegt werden."};
   scene.run = [](TestApp& t) {
     for (std::uint8_t scan : {kScanDelete, kScanEnd, kScanDelete, kScanF10}) {
