@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "boards/live_browser.h"
 #include "platform/cp437.h"
 #include "platform/fault_injection.h"
+#include "platform/working_files.h"
 #include "support/mailbox_writes.h"
 
 namespace dk {
@@ -370,6 +372,127 @@ TEST(SystemFileMerge, AFileThatKeepsChangingIsGivenUpWithTheCopyKept) {
   EXPECT_EQ(m.state.saveNotice,
             "Nicht gespeichert: users.qdv \x84ndert sich laufend, \x8Enderungen in 2users.qdv");
 }
+
+// A working copy left by a refused save or by a run that ended, continued with "Weiter mit
+// der Arbeitskopie": the mailbox logged a user in and registered one before the copy is
+// opened again and logs another in after. The save of the continued copy takes the sysop's
+// erasure of record 3 and every byte else from the mailbox's file as it is then, as the
+// running tool would have; no question is asked unless both changed a record.
+struct LeftCopyCase {
+  const char* name;
+  std::function<void(UserMerge&)> leave;      // how the copy came to be left
+  std::function<void(UserMerge&)> meanwhile;  // what else the mailbox did before the opening
+  std::vector<Key> answer;                    // to the question the continued save asks
+};
+
+void RefusedAndLeft(UserMerge& m) {
+  EXPECT_EQ(m.Save(), std::nullopt);
+  EXPECT_FALSE(m.state.saveNotice.empty());
+  m.t.console.Press(kEsc);
+  EXPECT_EQ(m.Run(), Next::MainScreen);
+}
+
+class ContinuedLeftCopy : public ::testing::TestWithParam<LeftCopyCase> {};
+
+TEST_P(ContinuedLeftCopy, IsMergedAsTheRunningToolWouldHave) {
+  const LeftCopyCase& c = GetParam();
+  UserMerge m;
+  c.leave(m);
+  ASSERT_TRUE(m.dir.Exists("MB/2users.qdv"));
+  ASSERT_TRUE(m.dir.Exists("MB/2users.dkn"));
+  if (c.meanwhile) c.meanwhile(m);
+  ASSERT_TRUE(WriteInPlace(m.host(), 4 * kUser + kLoginsOffset, "\x07"));
+  ASSERT_TRUE(AppendBytes(m.host(), UserBytes("QA9NEW")));
+
+  m.t.console.Press(kEnter);  // "Weiter mit der Arbeitskopie"
+  try {
+    OpenAndBrowse(m.state, kUsers);
+  } catch (const ScriptUsedUp&) {
+  }
+  ASSERT_TRUE(WriteInPlace(m.host(), 5 * kUser + kLoginsOffset, "\x08"));
+  std::string expected = m.users();
+  expected.replace(2 * kUser, kUser, Erased(3));
+  m.t.console.PressScan(kScanF10);
+  std::string question;
+  m.t.console.Meanwhile([&] { question = m.t.Row(21) + m.t.Row(22); });
+  for (Key k : c.answer) m.t.console.Press(k);
+  EXPECT_EQ(m.Run(), std::nullopt);
+
+  EXPECT_TRUE(m.users() == expected);
+  EXPECT_EQ(Record(m.users(), 5), LoggedIn(Record(UserFile(10), 5), 7));
+  if (c.answer.empty()) {
+    EXPECT_EQ(question.find("auch von der Mailbox"), std::string::npos);
+  } else {
+    EXPECT_EQ(question.substr(80, 10), "Nr. 3 DA3 ");
+  }
+  EXPECT_TRUE(m.state.saveNotice.empty()) << m.state.saveNotice;
+  EXPECT_TRUE(m.dir.Read("MB/2users.qdv") == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, ContinuedLeftCopy,
+    ::testing::Values(
+        LeftCopyCase{"Cancel",
+                     [](UserMerge& m) {
+                       ASSERT_TRUE(WriteInPlace(m.host(), 2 * kUser + kLoginsOffset, "\x09"));
+                       m.t.console.PressScan(kScanF10);
+                       m.t.console.Press(kEsc);  // at the question
+                       EXPECT_EQ(m.Run(), std::nullopt);
+                       m.t.console.Press(kEsc);
+                       EXPECT_EQ(m.Run(), Next::MainScreen);
+                     },
+                     {},
+                     {Key::Char(kEnter)}},
+        LeftCopyCase{"Shorter",
+                     [](UserMerge& m) {
+                       std::filesystem::resize_file(m.host(), 6 * kUser);
+                       RefusedAndLeft(m);
+                     },
+                     // The mailbox is done: the file has all its records again.
+                     [](UserMerge& m) {
+                       ASSERT_TRUE(AppendBytes(m.host(), UserFile(10).substr(6 * kUser)));
+                     },
+                     {}},
+        LeftCopyCase{"Moved",
+                     [](UserMerge& m) {
+                       std::string sorted = UserFile(10);
+                       sorted.replace(2 * kUser, kUser, Record(UserFile(10), 4));
+                       sorted.replace(3 * kUser, kUser, Record(UserFile(10), 3));
+                       ASSERT_TRUE(WriteInPlace(m.host(), 0, sorted));
+                       RefusedAndLeft(m);
+                     },
+                     // Sorted back.
+                     [](UserMerge& m) { ASSERT_TRUE(WriteInPlace(m.host(), 0, UserFile(10))); },
+                     {}},
+        LeftCopyCase{
+            "KeepsChanging",
+            [](UserMerge& m) {
+              ASSERT_TRUE(AppendBytes(m.host(), UserBytes("QA9ONE")));
+              int appended = 0;
+              RunBeforeFileChanges([&](std::int64_t) {
+                const std::uint64_t size = std::filesystem::file_size(m.host());
+                for (const auto& e : std::filesystem::directory_iterator(m.dir.Host("MB"))) {
+                  if (e.path().filename().string().starts_with(".users.qdv") &&
+                      e.file_size() == size) {
+                    appended += AppendBytes(m.host(), UserBytes("QA9X" + std::to_string(appended)));
+                  }
+                }
+              });
+              RefusedAndLeft(m);
+              ResetFileChanges();
+            },
+            {},
+            {}},
+        LeftCopyCase{"RunEnded",
+                     [](UserMerge& m) {
+                       // Killed: nothing more of the run happens, its working files stay.
+                       m.state.db.Close();
+                       UnregisterWorkingFile("MB\\2users.qdv");
+                       UnregisterWorkingFile("MB\\2users.dkn");
+                     },
+                     {},
+                     {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace dk
