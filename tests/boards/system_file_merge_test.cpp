@@ -373,6 +373,38 @@ TEST(SystemFileMerge, AFileThatKeepsChangingIsGivenUpWithTheCopyKept) {
             "Nicht gespeichert: users.qdv \x84ndert sich laufend, \x8Enderungen in 2users.qdv");
 }
 
+// The disk fills up right after the merged file took its place, before the working copy is
+// brought up to it. The save has succeeded: no copy is left that would claim unsaved
+// changes, and the next opening starts from the saved file without a question.
+TEST(SystemFileMerge, AMergedSaveWhoseCopyCannotBeRenewedLeavesNoCopy) {
+  UserMerge m;
+  ASSERT_TRUE(AppendBytes(m.host(), UserBytes("QA9NEW")));
+  std::string saved = UserFile(10) + UserBytes("QA9NEW");
+  saved.replace(2 * kUser, kUser, Erased(3));
+  bool full = false;
+  RunBeforeFileChanges([&](std::int64_t change) {
+    if (!full && m.users() == saved) {
+      FailWritesFromFileChange(change);
+      full = true;
+    }
+  });
+  const std::optional<Next> next = m.Save();
+  ResetFileChanges();
+  EXPECT_TRUE(full);
+  EXPECT_EQ(next, Next::RunMenuChoice);  // the loader opens the saved file anew
+  EXPECT_TRUE(m.users() == saved);
+  EXPECT_FALSE(m.dir.Exists("MB/2users.qdv"));
+  EXPECT_FALSE(m.dir.Exists("MB/2users.dkn"));
+
+  try {
+    OpenAndBrowse(m.state, kUsers);
+  } catch (const ScriptUsedUp&) {
+  }
+  EXPECT_EQ(m.t.Row(21).find("Arbeitskopie"), std::string::npos);
+  EXPECT_TRUE(m.dir.Read("MB/2users.qdv") == saved);
+  EXPECT_TRUE(m.state.saveNotice.empty());
+}
+
 // A working copy left by a refused save or by a run that ended, continued with "Weiter mit
 // der Arbeitskopie": the mailbox logged a user in and registered one before the copy is
 // opened again and logs another in after. The save of the continued copy takes the sysop's
