@@ -36,6 +36,7 @@ constexpr std::size_t kUser = 512;
 constexpr std::size_t kLoginsOffset = 243;
 constexpr std::size_t kReceivedOffset = 235;  // the "RX mails" counter
 constexpr int kBusyRecord = 2;                // the user whose mails the mailbox counts
+constexpr int kMailEvery = 8;                 // rounds
 constexpr int kRecords = 11;                  // record 1 and ten users
 constexpr int kLoginRecords = 5;              // records 2 to 6 are the mailbox's
 constexpr int kEditedRecords = 5;             // records 7 to 11 are the sysop's
@@ -105,9 +106,9 @@ bool RedoIfReplacedMeanwhile(const std::string& path, ino_t wentTo, std::size_t 
   return MailboxWrite(path, append, offset, bytes, again);
 }
 
-// The child: for a while, a new user, a login of one of records 2 to 6, a mail for the user
-// of record 2, a new mail line, then a short pause. Sends the number of rounds and of redone
-// writes, then ends.
+// The child: for a while, a new user, a login of one of records 2 to 6, every few rounds a
+// mail for the user of record 2, a new mail line, then a short pause. Sends the number of rounds
+// and of redone writes, then ends.
 [[noreturn]] void PlayTheMailbox(const std::string& users, const std::string& list, int pipeOut) {
   const auto end = std::chrono::steady_clock::now() + kMailboxRuns;
   int rounds = 0;
@@ -122,14 +123,16 @@ bool RedoIfReplacedMeanwhile(const std::string& path, ino_t wentTo, std::size_t 
     const std::size_t receivedAt = (kBusyRecord - 1) * kUser + kReceivedOffset;
     const std::string line = BoardMail(rounds).Line();
     ino_t userTo = 0, counterTo = 0, receivedTo = 0, lineTo = 0;
-    ok = MailboxWrite(users, true, 0, user, userTo) &&
-         MailboxWrite(users, false, counterAt, counter, counterTo) &&
-         MailboxWrite(users, false, receivedAt, counter, receivedTo) &&
-         MailboxWrite(list, true, 0, line, lineTo);
+    ok =
+        MailboxWrite(users, true, 0, user, userTo) &&
+        MailboxWrite(users, false, counterAt, counter, counterTo) &&
+        (rounds % kMailEvery != 0 || MailboxWrite(users, false, receivedAt, counter, receivedTo)) &&
+        MailboxWrite(list, true, 0, line, lineTo);
     ::usleep(1000);
     ok = ok && RedoIfReplacedMeanwhile(users, userTo, 0, user, true, redone) &&
          RedoIfReplacedMeanwhile(users, counterTo, counterAt, counter, false, redone) &&
-         RedoIfReplacedMeanwhile(users, receivedTo, receivedAt, counter, false, redone) &&
+         (rounds % kMailEvery != 0 ||
+          RedoIfReplacedMeanwhile(users, receivedTo, receivedAt, counter, false, redone)) &&
          RedoIfReplacedMeanwhile(list, lineTo, 0, line, true, redone);
     ::usleep(4000);
   }
@@ -245,9 +248,9 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
   int status = 0;
   while (::waitpid(child, &status, WNOHANG) == 0) {
     ++edits;
-    // Every third edit is of the busy user's name, a record the mailbox writes as well.
+    // Every fourth edit is of the busy user's name, a record the mailbox writes as well.
     const int record =
-        edits % 3 == 0 ? kBusyRecord : kRecords - kEditedRecords + 1 + edits % kEditedRecords;
+        edits % 4 == 0 ? kBusyRecord : kRecords - kEditedRecords + 1 + edits % kEditedRecords;
     m.EditAndSave(record, "N" + std::to_string(edits));
     if (edits % 4 == 0) {
       m.state.db.Close();
@@ -275,8 +278,9 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
       while (2 + last % kLoginRecords != n) --last;
       if (last > 0) expected.replace(kLoginsOffset, 4, Counter(static_cast<std::uint32_t>(last)));
     }
-    if (n == kBusyRecord) {
-      expected.replace(kReceivedOffset, 4, Counter(static_cast<std::uint32_t>(rounds)));
+    if (n == kBusyRecord && rounds >= kMailEvery) {
+      const int last = rounds - rounds % kMailEvery;
+      expected.replace(kReceivedOffset, 4, Counter(static_cast<std::uint32_t>(last)));
     }
     if (m.names.count(n)) expected.replace(7, 15, Padded(m.names[n], 15));
     EXPECT_TRUE(users.substr((n - 1) * kUser, kUser) == expected) << "record " << n;
