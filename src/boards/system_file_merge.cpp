@@ -176,19 +176,24 @@ bool GoOnInCopy(BrowserState& state, bool tookFromMailbox) {
   return true;
 }
 
-// The working copy made a copy of the merged file by writing into it what it lacks, with
-// a new note: the file as renamed into place is the base of the next save. When what the
-// mailbox wrote right after the rename cannot be told apart, the next save merges.
+// The working copy made a copy of the merged file by writing into it what it lacks. Its new
+// note comes first: from then on, whenever the run ends, a record of the copy that the note
+// does not name is the mailbox's, and nothing the patches wrote is taken for the sysop's.
+// The file as renamed into place is the base of the next save; when what the mailbox wrote
+// right after the rename cannot be told apart, the next save merges.
 bool PatchWorkingCopy(BrowserState& state, const std::string& file,
-                      const std::optional<FileStamp>& renamed, const WorkingCopyPatches& patches) {
+                      const std::optional<FileStamp>& renamed, std::uint64_t mergedLength,
+                      const WorkingCopyPatches& patches) {
   Database& db = state.db;
+  db.copiedLength = mergedLength;
+  db.copiedFrom = FileStamp{};
+  RegisterWorkingCopy(db.fileName);
+  if (!StartWorkingNote(db)) return false;
   for (const auto& [n, record] : patches.records) {
     if (!db.file.Write(n, record)) return false;
   }
-  db.copiedLength = FileLength(db.fileName).value_or(0);
-  db.copiedFrom = StampAsWritten(renamed, file, db.fileName, db.copiedLength).value_or(FileStamp{});
-  RegisterWorkingCopy(db.fileName);
-  if (!StartWorkingNote(db)) return false;
+  const std::optional<FileStamp> base = StampAsWritten(renamed, file, db.fileName, mergedLength);
+  if (base && db.note.SetBase(*base)) db.copiedFrom = base;
   return GoOnInCopy(state, patches.differs);
 }
 
@@ -258,7 +263,9 @@ bool MergeIntoSystemFile(Console& console, const ToolConfig& config, BrowserStat
     });
     if (replaced) {
       const std::optional<FileStamp> renamed = StampOf(file);
-      if (patches.complete && PatchWorkingCopy(state, file, renamed, patches)) return true;
+      if (patches.complete && PatchWorkingCopy(state, file, renamed, mailbox.Length(), patches)) {
+        return true;
+      }
       return CopyMergedFile(console, config, state, patches.differs);
     }
     if (!changed) return KeepWorkingCopy(state, RefusalNotice(MergeOutcome::kReadFailed, name));

@@ -121,6 +121,10 @@ bool WorkingNote::Resume(std::string_view noteName) {
   return next_ > kHeadRecords;
 }
 
+bool WorkingNote::SetBase(const FileStamp& base) {
+  return file_.Write(3, BaseLine(base)) && file_.Write(4, TimesLine(base));
+}
+
 bool WorkingNote::Add(std::int64_t n, const WrittenRecord& old) {
   if (!file_.Write(next_, EntryLine(n, old))) return false;
   ++next_;

@@ -36,6 +36,8 @@ class WorkingNote {
   [[nodiscard]] bool Start(std::string_view noteName, const NoteHead& head);
   // Goes on writing entries into a note left beside its copy.
   [[nodiscard]] bool Resume(std::string_view noteName);
+  // Puts the mailbox file's stamp into the head of a note started without one.
+  [[nodiscard]] bool SetBase(const FileStamp& base);
   // Writes the entry of record n; not flushed to disk, but in the file before the
   // record itself is written.
   [[nodiscard]] bool Add(std::int64_t n, const WrittenRecord& old);

@@ -1,8 +1,8 @@
 #include "browser/browser.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -248,18 +248,16 @@ TEST(Browser, EscAtTheLeftWorkingCopyQuestionOpensNothing) {
 struct SpoiltNote {
   const char* name;
   std::function<void(const testing::TempDir&)> spoil;
-  bool linkInItsPlace = false;
 };
 
 class LeftCopyWithoutItsNote : public ::testing::TestWithParam<SpoiltNote> {};
 
 std::string LocalDateOf(const std::string& hostPath) {
-  struct stat st {};
-  ::stat(hostPath.c_str(), &st);
-  std::tm local{};
-  ::localtime_r(&st.st_mtime, &local);
+  const auto written =
+      std::chrono::file_clock::to_sys(std::filesystem::last_write_time(hostPath));
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(written);
   char text[32];
-  std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", &local);
+  std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", std::localtime(&seconds));
   return text;
 }
 
@@ -283,18 +281,8 @@ TEST_P(LeftCopyWithoutItsNote, IsOnlyDroppedOrKept) {
   EXPECT_TRUE(f.m.dir.Read("MB/2users.qdv") == f.copy);
   EXPECT_TRUE(f.m.dir.Read("MB/users.qdv") == f.file);
 
-  // Dropped: a fresh copy of the mailbox's file, with a note of its own. A note is never
-  // written through a link: that opening is refused, and the link's target stays.
-  const std::string elsewhere =
-      f.m.dir.Exists("MB/elsewhere.dkn") ? f.m.dir.Read("MB/elsewhere.dkn") : "";
+  // Dropped: a fresh copy of the mailbox's file, with a note of its own.
   f.m.t.console.Press(kEnter);
-  if (GetParam().linkInItsPlace) {
-    EXPECT_EQ(f.m.Browse(kUsers), Next::MainScreen);
-    EXPECT_EQ(f.m.t.app.footerNotice.substr(0, 42), "Arbeitskopie konnte nicht angelegt werden.");
-    EXPECT_TRUE(f.m.dir.Read("MB/elsewhere.dkn") == elsewhere);
-    EXPECT_TRUE(f.m.dir.Read("MB/users.qdv") == f.file);
-    return;
-  }
   f.m.BrowseUntilKeysRunOut(kUsers);
   EXPECT_TRUE(f.m.dir.Read("MB/2users.qdv") == f.file);
   EXPECT_TRUE(f.m.dir.Read("MB/users.qdv") == f.file);
@@ -320,16 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    std::string note = d.Read("MB/2users.dkn");
                                    note[4 * 64] = 'X';  // the first entry
                                    d.Write("MB/2users.dkn", note);
-                                 }},
-                      SpoiltNote{"ALink",
-                                 [](const testing::TempDir& d) {
-                                   const std::string note = d.Read("MB/2users.dkn");
-                                   std::filesystem::remove(d.Host("MB/2users.dkn"));
-                                   d.Write("MB/elsewhere.dkn", note);
-                                   std::filesystem::create_symlink(d.Host("MB/elsewhere.dkn"),
-                                                                   d.Host("MB/2users.dkn"));
-                                 },
-                                 true}),
+                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Browser, PartialTrailingRecordIsKeptThroughCopyAndSave) {

@@ -62,15 +62,6 @@ TEST(WorkingNote, IsReadBackForItsCopyAloneAndAPartialEntryIsNone) {
   EXPECT_FALSE(ReadWorkingNote("none.dkn", FileStamp{7, 9}).has_value());
 }
 
-TEST(WorkingNote, ANewNoteIsNeverWrittenThroughALink) {
-  testing::TempDir dir;
-  dir.Write("target", "kept");
-  std::filesystem::create_symlink(dir.Host("target"), dir.Host("note.dkn"));
-  WorkingNote note;
-  EXPECT_FALSE(note.Start("note.dkn", NoteHead{FileStamp{7, 9}, std::nullopt, 0}));
-  EXPECT_EQ(dir.Read("target"), "kept");
-}
-
 // Before every change the tool makes to the files while the sysop erases and edits, every
 // record of the copy that differs from the file it was copied of has its entry: whenever
 // the run ends, its note names all the sysop wrote.

@@ -96,6 +96,7 @@ struct Operation {
 
 const Operation kOperations[] = {
     {"UserSave", [] { return testing::UserDatabaseSave(3); }, "MB/2users.qdv"},
+    {"UserSaveNote", [] { return testing::UserDatabaseSave(3); }, "MB/2users.dkn"},
     {"MergedUserSave", MergedUserSave, "MB/2users.qdv", testing::UserBytes("QA9NEW")},
     {"AddressSave", [] { return UnchangedDatabaseSave(kBoxes, "hadr2.qdv", 256); },
      "MB/2hadr2.qdv"},
