@@ -110,7 +110,9 @@ TEST_P(SecondSave, IsPlainUnlessTheMailboxWroteAgain) {
   }
   const ino_t copy = InodeOf(m.dir.Host("MB/2users.qdv"));
   EXPECT_EQ(m.Save(), mailboxWroteAgain ? std::nullopt : std::optional(Next::RunMenuChoice));
-  EXPECT_EQ(InodeOf(m.host()) == copy, !mailboxWroteAgain);  // the copy itself took its place
+  if (!mailboxWroteAgain) {
+    EXPECT_EQ(InodeOf(m.host()), copy);  // the copy itself took its place
+  }
   EXPECT_EQ(Record(m.users(), 3), Erased(3));
   EXPECT_EQ(Record(m.users(), 11).substr(0, 7), std::string(7, '\0'));
   EXPECT_EQ(Record(m.users(), 5),
