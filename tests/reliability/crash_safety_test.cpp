@@ -73,19 +73,6 @@ TEST(CrashSafety, TextSort) {
 namespace dk {
 namespace {
 
-constexpr std::size_t kUser = 512;
-constexpr std::size_t kLogins = 243;
-
-std::string LoggedIn(std::string record, char count) {
-  record.replace(kLogins, 4, std::string(1, count) + std::string(3, '\0'));
-  return record;
-}
-
-bool ErasedAt(const std::string& file, int n) {
-  return file.size() >= n * kUser &&
-         file.compare((n - 1) * kUser, 375, std::string(375, '\0')) == 0;
-}
-
 // The sysop erases users 2 and 10, the mailbox logs user 5 in and registers a user, F10
 // merges; the tool is killed before each of its file changes in turn. The next run goes on
 // with the copy left behind (or starts afresh where none is left) while the mailbox logs
@@ -93,69 +80,20 @@ bool ErasedAt(const std::string& file, int n) {
 // left copy held.
 TEST(CrashSafety, AKilledMergedSaveIsFinishedFromItsLeftCopy) {
   TempDir dir;
-  const std::string original = testing::UserFile(10);
-  const std::string newUser = testing::UserBytes("QA9NEW");
-  const std::string users = dir.Host("MB/users.qdv");
+  const testing::MergedSaveOnALiveMailbox save(dir);
   Scene scene;
-  scene.run = [&](testing::TestApp& t) {
-    for (std::uint8_t scan : {kScanDelete, kScanEnd, kScanDelete}) t.console.PressScan(scan);
-    t.console.Meanwhile([&] {
-      testing::WriteInPlace(users, 4 * kUser + kLogins, "\x07");
-      testing::AppendBytes(users, newUser);
-    });
-    t.console.PressScan(kScanF10);
-    t.app.config.mailboxPath = "MB\\";
-    t.app.mainMenuChoice = kUsers;
-    testing::RunFromChoice(t.app);
-  };
-  auto fresh = [&] {
-    std::filesystem::remove_all(dir.Host("MB"));
-    dir.MakeDir("MB/temp");
-    dir.Write("MB/users.qdv", original);
-  };
-  fresh();
+  scene.run = [&](testing::TestApp& t) { save.FirstRun(t); };
+  save.Fresh();
   const testing::ChildEnd whole = testing::RunInChild(scene, 0);
   ASSERT_EQ(whole.exitCode, 0);
-  ASSERT_TRUE(ErasedAt(dir.Read("MB/users.qdv"), 2));
+  ASSERT_TRUE(testing::ErasedUser(dir.Read("MB/users.qdv"), 2));
   testing::RecordChanges(whole.changes);
 
   for (std::int64_t k = 1; k <= whole.changes; ++k) {
     SCOPED_TRACE("killed at change " + std::to_string(k));
-    fresh();
+    save.Fresh();
     ASSERT_TRUE(testing::RunInChild(scene, k).killed);
-    const bool copyLeft = dir.Exists("MB/2users.qdv");
-    const std::string left = copyLeft ? dir.Read("MB/2users.qdv") : "";
-    // The mailbox goes on: what it did not get to before the tool ended, it does now.
-    if (dir.Read("MB/users.qdv").substr(4 * kUser, kUser) == original.substr(4 * kUser, kUser)) {
-      ASSERT_TRUE(testing::WriteInPlace(users, 4 * kUser + kLogins, "\x07"));
-      ASSERT_TRUE(testing::AppendBytes(users, newUser));
-    }
-    ASSERT_TRUE(testing::WriteInPlace(users, 5 * kUser + kLogins, "\x08"));
-
-    testing::TestApp t;
-    // Going on with the copy; one that cannot be merged holds nothing the save has not
-    // written already, and is dropped.
-    if (copyLeft) t.console.Press(kEnter);
-    t.console.PressScan(kScanF10);
-    t.app.config.mailboxPath = "MB\\";
-    t.app.mainMenuChoice = kUsers;
-    testing::RunFromChoice(t.app);
-    DeleteWorkingFiles();  // as this run ends: the next one is another run
-
-    const std::string saved = dir.Read("MB/users.qdv");
-    ASSERT_EQ(saved.size(), 11 * kUser);
-    EXPECT_TRUE(saved.substr(4 * kUser, kUser) == LoggedIn(original.substr(4 * kUser, kUser), 7));
-    EXPECT_TRUE(saved.substr(5 * kUser, kUser) == LoggedIn(original.substr(5 * kUser, kUser), 8));
-    EXPECT_TRUE(saved.substr(10 * kUser) == newUser);
-    for (int n : {2, 10}) {
-      if (ErasedAt(left, n)) {
-        EXPECT_TRUE(ErasedAt(saved, n)) << "user " << n;
-      }
-    }
-    for (int n : {1, 3, 4, 7, 8, 9}) {
-      const std::size_t at = static_cast<std::size_t>(n - 1) * kUser;
-      EXPECT_TRUE(saved.compare(at, kUser, original, at, kUser) == 0) << "user " << n;
-    }
+    save.FinishAndCheck();
   }
 }
 
