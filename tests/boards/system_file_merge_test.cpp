@@ -283,6 +283,34 @@ INSTANTIATE_TEST_SUITE_P(Answers, ConflictWhileAsking,
                                                              LoggedIn(Record(UserFile(10), 5), 8)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// However often the mailbox makes a new conflict while a question is open, each gets a
+// question of its own: more than the three silent merges, none of them left out.
+TEST(SystemFileMerge, EveryNewConflictGetsItsOwnQuestionHoweverOften) {
+  UserMerge m;
+  for (int n = 4; n <= 7; ++n) {
+    m.t.console.PressScan(kScanDown);
+    m.t.console.PressScan(kScanDelete);  // records 4 to 7 erased too
+  }
+  EXPECT_EQ(m.Run(), std::nullopt);
+  ASSERT_TRUE(WriteInPlace(m.host(), 2 * kUser + kLoginsOffset, "\x09"));
+  m.t.console.PressScan(kScanF10);
+  std::vector<std::string> named;
+  for (int n = 4; n <= 8; ++n) {
+    m.t.console.Meanwhile([&, n] {
+      named.push_back(m.t.Row(22).substr(0, 8));
+      if (n <= 7) {
+        EXPECT_TRUE(WriteInPlace(m.host(), (n - 1) * kUser + kLoginsOffset, "\x09"));
+      }
+    });
+    m.t.console.Press(kEnter);  // "Meine Fassung"
+  }
+  EXPECT_EQ(m.Run(), std::nullopt);
+  EXPECT_EQ(named,
+            (std::vector<std::string>{"Nr. 3 DA", "Nr. 4 DA", "Nr. 5 DA", "Nr. 6 DA", "Nr. 7 DA"}));
+  for (int n = 3; n <= 7; ++n) EXPECT_EQ(Record(m.users(), n), Erased(n)) << n;
+  EXPECT_TRUE(m.state.saveNotice.empty());
+}
+
 TEST(SystemFileMerge, TheQuestionNamesHowManyAndWhich) {
   UserMerge m;
   ASSERT_TRUE(WriteInPlace(m.host(), 2 * kUser + kLoginsOffset, "\x09"));
