@@ -149,17 +149,18 @@ bool SameBytes(const std::string& one, const std::string& other) {
 
 // The stamp of the file this save renamed into place, while nobody has written it since:
 // the base of the next save. A write sets a file's modification and change times alike, so
-// a change time after the modification time shows the rename came last. When both fall on
-// one tick of the file system's clock the file is compared with the working copy, which
-// holds what was written; the stamp, taken right after the rename, makes any later write
-// show.
-// None when the mailbox has written it already.
-std::optional<FileStamp> StampAsWritten(const std::optional<FileStamp>& stamp,
+// a change time after the modification time shows that the rename came last. When both fall
+// on one tick of the file system's clock, the clock is let pass that tick (so that any later
+// write shows in the stamp) and the file is compared with the working copy, which holds
+// what was written. None when the mailbox has written it already, or that cannot be told.
+std::optional<FileStamp> StampAsWritten(const std::optional<FileStamp>& renamed,
                                         const std::string& file, const std::string& copy,
                                         std::uint64_t length) {
-  if (!stamp || stamp->size != length) return std::nullopt;
-  if (stamp->modifiedNs < stamp->changedNs || SameBytes(file, copy)) return stamp;
-  return std::nullopt;
+  if (!renamed || renamed->size != length) return std::nullopt;
+  if (renamed->modifiedNs < renamed->changedNs) return renamed;
+  const std::optional<FileStamp> settled = SettledStampOf(file);
+  if (settled != renamed || !SameBytes(file, copy)) return std::nullopt;
+  return settled;
 }
 
 // Browsing goes on in the working copy of the merged file, the marks kept by record number.
