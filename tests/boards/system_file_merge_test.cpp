@@ -556,5 +556,28 @@ INSTANTIATE_TEST_SUITE_P(
                      {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The mailbox inserted a user before the erased one: every record after it moved. The save
+// is refused, and so is the save of the copy continued later: the inserted user stays, and
+// no user is there twice.
+TEST(SystemFileMerge, AContinuedCopyOfMovedRecordsStaysRefused) {
+  UserMerge m;
+  const std::string inserted = UserBytes("QA9INS");
+  const std::string shifted =
+      UserFile(10).substr(0, 2 * kUser) + inserted + UserFile(10).substr(2 * kUser);
+  ASSERT_TRUE(WriteInPlace(m.host(), 0, shifted));
+  RefusedAndLeft(m);
+  m.t.console.Press(kEnter);  // "Weiter mit der Arbeitskopie"
+  m.t.console.PressScan(kScanF10);
+  try {
+    OpenAndBrowse(m.state, kUsers);
+  } catch (const ScriptUsedUp&) {
+  }
+  EXPECT_TRUE(m.users() == shifted);
+  EXPECT_EQ(
+      m.state.saveNotice,
+      "Nicht gespeichert: Datens\x84tze in users.qdv verschoben, \x8Enderungen in 2users.qdv");
+  EXPECT_EQ(Record(m.dir.Read("MB/2users.qdv"), 3), Erased(3));
+}
+
 }  // namespace
 }  // namespace dk
