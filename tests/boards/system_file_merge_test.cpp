@@ -95,9 +95,9 @@ TEST(SystemFileMerge, AUserAppendedAndALoginInPlaceStayBesideTheErasure) {
 
 // After a merged save the merged file is the base: the next save is the plain one again,
 // unless the mailbox wrote since, and only then is the merge named.
-class SecondSave : public ::testing::TestWithParam<bool> {};
+class SecondUserSave : public ::testing::TestWithParam<bool> {};
 
-TEST_P(SecondSave, IsPlainUnlessTheMailboxWroteAgain) {
+TEST_P(SecondUserSave, IsPlainUnlessTheMailboxWroteAgain) {
   const bool mailboxWroteAgain = GetParam();
   UserMerge m;
   ASSERT_TRUE(AppendBytes(m.host(), UserBytes("QA9NEW")));
@@ -122,7 +122,7 @@ TEST_P(SecondSave, IsPlainUnlessTheMailboxWroteAgain) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(MailboxWroteAgain, SecondSave, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(MailboxWroteAgain, SecondUserSave, ::testing::Bool());
 
 // Return on the name of the current user, its four letters deleted, `name` typed. The
 // detail view opens on the field it was left on, the call at first.
