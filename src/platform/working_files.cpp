@@ -14,8 +14,8 @@ namespace dk {
 
 namespace {
 
-// A browser holds at most three working files and a lock at a time; a full table gives up
-// its oldest entry.
+// A browser holds a few working files (a copy and its note, the work lists) and a lock at a
+// time; a full table gives up its oldest entry.
 constexpr int kSlots = 16;
 
 struct Slot {
