@@ -48,6 +48,28 @@ inline int OpenToWrite(const char* path, int flags, mode_t mode = 0666) {
   return ::open(path, flags, mode);
 }
 
+// The forms below work in a directory the caller holds open, so that a directory swapped
+// after it was found cannot move the change elsewhere.
+inline int OpenToWriteAt(int directory, const char* name, int flags, mode_t mode = 0666) {
+  AllowFileChange(false);
+  return ::openat(directory, name, flags, mode);
+}
+
+inline int UnlinkAt(int directory, const char* name) {
+  AllowFileChange(false);
+  return ::unlinkat(directory, name, 0);
+}
+
+inline int RenameAt(int fromDirectory, const char* from, int toDirectory, const char* to) {
+  AllowFileChange(false);
+  return ::renameat(fromDirectory, from, toDirectory, to);
+}
+
+inline int MakeDirectoryAt(int directory, const char* name) {
+  AllowFileChange(false);
+  return ::mkdirat(directory, name, 0777);
+}
+
 inline int Unlink(const char* path) {
   AllowFileChange(false);
   return ::unlink(path);
@@ -81,13 +103,6 @@ inline int ChangeMode(int fd, mode_t mode) {
 inline int MakeTempFile(char* pattern) {
   AllowFileChange(false);
   return ::mkstemp(pattern);
-}
-
-// A new file of mode 0600 under `pattern`, whose six X before the last `suffixLength`
-// characters become letters and digits no one can guess; never an existing name or link.
-inline int MakeTempFile(char* pattern, int suffixLength) {
-  AllowFileChange(false);
-  return ::mkostemps(pattern, suffixLength, O_CLOEXEC);
 }
 
 inline int ChangeOwner(int fd, uid_t owner, gid_t group) {
