@@ -154,20 +154,22 @@ bool RewriteMailHeader(const std::string& boardDirectory, std::string_view recor
   const std::string fileName = boardDirectory + "\\" + view.fileNameText;
   std::string data;
   std::uint64_t length = 0;
-  if (!ReadFileStart(fileName, kHeadBlock, data, length)) return true;
+  // Named by a row of the list: never read or replaced through a link in its place.
+  constexpr FileRole kRole = FileRole::kNamedByContent;
+  if (!ReadFileStart(fileName, kHeadBlock, data, length, kRole)) return true;
   std::string_view lines[4];
   std::size_t consumed = 0;
   const bool fits =
       SplitHead(data, lines, consumed) && (data.size() == length || lines[3].back() == '\n');
   if (!fits) {
     if (data.size() == length) return true;  // fewer than four lines
-    if (!ReadWholeFile(fileName, data)) return false;
+    if (!ReadWholeFile(fileName, data, kRole)) return false;
     if (!SplitHead(data, lines, consumed)) return true;
   }
   const std::string head = NewHead(record, view, lines);
   if (std::string_view(data).substr(0, consumed) == head) return true;
-  if (data.size() != length && !ReadWholeFile(fileName, data)) return false;
-  return ReplaceFile(fileName, head + data.substr(consumed));
+  if (data.size() != length && !ReadWholeFile(fileName, data, kRole)) return false;
+  return ReplaceFile(fileName, head + data.substr(consumed), kRole);
 }
 
 bool SaveMailList(BrowserState& state, MailListSaveNote* note) {

@@ -42,7 +42,8 @@ std::string PreviousMailName(Console& con, const BoardLevel& board) {
 
 bool NameTaken(const BoardLevel& board, const std::string& name) {
   const std::string file = BoardFile(board, name);
-  return FileLength(file).has_value() || IsDirectory(file);
+  // A link at the name is taken too: the new mail goes under the next name, never through it.
+  return FileLength(file).has_value() || IsDirectory(file) || IsSymbolicLink(file);
 }
 
 // The file's bytes, or nothing after the message that says why not.
@@ -86,9 +87,10 @@ void WriteScratchFile(const ToolConfig& config, std::string_view header) {
 bool StoreMail(const BoardLevel& board, const NewMail& mail, std::string_view header,
                std::string_view bytes) {
   const std::string mailFile = BoardFile(board, mail.fileName);
-  // The mail file is the mailbox's to write as its list is.
+  // The mail file is the mailbox's to write as its list is; its name is made from the
+  // list's last line, so it is never written through a link.
   ReplacingWriter writer;
-  if (!writer.Open(mailFile, FileRole::kMailbox, BoardFile(board, "list.qdv")) ||
+  if (!writer.Open(mailFile, FileRole::kNamedByContent, BoardFile(board, "list.qdv")) ||
       !writer.Write(header) || !writer.Write(bytes) || !writer.Commit())
     return false;
   if (AppendToFile(BoardFile(board, "list.qdv"), MakeListEntry(mail))) return true;
