@@ -168,11 +168,17 @@ bool CreateDirectory(std::string_view dosName) {
 
 namespace {
 
-// A new file for appending, made by this call and no other: never through a link.
-int CreateForAppend(const std::string& host, std::string_view model) {
+// A new file for appending, made by this call and no other: never through a link, and in
+// the directory found through trusted links only. It takes its group and bits from the
+// model, else from that directory.
+int CreateForAppend(const std::string& host, std::string_view model, std::string_view dosName) {
+  trusted_path::Found found;
+  if (!guard::FindTrusted(host, trusted_path::LastLink::kStop, found, dosName)) return -1;
   const int fd =
-      fc::OpenToWrite(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) (void)guard::TakeFromModel(fd, model.empty() ? "" : ToHostPath(model));
+      fc::OpenToWriteAt(found.directory.get(), found.name.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0)
+    (void)guard::TakeFromModel(fd, model.empty() ? "" : ToHostPath(model), found.directory.get());
   return fd;
 }
 
@@ -185,7 +191,7 @@ bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_
   const bool existed = ::lstat(host.c_str(), &st) == 0;
   if (!existed && errno != ENOENT) return false;
   const int fd = existed ? guard::OpenRegular(host, O_WRONLY | O_APPEND, dosName)
-                         : CreateForAppend(host, model);
+                         : CreateForAppend(host, model, dosName);
   if (fd < 0) return false;
   if (::fstat(fd, &st) != 0) {
     ::close(fd);
