@@ -32,7 +32,9 @@ using testing::TestApp;
 constexpr uid_t kMailboxUser = 65534;
 constexpr const char* kBoard = "BOX/USER/DL1ABC";
 constexpr const char* kForward = "BOX/FWD";
-constexpr const char* kVictimBytes = "root:x:0:0:root:/root:/bin/sh\r\nGeheim 4711\r\n";
+// Four lines and more, as a mail file has them: a header rewrite would take it for one.
+constexpr const char* kVictimBytes =
+    "root:x:0:0:root:/root:/bin/sh\r\ndaemon:x:1:1\r\nbin:x:2:2\r\nGeheim 4711\r\n";
 // The name the import gives its mail at kImportTime after the list's last mail 1000004.
 constexpr const char* kImportName = "63593V0";
 constexpr LocalTime kImportTime{2026, 3, 5, 9, 7, 45};
@@ -168,6 +170,7 @@ void InBoard(TestApp& t) {
 struct Operation {
   const char* name;
   std::function<void()> run;
+  std::string writes;  // a file of the mailbox the operation writes, made or changed
 };
 
 const Operation kOperations[] = {
@@ -176,13 +179,15 @@ const Operation kOperations[] = {
        StringOutput out;
        StringOutput err;
        (void)RunPurgeCommand(ParseCommandLine({"purge", "DL1ABC"}), out, err);
-     }},
+     },
+     "USER/DL1ABC/LIST.QDV"},
     {"F8",
      [] {
        TestApp t;
        t.console.PressScan(kScanF8);
        InBoard(t);
-     }},
+     },
+     "USER/DL1ABC/LIST.QDV"},
     {"BoardF10",
      [] {
        TestApp t;
@@ -192,7 +197,8 @@ const Operation kOperations[] = {
        }
        t.console.PressScan(kScanF10);
        InBoard(t);
-     }},
+     },
+     "USER/DL1ABC/1000001"},
     {"TriggerF10",
      [] {
        TestApp t;
@@ -202,7 +208,8 @@ const Operation kOperations[] = {
        t.app.mainMenuChoice = kTriggers;
        testing::EnterPath(t.app.board, "\\M_DB0XYZ");
        testing::RunFromChoice(t.app);
-     }},
+     },
+     "FWD/M_DB0XYZ.QDV"},
     {"Import",
      [] {
        TestApp t;
@@ -213,7 +220,8 @@ const Operation kOperations[] = {
        t.console.Type("SOURCE.TXT");
        t.console.Press(kEnter);
        InBoard(t);
-     }},
+     },
+     std::string("USER/DL1ABC/") + kImportName},
     {"Forward",
      [] {
        TestApp t;
@@ -221,8 +229,17 @@ const Operation kOperations[] = {
        t.console.Type("DB0ABC");
        t.console.Press(kEnter);
        InBoard(t);
-     }},
+     },
+     "FWD/u_DB0ABC.qdv"},
 };
+
+void PrintTo(const Operation& operation, std::ostream* os) {
+  *os << operation.name;
+}
+
+void PrintTo(const WayIn& wayIn, std::ostream* os) {
+  *os << wayIn.name;
+}
 
 class PlantedLink : public ::testing::TestWithParam<std::tuple<Operation, WayIn>> {};
 
@@ -247,24 +264,20 @@ TEST_P(PlantedLink, LeavesRootsFilesAsTheyAreAndWritesNothingOutsideTheTree) {
   EXPECT_EQ(TopNames(dir), top);
 }
 
-// The mailbox's files; the working files in temp are the tool's.
-testing::FileTree MailboxFiles(const TempDir& dir) {
-  testing::FileTree files = testing::ReadFileTree(dir.Host("BOX"));
-  std::erase_if(files, [](const auto& file) { return file.first.starts_with("temp/"); });
-  return files;
-}
-
 class UnplantedTree : public ::testing::TestWithParam<Operation> {};
 
-// Without a link in the way each operation writes the mailbox: the table above tests work
-// that is really done.
+// Without a link in the way each operation writes the mailbox's file it is there for: the
+// table above tests work that is really done.
 TEST_P(UnplantedTree, EachOperationChangesTheMailbox) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root: the tree belongs to other users";
   TempDir dir;
   WriteMailbox(dir);
-  const testing::FileTree before = MailboxFiles(dir);
+  const testing::FileTree before = testing::ReadFileTree(dir.Host("BOX"));
   GetParam().run();
-  EXPECT_NE(MailboxFiles(dir), before);
+  const testing::FileTree after = testing::ReadFileTree(dir.Host("BOX"));
+  const std::string& file = GetParam().writes;
+  ASSERT_TRUE(after.contains(file)) << file;
+  EXPECT_TRUE(!before.contains(file) || before.at(file) != after.at(file)) << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, UnplantedTree, ::testing::ValuesIn(kOperations),
