@@ -83,16 +83,19 @@ void WriteScratchFile(const ToolConfig& config, std::string_view header) {
 }
 
 // The mail file first, then its list entry, so the list never names a file that is not
-// there. Nothing is left behind when either fails.
+// there. Nothing is left behind when either fails. `groupNotice` names a group of the list
+// the new mail file could not be given.
 bool StoreMail(const BoardLevel& board, const NewMail& mail, std::string_view header,
-               std::string_view bytes) {
+               std::string_view bytes, std::string& groupNotice) {
   const std::string mailFile = BoardFile(board, mail.fileName);
   // The mail file is the mailbox's to write as its list is; its name is made from the
   // list's last line, so it is never written through a link.
   ReplacingWriter writer;
   if (!writer.Open(mailFile, FileRole::kNamedByContent, BoardFile(board, "list.qdv")) ||
-      !writer.Write(header) || !writer.Write(bytes) || !writer.Commit())
+      !writer.Write(header) || !writer.Write(bytes))
     return false;
+  groupNotice = writer.newFileNotice();
+  if (!writer.Commit()) return false;
   if (AppendToFile(BoardFile(board, "list.qdv"), MakeListEntry(mail))) return true;
   DeleteFile(mailFile);
   return false;
@@ -136,10 +139,15 @@ void ImportFile(Console& con, Clock& clock, const ToolConfig& config, const Mail
   std::string header = MakeHeaderLine(mail, headerLength) + body;
   if (kind == ImportKind::kAutoBin) header += MakeBinRecord(mail.size, source);
   TakeFileNotice();
-  if (!StoreMail(board, mail, header, bytes)) {
+  std::string groupNotice;
+  if (!StoreMail(board, mail, header, bytes, groupNotice)) {
     Message(con, 2, 1, "Schreibfehler, nichts importiert!");
     WriteFooterNotice(con, 24, TakeFileNotice());
     // The board is scanned again next, which would cover the message at once.
+    con.WaitKey();
+  } else if (!groupNotice.empty()) {
+    // Imported, but the mailbox may not be able to read it: the sysop must know.
+    WriteFooterNotice(con, 24, mail.fileName + ": " + groupNotice);
     con.WaitKey();
   }
 }
