@@ -39,8 +39,7 @@ bool SystemsOwn(std::string_view name) {
   return name.starts_with("security.");
 }
 
-// Where the attributes of the old file are read: its descriptor, or where that could not be
-// opened for reading, the /proc entry of a descriptor that only finds it.
+// Where the attributes of the old file are read: its /proc entry, or its descriptor.
 struct AttributeSource {
   int fd = -1;
   std::string path;
@@ -81,19 +80,21 @@ bool CopyAttributes(const AttributeSource& source, int fd, std::string_view dosN
 }
 
 // The old file, reached through the directory it was found in, never through a link put in
-// its place meanwhile.
+// its place meanwhile, and never opened for reading: a descriptor that only finds it, read
+// by its /proc entry. Without /proc the file is opened after all, as it was found regular.
 bool CopyAttributesOf(const Place& place, int fd, std::string_view dosName) {
   const int at = place.directory.get();
   const char* name = place.name.c_str();
+  trusted_path::Fd found(::openat(at, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st;
+  if (!found.ok() || ::fstat(found.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   AttributeSource source;
-  trusted_path::Fd old(
+  source.path = "/proc/self/fd/" + std::to_string(found.get());
+  if (::access(source.path.c_str(), F_OK) == 0) return CopyAttributes(source, fd, dosName);
+  trusted_path::Fd opened(
       ::openat(at, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
-  if (!old.ok() && errno == EACCES) {
-    old.Reset(::openat(at, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    source.path = "/proc/self/fd/" + std::to_string(old.get());
-  }
-  if (!old.ok()) return false;
-  source.fd = old.get();
+  if (!opened.ok()) return false;
+  source = AttributeSource{opened.get(), {}};
   return CopyAttributes(source, fd, dosName);
 }
 
