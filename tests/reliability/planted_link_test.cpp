@@ -280,6 +280,17 @@ TEST_P(UnplantedTree, EachOperationChangesTheMailbox) {
   EXPECT_TRUE(!before.contains(file) || before.at(file) != after.at(file)) << file;
 }
 
+// The sysop sees why the board shows no mail: whose link its list is.
+TEST(PlantedLinkAtTheList, IsNamedWhileTheBoardIsShown) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: the tree belongs to other users";
+  TempDir dir;
+  WriteMailbox(dir);
+  kWaysIn[0].plant(dir);
+  TestApp t;
+  InBoard(t);
+  EXPECT_EQ(t.Row(24).substr(0, 55), "LIST.QDV bleibt unber\x81hrt: symbolischer Link von daemon");
+}
+
 INSTANTIATE_TEST_SUITE_P(Operations, UnplantedTree, ::testing::ValuesIn(kOperations),
                          [](const ::testing::TestParamInfo<Operation>& info) {
                            return std::string(info.param.name);
