@@ -265,7 +265,7 @@ bool ReplacingWriter::CopyFrom(int fd) {
 bool ReplacingWriter::Commit(const std::function<bool()>& stillWanted) {
   if (fd_ < 0) return false;
   Flush();
-  const bool durable = role_ == FileRole::kMailbox;
+  const bool durable = role_ != FileRole::kWorking;
   ok_ = ok_ && (!durable || fc::Sync(fd_) == 0);
   ok_ = (::close(fd_) == 0) && ok_;
   fd_ = -1;

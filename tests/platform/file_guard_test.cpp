@@ -572,6 +572,11 @@ TEST(ReplaceFile, FlushesTheDirectoryAfterTheRenameAsACountedChange) {
   TempDir dir;
   const LastChange mailbox = KillAtTheLastChange(dir, [] { ReplaceFile("users.qdv", "new"); });
   EXPECT_EQ(mailbox.fileAfterKill, "new");
+  // A mail file a list row names is the mailbox's as much, put on disk step by step.
+  const LastChange named = KillAtTheLastChange(
+      dir, [] { ReplaceFile("users.qdv", "new", FileRole::kNamedByContent); });
+  EXPECT_EQ(named.changes, mailbox.changes);
+  EXPECT_EQ(named.fileAfterKill, "new");
   const LastChange working =
       KillAtTheLastChange(dir, [] { ReplaceFile("users.qdv", "new", FileRole::kWorking); });
   EXPECT_EQ(working.fileAfterKill, "old");

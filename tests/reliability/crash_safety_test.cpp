@@ -16,12 +16,14 @@ using testing::Version;
 // A user database of 5 MB: the copies are written in several blocks.
 TEST(CrashSafety, SaveOfALargeUserDatabase) {
   TempDir dir;
-  SweepKills(dir, testing::UserDatabaseSave(10000));
+  SweepKills(dir, testing::UserDatabaseSave(10000), {}, 14);
 }
 
 TEST(CrashSafety, SaveOfAMailListAndItsMailHeaders) {
   TempDir dir;
-  SweepKills(dir, testing::MailListSave(6));
+  // The list and six mail files, each made, given its owner and bits, written, put on disk,
+  // renamed and its directory put on disk.
+  SweepKills(dir, testing::MailListSave(6), {}, 52);
 }
 
 // No mail file may go while the list still names it.
@@ -38,29 +40,31 @@ void NoEntryWithoutItsFile(const Scene& scene, const std::vector<Version>& versi
 TEST(CrashSafety, PurgeOfABoard) {
   TempDir dir;
   const Scene scene = testing::BoardPurge(30, 5);
-  SweepKills(dir, scene, [&](const std::vector<Version>& v) { NoEntryWithoutItsFile(scene, v); });
+  SweepKills(
+      dir, scene, [&](const std::vector<Version>& v) { NoEntryWithoutItsFile(scene, v); }, 20);
 }
 
 TEST(CrashSafety, PurgeOfABoardWhoseMailsAreAllErased) {
   TempDir dir;
   const Scene scene = testing::BoardPurge(8, 1);
-  SweepKills(dir, scene, [&](const std::vector<Version>& v) { NoEntryWithoutItsFile(scene, v); });
+  SweepKills(
+      dir, scene, [&](const std::vector<Version>& v) { NoEntryWithoutItsFile(scene, v); }, 17);
 }
 
 TEST(CrashSafety, RecordSort) {
   TempDir dir;
-  SweepKills(dir, testing::RecordSort(10000));
+  SweepKills(dir, testing::RecordSort(10000), {}, 10);
 }
 
 // 10,000 records through runs of about 2,000 in a scratch file.
 TEST(CrashSafety, RecordSortInRuns) {
   TempDir dir;
-  SweepKills(dir, testing::RecordSort(10000, 1 << 20));
+  SweepKills(dir, testing::RecordSort(10000, 1 << 20), {}, 17);
 }
 
 TEST(CrashSafety, TextSort) {
   TempDir dir;
-  SweepKills(dir, testing::TextSort(50000));
+  SweepKills(dir, testing::TextSort(50000), {}, 7);
 }
 
 }  // namespace
