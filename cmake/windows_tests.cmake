@@ -35,6 +35,7 @@ set(DK_POSIX_ONLY_TESTS
   reliability/crash_safety_test
   reliability/file_identity_test
   reliability/full_disk_test
+  reliability/planted_link_test
   reliability/signals_test
   tools/append_dialog_test
   tools/append_file_test
