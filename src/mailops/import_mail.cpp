@@ -96,7 +96,8 @@ bool StoreMail(const BoardLevel& board, const NewMail& mail, std::string_view he
     return false;
   groupNotice = writer.newFileNotice();
   if (!writer.Commit()) return false;
-  if (AppendToFile(BoardFile(board, "list.qdv"), MakeListEntry(mail))) return true;
+  // A board's first list takes what its first mail took.
+  if (AppendToFile(BoardFile(board, "list.qdv"), MakeListEntry(mail), mailFile)) return true;
   DeleteFile(mailFile);
   return false;
 }

@@ -61,7 +61,7 @@ std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::
 bool RenameFile(std::string_view from, std::string_view to);
 bool CreateDirectory(std::string_view dosName);
 // Appends to the file, creating it when missing; a new file takes the group and permission
-// bits of `model` where that is a file (see ReplacingWriter::Open). When the bytes cannot
+// bits of `model` where that is a file, else of its directory (see ReplacingWriter::Open). When the bytes cannot
 // all be written the file goes back to what it was.
 bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view model = {});
 // Bare names of the files and directories in a directory, in the file system's order.
@@ -80,8 +80,9 @@ class ReplacingWriter {
 
   // False (with TakeFileNotice) when the file must not be replaced, see FileRole. A file
   // that does not exist yet belongs to the tool's user and takes the group and permission
-  // bits of `model` where that is a file (a mail file those of its board's list), else of
-  // its directory (its bits without execute and without write for others).
+  // bits of `model` where that is a file (a mail file those of its board's list), else,
+  // with a model named, of its directory (its bits without execute and without write for
+  // others); without a model the usual creation mask.
   bool Open(std::string_view dosName, FileRole role = FileRole::kMailbox,
             std::string_view model = {});
   // For a new file whose neighbour's group the tool may not give (it keeps the tool's

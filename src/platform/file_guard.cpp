@@ -300,7 +300,8 @@ bool Neighbour(const std::string& modelHost, int directory, gid_t& group, mode_t
   }
   // No file of its kind yet: the directory says who works in it. A file needs no
   // execute bit, and a file anyone may write in place is never what a mailbox means.
-  if (directory >= 0 && ::fstat(directory, &st) == 0 && S_ISDIR(st.st_mode)) {
+  // Only for a file of the mailbox's, which the caller says by naming a model.
+  if (!modelHost.empty() && directory >= 0 && ::fstat(directory, &st) == 0 && S_ISDIR(st.st_mode)) {
     group = st.st_gid;
     mode = st.st_mode & 0666 & ~mode_t{S_IWOTH};
     return true;

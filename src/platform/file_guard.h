@@ -70,9 +70,10 @@ int CreateBeside(const Place& place, std::string& temp);
 bool TakeOver(int fd, const Place& place, std::string_view dosName);
 
 // A new file takes group and permission bits from its neighbour, so the mailbox can write
-// it as it writes its kind: from `modelHost` where that is a regular file, otherwise from
-// the directory `directory` (-1: none) it lies in, the directory's bits without execute and
-// without write for others; with neither, the usual creation mask. A group the tool may
+// it as it writes its kind: from `modelHost` where that is a regular file, otherwise (a
+// model named but missing, or a directory) from the directory `directory` (-1: none) it
+// lies in, the directory's bits without execute and without write for others. Without a
+// model (no file of the mailbox's), the usual creation mask. A group the tool may
 // not give stays its own, and the group's bits are dropped: the result (empty when the
 // group was given) names the group for the sysop.
 std::string TakeFromModel(int fd, const std::string& modelHost, int directory = -1);

@@ -372,7 +372,10 @@ TEST(NewFile, WithoutAModelTakesTheGroupAndBitsOfItsDirectory) {
     ASSERT_TRUE(list.Open("board\\LIST.QDV", FileRole::kMailbox, "board\\none"));
     ASSERT_TRUE(list.Write("list") && list.Commit());
     EXPECT_EQ(list.newFileNotice(), "");
-    ASSERT_TRUE(AppendToFile("board\\U_DB0ABC.QDV", "line\r\n"));
+    ASSERT_TRUE(AppendToFile("board\\U_DB0ABC.QDV", "line\r\n", "board"));
+    // A file of no kind of the mailbox's (an export, the settings) keeps the creation mask.
+    ASSERT_TRUE(ReplaceFile("board\\DPKR.CFG", "settings"));
+    EXPECT_EQ(ModeOf(dir.Host("board/DPKR.CFG")), 0644u);
     for (const char* name : {"board/LIST.QDV", "board/U_DB0ABC.QDV"}) {
       struct stat st {};
       ASSERT_EQ(::stat(dir.Host(name).c_str(), &st), 0);
@@ -398,7 +401,8 @@ TEST(NewFile, AGroupTheToolMayNotGiveStaysItsOwnWithANotice) {
               if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
                 return false;
               ReplacingWriter mail;
-              return mail.Open("board\\1000001") && mail.Write("mail") && mail.Commit() &&
+              return mail.Open("board\\1000001", FileRole::kMailbox, "board\\LIST.QDV") &&
+                     mail.Write("mail") && mail.Commit() &&
                      mail.newFileNotice() ==
                          "Gruppe root nicht \x81"
                          "bertragbar";
@@ -573,8 +577,8 @@ TEST(ReplaceFile, FlushesTheDirectoryAfterTheRenameAsACountedChange) {
   const LastChange mailbox = KillAtTheLastChange(dir, [] { ReplaceFile("users.qdv", "new"); });
   EXPECT_EQ(mailbox.fileAfterKill, "new");
   // A mail file a list row names is the mailbox's as much, put on disk step by step.
-  const LastChange named = KillAtTheLastChange(
-      dir, [] { ReplaceFile("users.qdv", "new", FileRole::kNamedByContent); });
+  const LastChange named =
+      KillAtTheLastChange(dir, [] { ReplaceFile("users.qdv", "new", FileRole::kNamedByContent); });
   EXPECT_EQ(named.changes, mailbox.changes);
   EXPECT_EQ(named.fileAfterKill, "new");
   const LastChange working =

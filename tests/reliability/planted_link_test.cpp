@@ -280,6 +280,68 @@ TEST_P(UnplantedTree, EachOperationChangesTheMailbox) {
   EXPECT_TRUE(!before.contains(file) || before.at(file) != after.at(file)) << file;
 }
 
+struct Identity {
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+};
+
+Identity IdentityOf(const TempDir& dir, const std::string& relative) {
+  struct stat st {};
+  EXPECT_EQ(::stat(dir.Host(relative).c_str(), &st), 0) << relative;
+  return {st.st_uid, st.st_gid, st.st_mode & 07777};
+}
+
+void ExpectIdentity(const TempDir& dir, const std::string& relative, Identity expected) {
+  const Identity is = IdentityOf(dir, relative);
+  EXPECT_EQ(is.owner, expected.owner) << relative;
+  EXPECT_EQ(is.group, expected.group) << relative;
+  EXPECT_EQ(is.mode, expected.mode) << relative;
+}
+
+void ImportInto(const std::string& board) {
+  TestApp t;
+  t.console.PressScan(kScanF5);
+  t.console.PressScan(kScanDown);
+  t.console.PressScan(kScanDown);
+  t.console.Press(kEnter);
+  t.console.Type("SOURCE.TXT");
+  t.console.Press(kEnter);
+  testing::EnterBoard(t.app);
+  testing::EnterPath(t.app.board, "\\" + board);
+  t.app.init.myCall = "DL1ABC";
+  t.app.init.boxAddress = "DB0XYZ.#BAY.DEU.EU";
+  t.clock.now = kImportTime;
+  testing::RunFromChoice(t.app);
+}
+
+// New files in a tree of other users: the tool's (root's) own, in the group and with the
+// bits of the file of their kind beside them, or of their directory where there is none,
+// so that the mailbox's user can read and write them.
+TEST(NewFileInTheTree, TakesTheGroupAndBitsOfItsNeighbourOrItsDirectory) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: the tree belongs to other users";
+  TempDir dir;
+  WriteMailbox(dir);
+  ::chmod(dir.Host(std::string(kBoard) + "/LIST.QDV").c_str(), 0660);
+  ::chmod(dir.Host("BOX/FWD/M_DB0XYZ.QDV").c_str(), 0640);
+  dir.MakeDir("BOX/USER/DL9NEW");
+  ChownTree(dir.Host("BOX/USER/DL9NEW"), Daemon());
+  ::chmod(dir.Host("BOX/USER/DL9NEW").c_str(), 0770);
+  ImportInto("DL1ABC");
+  ExpectIdentity(dir, std::string(kBoard) + "/" + kImportName, {0, Daemon(), 0660});
+  ImportInto("DL9NEW");
+  ExpectIdentity(dir, std::string("BOX/USER/DL9NEW/") + kImportName, {0, Daemon(), 0660});
+  ExpectIdentity(dir, "BOX/USER/DL9NEW/list.qdv", {0, Daemon(), 0660});
+  kOperations[5].run();  // the forward, beside M_DB0XYZ.QDV
+  ExpectIdentity(dir, "BOX/FWD/u_DB0ABC.qdv", {0, kMailboxUser, 0640});
+  // The first trigger file: the directory's group and bits.
+  fs::remove(dir.Host("BOX/FWD/M_DB0XYZ.QDV"));
+  fs::remove(dir.Host("BOX/FWD/u_DB0ABC.qdv"));
+  ::chmod(dir.Host("BOX/FWD").c_str(), 0750);
+  kOperations[5].run();
+  ExpectIdentity(dir, "BOX/FWD/u_DB0ABC.qdv", {0, kMailboxUser, 0640});
+}
+
 // The sysop sees why the board shows no mail: whose link its list is.
 TEST(PlantedLinkAtTheList, IsNamedWhileTheBoardIsShown) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root: the tree belongs to other users";
