@@ -21,6 +21,7 @@ set(DK_POSIX_ONLY_TESTS
   platform/cp437_test
   platform/directory_files_test
   platform/file_guard_test
+  platform/trusted_path_test
   platform/dos_path_test
   platform/key_decoder_test
   platform/key_reader_test

@@ -23,7 +23,8 @@ enum class FileRole {
   // A mailbox file whose name the tool took from the contents of another file (a mail file
   // named by a list row or a trigger line, an imported mail's generated name): read and
   // replaced as a kMailbox file, but never through a symbolic link in its place, whoever
-  // owns the link. Whoever may write the list could otherwise point a row anywhere.
+  // owns the link, nor read when it has several hard links. Whoever may write the list
+  // could otherwise point a row anywhere.
   kNamedByContent,
 };
 
@@ -61,8 +62,8 @@ std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::
 bool RenameFile(std::string_view from, std::string_view to);
 bool CreateDirectory(std::string_view dosName);
 // Appends to the file, creating it when missing; a new file takes the group and permission
-// bits of `model` where that is a file, else of its directory (see ReplacingWriter::Open). When the bytes cannot
-// all be written the file goes back to what it was.
+// bits of `model` where that is a file, else of its directory (see ReplacingWriter::Open). When the
+// bytes cannot all be written the file goes back to what it was.
 bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view model = {});
 // Bare names of the files and directories in a directory, in the file system's order.
 bool ListDirectory(std::string_view dosName, std::vector<std::string>& names);

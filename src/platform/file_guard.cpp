@@ -149,6 +149,13 @@ int OpenRegularAt(int directory, const std::string& name, int flags, std::string
     errno = EINVAL;
     return -1;
   }
+  // A hard link is a link too: whoever may write the list may have made the name another
+  // name of any file of the file system.
+  if (role == FileRole::kNamedByContent && st.st_nlink > 1) {
+    Refuse(dosName, kHardLinks);
+    errno = EINVAL;
+    return -1;
+  }
   // Without waiting: a FIFO put in the file's place meanwhile must not hang the tool, nor
   // may a link put there lead the open elsewhere.
   const int all = flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;

@@ -490,6 +490,12 @@ TEST(NamedByContent, IsNeverReadOrReplacedThroughALink) {
   EXPECT_EQ(Names(dir.Host("elsewhere")), std::vector<std::string>{"passwd"});
   // A mailbox file of the same name may be a link of the tool's user's.
   EXPECT_TRUE(ReadWholeFile("board\\1000001", bytes));
+  // Nor is it read when it is one name of several: another name may be any file of the
+  // same file system (where the kernel lets anyone link files of others').
+  fs::remove(dir.Host("board/1000001"));
+  ASSERT_EQ(::link(dir.Host("elsewhere/passwd").c_str(), dir.Host("board/1000001").c_str()), 0);
+  EXPECT_FALSE(ReadWholeFile("board\\1000001", bytes, FileRole::kNamedByContent));
+  EXPECT_EQ(TakeFileNotice(), "1000001 bleibt unber\x81hrt: mehrere harte Links");
 }
 
 // The directory swapped for a link to another one between any two steps of a replace:
