@@ -156,7 +156,13 @@ std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::
 }
 
 bool RenameFile(std::string_view from, std::string_view to) {
-  return fc::Rename(ToHostPath(from).c_str(), ToHostPath(to).c_str()) == 0;
+  trusted_path::Found source;
+  trusted_path::Found target;
+  constexpr auto kStop = trusted_path::LastLink::kStop;
+  return guard::FindTrusted(ToHostPath(from), kStop, source, from) &&
+         guard::FindTrusted(ToHostPath(to), kStop, target, to) &&
+         fc::RenameAt(source.directory.get(), source.name.c_str(), target.directory.get(),
+                      target.name.c_str()) == 0;
 }
 
 bool CreateDirectory(std::string_view dosName) {

@@ -75,24 +75,9 @@ inline int Unlink(const char* path) {
   return ::unlink(path);
 }
 
-inline int Rename(const char* from, const char* to) {
-  AllowFileChange(false);
-  return ::rename(from, to);
-}
-
 inline int Truncate(const char* path, off_t length) {
   AllowFileChange(false);
   return ::truncate(path, length);
-}
-
-inline int MakeDirectory(const char* path) {
-  AllowFileChange(false);
-  return ::mkdir(path, 0777);
-}
-
-inline int ChangeMode(const char* path, mode_t mode) {
-  AllowFileChange(false);
-  return ::chmod(path, mode);
 }
 
 inline int ChangeMode(int fd, mode_t mode) {
