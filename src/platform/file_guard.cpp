@@ -111,20 +111,19 @@ trusted_path::LastLink LastLinkOf(FileRole role) {
                                     : trusted_path::LastLink::kStop;
 }
 
-}  // namespace
-
-std::string DirectoryOf(const std::string& hostPath) {
-  auto slash = hostPath.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return hostPath.substr(0, slash);
+// Finds `path` from `start` through trusted links; another user's link leaves the notice.
+bool FindFrom(int start, const std::string& path, trusted_path::LastLink last,
+              trusted_path::Found& found, std::string_view dosName, FileRole role) {
+  if (trusted_path::Find(start, path, last, found)) return true;
+  if (found.foreignLink) RefuseAs(role, dosName, ForeignLink(found.linkOwner));
+  return false;
 }
+
+}  // namespace
 
 bool FindTrusted(const std::string& host, trusted_path::LastLink last, trusted_path::Found& found,
                  std::string_view dosName, FileRole role) {
-  if (trusted_path::Find(AT_FDCWD, host, last, found)) return true;
-  if (found.foreignLink) RefuseAs(role, dosName, ForeignLink(found.linkOwner));
-  return false;
+  return FindFrom(AT_FDCWD, host, last, found, dosName, role);
 }
 
 int OpenRegular(const std::string& host, int flags, std::string_view dosName, FileRole role) {
@@ -135,10 +134,7 @@ int OpenRegularAt(int directory, const std::string& name, int flags, std::string
                   FileRole role) {
   // Looked at before it is opened: opening a device can already do something.
   trusted_path::Found found;
-  if (!trusted_path::Find(directory, name, LastLinkOf(role), found)) {
-    if (found.foreignLink) RefuseAs(role, dosName, ForeignLink(found.linkOwner));
-    return -1;
-  }
+  if (!FindFrom(directory, name, LastLinkOf(role), found, dosName, role)) return -1;
   if (!found.exists) {
     errno = ENOENT;
     return -1;
