@@ -121,6 +121,13 @@ bool FindFrom(int start, const std::string& path, trusted_path::LastLink last,
 
 }  // namespace
 
+std::string DirectoryOf(const std::string& hostPath) {
+  auto slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return hostPath.substr(0, slash);
+}
+
 bool FindTrusted(const std::string& host, trusted_path::LastLink last, trusted_path::Found& found,
                  std::string_view dosName, FileRole role) {
   return FindFrom(AT_FDCWD, host, last, found, dosName, role);

@@ -24,6 +24,9 @@ using file_notice::Refuse;
 using file_notice::RefuseWorkingFile;
 using file_notice::TakeNotice;
 
+// The directory part of a host path ("." for a bare name).
+std::string DirectoryOf(const std::string& hostPath);
+
 // Opens an existing regular file with `flags` without ever waiting on a FIFO or a device;
 // -1 (with the notice) for a name that is no regular file. Every directory on the way is
 // found through trusted links only (trusted_path.h); a symbolic link in the name's own

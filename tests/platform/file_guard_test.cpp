@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/append_file.h"
 #include "platform/directory_files.h"
 #include "platform/dos_file.h"
 #include "platform/fault_injection.h"
@@ -303,10 +304,10 @@ TEST(FileThatIsAFifo, IsNeitherReadNorAppendedTo) {
            InputFile in;
            return in.Open("LIST.QDV");
          }},
-        {"OutputFile",
+        {"AppendingFile",
          [] {
-           OutputFile out;
-           return out.OpenForAppend("LIST.QDV");
+           AppendingFile out;
+           return out.Open("LIST.QDV");
          }},
         {"FileExists", [] { return FileExists("LIST.QDV"); }},
         {"DirectoryFiles",

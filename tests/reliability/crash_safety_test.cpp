@@ -59,7 +59,8 @@ TEST(CrashSafety, RecordSort) {
 // 10,000 records through runs of about 2,000 in a scratch file.
 TEST(CrashSafety, RecordSortInRuns) {
   TempDir dir;
-  SweepKills(dir, testing::RecordSort(10000, 1 << 20), {}, 17);
+  // The scratch file is made without a name (O_TMPFILE): no deletion of it counts.
+  SweepKills(dir, testing::RecordSort(10000, 1 << 20), {}, 16);
 }
 
 TEST(CrashSafety, TextSort) {
