@@ -20,7 +20,9 @@ using testing::Version;
 // A user database of 5 MB: the copies are written in several blocks.
 TEST(CrashSafety, SaveOfALargeUserDatabase) {
   TempDir dir;
-  SweepKills(dir, testing::UserDatabaseSave(10000), {}, 14);
+  // The copy and its note made, the note's entries for the two erased users, the copy put
+  // in place, the note deleted, and the fresh copy and note the browser goes on in.
+  SweepKills(dir, testing::UserDatabaseSave(10000), {}, 22);
 }
 
 TEST(CrashSafety, SaveOfAMailListAndItsMailHeaders) {
