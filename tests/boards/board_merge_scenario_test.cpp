@@ -370,11 +370,11 @@ TEST(BoardMergeScenario, ThePartialLastLineOfAListStaysThroughSaveAndPurge) {
 // work list, and with autosave the step out of the board does not go on.
 TEST(BoardMergeScenario, AListThatIsNoFileAtTheSaveFailsItAndKeepsTheWork) {
 #ifdef _WIN32
-  const std::vector<bool> fifoCases = {false};  // Windows has no FIFOs
+  const std::vector<bool> fifos = {false};  // FIFOs are the POSIX hosts'
 #else
-  const std::vector<bool> fifoCases = {false, true};
+  const std::vector<bool> fifos = {false, true};
 #endif
-  for (bool fifo : fifoCases) {
+  for (bool fifo : fifos) {
     for (bool autosave : {false, true}) {
       SCOPED_TRACE(std::string(fifo ? "FIFO" : "directory") + (autosave ? ", autosave" : ""));
       LiveBoard b;
