@@ -168,13 +168,19 @@ void BM_OpenVersusCp(benchmark::State& st) {
     fs::remove("BIG/cp-copy.qdv");
     ::sync();
     auto start = std::chrono::steady_clock::now();
-    if (!RunCp("BIG/users.qdv", "BIG/cp-copy.qdv")) st.SkipWithError("cp failed");
+    if (!RunCp("BIG/users.qdv", "BIG/cp-copy.qdv")) {
+      st.SkipWithError("cp failed");
+      break;
+    }
     cpTotal += Seconds(start);
     BrowserSession state = SessionOf(p.app);
     fs::remove("BIG/2users.qdv");
     ::sync();
     start = std::chrono::steady_clock::now();
-    if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
+    if (!OpenBrowser(p, state)) {
+      st.SkipWithError("item 1 did not open");
+      break;
+    }
     const double open = Seconds(start);
     openTotal += open;
     st.SetIterationTime(open);
@@ -197,7 +203,10 @@ void BM_SearchFindsNothing(benchmark::State& st) {
     p.console.Press(kEnter);  // the term offered
     p.app.browser.currentRecord = 2;
     RunSearch(state, BrowserFunction::kFindNext);
-    if (p.app.browser.currentRecord != 2) st.SkipWithError("the search found something");
+    if (p.app.browser.currentRecord != 2) {
+      st.SkipWithError("the search found something");
+      break;
+    }
   }
   st.SetItemsProcessed(st.iterations() * kBigUsers);
 }
@@ -233,7 +242,10 @@ void BM_Save(benchmark::State& st) {
       break;
     }
     st.ResumeTiming();
-    if (!SaveDatabase(state.console, state.config, state)) st.SkipWithError("the save failed");
+    if (!SaveDatabase(state.console, state.config, state)) {
+      st.SkipWithError("the save failed");
+      break;
+    }
   }
 }
 BENCHMARK(BM_Save)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -254,6 +266,7 @@ void BM_PlainSyncAndRename(benchmark::State& st) {
     if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0 ||
         ::rename("BIG/plain.qdv", "BIG/renamed.qdv") != 0) {
       st.SkipWithError("the plain save failed");
+      break;
     }
   }
   fs::remove("BIG/renamed.qdv");
@@ -270,6 +283,10 @@ int SysopsRecord(int k) {
 }
 int MailboxsRecord(int k) {
   return 3 + 2 * k * 499;
+}
+// The records the sysop changes after a merged save.
+int SysopsNextRecord(int k) {
+  return 4 + 2 * k * 499;
 }
 
 // Since the copy: the sysop changed the names of 1,000 records, the mailbox counted logins
@@ -297,15 +314,15 @@ void ChangeBothSides(BrowserState& state) {
   std::ofstream("BIG/users.qdv", std::ios::binary | std::ios::app) << users;
 }
 
-// Puts the merged users.qdv back as generated, so every iteration and every benchmark after
-// this one meets the file of 1,000,000 users: the changed records rewritten, the appended
-// ones cut off.
-bool UndoBothSides() {
+// Puts users.qdv back as generated after the saves below, so every iteration and every
+// benchmark after them meets the file of 1,000,000 users: the changed records rewritten, the
+// appended ones cut off.
+bool PutUsersBack() {
   const int fd = ::open("BIG/users.qdv", O_WRONLY);
   if (fd < 0) return false;
   bool done = true;
   for (int k = 0; k < kChanges; ++k) {
-    for (const int n : {SysopsRecord(k), MailboxsRecord(k)}) {
+    for (const int n : {SysopsRecord(k), MailboxsRecord(k), SysopsNextRecord(k)}) {
       done = done && ::pwrite(fd, UserRecord(n).data(), 512, off_t{n - 1} * 512) == 512;
     }
   }
@@ -331,12 +348,15 @@ void BM_MergedSave(benchmark::State& st) {
     const bool merged =
         SaveDatabase(state.console, state.config, state) && state.workingCopyRenewed;
     st.PauseTiming();
-    if (!UndoBothSides()) {
+    if (!PutUsersBack()) {
       st.SkipWithError("users.qdv not put back as generated");
       break;
     }
     st.ResumeTiming();
-    if (!merged) st.SkipWithError("the save did not merge");
+    if (!merged) {
+      st.SkipWithError("the save did not merge");
+      break;
+    }
   }
 }
 BENCHMARK(BM_MergedSave)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -349,22 +369,40 @@ void BM_SaveAfterMergedSave(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     BrowserSession state = SessionOf(p.app);
-    if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
+    if (!OpenBrowser(p, state)) {
+      st.SkipWithError("item 1 did not open");
+      break;  // the timer stops with the error
+    }
     ChangeBothSides(state);
     state.workingCopyRenewed = false;
     if (!SaveDatabase(state.console, state.config, state) || !state.workingCopyRenewed) {
       st.SkipWithError("the first save did not merge");
+      break;
     }
-    for (int k = 0; k < kChanges; ++k) {
-      const std::int64_t n = 4 + 2 * k * 499;
+    bool edited = true;
+    for (int k = 0; k < kChanges && edited; ++k) {
+      const std::int64_t n = SysopsNextRecord(k);
       state.db.ReadRecord(n);
       state.db.record[8] = 'T';
-      if (!state.db.WriteRecord(n)) st.SkipWithError("no edit");
+      edited = state.db.WriteRecord(n);
+    }
+    if (!edited) {
+      st.SkipWithError("no edit");
+      break;
     }
     st.ResumeTiming();
     state.workingCopyRenewed = false;
-    if (!SaveDatabase(state.console, state.config, state) || state.workingCopyRenewed) {
+    const bool plain =
+        SaveDatabase(state.console, state.config, state) && !state.workingCopyRenewed;
+    st.PauseTiming();
+    if (!PutUsersBack()) {
+      st.SkipWithError("users.qdv not put back as generated");
+      break;
+    }
+    st.ResumeTiming();
+    if (!plain) {
       st.SkipWithError("the second save was no plain save");
+      break;
     }
   }
 }
