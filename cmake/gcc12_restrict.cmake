@@ -12,6 +12,7 @@ set(DK_GCC12_RESTRICT_FILES
   src/boards/mail_list_save.cpp
   src/boards/trigger_file.cpp
   src/db/record_view.cpp
+  src/db/working_note.cpp
   src/platform/dos_path.cpp
   tests/app/config_dialog_test.cpp
   tests/boards/mail_list_save_test.cpp
