@@ -11,8 +11,14 @@ constexpr std::uint64_t kBlockSize = 1 << 20;
 
 }  // namespace
 
-bool FileAppend::Open(std::string_view target, std::string_view source) {
-  return source_.Open(source) && target_.OpenForAppend(target);
+bool FileAppend::Open(std::string_view target, std::string_view source,
+                      const std::function<bool()>& sourceOpened) {
+  if (!source_.Open(source)) return false;
+  if (sourceOpened && !sourceOpened()) {
+    source_.Close();
+    return false;
+  }
+  return target_.OpenForAppend(target);
 }
 
 AppendOutcome FileAppend::Copy(const std::function<bool()>& sourceUnchanged) {

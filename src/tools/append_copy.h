@@ -19,8 +19,10 @@ enum class AppendOutcome {
 class FileAppend {
  public:
   // Opens the file to append and the target, which is created when missing. Nothing is
-  // created when the file to append cannot be opened.
-  bool Open(std::string_view target, std::string_view source);
+  // created when the file to append cannot be opened, or when `sourceOpened` (run between
+  // the two opens) says no.
+  bool Open(std::string_view target, std::string_view source,
+            const std::function<bool()>& sourceOpened = {});
   // Copies as many bytes as the file to append had when it was opened. When
   // `sourceUnchanged` says no once they are copied, the target is cut back again.
   [[nodiscard]] AppendOutcome Copy(const std::function<bool()>& sourceUnchanged = {});

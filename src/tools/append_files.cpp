@@ -24,11 +24,12 @@ std::string AppendingText(std::string_view source, std::string_view target) {
 }
 
 std::string_view AppendFiles(std::string_view target, std::string_view source,
-                             const std::function<void()>& opened) {
+                             const std::function<void()>& opened,
+                             const std::function<bool()>& sourceOpened) {
   // The mailbox may write the file while it is read: a mix of old and new is not appended.
   const std::optional<FileStamp> asOpened = SettledStampOf(source);
   FileAppend append;
-  if (!append.Open(target, source)) return kNotFound;
+  if (!append.Open(target, source, sourceOpened)) return kNotFound;
   opened();
   switch (append.Copy([&] { return StampOf(source) == asOpened; })) {
     case AppendOutcome::Appended:
