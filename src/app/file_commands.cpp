@@ -6,6 +6,7 @@
 #include "app/mailbox_owner.h"
 #include "platform/dos_file.h"
 #include "platform/no_screen_console.h"
+#include "platform/replace_rights.h"
 #include "tools/append_files.h"
 #include "tools/sort_file.h"
 #include "ui/footer_notice.h"
@@ -31,6 +32,12 @@ int RunSortCommand(const std::vector<std::string>& operands, TextOutput& err) {
   const OwnerStart start = TakeOwnerOfDirectoryOf(name);
   if (!start.refusal.empty()) {
     err.WriteLine("depotkeeper sort: " + start.refusal);
+    return kCannotStart;
+  }
+  // The sort builds its result as sort.tmp in the current directory.
+  const std::string unwritable = start.identity.empty() ? "" : WhyNotReplaceable(".");
+  if (!unwritable.empty()) {
+    err.WriteLine("depotkeeper sort: sort.tmp: " + unwritable);
     return kCannotStart;
   }
   // The sort's progress and its look at the keyboard go to a console nobody sees.
