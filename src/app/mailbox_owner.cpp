@@ -89,8 +89,8 @@ std::string MailboxPathRefusal(const ToolConfig& changed) {
   const std::optional<Ownership> owner = OwnershipOf(MailboxDirectory(changed));
   if (!owner || owner->user == CurrentUser()) return "";
   return std::string("Mailboxpfad nicht übernommen: "_cp) + MailboxDirectory(changed) +
-         std::string(" gehört "_cp) + UserNameOf(owner->user) +
-         std::string(", DepotKeeper läuft als "_cp) + UserNameOf(CurrentUser());
+         std::string(" gehört "_cp) + UserNameOf(owner->user) + " statt " +
+         UserNameOf(CurrentUser());
 }
 
 }  // namespace dk

@@ -1,0 +1,116 @@
+// DPKR.CFG across the start as root: judged, read and held open before the tool takes the
+// mailbox owner's identity, so the settings dialog can still read and save it afterwards.
+// The switch cannot be undone: every start as root runs in a child.
+#include "app/mailbox_owner.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/tool_config.h"
+#include "platform/held_file.h"
+#include "support/other_identity.h"
+#include "support/temp_dir.h"
+
+namespace dk {
+namespace {
+
+using testing::InChild;
+using testing::TempDir;
+
+constexpr const char* kSettings = "QDVPATH BOX\\\r\nEDITOR  vi\r\nDOS     2 \r\nSAVE    0 \r\n";
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return st;
+}
+
+struct RootStart : ::testing::Test {
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: the tool takes another identity as root";
+    dir.Write("DPKR.CFG", kSettings);
+    ::chmod(dir.Host("DPKR.CFG").c_str(), 0600);
+    dir.MakeDir("BOX");
+  }
+  TempDir dir;
+  testing::Account daemon = testing::Daemon();
+};
+
+// Root's DPKR.CFG, readable by root alone: the mailbox's owner could neither read nor
+// replace it, yet "Laden" and "Speichern" work through the descriptor opened before.
+TEST_F(RootStart, SettingsDialogReadsAndSavesDpkrCfgAfterTheSwitch) {
+  testing::ChownTree(dir.Host("BOX"), daemon.uid, daemon.gid);
+  const ino_t inode = StatOf(dir.Host("DPKR.CFG")).st_ino;
+  EXPECT_EQ(
+      InChild([&] {
+        ToolConfig config;
+        HeldFile held;
+        const OwnerStart start = StartOnMailbox(config, held);
+        if (!start.refusal.empty() || start.identity != daemon.name || ::geteuid() != daemon.uid)
+          return false;
+        ToolConfig loaded;
+        ReadToolConfig(loaded, held);
+        loaded.editorCommand = "NANO";
+        loaded.autosave = 1;
+        // By name the mailbox's owner may not write it.
+        return loaded.mailboxPath == "BOX\\" && loaded.hostOs == 2 && !WriteToolConfig(loaded) &&
+               WriteToolConfig(loaded, held);
+      }),
+      0);
+  EXPECT_EQ(dir.Read("DPKR.CFG"), "QDVPATH BOX\\\r\nEDITOR  NANO\r\nDOS     2 \r\nSAVE    1 \r\n");
+  const struct stat st = StatOf(dir.Host("DPKR.CFG"));
+  EXPECT_EQ(st.st_ino, inode);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// A shorter text leaves no tail of the old one behind.
+TEST_F(RootStart, RewriteThroughTheDescriptorCutsTheOldTextOff) {
+  HeldFile held;
+  std::string err;
+  ASSERT_TRUE(held.Open("DPKR.CFG", &err)) << err;
+  ASSERT_TRUE(held.Rewrite("QDVPATH X\r\n"));
+  EXPECT_EQ(dir.Read("DPKR.CFG"), "QDVPATH X\r\n");
+}
+
+// Root on root's mailbox keeps root's rights and saves DPKR.CFG by name, in the usual replace.
+TEST_F(RootStart, RootsMailboxKeepsRootAndHoldsNothing) {
+  EXPECT_EQ(InChild([&] {
+              ToolConfig config;
+              HeldFile held;
+              const OwnerStart start = StartOnMailbox(config, held);
+              return start.refusal.empty() && start.identity.empty() && ::geteuid() == 0 &&
+                     !held.is_open() && config.editorCommand == "vi";
+            }),
+            0);
+}
+
+// Nothing that is no regular file is opened: a FIFO would hang the start, a link could lead
+// to a file of another user's choice.
+TEST_F(RootStart, ConfigThatIsNoFileIsRefusedWithoutBeingOpened) {
+  std::filesystem::remove(dir.Host("DPKR.CFG"));
+  ASSERT_EQ(::mkfifo(dir.Host("DPKR.CFG").c_str(), 0600), 0);
+  EXPECT_EQ(InChild([&] {
+              ToolConfig config;
+              HeldFile held;
+              return StartOnMailbox(config, held).refusal ==
+                     "DPKR.CFG als root nicht benutzt: keine Datei";
+            }),
+            0);
+  std::filesystem::remove(dir.Host("DPKR.CFG"));
+  EXPECT_EQ(InChild([&] {
+              ToolConfig config;
+              HeldFile held;
+              const OwnerStart start = StartOnMailbox(config, held);
+              return start.refusal.empty() && config.editorCommand == "EDIT" && !held.is_open();
+            }),
+            0)
+      << "no DPKR.CFG at all: the defaults";
+}
+
+}  // namespace
+}  // namespace dk
