@@ -35,7 +35,10 @@ int RunSortCommand(const std::vector<std::string>& operands, TextOutput& err) {
     return kCannotStart;
   }
   // The sort builds its result as sort.tmp in the current directory.
-  const std::string unwritable = start.identity.empty() ? "" : WhyNotReplaceable(".");
+  std::string unwritable;
+  if (!start.identity.empty())
+    ForEachNotReplaceable({DirectoryOfFile(name), {"."}, {}},
+                          [&](const std::string&, const std::string& why) { unwritable = why; });
   if (!unwritable.empty()) {
     err.WriteLine("depotkeeper sort: sort.tmp: " + unwritable);
     return kCannotStart;

@@ -45,12 +45,6 @@ OwnerStart TakeOwnerOf(std::string_view directory) {
   return {"", identity.taken ? identity.user : ""};
 }
 
-std::string DirectoryPart(std::string_view dosFile) {
-  const std::size_t cut = dosFile.find_last_of("\\/");
-  if (cut == std::string_view::npos) return ".";
-  return std::string(dosFile.substr(0, cut + 1));
-}
-
 }  // namespace
 
 OwnerStart StartOnMailbox(ToolConfig& config, HeldFile& held) {
@@ -76,8 +70,14 @@ OwnerStart StartOnMailbox(ToolConfig& config, HeldFile& held) {
   return start;
 }
 
+std::string DirectoryOfFile(std::string_view dosFile) {
+  const std::size_t cut = dosFile.find_last_of("\\/");
+  if (cut == std::string_view::npos) return ".";
+  return std::string(dosFile.substr(0, cut + 1));
+}
+
 OwnerStart TakeOwnerOfDirectoryOf(std::string_view dosFile) {
-  return TakeOwnerOf(DirectoryPart(dosFile));
+  return TakeOwnerOf(DirectoryOfFile(dosFile));
 }
 
 std::string IdentityLine(std::string_view user) {

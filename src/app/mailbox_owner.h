@@ -22,6 +22,9 @@ struct OwnerStart {
 // owner's identity, and `held` keeps DPKR.CFG open for the settings dialog.
 OwnerStart StartOnMailbox(ToolConfig& config, HeldFile& held);
 
+// The directory part of a DOS name with its last separator; "." for a bare name.
+std::string DirectoryOfFile(std::string_view dosFile);
+
 // For sort and append, which know no mailbox: started as root, the identity of the owner of
 // the directory that holds `dosFile`.
 OwnerStart TakeOwnerOfDirectoryOf(std::string_view dosFile);

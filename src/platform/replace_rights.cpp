@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,39 +24,57 @@ std::string GroupNameOf(gid_t gid) {
   return entry ? Utf8ToCp437(entry->gr_name) : std::to_string(gid);
 }
 
-// The user the tool runs as and the groups it may give a file.
+// The mailbox's user and the groups he may give a file.
 class Rights {
  public:
-  Rights() : user_(::geteuid()), name_(UserNameOf(user_)) {
-    groups_.push_back(::getegid());
-    const int count = ::getgroups(0, nullptr);
-    if (count > 0) {
-      std::vector<gid_t> more(static_cast<std::size_t>(count));
-      const int got = ::getgroups(count, more.data());
-      if (got > 0) groups_.insert(groups_.end(), more.begin(), more.begin() + got);
+  explicit Rights(const struct stat& ownerDirectory) : user_(ownerDirectory.st_uid) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* account = nullptr;
+    if (::getpwuid_r(user_, &entry, buffer.data(), buffer.size(), &account) == 0 && account) {
+      name_ = Utf8ToCp437(account->pw_name);
+      int count = 256;
+      groups_.resize(static_cast<std::size_t>(count));
+      if (::getgrouplist(account->pw_name, account->pw_gid, groups_.data(), &count) < 0) count = 0;
+      groups_.resize(static_cast<std::size_t>(count));
+      groups_.push_back(account->pw_gid);
+    } else {
+      name_ = std::to_string(user_);
+      groups_.push_back(ownerDirectory.st_gid);
     }
   }
 
   bool unlimited() const { return user_ == 0; }
 
-  // `directory` is the descriptor of the directory holding `name`.
-  std::string WhyNot(int directory, const char* name, const struct stat& st) const {
-    if (unlimited()) return "";
+  std::string WhyNot(const struct stat& st) const {
     if (S_ISDIR(st.st_mode)) {
-      if (::faccessat(directory, name, W_OK | X_OK, AT_EACCESS) == 0) return "";
+      if (MayWriteIn(st)) return "";
       return std::string("Verzeichnis für "_cp) + name_ + " nicht beschreibbar";
     }
     if (!S_ISREG(st.st_mode)) return "";
     if (st.st_uid != user_)
       return std::string("gehört "_cp) + UserNameOf(st.st_uid) + std::string(", für "_cp) + name_ +
              " nicht ersetzbar";
-    if (std::find(groups_.begin(), groups_.end(), st.st_gid) == groups_.end())
+    if (!InGroup(st.st_gid))
       return "Gruppe " + GroupNameOf(st.st_gid) + std::string(", für "_cp) + name_ +
              " nicht ersetzbar";
     return "";
   }
 
  private:
+  bool InGroup(gid_t gid) const {
+    return std::find(groups_.begin(), groups_.end(), gid) != groups_.end();
+  }
+
+  // As the kernel decides by the permission bits: the owner's, else the group's, else the
+  // others'.
+  bool MayWriteIn(const struct stat& st) const {
+    const mode_t wanted = st.st_uid == user_   ? (S_IWUSR | S_IXUSR)
+                          : InGroup(st.st_gid) ? (S_IWGRP | S_IXGRP)
+                                               : (S_IWOTH | S_IXOTH);
+    return (st.st_mode & wanted) == wanted;
+  }
+
   uid_t user_;
   std::string name_;
   std::vector<gid_t> groups_;
@@ -71,7 +90,13 @@ std::string Joined(const std::string& dosDirectory, const std::string& name) {
 
 class TreeWalk {
  public:
-  explicit TreeWalk(const Found& found) : found_(found) {}
+  TreeWalk(const Rights& rights, const Found& found) : rights_(rights), found_(found) {}
+
+  void File(const std::string& dosName) {
+    struct stat st;
+    if (::lstat(ToHostPath(dosName).c_str(), &st) != 0) return;
+    Judge(st, dosName);
+  }
 
   void Root(const std::string& dosRoot) {
     const std::string host = ToHostPath(dosRoot);
@@ -98,10 +123,15 @@ class TreeWalk {
   void Entry(int directory, const char* name, const std::string& dosName) {
     struct stat st;
     if (::fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
-    if (!seen_.insert({st.st_dev, st.st_ino}).second) return;
-    const std::string why = rights_.WhyNot(directory, name, st);
+    if (Judge(st, dosName) && S_ISDIR(st.st_mode)) Below(directory, name, dosName);
+  }
+
+  // False when the entry was judged before.
+  bool Judge(const struct stat& st, const std::string& dosName) {
+    if (!seen_.insert({st.st_dev, st.st_ino}).second) return false;
+    const std::string why = rights_.WhyNot(st);
     if (!why.empty()) found_(dosName, why);
-    if (S_ISDIR(st.st_mode)) Below(directory, name, dosName);
+    return true;
   }
 
   void Below(int parent, const char* name, const std::string& dosName) {
@@ -123,24 +153,21 @@ class TreeWalk {
     ::closedir(listing);
   }
 
+  const Rights& rights_;
   const Found& found_;
-  Rights rights_;
   std::set<std::pair<dev_t, ino_t>> seen_;
 };
 
 }  // namespace
 
-std::string WhyNotReplaceable(std::string_view dosName) {
-  const std::string host = ToHostPath(dosName);
-  struct stat st;
-  if (::lstat(host.c_str(), &st) != 0) return "";
-  return Rights().WhyNot(AT_FDCWD, host.c_str(), st);
-}
-
-void ForEachNotReplaceable(const std::vector<std::string>& dosRoots, const Found& found) {
-  if (::geteuid() == 0) return;
-  TreeWalk walk(found);
-  for (const std::string& root : dosRoots) walk.Root(root);
+void ForEachNotReplaceable(const ReplaceRightsScope& scope, const Found& found) {
+  struct stat owner;
+  if (::stat(ToHostPath(scope.ownerDirectory).c_str(), &owner) != 0) return;
+  const Rights rights(owner);
+  if (rights.unlimited()) return;
+  TreeWalk walk(rights, found);
+  for (const std::string& file : scope.files) walk.File(file);
+  for (const std::string& root : scope.trees) walk.Root(root);
 }
 
 }  // namespace dk

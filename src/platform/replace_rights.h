@@ -1,9 +1,9 @@
-// Whether the user the tool runs as may replace a file as the tool replaces the mailbox's
-// files: the new file takes the old one's owner and group, which only root may give to
-// another user and which no user may give to a group he is not in, and is made beside it,
-// in a directory he must be able to write. Files that earlier runs as root left behind
-// fail that once the tool runs as the mailbox's owner (process_identity.h). Root may do it
-// all; on Windows nothing is looked at.
+// Whether the mailbox's user may replace a file as the tool replaces the mailbox's files:
+// the new file takes the old one's owner and group, which only root may give to another
+// user and which no user may give to a group he is not in, and is made beside it, in a
+// directory he must be able to write. Started as root, the tool works as that user
+// (process_identity.h), so files that earlier runs as root left in his tree cannot be
+// saved. On Windows nothing is looked at.
 #pragma once
 
 #include <functional>
@@ -13,15 +13,19 @@
 
 namespace dk {
 
-// Why the tool's user could not replace the file or make files in the directory, in code
-// page 437; empty when he can, or when the name is not there.
-std::string WhyNotReplaceable(std::string_view dosName);
+struct ReplaceRightsScope {
+  std::string ownerDirectory;      // whose owner is the mailbox's user (root: nothing found)
+  std::vector<std::string> files;  // looked at one by one
+  std::vector<std::string> trees;  // everything below, the roots included
+};
 
-// The same for everything below each of `dosRoots` (the roots included), each file and
-// directory once however many roots reach it; symbolic links are not followed. `found` gets
-// the DOS name and the reason.
+// Calls `found` with the DOS name and the reason (code page 437) for each file the
+// mailbox's user could not replace and each directory he could not make files in, each
+// once however often the scope names it. Symbolic links are not followed; names that are
+// not there are skipped. The user's groups are those of his passwd entry (without one, the
+// directory's group alone), the directories' rights their permission bits.
 void ForEachNotReplaceable(
-    const std::vector<std::string>& dosRoots,
+    const ReplaceRightsScope& scope,
     const std::function<void(const std::string& dosName, const std::string& why)>& found);
 
 }  // namespace dk

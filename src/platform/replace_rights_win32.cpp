@@ -3,12 +3,8 @@
 
 namespace dk {
 
-std::string WhyNotReplaceable(std::string_view) {
-  return "";
-}
-
 void ForEachNotReplaceable(
-    const std::vector<std::string>&,
+    const ReplaceRightsScope&,
     const std::function<void(const std::string& dosName, const std::string& why)>&) {}
 
 }  // namespace dk

@@ -3,6 +3,7 @@
 // planted and new files are his; it trusts DPKR.CFG only when root or the mailbox owner
 // alone could have written it; it stops before touching anything when it cannot take the
 // identity; and check names the files the mailbox's user cannot replace.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,6 +121,15 @@ TEST_F(OwnedMailbox, CheckNamesEveryFileTheMailboxsUserCannotReplace) {
         "BOX\\INFO\\TECH: Verzeichnis f\xC3\xBCr " + daemon.name + " nicht beschreibbar\n"})
     EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
   EXPECT_EQ(ReadFileTree(box.dir.path()), before);
+
+  // Run by a third user, the check still judges for the mailbox's user.
+  EXPECT_EQ(testing::InChild([&] {
+              if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                  ::setresuid(65534, 65534, 65534) != 0)
+                return false;
+              return RunDepotKeeper({"check"}).out == result.out;
+            }),
+            0);
 }
 
 TEST_F(OwnedMailbox, SoundTreeOfTheMailboxsUserHasNoFinding) {
