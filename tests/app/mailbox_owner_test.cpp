@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "app/tool_config.h"
 #include "platform/held_file.h"
 #include "support/other_identity.h"
+#include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 namespace dk {
@@ -110,6 +113,20 @@ TEST_F(RootStart, ConfigThatIsNoFileIsRefusedWithoutBeingOpened) {
             }),
             0)
       << "no DPKR.CFG at all: the defaults";
+}
+
+// Where the sysop reads how the tool behaves before he starts it as root.
+TEST(RunningAsRoot, HelpAndManPageSayWhoseRightsTheToolTakes) {
+  TempDir dir;
+  const testing::ProgramResult help = testing::RunDepotKeeper({"--help"});
+  EXPECT_NE(help.out.find("Als root gestartet, arbeitet depotkeeper mit den Rechten des "
+                          "Eigent\xC3\xBCmers des\nMailbox-Verzeichnisses"),
+            std::string::npos)
+      << help.out;
+  std::ifstream page(DK_SOURCE_DIR "/doc/depotkeeper.1.in");
+  std::stringstream text;
+  text << page.rdbuf();
+  EXPECT_NE(text.str().find(".SH RUNNING AS ROOT"), std::string::npos);
 }
 
 }  // namespace
