@@ -19,6 +19,15 @@ namespace {
 
 constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
+// Blocks for the first `length` bytes, so writing them cannot run out of room; the length
+// stays, so nothing but the old text shows until it is overwritten.
+int TakeRoom(int fd, off_t length) {
+  if (!AllowFileChange(true)) return ENOSPC;
+  if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0) return 0;
+  // A file system without it leaves the writes to find the room.
+  return errno == EOPNOTSUPP || errno == ENOSYS ? 0 : errno;
+}
+
 int TruncateOpenFile(int fd, off_t length) {
   AllowFileChange(false);
   return ::ftruncate(fd, length);
@@ -84,9 +93,11 @@ bool HeldFile::Read(std::string& bytes) const {
 }
 
 // Not renamed into place like the mailbox's files: the identity the tool runs as may not
-// create a file in the directory. The settings are a few short lines, written in one go.
+// create a file in the directory. The room is taken first, so a full disk stops the save
+// before the first byte of the old text is overwritten.
 bool HeldFile::Rewrite(std::string_view bytes) {
   if (fd_ < 0 || !writable_) return false;
+  if (!bytes.empty() && TakeRoom(fd_, static_cast<off_t>(bytes.size())) != 0) return false;
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t n =
         fc::WriteAt(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/tool_config.h"
+#include "platform/fault_injection.h"
 #include "platform/held_file.h"
 #include "support/other_identity.h"
 #include "support/run_binary.h"
@@ -78,6 +79,30 @@ TEST_F(RootStart, RewriteThroughTheDescriptorCutsTheOldTextOff) {
   ASSERT_TRUE(held.Open("DPKR.CFG", &err)) << err;
   ASSERT_TRUE(held.Rewrite("QDVPATH X\r\n"));
   EXPECT_EQ(dir.Read("DPKR.CFG"), "QDVPATH X\r\n");
+}
+
+// On a full disk at each step the settings are whole, the old ones or the new ones: the room
+// is taken before the first byte is overwritten. Only the last step, the flush, fails
+// after the new text is in place; a save told as done is the new text.
+TEST_F(RootStart, RewriteOnAFullDiskLeavesTheSettingsWhole) {
+  HeldFile held;
+  std::string err;
+  ASSERT_TRUE(held.Open("DPKR.CFG", &err)) << err;
+  const std::string longer = std::string(kSettings) + "QDVPATH " + std::string(5000, 'X') + "\r\n";
+  std::vector<bool> saved;
+  for (std::int64_t change = 1; change <= 5; ++change) {
+    SCOPED_TRACE("full from change " + std::to_string(change));
+    ResetFileChanges();
+    FailWritesFromFileChange(change);
+    saved.push_back(held.Rewrite(longer));
+    const std::string now = dir.Read("DPKR.CFG");
+    EXPECT_TRUE(now == kSettings || now == longer);
+    if (saved.back()) EXPECT_EQ(now, longer);
+    if (change == 1) EXPECT_EQ(now, kSettings);
+    ResetFileChanges();
+    ASSERT_TRUE(held.Rewrite(kSettings));
+  }
+  EXPECT_EQ(saved, (std::vector<bool>{false, false, false, false, true}));
 }
 
 // Root on root's mailbox keeps root's rights and saves DPKR.CFG by name, in the usual replace.
