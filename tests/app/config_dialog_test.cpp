@@ -1,7 +1,6 @@
 #include "app/config_dialog.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -243,57 +242,6 @@ TEST_F(DialogTest, LeavingWithAPathThatHasNoInitFile) {
   EXPECT_TRUE(t.app.init.systemFilesMissing);
   EXPECT_EQ(t.Row(10).substr(0, 41), "Systemdateien der Mailbox nicht gefunden ");
   EXPECT_EQ(t.Row(11).substr(0, 16), "Editor    : EDIT");
-}
-
-// Started as root, the tool works with one user's rights for the whole run: a mailbox of
-// another owner, typed or loaded, is refused and the path stays; a mailbox of the user it
-// works as, or a path to nothing yet, is taken.
-TEST_F(DialogTest, AsRootAPathToAnotherOwnersMailboxIsRefused) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a directory to another user";
-  dir.MakeDir("THEIRS");
-  dir.MakeDir("MINE");
-  ASSERT_EQ(::chown(dir.Host("THEIRS").c_str(), 65534, 65534), 0);
-  t.app.startedAsRoot = true;
-  t.app.config.mailboxPath = "C:\\MINE\\";
-  const std::string notice =
-      "Mailboxpfad nicht \x81"
-      "bernommen: C:\\THEIRS\\ geh\x94rt nobody statt root";
-  ChooseItem(t.console, 1, 1);
-  t.console.Type("c:\\theirs");  // over the old path from its first column
-  t.console.Press(kEnter);
-  t.console.Press(kEsc);
-  ConfigDialog(t.app);
-  EXPECT_EQ(t.app.config.mailboxPath, "C:\\MINE\\");
-  EXPECT_EQ(t.Row(23).substr(0, notice.size()), notice);
-
-  dir.Write("DPKR.CFG", "QDVPATH C:\\THEIRS\\\r\nEDITOR  vi\r\n");
-  ChooseItem(t.console, 1, 5);
-  t.console.Press(kEsc);
-  ConfigDialog(t.app);
-  EXPECT_EQ(t.app.config.mailboxPath, "C:\\MINE\\");
-  EXPECT_EQ(t.app.config.editorCommand, "vi");
-
-  for (const char* path : {"C:\\MINE\\", "C:\\NEW\\"}) {
-    dir.Write("DPKR.CFG", std::string("QDVPATH ") + path + "\r\n");
-    t.app.config.mailboxPath = "C:\\";
-    ChooseItem(t.console, 1, 5);
-    t.console.Press(kEsc);
-    ConfigDialog(t.app);
-    EXPECT_EQ(t.app.config.mailboxPath, path);
-  }
-}
-
-// Not started as root, the kernel guards the mailbox: any path is taken.
-TEST_F(DialogTest, NotAsRootAnyPathIsTaken) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a directory to another user";
-  dir.MakeDir("THEIRS");
-  ASSERT_EQ(::chown(dir.Host("THEIRS").c_str(), 65534, 65534), 0);
-  ChooseItem(t.console, 1, 1);
-  t.console.Type("c:\\theirs");
-  t.console.Press(kEnter);
-  t.console.Press(kEsc);
-  ConfigDialog(t.app);
-  EXPECT_EQ(t.app.config.mailboxPath, "C:\\THEIRS\\");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // DPKR.CFG across the start as root: judged, read and held open before the tool takes the
-// mailbox owner's identity, so the settings dialog can still read and save it afterwards.
+// mailbox owner's identity, so the settings dialog can still read and save it afterwards;
+// and the dialog's mailbox path, which stays with the user the tool works as.
 // The switch cannot be undone: every start as root runs in a child.
 #include "app/mailbox_owner.h"
 
@@ -12,12 +13,15 @@
 #include <sstream>
 #include <string>
 
+#include "app/config_dialog.h"
 #include "app/tool_config.h"
 #include "platform/fault_injection.h"
 #include "platform/held_file.h"
 #include "support/other_identity.h"
 #include "support/run_binary.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/test_app.h"
 
 namespace dk {
 namespace {
@@ -97,8 +101,12 @@ TEST_F(RootStart, RewriteOnAFullDiskLeavesTheSettingsWhole) {
     saved.push_back(held.Rewrite(longer));
     const std::string now = dir.Read("DPKR.CFG");
     EXPECT_TRUE(now == kSettings || now == longer);
-    if (saved.back()) EXPECT_EQ(now, longer);
-    if (change == 1) EXPECT_EQ(now, kSettings);
+    if (saved.back()) {
+      EXPECT_EQ(now, longer);
+    }
+    if (change == 1) {
+      EXPECT_EQ(now, kSettings);
+    }
     ResetFileChanges();
     ASSERT_TRUE(held.Rewrite(kSettings));
   }
@@ -138,6 +146,69 @@ TEST_F(RootStart, ConfigThatIsNoFileIsRefusedWithoutBeingOpened) {
             }),
             0)
       << "no DPKR.CFG at all: the defaults";
+}
+
+// The settings dialog of a tool started as root, with drive C: in the test's directory.
+struct RootDialog : ::testing::Test {
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a directory to another user";
+  }
+  void ChooseItem(int item) {
+    for (int i = 1; i < item; ++i) t.console.PressScan(kScanDown);
+    t.console.Press(kEnter);
+  }
+  TempDir dir;
+  testing::ScopedEnv drive{"DPKR_DRIVE_C", dir.path()};
+  testing::TestApp t;
+};
+
+// Started as root, the tool works with one user's rights for the whole run: a mailbox of
+// another owner, typed or loaded, is refused and the path stays; a mailbox of the user it
+// works as, or a path to nothing yet, is taken.
+TEST_F(RootDialog, AsRootAPathToAnotherOwnersMailboxIsRefused) {
+  dir.MakeDir("THEIRS");
+  dir.MakeDir("MINE");
+  ASSERT_EQ(::chown(dir.Host("THEIRS").c_str(), 65534, 65534), 0);
+  t.app.startedAsRoot = true;
+  t.app.config.mailboxPath = "C:\\MINE\\";
+  const std::string notice =
+      "Mailboxpfad nicht \x81"
+      "bernommen: C:\\THEIRS\\ geh\x94rt nobody statt root";
+  ChooseItem(1);
+  t.console.Type("c:\\theirs");  // over the old path from its first column
+  t.console.Press(kEnter);
+  t.console.Press(kEsc);
+  ConfigDialog(t.app);
+  EXPECT_EQ(t.app.config.mailboxPath, "C:\\MINE\\");
+  EXPECT_EQ(t.Row(23).substr(0, notice.size()), notice);
+
+  dir.Write("DPKR.CFG", "QDVPATH C:\\THEIRS\\\r\nEDITOR  vi\r\n");
+  ChooseItem(5);
+  t.console.Press(kEsc);
+  ConfigDialog(t.app);
+  EXPECT_EQ(t.app.config.mailboxPath, "C:\\MINE\\");
+  EXPECT_EQ(t.app.config.editorCommand, "vi");
+
+  for (const char* path : {"C:\\MINE\\", "C:\\NEW\\"}) {
+    dir.Write("DPKR.CFG", std::string("QDVPATH ") + path + "\r\n");
+    t.app.config.mailboxPath = "C:\\";
+    ChooseItem(5);
+    t.console.Press(kEsc);
+    ConfigDialog(t.app);
+    EXPECT_EQ(t.app.config.mailboxPath, path);
+  }
+}
+
+// Not started as root, the kernel guards the mailbox: any path is taken.
+TEST_F(RootDialog, NotAsRootAnyPathIsTaken) {
+  dir.MakeDir("THEIRS");
+  ASSERT_EQ(::chown(dir.Host("THEIRS").c_str(), 65534, 65534), 0);
+  ChooseItem(1);
+  t.console.Type("c:\\theirs");
+  t.console.Press(kEnter);
+  t.console.Press(kEsc);
+  ConfigDialog(t.app);
+  EXPECT_EQ(t.app.config.mailboxPath, "C:\\THEIRS\\");
 }
 
 // Where the sysop reads how the tool behaves before he starts it as root.
