@@ -57,12 +57,14 @@ OwnerStart StartOnMailbox(ToolConfig& config, HeldFile& held) {
     return {std::string(kNotUsed) + refused, ""};
   // Read from the descriptor it is judged by, so a file put in its place meanwhile is not
   // the one used.
-  ReadToolConfig(config, held);
   if (held.is_open()) {
+    ReadToolConfig(config, held);
     const unsigned owner = MailboxOwner(config);
     std::string distrust = DistrustOf(held.ownership(), owner, "Datei");
     if (distrust.empty()) distrust = DistrustOf(OwnershipOf("."), owner, "Verzeichnis");
     if (!distrust.empty()) return {std::string(kNotUsed) + distrust, ""};
+  } else {
+    TakeToolConfigDefaults(config);
   }
   const OwnerStart start = TakeOwnerOf(MailboxDirectory(config));
   // Root keeps the rights to save the file by name, in the usual replace.

@@ -28,12 +28,6 @@ void TakeSettings(ToolConfig& config, TextInput& file) {
   }
 }
 
-void TakeDefaults(ToolConfig& config) {
-  config.editorCommand = "EDIT";
-  config.mailboxPath.clear();
-  config.hostOs = 1;
-}
-
 std::string SettingsText(const ToolConfig& config) {
   return "QDVPATH " + config.mailboxPath + "\r\n" +  //
          "EDITOR  " + config.editorCommand + "\r\n" + "DOS    " + FormatNumber(config.hostOs) +
@@ -42,16 +36,22 @@ std::string SettingsText(const ToolConfig& config) {
 
 }  // namespace
 
+void TakeToolConfigDefaults(ToolConfig& config) {
+  config.editorCommand = "EDIT";
+  config.mailboxPath.clear();
+  config.hostOs = 1;
+}
+
 void ReadToolConfig(ToolConfig& config) {
   TextInput file;
-  if (!OpenTextFile(kToolConfigFile, file)) return TakeDefaults(config);
+  if (!OpenTextFile(kToolConfigFile, file)) return TakeToolConfigDefaults(config);
   TakeSettings(config, file);
 }
 
 void ReadToolConfig(ToolConfig& config, const HeldFile& held) {
   if (!held.is_open()) return ReadToolConfig(config);
   TextInput file;
-  if (!held.Read(file.data)) return TakeDefaults(config);
+  if (!held.Read(file.data)) return TakeToolConfigDefaults(config);
   TakeSettings(config, file);
 }
 

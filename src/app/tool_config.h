@@ -14,6 +14,8 @@ inline constexpr const char* kToolConfigFile = "DPKR.CFG";
 void ReadToolConfig(ToolConfig& config);
 // The same through DPKR.CFG held open since the start, when it is (see held_file.h).
 void ReadToolConfig(ToolConfig& config, const HeldFile& held);
+// What ReadToolConfig gives when there is no DPKR.CFG.
+void TakeToolConfigDefaults(ToolConfig& config);
 
 // Replaces DPKR.CFG with the four settings lines. False when the file could not be written;
 // the old file is then left as it was.
