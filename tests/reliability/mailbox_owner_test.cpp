@@ -228,9 +228,13 @@ TEST_F(OwnedMailbox, IdentityThatCannotBeTakenStopsTheToolBeforeItTouchesAnythin
   EXPECT_EQ(ReadFileTree(box.dir.path()), before);
 }
 
-// The screen says whose rights it works with, on the main screen's footer.
-TEST_F(OwnedMailbox, ScreenTellsWhoseRightsItWorksWith) {
+// The screen says whose rights it works with, on the main screen's footer, and its editor
+// (item 7, the init file) runs as the mailbox's user with his home.
+TEST_F(OwnedMailbox, ScreenTellsWhoseRightsItWorksWithAndItsEditorHasThem) {
   if (!testing::TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  box.dir.Write("editor.sh", "#!/bin/sh\necho $(id -u) $HOME $USER \"$1\" > BOX/seen\n");
+  ASSERT_EQ(::chmod(Host("editor.sh").c_str(), 0755), 0);
+  box.dir.Write("DPKR.CFG", "QDVPATH BOX\\\r\nEDITOR  " + Host("editor.sh") + "\r\n");
   testing::TmuxSession tmux;
   ASSERT_TRUE(tmux.Start(box.dir.path())) << tmux.lastOutput();
   ASSERT_TRUE(tmux.WaitFor("Exit"));
@@ -238,8 +242,14 @@ TEST_F(OwnedMailbox, ScreenTellsWhoseRightsItWorksWith) {
                               ", Eigent\xC3\xBCmer des Mailbox-Verzeichnisses"),
             std::string::npos)
       << tmux.Row(24);
+  for (int i = 1; i < 7; ++i) tmux.SendKeys({"Down"});
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitUntil([&] { return box.dir.Exists("BOX/seen"); }));
+  ASSERT_TRUE(tmux.WaitFor("Exit"));
   tmux.SendKeys({"Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 0);
+  EXPECT_EQ(box.dir.Read("BOX/seen"),
+            std::to_string(daemon.uid) + " " + daemon.home + " " + daemon.name + " BOX/init.qdv\n");
 }
 
 }  // namespace
