@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <utility>
 
@@ -31,11 +32,18 @@ class Rights {
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* account = nullptr;
-    if (::getpwuid_r(user_, &entry, buffer.data(), buffer.size(), &account) == 0 && account) {
+    while (::getpwuid_r(user_, &entry, buffer.data(), buffer.size(), &account) == ERANGE)
+      buffer.resize(buffer.size() * 2);
+    if (account) {
       name_ = Utf8ToCp437(account->pw_name);
-      int count = 256;
+      int count = 64;
       groups_.resize(static_cast<std::size_t>(count));
-      if (::getgrouplist(account->pw_name, account->pw_gid, groups_.data(), &count) < 0) count = 0;
+      // Too few places: the count says how many are needed.
+      if (::getgrouplist(account->pw_name, account->pw_gid, groups_.data(), &count) < 0) {
+        groups_.resize(static_cast<std::size_t>(count));
+        if (::getgrouplist(account->pw_name, account->pw_gid, groups_.data(), &count) < 0)
+          count = 0;
+      }
       groups_.resize(static_cast<std::size_t>(count));
       groups_.push_back(account->pw_gid);
     } else {
