@@ -29,10 +29,9 @@ AppendOutcome FileAppend::Copy(const std::function<bool()>& sourceUnchanged) {
     ok = source_.Read(block, static_cast<std::size_t>(size)) && target_.Write(block);
     left -= size;
   }
+  const bool changed = ok && sourceUnchanged && !sourceUnchanged();
   source_.Close();
-  if (ok && sourceUnchanged && !sourceUnchanged()) {
-    return target_.CutBack() ? AppendOutcome::SourceChanged : AppendOutcome::Damaged;
-  }
+  if (changed) return target_.CutBack() ? AppendOutcome::SourceChanged : AppendOutcome::Damaged;
   if (ok && target_.Finish(false)) return AppendOutcome::Appended;
   return target_.CutBack() ? AppendOutcome::CutBack : AppendOutcome::Damaged;
 }

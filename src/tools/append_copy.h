@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "platform/stream_file.h"
@@ -26,6 +27,9 @@ class FileAppend {
   // Copies as many bytes as the file to append had when it was opened. When
   // `sourceUnchanged` says no once they are copied, the target is cut back again.
   [[nodiscard]] AppendOutcome Copy(const std::function<bool()>& sourceUnchanged = {});
+  // The open file to append as it is now (until Copy is done with it): looked at through
+  // what was opened, so it holds also where the name can no longer be looked up.
+  std::optional<FileStamp> SourceStamp() const { return source_.Stamp(); }
 
  private:
   InputFile source_;

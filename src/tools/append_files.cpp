@@ -31,7 +31,9 @@ std::string_view AppendFiles(std::string_view target, std::string_view source,
   FileAppend append;
   if (!append.Open(target, source, sourceOpened)) return kNotFound;
   opened();
-  switch (append.Copy([&] { return StampOf(source) == asOpened; })) {
+  // Through the open file: started as root, the append may run as another user by now, who
+  // cannot look up the source by its name.
+  switch (append.Copy([&] { return append.SourceStamp() == asOpened; })) {
     case AppendOutcome::Appended:
       return {};
     case AppendOutcome::CutBack:

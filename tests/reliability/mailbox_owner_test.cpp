@@ -73,10 +73,12 @@ TEST_F(OwnedMailbox, PurgeDoesNotWriteThroughALinkToRootsFile) {
 
 // The append opens its source with root's rights and makes the target with its directory
 // owner's: the new file is his.
+// The source may lie where the mailbox's user cannot even look (root's own directory).
 TEST_F(OwnedMailbox, AppendMakesTheNewTargetItsDirectoryOwnersFile) {
-  box.dir.Write("secret", "nur root\r\n");
-  ASSERT_EQ(::chmod(Host("secret").c_str(), 0600), 0);
-  const ProgramResult result = RunDepotKeeper({"append", "BOX/copy.qdv", "secret"});
+  box.dir.Write("private/secret", "nur root\r\n");
+  ASSERT_EQ(::chmod(Host("private/secret").c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(Host("private").c_str(), 0700), 0);
+  const ProgramResult result = RunDepotKeeper({"append", "BOX/copy.qdv", "private/secret"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(box.dir.Read("BOX/copy.qdv"), "nur root\r\n");
   EXPECT_EQ(StatOf(Host("BOX/copy.qdv")).st_uid, daemon.uid);
