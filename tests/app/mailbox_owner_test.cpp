@@ -17,6 +17,8 @@
 #include "app/tool_config.h"
 #include "platform/fault_injection.h"
 #include "platform/held_file.h"
+#include "platform/no_screen_console.h"
+#include "platform/process.h"
 #include "support/other_identity.h"
 #include "support/run_binary.h"
 #include "support/scoped_env.h"
@@ -74,6 +76,25 @@ TEST_F(RootStart, SettingsDialogReadsAndSavesDpkrCfgAfterTheSwitch) {
   EXPECT_EQ(st.st_ino, inode);
   EXPECT_EQ(st.st_uid, 0u);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// The editor runs as the mailbox's user: the descriptor of root's DPKR.CFG must not pass to
+// it, or that user could rewrite root's settings through it.
+TEST_F(RootStart, HeldDpkrCfgDoesNotPassToTheEditor) {
+  testing::ChownTree(dir.Host("BOX"), daemon.uid, daemon.gid);
+  EXPECT_EQ(InChild([&] {
+              ToolConfig config;
+              HeldFile held;
+              if (StartOnMailbox(config, held).identity != daemon.name || !held.is_open())
+                return false;
+              NoScreenConsole console;
+              SystemProgramRunner runner(console);
+              return runner.Run({"sh", "-c", "ls -l /proc/self/fd/ > BOX/fds"});
+            }),
+            0);
+  const std::string fds = dir.Read("BOX/fds");
+  EXPECT_NE(fds.find("/proc/"), std::string::npos) << fds;  // the listing's own descriptor
+  EXPECT_EQ(fds.find("DPKR.CFG"), std::string::npos) << fds;
 }
 
 // A shorter text leaves no tail of the old one behind.
