@@ -75,7 +75,8 @@ TEST(MainScreen, IdentityTakenShowsOnRow24) {
     const std::string line =
         identity.empty() ? "" : "L\x84uft als mbox, Eigent\x81mer des Mailbox-Verzeichnisses";
     EXPECT_EQ(t.Row(24), line + std::string(80 - line.size(), ' '));
-    EXPECT_EQ(t.At(24, 1), (Cell{line.empty() ? ' ' : 'L', kGrey, kBlue}));
+    EXPECT_EQ(t.At(24, 1),
+              (Cell{static_cast<std::uint8_t>(line.empty() ? ' ' : 'L'), kGrey, kBlue}));
   }
 }
 
