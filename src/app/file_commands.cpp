@@ -63,7 +63,7 @@ int RunAppendCommand(const std::vector<std::string>& operands, TextOutput& out, 
     refusal = TakeOwnerOfDirectoryOf(target).refusal;
     return refusal.empty();
   };
-  const std::string_view failure = AppendFiles(
+  const std::string failure = AppendFiles(
       target, source, [&] { out.WriteLine(AppendingText(source, target)); }, takeTargetOwner);
   if (!refusal.empty()) {
     err.WriteLine("depotkeeper append: " + refusal);
