@@ -18,10 +18,13 @@ constexpr std::string_view kSkippedNotice = "Nicht exportiert (Maildatei fehlt o
 // Writes one mail's body to the current directory. False when nothing could be written.
 bool ExportOne(const BoardLevel& board, const RecordView& view) {
   std::string mail;
-  if (!ReadWholeFile(BoardFile(board, view.fileNameText), mail)) return false;
+  // Named by a row of the list: a link in its place could expose any file.
+  if (!ReadWholeFile(BoardFile(board, view.fileNameText), mail, FileRole::kNamedByContent))
+    return false;
   const std::string textName = board.CurrentBoard() + "." + view.mailNumberText;
   const auto out = MailBody(mail, view, textName);
-  return out && ReplaceFile(out->name, out->bytes);
+  // The name may come from the mail (#BIN#): never written through a link.
+  return out && ReplaceFile(out->name, out->bytes, FileRole::kNamedByContent);
 }
 
 // The message stays until a key is pressed: the browser redraws the footer at once.

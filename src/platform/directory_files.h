@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dos_file.h"
+
 namespace dk {
 
 class DirectoryFiles {
@@ -31,10 +33,11 @@ class DirectoryFiles {
   std::optional<std::size_t> Find(std::string_view name) const;
 
   bool IsDirectory(std::size_t index) const;
-  // The first `limit` bytes of a regular file (all of it when shorter) and its length.
-  bool ReadStart(std::size_t index, std::size_t limit, std::string& bytes,
-                 std::uint64_t& length) const;
-  bool ReadWhole(std::size_t index, std::string& bytes) const;
+  // The first `limit` bytes of a regular file (all of it when shorter) and its length;
+  // `role` kNamedByContent for a file a list row names (dos_file.h).
+  bool ReadStart(std::size_t index, std::size_t limit, std::string& bytes, std::uint64_t& length,
+                 FileRole role = FileRole::kMailbox) const;
+  bool ReadWhole(std::size_t index, std::string& bytes, FileRole role = FileRole::kMailbox) const;
 
  private:
   bool List(int fd);
