@@ -30,9 +30,15 @@ constexpr std::string_view kHelpBody =
     "  -h, --help          zeigt diese Hilfe\n"
     "  -V, --version       zeigt Programmname und Version\n"
     "\n"
+    "Als root gestartet, arbeitet depotkeeper mit den Rechten des Eigentümers des\n"
+    "Mailbox-Verzeichnisses (sort und append: des Zielverzeichnisses); DPKR.CFG muss\n"
+    "dann root oder diesem Eigentümer gehören und für niemanden sonst beschreibbar\n"
+    "sein.\n"
+    "\n"
     "Rückgabewert: 0 in Ordnung; 1 Befunde gefunden oder nicht alles getan;\n"
-    "2 falscher Aufruf, ein anderer DepotKeeper arbeitet an der Datei, oder die\n"
-    "Prüfung konnte nicht laufen.\n"
+    "2 falscher Aufruf, ein anderer DepotKeeper arbeitet an der Datei, die Prüfung\n"
+    "konnte nicht laufen, oder als root: DPKR.CFG nicht vertrauenswürdig, Rechte des\n"
+    "Eigentümers nicht annehmbar.\n"
     "Umgebung: DPKR_DRIVE_X, ESCDELAY, VISUAL, EDITOR. Mehr in \"man depotkeeper\".\n"_cp;
 
 }  // namespace

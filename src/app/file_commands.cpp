@@ -3,10 +3,12 @@
 #include <optional>
 
 #include "app/command_help.h"
+#include "app/mailbox_owner.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/lock_file.h"
 #include "platform/no_screen_console.h"
+#include "platform/replace_rights.h"
 #include "tools/append_files.h"
 #include "tools/sort_file.h"
 #include "ui/footer_notice.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
+constexpr int kCannotStart = 2;
 
 // A second DepotKeeper that works on the file is waited for by nobody: the command gives
 // way.
@@ -48,6 +51,21 @@ int RunSortCommand(const std::vector<std::string>& operands, bool force, TextOut
     err.Write(UsageText(std::string("keine Satzgröße in ganzen Bytes: "_cp) + operands[1]));
     return kUsage;
   }
+  // Started as root, the sort works with the rights of the file's owner, as the mailbox does.
+  const OwnerStart start = TakeOwnerOfDirectoryOf(name);
+  if (!start.refusal.empty()) {
+    err.WriteLine("depotkeeper sort: " + start.refusal);
+    return kCannotStart;
+  }
+  // The sort builds its result as sort.tmp in the current directory.
+  std::string unwritable;
+  if (!start.identity.empty())
+    ForEachNotReplaceable({DirectoryOfFile(name), {"."}, {}},
+                          [&](const std::string&, const std::string& why) { unwritable = why; });
+  if (!unwritable.empty()) {
+    err.WriteLine("depotkeeper sort: sort.tmp: " + unwritable);
+    return kCannotStart;
+  }
   // The file is judged as it is while this one holds it.
   FileLock lock;
   if (!TakeLock(name, lock, err)) return kUsage;
@@ -67,8 +85,19 @@ int RunAppendCommand(const std::vector<std::string>& operands, TextOutput& out, 
   FileLock lock;
   if (!TakeLock(target, lock, err)) return kUsage;
   TakeFileNotice();
-  const std::string failure =
-      AppendFiles(target, source, [&] { out.WriteLine(AppendingText(source, target)); });
+  // Started as root, the source is opened with root's rights, and the target with those of
+  // its directory's owner: the sysop may append a file only root can read.
+  std::string refusal;
+  const auto takeTargetOwner = [&] {
+    refusal = TakeOwnerOfDirectoryOf(target).refusal;
+    return refusal.empty();
+  };
+  const std::string failure = AppendFiles(
+      target, source, [&] { out.WriteLine(AppendingText(source, target)); }, takeTargetOwner);
+  if (!refusal.empty()) {
+    err.WriteLine("depotkeeper append: " + refusal);
+    return kCannotStart;
+  }
   if (!failure.empty()) {
     err.WriteLine(WithFileNotice(failure));
     return kFailed;
