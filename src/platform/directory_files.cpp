@@ -60,11 +60,30 @@ bool DirectoryFiles::IsDirectory(std::size_t index) const {
   return ::fstatat(fd_, hostNames_[index].c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
+FileType DirectoryFiles::TypeOf(std::size_t index) const {
+  struct stat st;
+  if (index >= hostNames_.size() ||
+      ::fstatat(fd_, hostNames_[index].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return FileType::kMissing;
+  return file_guard::TypeOfMode(st.st_mode);
+}
+
+FileType DirectoryFiles::TargetTypeOf(std::size_t index) const {
+  struct stat st;
+  if (index >= hostNames_.size() || ::fstatat(fd_, hostNames_[index].c_str(), &st, 0) != 0)
+    return FileType::kMissing;
+  return file_guard::TypeOfMode(st.st_mode);
+}
+
 bool DirectoryFiles::ReadStart(std::size_t index, std::size_t limit, std::string& bytes,
                                std::uint64_t& length) const {
   bytes.clear();
-  if (index >= hostNames_.size()) return false;
-  const int fd = ::openat(fd_, hostNames_[index].c_str(), O_RDONLY | O_CLOEXEC);
+  // Looked at first: a FIFO would wait for a writer, a device may act on being opened.
+  if (TargetTypeOf(index) != FileType::kRegular) return false;
+  // Without waiting all the same, for a FIFO put in its place meanwhile; ReadStartOf looks
+  // at what was opened again.
+  const int fd =
+      ::openat(fd_, hostNames_[index].c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   return fd >= 0 && file_guard::ReadStartOf(fd, limit, bytes, length);
 }
 

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file_type.h"
+
 namespace dk {
 
 class DirectoryFiles {
@@ -31,7 +33,12 @@ class DirectoryFiles {
   std::optional<std::size_t> Find(std::string_view name) const;
 
   bool IsDirectory(std::size_t index) const;
+  // The entry itself, a symbolic link as a link; and what it leads to in the end (kMissing
+  // for a link to nothing). Neither opens the entry.
+  FileType TypeOf(std::size_t index) const;
+  FileType TargetTypeOf(std::size_t index) const;
   // The first `limit` bytes of a regular file (all of it when shorter) and its length.
+  // False for anything else, which is never opened in a way that could wait or act.
   bool ReadStart(std::size_t index, std::size_t limit, std::string& bytes,
                  std::uint64_t& length) const;
   bool ReadWhole(std::size_t index, std::string& bytes) const;
