@@ -1,11 +1,16 @@
 #include "mailops/export_mail.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "mailops/board_fixture.h"
 #include "mailops/import_mail.h"
+#include "platform/cp437.h"
 
 namespace dk {
 namespace {
@@ -48,6 +53,11 @@ struct ExportFixture : BoardFixture {
   }
 };
 
+// The current directory as the footer names it.
+std::string Here() {
+  return std::filesystem::current_path().string();
+}
+
 TEST(ExportMail, AutoBinImportedWithAPathComesBackByteForByte) {
   ExportFixture f;
   std::string data(3000, '\0');
@@ -75,7 +85,7 @@ TEST(ExportMail, BinaryNameNeverLeavesTheCurrentDirectory) {
   };
   for (const Case& c :
        {Case{"../../x", "x"}, Case{"C:\\DATA\\B.ZIP", "B.ZIP"}, Case{"d:x.bin", "x.bin"},
-        Case{"sub/..", "TEST.1"}, Case{"dir\\", "TEST.1"}}) {
+        Case{"sub/..", "TEST.1.bin"}, Case{"dir\\", "TEST.1.bin"}}) {
     ExportFixture f;
     f.dir.Write(f.Board("6CL0A30"), BinMail(c.carried, "abc"));
     f.Show({Mail("6CL0A30", "(BIN) whatever")});
@@ -135,7 +145,7 @@ TEST(ExportMail, SevenPlusBaseNameNeverLeavesTheCurrentDirectory) {
   };
   // The name is cut at its first "." before the path goes.
   for (const Case& c : {Case{"C:\\X.ZIP", "X.p02"}, Case{"a/b/X.ZIP", "X.p02"},
-                        Case{"../X.ZIP", "TEST.1"}, Case{".ZIP", "TEST.1"}}) {
+                        Case{"../X.ZIP", "TEST.1.7pl"}, Case{".ZIP", "TEST.1.7pl"}}) {
     ExportFixture f;
     const std::string start = std::string(" go_7+. 002 of 002 ") + c.carried;
     f.dir.Write(f.Board("6CL0A30"), kHeader + start + "\r\n");
@@ -205,6 +215,7 @@ TEST(ExportMail, DamagedMailsAreSkippedAndNamed) {
   EXPECT_EQ(f.t.Row(21),
             testing::Padded("Nicht exportiert (Maildatei fehlt oder defekt): 2 3 4 5", 80, ' '));
   EXPECT_EQ(f.t.console.KeysLeft(), 0u);
+  EXPECT_EQ(f.state.infoNotice, "Exportiert nach " + Here() + ": TEST.1 B.BIN");
 }
 
 TEST(ExportMail, EntryRowDoesNothing) {
@@ -219,14 +230,201 @@ TEST(ExportMail, EntryRowDoesNothing) {
   EXPECT_EQ(f.t.console.KeysLeft(), 0u);
 }
 
-TEST(ExportMail, ReplacesAnOlderFile) {
+// Names a mail may carry that reach the tool's or the mailbox's files: the mail goes to its
+// safe name, and the file of that name in the current directory stays as it was.
+TEST(ExportMail, ReservedNamesGiveWayToTheSafeName) {
+  struct Case {
+    const char* carried;
+    const char* written;
+  };
+  for (const Case& c : {Case{"DPKR.CFG", "TEST.1.bin"}, Case{"dpkr.cfg", "TEST.1.bin"},
+                        Case{"users.qdv", "TEST.1.bin"}, Case{"HADR2.QDV", "TEST.1.bin"},
+                        Case{"Bids2.qdv", "TEST.1.bin"}, Case{"INIT.QDV", "TEST.1.bin"},
+                        Case{"LIST.QDV", "TEST.1.bin"}, Case{"U_QB0BOX.QDV", "TEST.1.bin"},
+                        Case{"2users.qdv", "TEST.1.bin"}, Case{"dpkr2.tmp", "TEST.1.bin"},
+                        Case{"import.tmp", "TEST.1.bin"}, Case{"SORT.TMP", "TEST.1.bin"},
+                        Case{".profile", "TEST.1.bin"}, Case{".x.dkAb12Cd.tmp", "TEST.1.bin"},
+                        Case{"CON", "TEST.1.bin"}, Case{"nul.txt", "TEST.1.bin"},
+                        Case{"COM1", "TEST.1.bin"}, Case{"depotkeeper", "TEST.1.bin"},
+                        // Names near them are the mail's to take.
+                        Case{"qdv.zip", "qdv.zip"}, Case{"DPKR.CFG.ZIP", "DPKR.CFG.ZIP"},
+                        Case{"COM10", "COM10"}, Case{"a.profile", "a.profile"}}) {
+    ExportFixture f;
+    const bool refused = std::string(c.written) != c.carried;
+    if (refused) f.dir.Write(c.carried, "eigen");
+    f.dir.Write(f.Board("6CL0A30"), BinMail(std::string("C:\\IN\\") + c.carried, "abc"));
+    f.Show({Mail("6CL0A30", "(BIN) x")});
+    ExportMail(f.state.console, f.state);
+    EXPECT_EQ(f.dir.Read(c.written), "abc") << c.carried;
+    if (refused) {
+      EXPECT_EQ(f.dir.Read(c.carried), "eigen") << c.carried;
+      EXPECT_EQ(f.state.infoNotice, "Exportiert nach " + Here() +
+                                        ": TEST.1.bin\nSicherer Name: TEST.1.bin statt " +
+                                        c.carried);
+    }
+    EXPECT_EQ(f.OutputCount(), refused ? 2 : 1) << c.carried;
+  }
+  // Windows drops a name's dots and blanks at the end: "DPKR.CFG." would be DPKR.CFG there.
   ExportFixture f;
-  f.dir.Write("TEST.1", "alt und viel laenger");
-  f.dir.Write(f.Board("6CL0A30"), kHeader + "neu");
-  f.Show({Mail("6CL0A30", "a")});
+  f.dir.Write(f.Board("6CL0A30"), BinMail("DPKR.CFG. ", "abc"));
+  f.Show({Mail("6CL0A30", "(BIN) x")});
   ExportMail(f.state.console, f.state);
-  EXPECT_EQ(f.dir.Read("TEST.1"), "neu\r\n");
-  EXPECT_EQ(f.OutputCount(), 1);  // no temporary file left behind
+  EXPECT_EQ(f.dir.Read("TEST.1.bin"), "abc");
+}
+
+TEST(ExportMail, ReservedSevenPlusNameGivesWayToTheSafeName) {
+  ExportFixture f;
+  const std::string start = " go_7+. 001 of 001 CON.ZIP";
+  f.dir.Write(f.Board("6CL0A30"), kHeader + start + "\r\n stop_7+.\r\n");
+  f.Show({Mail("6CL0A30", "(7+) CON.ZIP")});
+  ExportMail(f.state.console, f.state);
+  EXPECT_EQ(f.dir.Read("TEST.1.7pl"), start + "\r\n stop_7+.\r\n");
+  EXPECT_EQ(f.state.infoNotice,
+            "Exportiert nach " + Here() + ": TEST.1.7pl\nSicherer Name: TEST.1.7pl statt CON.7pl");
+}
+
+// What stands at a name and is no file: never written through, never replaced.
+TEST(ExportMail, NeverWritesThroughALinkOrIntoWhatIsNoFile) {
+  struct Case {
+    const char* name;
+    const char* title;    // "(BIN) ..." carries A.ZIP, a text mail goes to TEST.1
+    const char* planted;  // what stands at the name: a link's target, or "FIFO"
+    const char* written;  // where the mail goes, or nothing
+    const char* footer;   // after the line saying where
+  };
+  const std::string kVictim = "victim/passwd";
+  for (const Case& c : {
+           Case{"LinkAtCarriedName", "(BIN) A.ZIP", "victim/passwd", "TEST.1.bin",
+                "Sicherer Name: TEST.1.bin statt A.ZIP"},
+           Case{"LinkToNothingAtCarriedName", "(BIN) A.ZIP", "victim/new", "TEST.1.bin",
+                "Sicherer Name: TEST.1.bin statt A.ZIP"},
+           Case{"FifoAtCarriedName", "(BIN) A.ZIP", "FIFO", "TEST.1.bin",
+                "Sicherer Name: TEST.1.bin statt A.ZIP"},
+           Case{"LinkAtTextName", "Text", "victim/passwd", "",
+                "Nicht geschrieben: TEST.1 (symbolischer Link)"},
+           Case{"FifoAtTextName", "Text", "FIFO", "", "Nicht geschrieben: TEST.1 (keine Datei)"},
+       }) {
+    ExportFixture f;
+    f.dir.Write(kVictim, "root:x:0:0::/root:/bin/sh\n");
+    struct stat before;
+    ASSERT_EQ(::stat(f.dir.Host(kVictim).c_str(), &before), 0);
+    const bool binary = std::string(c.title).starts_with("(BIN)");
+    const std::string name = binary ? "A.ZIP" : "TEST.1";
+    if (std::string(c.planted) == "FIFO") {
+      ASSERT_EQ(::mkfifo(f.dir.Host(name).c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink(f.dir.Host(c.planted), f.dir.Host(name));
+    }
+    f.dir.Write(f.Board("6CL0A30"), binary ? BinMail("A.ZIP", "abc") : kHeader + "abc");
+    f.Show({Mail("6CL0A30", c.title)});
+    ExportMail(f.state.console, f.state);
+
+    struct stat after;
+    ASSERT_EQ(::stat(f.dir.Host(kVictim).c_str(), &after), 0) << c.name;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+    EXPECT_EQ(f.dir.Read(kVictim), "root:x:0:0::/root:/bin/sh\n") << c.name;
+    EXPECT_FALSE(f.dir.Exists("victim/new")) << c.name;
+    struct stat planted;
+    ASSERT_EQ(::lstat(f.dir.Host(name).c_str(), &planted), 0) << c.name;
+    EXPECT_FALSE(S_ISREG(planted.st_mode)) << c.name;
+    const std::string written = c.written;
+    if (!written.empty()) {
+      EXPECT_EQ(f.dir.Read(written), binary ? "abc" : "abc\r\n") << c.name;
+    }
+    const std::string where = written.empty() ? "Nichts exportiert nach " + Here()
+                                              : "Exportiert nach " + Here() + ": " + written;
+    EXPECT_EQ(f.state.infoNotice, where + "\n" + c.footer) << c.name;
+    EXPECT_EQ(f.t.console.KeysLeft(), 0u) << c.name;  // nothing was asked
+  }
+}
+
+// The question before a file of the current directory is replaced; Nein is offered first.
+TEST(ExportMail, AnExistingFileIsReplacedOnlyWhenTheSysopSaysJa) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    bool replaced;
+  };
+  for (const Case& c : {Case{"Ja", {Key::Extended(kScanUp), Key::Char(kEnter)}, true},
+                        Case{"EnterTakesNein", {Key::Char(kEnter)}, false},
+                        Case{"JaThenNein",
+                             {Key::Extended(kScanUp), Key::Extended(kScanDown), Key::Char(kEnter)},
+                             false},
+                        Case{"Esc", {Key::Char(kEsc)}, false}}) {
+    ExportFixture f;
+    f.dir.Write("TEST.1", "alt und viel laenger");
+    f.dir.Write(f.Board("6CL0A30"), kHeader + "neu");
+    f.Show({Mail("6CL0A30", "a")});
+    for (const Key& key : c.keys) f.t.console.Press(key);
+    ExportMail(f.state.console, f.state);
+    EXPECT_EQ(f.t.Row(21), testing::Padded("Datei TEST.1 ersetzen?", 80, ' ')) << c.name;
+    EXPECT_EQ(f.t.console.KeysLeft(), 0u) << c.name;
+    EXPECT_TRUE(f.state.redrawRequested) << c.name;
+    EXPECT_EQ(f.dir.Read("TEST.1"), c.replaced ? "neu\r\n" : "alt und viel laenger") << c.name;
+    EXPECT_EQ(f.OutputCount(), 1) << c.name;  // no temporary file left behind
+    EXPECT_EQ(f.state.infoNotice,
+              c.replaced ? "Exportiert nach " + Here() + ": TEST.1"
+                         : "Nichts exportiert nach " + Here() + "\nNicht ersetzt: TEST.1")
+        << c.name;
+  }
+}
+
+// A binary mail whose name is refused asks before its safe name is replaced as well.
+TEST(ExportMail, TheSafeNameIsAskedForToo) {
+  ExportFixture f;
+  f.dir.Write("DPKR.CFG", "QDVPATH box\\\r\n");
+  f.dir.Write("TEST.1.bin", "alt");
+  f.dir.Write(f.Board("6CL0A30"), BinMail("DPKR.CFG", "abc"));
+  f.Show({Mail("6CL0A30", "(BIN) x")});
+  f.t.console.Press(kEsc);
+  ExportMail(f.state.console, f.state);
+  EXPECT_EQ(f.t.Row(21), testing::Padded("Datei TEST.1.bin ersetzen?", 80, ' '));
+  EXPECT_EQ(f.dir.Read("TEST.1.bin"), "alt");
+  EXPECT_EQ(f.dir.Read("DPKR.CFG"), "QDVPATH box\\\r\n");
+  EXPECT_EQ(f.state.infoNotice, "Nichts exportiert nach " + Here() + "\nNicht ersetzt: TEST.1.bin");
+}
+
+TEST(ExportMail, ManyFilesAreCountedWhenTheirNamesDoNotFit) {
+  ExportFixture f;
+  std::vector<ListLine> mails;
+  for (int i = 0; i < 12; ++i) {
+    const std::string file = "6CL0A" + std::to_string(40 + i);
+    f.dir.Write(f.Board(file), kHeader + "Mail");
+    mails.push_back(Mail(file, "t"));
+  }
+  f.Show(mails);
+  for (int n = 1; n <= 12; ++n) f.MarkRecord(n);
+  ExportMail(f.state.console, f.state);
+  EXPECT_EQ(f.dir.Read("TEST.12"), "Mail\r\n");
+  EXPECT_EQ(f.state.infoNotice, "Exportiert nach " + Here() + ": 12 Dateien");
+}
+
+// The export writes only where the tool's user may make files; as root the check runs in a
+// child that has become the unprivileged user 65534, whom the kernel holds to the bits.
+TEST(ExportMail, ACurrentDirectoryTheToolMayNotWriteIsSaid) {
+  ExportFixture f;
+  f.dir.Write(f.Board("6CL0A30"), kHeader + "abc");
+  f.Show({Mail("6CL0A30", "a")});
+  ASSERT_EQ(::chmod(f.dir.path().c_str(), 0555), 0);
+  const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+  const passwd* entry = ::getpwuid(user);
+  const std::string expected = std::string("Export nicht möglich: "_cp) + Here() +
+                               std::string(" nicht beschreibbar für "_cp) +
+                               (entry ? std::string(entry->pw_name) : std::to_string(user));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (user != ::geteuid() && (::setgid(65534) != 0 || ::setuid(user) != 0)) ::_exit(3);
+    ExportMail(f.state.console, f.state);
+    const bool said = f.state.infoNotice == expected;
+    ::_exit(said && !f.dir.Exists("TEST.1") ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::chmod(f.dir.path().c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "expected the footer: " << expected;
+  EXPECT_FALSE(f.dir.Exists("TEST.1"));
 }
 
 }  // namespace
