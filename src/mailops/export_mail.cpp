@@ -54,28 +54,25 @@ bool AskReplace(Console& console, const std::string& name) {
   return choice == 1;
 }
 
+// Why nothing is written at a name of this type; empty for a file or no file at all.
+std::string RefusedFor(FileType type) {
+  if (type == FileType::kSymbolicLink) return "symbolischer Link";
+  if (type != FileType::kMissing && type != FileType::kRegular) return "keine Datei";
+  return {};
+}
+
 // Writes `out` into the current directory: a new file never through a link, an existing
 // file only after the question. A link or anything but a file at the name the mail carries
 // sends the mail to its safe name; at the safe name it is not written.
 void WriteExport(BrowserState& state, Console& console, ExportFile& out,
                  const std::string& safeName, ExportSummary& summary) {
   FileType type = FileTypeOf(out.name);
-  if (type != FileType::kMissing && type != FileType::kRegular && !out.refusedName &&
-      out.name != safeName) {
+  if (!RefusedFor(type).empty() && !out.refusedName && out.name != safeName) {
     out.refusedName = out.name;
     out.name = safeName;
     type = FileTypeOf(out.name);
   }
   const std::string name = Shown(out.name);
-  if (type == FileType::kSymbolicLink) {
-    summary.notWritten.push_back(name + " (symbolischer Link)");
-    return;
-  }
-  if (type != FileType::kMissing && type != FileType::kRegular) {
-    summary.notWritten.push_back(name + " (keine Datei)");
-    return;
-  }
-  bool written = false;
   if (type == FileType::kRegular) {
     const bool replace = AskReplace(console, out.name);
     state.redrawRequested = true;  // the question covered part of the list
@@ -83,10 +80,16 @@ void WriteExport(BrowserState& state, Console& console, ExportFile& out,
       summary.kept.push_back(name);
       return;
     }
-    written = ReplaceFile(out.name, out.bytes);
-  } else {
-    written = WriteNewFile(out.name, out.bytes);
+    // The question may have stood open for long: what is at the name now decides.
+    type = FileTypeOf(out.name);
   }
+  const std::string refused = RefusedFor(type);
+  if (!refused.empty()) {
+    summary.notWritten.push_back(name + " (" + refused + ")");
+    return;
+  }
+  const bool written = type == FileType::kRegular ? ReplaceFile(out.name, out.bytes)
+                                                  : WriteNewFile(out.name, out.bytes);
   if (!written) {
     summary.notWritten.push_back(name + " (Schreibfehler)");
     return;

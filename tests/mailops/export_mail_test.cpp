@@ -1,62 +1,22 @@
 #include "mailops/export_mail.h"
 
 #include <gtest/gtest.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
-#include "mailops/board_fixture.h"
+#include "mailops/export_fixture.h"
 #include "mailops/import_mail.h"
 #include "platform/cp437.h"
 
 namespace dk {
 namespace {
 
-using testing::BoardFixture;
+using testing::BinMail;
+using testing::ExportFixture;
+using testing::Here;
+using testing::kHeader;
 using testing::ListLine;
-using testing::SizeChars;
-
-// A header block as the mailbox writes it, ended by an empty line.
-const std::string kHeader =
-    "TEST < DL1ABC @DB0XYZ $6CLDL1ABCA30 #0   %!#!!! =!!! |P!!!!!!!!!!!!!!! \r\n"
-    "....\r\n"
-    "Titel\r\n"
-    "R:261221/1200z @:DB0XYZ [Box]\r\n"
-    "\r\n";
-
-std::string BinMail(std::string_view name, std::string_view data) {
-  std::string record = "#BIN#" + std::to_string(data.size()) + "#" + std::string(name) + "\n";
-  record.resize(80, '\0');
-  return kHeader + record + std::string(data);
-}
-
-ListLine Mail(std::string file, std::string title, std::uint32_t size = 3) {
-  return ListLine{.fileName = file, .size = SizeChars(size), .title = title};
-}
-
-struct ExportFixture : BoardFixture {
-  // A board of the given mails; the cursor on record n.
-  void Show(const std::vector<ListLine>& mails, std::int64_t current = 1) {
-    std::vector<std::string> lines;
-    for (const ListLine& m : mails) lines.push_back(m.Bytes());
-    ShowBoard(lines);
-    Select(current);
-  }
-  int OutputCount() const {
-    int n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-      n += e.is_regular_file() ? 1 : 0;
-    return n;
-  }
-};
-
-// The current directory as the footer names it.
-std::string Here() {
-  return std::filesystem::current_path().string();
-}
+using testing::Mail;
 
 TEST(ExportMail, AutoBinImportedWithAPathComesBackByteForByte) {
   ExportFixture f;
@@ -251,18 +211,24 @@ TEST(ExportMail, ReservedNamesGiveWayToTheSafeName) {
                         Case{"COM10", "COM10"}, Case{"a.profile", "a.profile"}}) {
     ExportFixture f;
     const bool refused = std::string(c.written) != c.carried;
-    if (refused) f.dir.Write(c.carried, "eigen");
+    // A file of a device's name is not planted: on Windows the name opens the device.
+    const bool device = std::string_view(c.carried).starts_with("CON") ||
+                        std::string_view(c.carried).starts_with("nul") ||
+                        std::string_view(c.carried).starts_with("COM");
+    if (refused && !device) f.dir.Write(c.carried, "eigen");
     f.dir.Write(f.Board("6CL0A30"), BinMail(std::string("C:\\IN\\") + c.carried, "abc"));
     f.Show({Mail("6CL0A30", "(BIN) x")});
     ExportMail(f.state.console, f.state);
     EXPECT_EQ(f.dir.Read(c.written), "abc") << c.carried;
-    if (refused) {
+    if (refused && !device) {
       EXPECT_EQ(f.dir.Read(c.carried), "eigen") << c.carried;
+    }
+    if (refused) {
       EXPECT_EQ(f.state.infoNotice, "Exportiert nach " + Here() +
                                         ": TEST.1.bin\nSicherer Name: TEST.1.bin statt " +
                                         c.carried);
     }
-    EXPECT_EQ(f.OutputCount(), refused ? 2 : 1) << c.carried;
+    EXPECT_EQ(f.OutputCount(), refused && !device ? 2 : 1) << c.carried;
   }
   // Windows drops a name's dots and blanks at the end: "DPKR.CFG." would be DPKR.CFG there.
   ExportFixture f;
@@ -281,61 +247,6 @@ TEST(ExportMail, ReservedSevenPlusNameGivesWayToTheSafeName) {
   EXPECT_EQ(f.dir.Read("TEST.1.7pl"), start + "\r\n stop_7+.\r\n");
   EXPECT_EQ(f.state.infoNotice,
             "Exportiert nach " + Here() + ": TEST.1.7pl\nSicherer Name: TEST.1.7pl statt CON.7pl");
-}
-
-// What stands at a name and is no file: never written through, never replaced.
-TEST(ExportMail, NeverWritesThroughALinkOrIntoWhatIsNoFile) {
-  struct Case {
-    const char* name;
-    const char* title;    // "(BIN) ..." carries A.ZIP, a text mail goes to TEST.1
-    const char* planted;  // what stands at the name: a link's target, or "FIFO"
-    const char* written;  // where the mail goes, or nothing
-    const char* footer;   // after the line saying where
-  };
-  const std::string kVictim = "victim/passwd";
-  for (const Case& c : {
-           Case{"LinkAtCarriedName", "(BIN) A.ZIP", "victim/passwd", "TEST.1.bin",
-                "Sicherer Name: TEST.1.bin statt A.ZIP"},
-           Case{"LinkToNothingAtCarriedName", "(BIN) A.ZIP", "victim/new", "TEST.1.bin",
-                "Sicherer Name: TEST.1.bin statt A.ZIP"},
-           Case{"FifoAtCarriedName", "(BIN) A.ZIP", "FIFO", "TEST.1.bin",
-                "Sicherer Name: TEST.1.bin statt A.ZIP"},
-           Case{"LinkAtTextName", "Text", "victim/passwd", "",
-                "Nicht geschrieben: TEST.1 (symbolischer Link)"},
-           Case{"FifoAtTextName", "Text", "FIFO", "", "Nicht geschrieben: TEST.1 (keine Datei)"},
-       }) {
-    ExportFixture f;
-    f.dir.Write(kVictim, "root:x:0:0::/root:/bin/sh\n");
-    struct stat before;
-    ASSERT_EQ(::stat(f.dir.Host(kVictim).c_str(), &before), 0);
-    const bool binary = std::string(c.title).starts_with("(BIN)");
-    const std::string name = binary ? "A.ZIP" : "TEST.1";
-    if (std::string(c.planted) == "FIFO") {
-      ASSERT_EQ(::mkfifo(f.dir.Host(name).c_str(), 0600), 0);
-    } else {
-      std::filesystem::create_symlink(f.dir.Host(c.planted), f.dir.Host(name));
-    }
-    f.dir.Write(f.Board("6CL0A30"), binary ? BinMail("A.ZIP", "abc") : kHeader + "abc");
-    f.Show({Mail("6CL0A30", c.title)});
-    ExportMail(f.state.console, f.state);
-
-    struct stat after;
-    ASSERT_EQ(::stat(f.dir.Host(kVictim).c_str(), &after), 0) << c.name;
-    EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
-    EXPECT_EQ(f.dir.Read(kVictim), "root:x:0:0::/root:/bin/sh\n") << c.name;
-    EXPECT_FALSE(f.dir.Exists("victim/new")) << c.name;
-    struct stat planted;
-    ASSERT_EQ(::lstat(f.dir.Host(name).c_str(), &planted), 0) << c.name;
-    EXPECT_FALSE(S_ISREG(planted.st_mode)) << c.name;
-    const std::string written = c.written;
-    if (!written.empty()) {
-      EXPECT_EQ(f.dir.Read(written), binary ? "abc" : "abc\r\n") << c.name;
-    }
-    const std::string where = written.empty() ? "Nichts exportiert nach " + Here()
-                                              : "Exportiert nach " + Here() + ": " + written;
-    EXPECT_EQ(f.state.infoNotice, where + "\n" + c.footer) << c.name;
-    EXPECT_EQ(f.t.console.KeysLeft(), 0u) << c.name;  // nothing was asked
-  }
 }
 
 // The question before a file of the current directory is replaced; Nein is offered first.
@@ -397,34 +308,6 @@ TEST(ExportMail, ManyFilesAreCountedWhenTheirNamesDoNotFit) {
   ExportMail(f.state.console, f.state);
   EXPECT_EQ(f.dir.Read("TEST.12"), "Mail\r\n");
   EXPECT_EQ(f.state.infoNotice, "Exportiert nach " + Here() + ": 12 Dateien");
-}
-
-// The export writes only where the tool's user may make files; as root the check runs in a
-// child that has become the unprivileged user 65534, whom the kernel holds to the bits.
-TEST(ExportMail, ACurrentDirectoryTheToolMayNotWriteIsSaid) {
-  ExportFixture f;
-  f.dir.Write(f.Board("6CL0A30"), kHeader + "abc");
-  f.Show({Mail("6CL0A30", "a")});
-  ASSERT_EQ(::chmod(f.dir.path().c_str(), 0555), 0);
-  const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
-  const passwd* entry = ::getpwuid(user);
-  const std::string expected = std::string("Export nicht möglich: "_cp) + Here() +
-                               std::string(" nicht beschreibbar für "_cp) +
-                               (entry ? std::string(entry->pw_name) : std::to_string(user));
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (user != ::geteuid() && (::setgid(65534) != 0 || ::setuid(user) != 0)) ::_exit(3);
-    ExportMail(f.state.console, f.state);
-    const bool said = f.state.infoNotice == expected;
-    ::_exit(said && !f.dir.Exists("TEST.1") ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ::chmod(f.dir.path().c_str(), 0755);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "expected the footer: " << expected;
-  EXPECT_FALSE(f.dir.Exists("TEST.1"));
 }
 
 }  // namespace
