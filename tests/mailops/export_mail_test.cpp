@@ -7,6 +7,7 @@
 #include "mailops/export_fixture.h"
 #include "mailops/import_mail.h"
 #include "platform/cp437.h"
+#include "platform/fault_injection.h"
 
 namespace dk {
 namespace {
@@ -308,6 +309,43 @@ TEST(ExportMail, ManyFilesAreCountedWhenTheirNamesDoNotFit) {
   ExportMail(f.state.console, f.state);
   EXPECT_EQ(f.dir.Read("TEST.12"), "Mail\r\n");
   EXPECT_EQ(f.state.infoNotice, "Exportiert nach " + Here() + ": 12 Dateien");
+}
+
+// The disk fills up at each step of the export in turn: a new file is there whole or not at
+// all, a replaced one is the old or the new, and the footer says what was not written.
+TEST(ExportMail, AFullDiskLeavesNoHalfFile) {
+  for (const bool existing : {false, true}) {
+    for (std::int64_t failing = 1;; ++failing) {
+      ExportFixture f;
+      if (existing) f.dir.Write("TEST.1", "alt");
+      f.dir.Write(f.Board("6CL0A30"), kHeader + "neu");
+      f.Show({Mail("6CL0A30", "a")});
+      if (existing) {
+        f.t.console.PressScan(kScanUp);
+        f.t.console.Press(kEnter);
+      }
+      ResetFileChanges();
+      FailWritesFromFileChange(failing);
+      ExportMail(f.state.console, f.state);
+      const std::int64_t changes = FileChangesCounted();
+      ResetFileChanges();
+      const bool done = f.dir.Exists("TEST.1") && f.dir.Read("TEST.1") == "neu\r\n";
+      if (!done) {
+        EXPECT_EQ(f.dir.Exists("TEST.1"), existing) << failing;
+        if (existing) {
+          EXPECT_EQ(f.dir.Read("TEST.1"), "alt") << failing;
+        }
+        EXPECT_NE(f.state.infoNotice.find("Nicht geschrieben: TEST.1 (Schreibfehler)"),
+                  std::string::npos)
+            << failing;
+      }
+      EXPECT_EQ(f.OutputCount(), 1 - (!done && !existing ? 1 : 0)) << failing;
+      if (failing > changes) {
+        EXPECT_TRUE(done) << "a disk that never filled up";
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace
