@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -103,6 +105,13 @@ void PlantFifo(const std::string& host) {
   ASSERT_EQ(::mkfifo(host.c_str(), 0600), 0) << host;
 }
 
+// A character device like /dev/null; making one needs root.
+void PlantDevice(const std::string& host) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a device needs root";
+  std::filesystem::remove(host);
+  ASSERT_EQ(::mknod(host.c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0) << host;
+}
+
 std::function<void(const std::string&)> PlantLinkTo(std::string target) {
   return [target](const std::string& host) {
     std::filesystem::remove(host);
@@ -120,6 +129,7 @@ TEST_P(CheckNoFile, EndsAndNamesIt) {
   SoundMailbox box;
   const NoFileCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(c.plant(box.dir.Host(c.path)));
+  if (IsSkipped()) return;
   const auto result = RunDepotKeeper({"check"}, std::chrono::seconds(5));
   ASSERT_FALSE(result.timedOut) << "the check waited";
   EXPECT_EQ(result.status, 1) << result.out << result.err;
@@ -138,6 +148,10 @@ std::vector<NoFileCase> NoFileCases() {
        "BOX\\USER\\QA1ABC\\LIST.QDV: ist eine FIFO, keine Datei"},
       {"DeviceLinkAsList", "BOX/INFO/TECH/LINUX/LIST.QDV", PlantLinkTo("/dev/zero"),
        "BOX\\INFO\\TECH\\LINUX\\LIST.QDV: ist ein symbolischer Link auf ein Gerät"},
+      {"DeviceAsListedMail", "BOX/USER/QA1ABC/1000002", PlantDevice,
+       "BOX\\USER\\QA1ABC\\1000002: ist ein Gerät, keine Maildatei (Zeile 2 der LIST.QDV)"},
+      {"DeviceAsImportScratch", "BOX/temp/import.tmp", PlantDevice,
+       "BOX\\temp\\import.tmp: ist ein Gerät an Stelle einer Arbeitsdatei"},
       {"FifoAsBoardWorkList", "BOX/temp/dpkr2.tmp", PlantFifo,
        "BOX\\temp\\dpkr2.tmp: ist eine FIFO an Stelle einer Arbeitsdatei"},
       {"DeviceLinkAsSortResult", "sort.tmp", PlantLinkTo("/dev/zero"),
