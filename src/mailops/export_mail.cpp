@@ -27,6 +27,7 @@ struct ExportSummary {
   std::vector<std::string> kept;        // existing files the sysop chose to keep
   std::vector<std::string> notWritten;  // "<name> (<why>)"
   std::vector<std::string> skipped;     // numbers of mails whose file is missing or damaged
+  std::vector<std::string> linked;      // numbers of mails whose file is a symbolic link
 };
 
 // A name from a mail as the footer shows it: control characters as "?", nothing as "".
@@ -40,7 +41,10 @@ std::string Shown(std::string_view name) {
 
 std::string Joined(const std::vector<std::string>& items, std::string_view separator) {
   std::string text;
-  for (const std::string& item : items) text += (text.empty() ? "" : std::string(separator)) + item;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += separator;
+    text += items[i];
+  }
   return text;
 }
 
@@ -101,8 +105,14 @@ void WriteExport(BrowserState& state, Console& console, ExportFile& out,
 // False when the mail file is missing or lacks what its kind needs.
 bool ExportOne(BrowserState& state, Console& console, const RecordView& view,
                ExportSummary& summary) {
+  const std::string mailFile = BoardFile(state.board, view.fileNameText);
+  // The name comes from the list: a link there could hand out any file the tool may read.
+  if (FileTypeOf(mailFile) == FileType::kSymbolicLink) {
+    summary.linked.push_back(view.mailNumberText);
+    return true;
+  }
   std::string mail;
-  if (!ReadWholeFile(BoardFile(state.board, view.fileNameText), mail)) return false;
+  if (!ReadWholeFile(mailFile, mail)) return false;
   const std::string textName = state.board.CurrentBoard() + "." + view.mailNumberText;
   auto out = MailBody(mail, view, textName);
   if (!out) return false;
@@ -139,6 +149,8 @@ std::string SummaryNotice(const ExportSummary& summary, const std::string& direc
   if (!summary.kept.empty()) parts.push_back("Nicht ersetzt: " + Joined(summary.kept, " "));
   if (!summary.notWritten.empty())
     parts.push_back("Nicht geschrieben: " + Joined(summary.notWritten, ", "));
+  if (!summary.linked.empty())
+    parts.push_back("Maildatei ist ein Link, nicht gelesen: " + Joined(summary.linked, " "));
   // A refusal's reason goes with the skipped mails when there are any.
   if (!reason.empty() && summary.skipped.empty()) parts.push_back(reason);
   return parts.empty() ? first : first + "\n" + Joined(parts, "; ");

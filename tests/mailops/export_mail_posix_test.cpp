@@ -106,6 +106,24 @@ TEST(ExportMail, ACurrentDirectoryTheToolMayNotWriteIsSaid) {
   EXPECT_FALSE(f.dir.Exists("TEST.1"));
 }
 
+// A mail file that is a link (its name comes from the list) is not read: nothing of the file
+// it leads to reaches the current directory.
+TEST(ExportMail, AMailFileThatIsALinkIsNotRead) {
+  ExportFixture f;
+  f.dir.Write("secret/shadow", kHeader + "root:$6$geheim");
+  std::filesystem::create_symlink(f.dir.Host("secret/shadow"), f.dir.Host(f.Board("6CL0A31")));
+  f.dir.Write(f.Board("6CL0A30"), kHeader + "gut");
+  f.Show({Mail("6CL0A30", "a"), Mail("6CL0A31", "b")});
+  f.MarkRecord(1);
+  f.MarkRecord(2);
+  ExportMail(f.state.console, f.state);
+  EXPECT_EQ(f.dir.Read("TEST.1"), "gut\r\n");
+  EXPECT_FALSE(f.dir.Exists("TEST.2"));
+  EXPECT_EQ(f.OutputCount(), 1);
+  EXPECT_EQ(f.state.infoNotice,
+            "Exportiert nach " + Here() + ": TEST.1\nMaildatei ist ein Link, nicht gelesen: 2");
+}
+
 // A console on which someone acts once while the sysop thinks about the question.
 struct ActingConsole : VirtualConsole {
   std::function<void()> act;
