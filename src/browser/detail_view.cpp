@@ -51,7 +51,7 @@ constexpr FieldSpec kUserFields[] = {
 };
 
 constexpr FieldSpec kBoxFields[] = {
-    {"  Mailbox   : ", &RecordView::callText, 24, EditField::kBoxAddress, Check::kCallBeforeDot},
+    {"  Mailbox   : ", &RecordView::addressText, 24, EditField::kBoxAddress, Check::kCallBeforeDot},
     {"  Header    : ", &RecordView::headerText, 60, EditField::kBoxHeader},
     {"  BID       : ", &RecordView::bidText, 12, EditField::kBoxBid},
     {"  Rubrik    : ", &RecordView::boardText, 8, EditField::kBoxBoard},
@@ -106,6 +106,9 @@ std::string EditorText(DatabaseKind kind, const FieldSpec& layout, const RecordV
 }
 
 std::string ShownValue(DatabaseKind kind, const FieldSpec& layout, const RecordView& v) {
+  if (layout.field == EditField::kBoxAddress) {
+    return v.addressText.substr(0, static_cast<std::size_t>(box_record::kAddressCall.width));
+  }
   if (kind != kUsers) return v.*layout.value;
   switch (layout.field) {
     case EditField::kUserHomeBbs:

@@ -80,6 +80,7 @@ void DecodeUser(std::string_view r, RecordView& v) {
 void DecodeBox(std::string_view r, RecordView& v) {
   using namespace box_record;
   v.callText = Trimmed(FieldBytes(r, kAddressCall));
+  v.addressText = TextOf(r, kAddress);
   v.headerText = TextOf(r, kHeader);
   v.header52 = v.headerText.substr(0, 52);
   v.bidText = TextOf(r, kBid);

@@ -12,6 +12,7 @@ namespace dk {
 
 struct RecordView {
   std::string callText;
+  std::string addressText;  // a neighbour's whole address; callText shows its first part
   std::string nameText;
   std::string homeText;
   std::string homeShortText;

@@ -56,10 +56,12 @@ std::wstring Join(const std::wstring& directory, const std::wstring& name) {
   return directory + L"\\" + name;
 }
 
-// A name for a temporary file beside the target, unique to this process.
-std::wstring TempNameBeside(const std::wstring& target, const wchar_t* tag) {
-  return Join(DirectoryOf(target),
-              L"." + BaseOf(target) + tag + std::to_wstring(::GetCurrentProcessId()) + L".tmp");
+// A new temporary file beside the target: ".<name>.dkXXXXXX.tmp", as on POSIX hosts, so the
+// mailbox check knows it as the tool's own.
+HANDLE CreateTemporaryBeside(const std::wstring& target, const std::wstring& name, DWORD flags,
+                             std::wstring& temp) {
+  return fc::CreateTemporary(Join(DirectoryOf(target), L"." + name + L".dk"), L".tmp",
+                             GENERIC_WRITE, flags, temp);
 }
 
 // A rename over an existing file. A directory in the target's place stays, as on POSIX
@@ -82,15 +84,23 @@ std::wstring AsSpelledOnDisk(const std::wstring& path) {
 }
 
 // Puts `temp` in the place of `target`: ReplaceFileW keeps the attributes and access rights
-// of an existing target; a new target, or a system without ReplaceFileW, gets the rename.
-bool MoveIntoPlace(const std::wstring& temp, const std::wstring& target) {
+// of an existing target, and a new target gets the rename. When ReplaceFileW fails and the
+// target is still there, it stays as it is: a rename would drop its attributes and access
+// rights. Only when the failed call has taken the target away does the rename follow, so
+// that the new contents are not lost as well.
+bool MoveIntoPlace(const std::wstring& temp, const std::wstring& target,
+                   std::string_view dosTarget) {
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   const bool targetExists = attributes != INVALID_FILE_ATTRIBUTES;
   if (targetExists && IsDirectoryAttribute(attributes)) return false;
-  const std::wstring spelled = targetExists ? AsSpelledOnDisk(target) : target;
+  if (!targetExists) return RenameOverFile(temp, target);
+  const std::wstring spelled = AsSpelledOnDisk(target);
   // Wine's ReplaceFileW takes only absolute names.
-  if (targetExists && fc::Replace(win32::FullPath(spelled), win32::FullPath(temp))) return true;
-  return RenameOverFile(temp, spelled);
+  if (fc::Replace(win32::FullPath(spelled), win32::FullPath(temp))) return true;
+  if (::GetFileAttributesW(spelled.c_str()) == INVALID_FILE_ATTRIBUTES)
+    return RenameOverFile(temp, spelled);
+  file_notice::Refuse(dosTarget, file_notice::kRightsNotKept);
+  return false;
 }
 
 }  // namespace
@@ -209,11 +219,11 @@ bool ReplacingWriter::Open(std::string_view dosName, FileRole role, std::string_
                                : file_notice::RefuseWorkingFile(dosName, file_notice::kNoFile);
     return false;
   }
-  const std::wstring temp = TempNameBeside(win32::Widen(target_), L".dk");
-  temp_ = win32::Narrow(temp);
-  fd_ = AdoptHandle(fc::OpenToWrite(temp, GENERIC_WRITE, CREATE_ALWAYS));
+  const std::wstring target = win32::Widen(target_);
+  std::wstring temp;
+  fd_ = AdoptHandle(CreateTemporaryBeside(target, BaseOf(target), FILE_ATTRIBUTE_NORMAL, temp));
   ok_ = fd_ >= 0;
-  if (!ok_) temp_.clear();
+  temp_ = ok_ ? win32::Narrow(temp) : "";
   return ok_;
 }
 
@@ -230,7 +240,7 @@ bool ReplacingWriter::Commit(const std::function<bool()>& stillWanted) {
   ok_ = ok_ && (!stillWanted || stillWanted());
   const std::wstring temp = win32::Widen(temp_);
   temp_.clear();
-  if (ok_ && MoveIntoPlace(temp, win32::Widen(target_))) return true;
+  if (ok_ && MoveIntoPlace(temp, win32::Widen(target_), target_)) return true;
   fc::Unlink(temp);
   return false;
 }
@@ -252,10 +262,8 @@ bool CopyToWorkingFile(std::string_view from, std::string_view to) {
   HANDLE in = OpenExisting(HostPath(from), GENERIC_READ);
   if (in == INVALID_HANDLE_VALUE) return false;
   const std::wstring target = HostPath(to);
-  // Named as on POSIX hosts, so the mailbox check knows it as the tool's own.
-  const std::wstring temp =
-      Join(DirectoryOf(target), L".dkcopy" + std::to_wstring(::GetCurrentProcessId()) + L".tmp");
-  HANDLE out = fc::OpenToWrite(temp, GENERIC_WRITE, CREATE_ALWAYS, FILE_FLAG_SEQUENTIAL_SCAN);
+  std::wstring temp;
+  HANDLE out = CreateTemporaryBeside(target, BaseOf(target), FILE_FLAG_SEQUENTIAL_SCAN, temp);
   bool ok = out != INVALID_HANDLE_VALUE;
   if (ok) {
     std::string buffer(kCopyBlock, '\0');
@@ -310,7 +318,7 @@ bool ReplaceFromWorkingCopy(std::string_view workingCopy, std::string_view targe
   copy.Close();
   if (!synced || (stillWanted && !stillWanted())) return false;
   if (SameFile(HostPath(workingCopy), HostPath(target))) return true;
-  return MoveIntoPlace(HostPath(workingCopy), HostPath(target));
+  return MoveIntoPlace(HostPath(workingCopy), HostPath(target), target);
 }
 
 bool RecordFile::Open(std::string_view dosName, int recordLength, bool writable) {

@@ -45,6 +45,22 @@ inline HANDLE OpenToWrite(const std::wstring& path, DWORD access, DWORD disposit
                        nullptr, disposition, flags, nullptr);
 }
 
+// A new file named `prefix`, six letters and digits no one can work out ahead, and `suffix`,
+// its name in `path`. CREATE_NEW takes no file that is there and follows no link at the name:
+// when a name is taken, another is drawn.
+inline HANDLE CreateTemporary(const std::wstring& prefix, const std::wstring& suffix, DWORD access,
+                              DWORD flags, std::wstring& path) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::wstring mark = win32::UnforeseeableMark();
+    if (mark.empty()) break;
+    path = prefix + mark + suffix;
+    HANDLE file = OpenToWrite(path, access, CREATE_NEW, flags);
+    if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  path.clear();
+  return INVALID_HANDLE_VALUE;
+}
+
 inline BOOL Unlink(const std::wstring& path) {
   AllowFileChange(false);
   return ::DeleteFileW(path.c_str());

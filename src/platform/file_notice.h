@@ -12,6 +12,7 @@ inline constexpr std::string_view kNoFile = "keine Datei";
 inline constexpr std::string_view kSymbolicLink = "symbolischer Link";
 inline constexpr std::string_view kLinkToNothing = "Link zeigt auf keine Datei";
 inline constexpr std::string_view kHardLinks = "mehrere harte Links";
+inline constexpr std::string_view kRightsNotKept = "Attribute und Zugriffsrechte nicht zu halten";
 
 // The notice TakeFileNotice gives next: "<name> bleibt unberührt: <reason>" for a file of
 // the mailbox or the sysop, "<name> nicht benutzt: <reason>" for a working file of the tool

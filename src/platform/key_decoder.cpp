@@ -208,15 +208,9 @@ DecodedKey KeyDecoder::DecodeEscape(std::string_view bytes, bool final) const {
     auto found = sequences_.find(bytes.substr(0, length));
     return found == sequences_.end() ? Swallow(length) : DecodedKey{length, found->second};
   }
-  if (next == kEscByte) {
-    // ESC before a whole sequence is Alt with that key, which the tool does not know.
-    if (bytes.size() == 2) return final ? DecodedKey{1, Key::Char(kEsc)} : NeedMore();
-    if (bytes[2] == '[' || bytes[2] == 'O') {
-      DecodedKey rest = DecodeEscape(bytes.substr(1), final);
-      return rest.length == 0 ? rest : Swallow(rest.length + 1);
-    }
-    return {1, Key::Char(kEsc)};
-  }
+  // A second ESC begins the next key: Esc pressed and a cursor key at once after it arrive
+  // as ESC ESC [ B, and both count (Alt with a cursor key means nothing to the tool).
+  if (next == kEscByte) return {1, Key::Char(kEsc)};
   // ESC and one more character in the same breath is Alt with that character.
   const auto after = static_cast<unsigned char>(next);
   if (after >= 0x20 && after <= 0x7F) return Swallow(2);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/dos_path.h"
 #include "platform/process.h"
 #include "platform/windows_command_line.h"
@@ -12,11 +14,48 @@ bool IsFile(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// The program file by the system's own search (the program's directory, the system
-// directories, the current directory, PATH), ".exe" added when the name has no extension.
+std::wstring SystemDirectory(UINT (*ask)(LPWSTR, UINT)) {
+  wchar_t directory[MAX_PATH + 1];
+  const UINT n = ask(directory, MAX_PATH + 1);
+  return n == 0 || n > MAX_PATH ? L"" : std::wstring(directory, n);
+}
+
+bool IsAbsolute(const std::wstring& directory) {
+  if (directory.starts_with(L"\\\\")) return true;  // a network share
+  return directory.size() >= 3 && directory[1] == L':' &&
+         (directory[2] == L'\\' || directory[2] == L'/');
+}
+
+std::wstring EnvironmentPath() {
+  const DWORD size = ::GetEnvironmentVariableW(L"PATH", nullptr, 0);
+  if (size == 0) return L"";
+  std::wstring path(size, L'\0');
+  const DWORD n = ::GetEnvironmentVariableW(L"PATH", path.data(), size);
+  path.resize(n < size ? n : 0);
+  return path;
+}
+
+// Where the program is looked for, in this order: the system directories, the absolute
+// directories of PATH, and only then the current directory, so that a "notepad.exe" left
+// in a mailbox directory is never started in place of the system's.
+std::wstring SearchOrder() {
+  std::wstring order =
+      SystemDirectory(::GetSystemDirectoryW) + L";" + SystemDirectory(::GetWindowsDirectoryW);
+  const std::wstring path = EnvironmentPath();
+  for (std::size_t start = 0; start < path.size();) {
+    const std::size_t end = std::min(path.find(L';', start), path.size());
+    const std::wstring directory = path.substr(start, end - start);
+    if (IsAbsolute(directory)) order += L";" + directory;
+    start = end + 1;
+  }
+  return order + L";.";
+}
+
+// The program file by that order, ".exe" added when the name has no extension.
 std::wstring SearchProgram(const std::wstring& name) {
   wchar_t found[MAX_PATH * 4];
-  const DWORD n = ::SearchPathW(nullptr, name.c_str(), L".exe", MAX_PATH * 4, found, nullptr);
+  const DWORD n =
+      ::SearchPathW(SearchOrder().c_str(), name.c_str(), L".exe", MAX_PATH * 4, found, nullptr);
   if (n == 0 || n >= MAX_PATH * 4 || !IsFile(found)) return L"";
   return found;
 }

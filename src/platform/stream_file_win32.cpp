@@ -134,12 +134,10 @@ bool ScratchFile::Create() {
   wchar_t directory[MAX_PATH + 1];
   const DWORD length = ::GetTempPathW(MAX_PATH + 1, directory);
   if (length == 0 || length > MAX_PATH) return false;
-  static unsigned serial = 0;
-  const std::wstring name = std::wstring(directory, length) + L"dkscratch" +
-                            std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(++serial) + L".tmp";
-  fd_ = AdoptHandle(fc::OpenToWrite(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW,
-                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE));
+  std::wstring name;
+  fd_ = AdoptHandle(fc::CreateTemporary(
+      std::wstring(directory, length) + L"dkscratch", L".tmp", GENERIC_READ | GENERIC_WRITE,
+      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, name));
   if (fd_ < 0) return false;
   ok_ = true;
   buffer_.clear();

@@ -25,6 +25,10 @@ std::wstring HostPath(std::string_view dosName);
 // when it cannot be made.
 std::wstring FullPath(const std::wstring& path);
 
+// Six letters and digits from the system's random source, for the names of temporary files
+// no one can work out ahead; empty when the source fails.
+std::wstring UnforeseeableMark();
+
 // A CRT file descriptor stands for a Win32 handle in the classes shared with the POSIX
 // files, which keep an int.
 int AdoptHandle(HANDLE handle);

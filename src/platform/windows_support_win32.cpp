@@ -6,6 +6,9 @@
 #include "platform/dos_path.h"
 #include "platform/windows_support.h"
 
+// After windows.h: RtlGenRandom (advapi32's SystemFunction036), the random source of rand_s.
+#include <ntsecapi.h>
+
 namespace dk::win32 {
 
 std::wstring Widen(std::string_view utf8) {
@@ -38,6 +41,16 @@ std::wstring FullPath(const std::wstring& path) {
   if (n == 0 || n >= size) return path;
   full.resize(n);
   return full;
+}
+
+std::wstring UnforeseeableMark() {
+  constexpr std::wstring_view kAlphabet =
+      L"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  unsigned char random[6];
+  if (!::RtlGenRandom(random, sizeof random)) return L"";
+  std::wstring mark;
+  for (unsigned char byte : random) mark += kAlphabet[byte % kAlphabet.size()];
+  return mark;
 }
 
 int AdoptHandle(HANDLE handle) {

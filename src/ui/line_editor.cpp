@@ -5,12 +5,13 @@
 namespace dk {
 
 void LineEditor(Console& console, int x, int y, int width, std::string& text) {
-  const std::string entry = text.substr(0, static_cast<std::size_t>(width));
-  std::string field = entry;
+  std::string field = text.substr(0, static_cast<std::size_t>(width));
   field.resize(static_cast<std::size_t>(width), ' ');
   int cursor = 1;
   bool insert = false;
   bool shown = false;
+  // Only the first cells of a longer value can be edited: untouched, it is kept whole.
+  bool typed = false;
 
   Key key;
   do {
@@ -30,9 +31,11 @@ void LineEditor(Console& console, int x, int y, int width, std::string& text) {
     if (key.IsScan(kScanDelete) || deleteHere) {
       field.erase(static_cast<std::size_t>(cursor - 1), 1);
       field += ' ';
-      changed = true;
+      changed = typed = true;
     }
-    if (shown && !key.empty() && !key.extended() && !key.Is(kEnter) && !key.Is(kEsc)) {
+    // A key that was waiting when the editor started is typed too: the key that opened the
+    // editor was taken by the caller, and what follows it in a burst belongs in the field.
+    if (!key.empty() && !key.extended() && !key.Is(kEnter) && !key.Is(kEsc)) {
       if (insert) {
         field.insert(static_cast<std::size_t>(cursor - 1), 1, key.ch());
         field.resize(static_cast<std::size_t>(width));
@@ -40,7 +43,7 @@ void LineEditor(Console& console, int x, int y, int width, std::string& text) {
         field[static_cast<std::size_t>(cursor - 1)] = key.ch();
       }
       ++cursor;
-      changed = true;
+      changed = typed = true;
     }
     if (changed) shown = false;
     if (cursor < 1) cursor = 1;
@@ -53,9 +56,8 @@ void LineEditor(Console& console, int x, int y, int width, std::string& text) {
     }
   } while (!key.Is(kEnter) && !key.Is(kEsc));
 
-  if (key.Is(kEsc)) {
-    text = entry;
-  } else {
+  const bool keptWhole = !typed && text.size() > static_cast<std::size_t>(width);
+  if (!key.Is(kEsc) && !keptWhole) {
     text = field;
     TrimField(text);
     if (!text.empty() && text[0] == ' ') text.clear();

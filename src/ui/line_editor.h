@@ -9,8 +9,10 @@
 namespace dk {
 
 // Edits `text` in a field of `width` cells at column x, row y. Enter gives the edited text
-// cleaned with TrimField (empty when it is all blanks); Esc gives the entry text cut to the
-// width. The field is left showing the result in grey on black.
+// cleaned with TrimField (empty when it is all blanks); Esc gives the entry text unchanged,
+// and so does Enter on a text longer than the field when nothing was typed. Keys already
+// waiting when the editor starts are typed into the field. The field is left showing the
+// result in grey on black.
 void LineEditor(Console& console, int x, int y, int width, std::string& text);
 
 }  // namespace dk

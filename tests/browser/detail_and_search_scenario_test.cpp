@@ -45,6 +45,20 @@ TEST(DetailScenario, NameEditedWithMarksGoesIntoTheWorkingCopyAtOnce) {
   EXPECT_TRUE(m.dir.Read("MB/users.qdv") == before);  // the mailbox's file waits for the save
 }
 
+// A call sign pasted right after the Return that opens its field arrives with it in one
+// burst: every character lands in the field, the Return itself none.
+TEST(DetailScenario, CallSignPastedInOneBurstIsStoredWhole) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(20));
+  m.t.console.Press(kEnter);  // the detail view of the first user, the cursor on the call
+  m.t.console.Press(kEnter);
+  for (char c : std::string_view("qr7abc")) m.t.console.PressPending(c);
+  m.t.console.PressPending(kEnter);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.t.console.screen().Text(5, 1, 20), "X Rufzeichen: QR7ABC");
+  EXPECT_EQ(UserOnDisk(m, "MB/2users.qdv", 2).substr(0, 7), std::string("QR7ABC\0", 7));
+}
+
 TEST(DetailScenario, NameEditedWithMarksAndSaved) {
   Mailbox m;
   m.dir.Write("MB/users.qdv", UserFile(20));

@@ -314,14 +314,26 @@ TEST_F(UserDetail, EmptyForwardLinkLeftAloneStoresNothing) {
   EXPECT_EQ(Screen(14, 1, 22), "X UFWD-Link : disabled");
 }
 
-TEST_F(UserDetail, LongNameIsCutToTheEditorWidthEvenByEsc) {
+// A stored value longer than its editor (a 15-character name in a 14-cell field, a
+// 40-character password in 39) stays whole when the sysop leaves the editor untouched, with
+// Esc or Enter, also in the marked records it is copied into.
+TEST_F(UserDetail, ValueLongerThanItsEditorStaysWholeUntilTyped) {
+  const std::string password(40, 'k');
   std::vector<std::string> users{UserRecordWith({.name = "Maximilianeumm"}),
-                                 UserRecordWith({.name = "Bartholomaeus15"})};
+                                 UserRecordWith({.name = "Bartholomaeus15", .password = password})};
   OpenUsers(users);
+  state.Mark(2, 256);
   ShowDetail(3);
-  EditField(kName, "", kEsc);
-  EXPECT_EQ(RecordOnDisk(3).substr(7, 15), Padded("Bartholomaeus1", 15));
-  EXPECT_EQ(RecordOnDisk(2).substr(7, 15), Padded("Maximilianeumm", 15));
+  for (char end : {kEsc, kEnter}) {
+    EditField(kName, "", end);
+    EditField(kPassword, "", end);
+    for (int record : {2, 3}) {
+      EXPECT_EQ(RecordOnDisk(record).substr(7, 15), "Bartholomaeus15") << record;
+      EXPECT_EQ(RecordOnDisk(record).substr(72, 40), password) << record;
+    }
+  }
+  EditField(kPassword, "K", kEnter);  // typed: the field's 39 cells are the password
+  EXPECT_EQ(RecordOnDisk(3).substr(72, 40), Padded("K" + std::string(38, 'k'), 40));
 }
 
 TEST_F(UserDetail, CallSignIsCheckedAndStoredInUpperCase) {
@@ -421,15 +433,22 @@ TEST_F(OtherDetail, AddressRecordView) {
   EXPECT_EQ(t.At(8, 1).fg, kGreen);
 }
 
-TEST_F(OtherDetail, AddressIsCutToItsEditorWidthAndChecked) {
+TEST_F(OtherDetail, AddressLongerThanItsEditorStaysWholeAndIsChecked) {
   std::string box(256, '\0');
-  Place(box, 0, Padded("QB0XYZ.#BAY.DEU.EU.ABCDEFGHIJ", 40));
+  Place(box, 0, Padded("QB0XYZ.#BAY.DEU.EU.ABCDEFGHI", 40));  // 28 characters
   Place(box, 237, std::string(19, '\x5A'));
   Open(kBoxes, {std::string(256, '\0'), box});
   ShowDetail(2);
   EditField(1, "", kEsc);
+  EXPECT_EQ(RecordOnDisk(2), box);
+  EditField(1, "", kEnter);
+  EXPECT_EQ(RecordOnDisk(2), box);
+  DrawDetailView(state);  // the view shows the first 24 characters, as before the edit
+  EXPECT_EQ(Screen(5, 1, 40), Padded("X Mailbox   : QB0XYZ.#BAY.DEU.EU.ABCDE", 40, ' '));
+
+  EditField(1, "QC", kEnter);  // typed: the editor's 24 cells are the address
   std::string expected = box;
-  Place(expected, 0, Padded("QB0XYZ.#BAY.DEU.EU.ABCDE", 40));
+  Place(expected, 0, Padded("QC0XYZ.#BAY.DEU.EU.ABCDE", 40));
   EXPECT_EQ(RecordOnDisk(2), expected);
 
   EditField(1, "notacall", kEnter);

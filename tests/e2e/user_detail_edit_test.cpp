@@ -68,8 +68,7 @@ TEST(UserDetailEndToEnd, EditANameAndSave) {
     EXPECT_EQ(row.find(ttyPassword), std::string::npos) << row;
   }
 
-  // Down to the name, Return: the editor opens in place (black on red) before any key is
-  // typed into it, since it drops a printable key already waiting when it starts.
+  // Down to the name, Return: the editor opens in place (black on red).
   tmux.SendKeys({"Down", "Enter"});
   ASSERT_TRUE(tmux.WaitUntil([&] { return tmux.Cell(6, 16).bg == 1; }));
   for (int i = 0; i < 14; ++i) tmux.SendKeys({"DC"});
@@ -94,6 +93,51 @@ TEST(UserDetailEndToEnd, EditANameAndSave) {
   EXPECT_EQ(after, expected);
   std::ifstream copy(demo + "/MAILBOX/2users.qdv");
   EXPECT_FALSE(copy.good()) << "the working copy is left behind";
+}
+
+// Keys in one burst, as a paste or a slow SSH link delivers them, lose nothing: Return, a
+// call sign and Return reach the tool in one write. Esc and a cursor key at once after it
+// (ESC ESC [ B in one write) leave the editor and move the field cursor down.
+TEST(UserDetailEndToEnd, KeysInOneBurstLoseNothing) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  const std::string demo = dir.Host("demo");
+  dir.MakeDir("demo");
+  ASSERT_TRUE(MakeDemoMailbox(demo));
+  const std::string usersPath = demo + "/MAILBOX/users.qdv";
+  const std::string before = ReadBytes(usersPath);
+  ASSERT_GE(before.size() / kUserLength, 2u);
+
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(demo)) << tmux.lastOutput();
+  ASSERT_TRUE(tmux.WaitFor("Exit"));
+  tmux.SendKeys({"Enter"});  // item 1, the user database
+  ASSERT_TRUE(tmux.WaitFor("User-Eintrag"));
+  tmux.SendKeys({"Enter"});  // the first user's detail view, the field cursor on the call
+  ASSERT_TRUE(tmux.WaitFor("X Rufzeichen:"));
+
+  tmux.SendKeys({"Enter", "Q", "R", "7", "A", "B", "C", "Enter"});
+  ASSERT_TRUE(tmux.WaitFor("X Rufzeichen: QR7ABC"));
+
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitUntil([&] { return tmux.Cell(5, 16).bg == 1; }));  // editor open
+  tmux.SendText("\x1b\x1b[B");
+  ASSERT_TRUE(tmux.WaitFor("X Name      :"));
+  EXPECT_EQ(tmux.Text(5, 1, 20), "  Rufzeichen: QR7ABC");
+  EXPECT_NE(tmux.Cell(5, 16).bg, 1);  // the editor is closed
+
+  tmux.SendKeys({"Escape"});  // back to the list
+  ASSERT_TRUE(tmux.WaitFor("QR7ABC"));
+  tmux.SendKeys({"F10"});
+  ASSERT_TRUE(tmux.WaitFor(" 1 / "));
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitFor("Exit"));
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+
+  const std::string after = ReadBytes(usersPath);
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(Field(Record(after, 2), 0, 7), "QR7ABC");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/fault_injection.h"
 #include "platform/stream_file.h"
@@ -47,6 +48,36 @@ TEST(ReplaceOnWindows, ADirectoryInTheFilesPlaceStays) {
   EXPECT_EQ(dir.Read("LIST.QDV/inside"), "x");
   EXPECT_EQ(dir.Read("other"), "y");
   EXPECT_TRUE(NoTemporaryFilesIn(dir.path()));
+}
+
+bool IsReadOnly(const std::string& path) {
+  namespace fs = std::filesystem;
+  return (fs::status(path).permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+// ReplaceFileW refuses a read-only file. A rename in its place would drop the file's
+// attributes and access rights: the file stays as it is, the sysop is told, and a working
+// copy that was to replace it is kept.
+TEST(ReplaceOnWindows, AFileReplaceFileWRefusesStaysWithItsAttributes) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  dir.Write("users.qdv", "old");
+  dir.Write("2users.qdv", "copy");
+  fs::permissions(dir.Host("users.qdv"),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  ASSERT_TRUE(IsReadOnly(dir.Host("users.qdv")));
+
+  EXPECT_FALSE(ReplaceFile("users.qdv", "new"));
+  EXPECT_EQ(
+      TakeFileNotice(),
+      std::string("users.qdv bleibt unberührt: Attribute und Zugriffsrechte nicht zu halten"_cp));
+  EXPECT_FALSE(ReplaceFromWorkingCopy("2users.qdv", "users.qdv"));
+  EXPECT_EQ(dir.Read("users.qdv"), "old");
+  EXPECT_TRUE(IsReadOnly(dir.Host("users.qdv")));
+  EXPECT_EQ(dir.Read("2users.qdv"), "copy");
+  EXPECT_TRUE(NoTemporaryFilesIn(dir.path()));
+  fs::permissions(dir.Host("users.qdv"), fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST(FileChangesOnWindows, AFullDiskLeavesTheOldFileAndNoTemporaryOne) {

@@ -185,6 +185,28 @@ TEST(KeyDecoderTest, LoneEscWaitsForTheDelayThenAnswers) {
   EXPECT_EQ(DecodeAll(decoder, "\x1b\x1b"), (std::vector<Key>{C(kEsc), C(kEsc)}));
 }
 
+// Esc pressed and a key at once after it (ESC ESC [ B, in one read on a slow link) are two
+// keys: the Esc is not lost in an Alt form the tool does not know.
+TEST(KeyDecoderTest, EscBeforeAWholeSequenceIsEscThenThatKey) {
+  KeyDecoder decoder;
+  struct Case {
+    std::string_view bytes;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"\x1b\x1b[B", {C(kEsc), S(kScanDown)}},
+      {"\x1b\x1bOP", {C(kEsc), F(1)}},
+      {"\x1b\x1b[15~", {C(kEsc), F(5)}},
+      {"\x1b\x1b[1;5A", {C(kEsc)}},  // Ctrl+Up is not the tool's
+      {"\x1b\x1b\x1b[A", {C(kEsc), C(kEsc), S(kScanUp)}},
+  };
+  for (const Case& c : cases) {
+    DecodedKey first = decoder.Decode(c.bytes, false);
+    EXPECT_EQ(first.length, 1u) << c.bytes.substr(1);
+    EXPECT_EQ(first.key, C(kEsc)) << c.bytes.substr(1);
+    EXPECT_EQ(DecodeAll(decoder, c.bytes), c.keys) << c.bytes.substr(1);
+  }
+}
+
 TEST(KeyDecoderTest, UnfinishedSequenceWaitsThenIsSwallowed) {
   KeyDecoder decoder;
   for (std::string_view bytes : {"\x1b[", "\x1b[1", "\x1b[15", "\x1bO", "\x1b[[", "\x1b[1;5"}) {
@@ -210,7 +232,6 @@ TEST(KeyDecoderTest, UnknownSequencesAreSwallowedWhole) {
       {"\x1b[Ex", 3},          // the keypad's middle key
       {"\x1b[2$x", 4},         // rxvt's Shift+Insert
       {"\x1b[11^x", 5},        // rxvt's Ctrl+F1
-      {"\x1b\x1b[Ax", 4},      // Alt+Up
       {"\x1bxy", 2},           // Alt+x
   };
   for (const Case& c : cases) {

@@ -58,6 +58,14 @@ TEST_F(KeyReaderTest, LoneEscIsEscOnceTheDelayHasPassed) {
   EXPECT_EQ(reader.Poll(), Key::Char(kEsc));
 }
 
+TEST_F(KeyReaderTest, EscAndACursorKeyInOneReadAreTwoKeys) {
+  KeyReader reader(input_[0], KeyDecoder(), 5);
+  Send("\x1b\x1b[Bj");
+  EXPECT_EQ(reader.Poll(), Key::Char(kEsc));
+  EXPECT_EQ(reader.Poll(), Key::Extended(kScanDown));
+  EXPECT_EQ(reader.Poll(), Key::Char('j'));
+}
+
 TEST_F(KeyReaderTest, UnknownSequenceIsSkippedWhileWaiting) {
   KeyReader reader(input_[0], KeyDecoder(), 5);
   Send("\x1b[1;5A\x1b[23~x");

@@ -36,6 +36,19 @@ TEST(FindProgramOnWindows, SearchesWithoutRegardToCaseAndAddsExe) {
   EXPECT_EQ(FindProgram(""), "");
 }
 
+// A program of the system's name left in the current directory (a mailbox directory, say)
+// is never found in place of the system's; one found nowhere else is still found there.
+TEST(FindProgramOnWindows, LooksInTheSystemDirectoriesBeforeTheCurrentOne) {
+  TempDir dir;
+  dir.Write("notepad.exe", "MZ planted");
+  dir.Write("dkonlyhere.exe", "MZ");
+  const std::string notepad = Lower(FindProgram("notepad"));
+  EXPECT_TRUE(EndsWith(notepad, "\\notepad.exe")) << notepad;
+  EXPECT_EQ(notepad.find(Lower(dir.path())), std::string::npos) << notepad;
+  EXPECT_TRUE(EndsWith(Lower(FindProgram("dkonlyhere")), "\\dkonlyhere.exe"))
+      << FindProgram("dkonlyhere");
+}
+
 TEST(SystemProgramRunnerOnWindows, EveryArgumentArrivesWhole) {
   TempDir dir;
   VirtualConsole console;

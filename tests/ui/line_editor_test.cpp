@@ -41,17 +41,53 @@ TEST_F(LineEditorTest, FieldAndCursorColours) {
   EXPECT_EQ(insertCon.screen().At(21, 5), (Cell{'a', kBlack, kMagenta}));
 }
 
-TEST_F(LineEditorTest, EscGivesEntryTextCutToWidth) {
-  con.Type("zz");
-  con.Press(kEsc);
-  EXPECT_EQ(Edit("ABCDEFGHIJKLMNO", 14), "ABCDEFGHIJKLMN");
+// A value longer than its field (a 40-character password in a 39-cell field) comes back
+// whole unless the sysop typed into it: only the first cells could be shown and edited.
+TEST_F(LineEditorTest, ValueLongerThanTheFieldComesBackWholeUntilTyped) {
+  const std::string password(40, 'p');
+  const std::string address = "DB0ABC.#NRW.DEU.EU.XYZ123456";  // 28 characters
+  struct Case {
+    std::string_view keys;
+    std::string entry;
+    int width;
+    std::string result;
+  } cases[] = {
+      {"\x1b", password, 39, password},
+      {"\r", password, 39, password},
+      {"zz\x1b", password, 39, password},
+      {"\x1b", address, 24, address},
+      {"\r", address, 24, address},
+      {"X\r", address, 24, "XB0ABC.#NRW.DEU.EU.XYZ12"},
+      {"\x08\r", "ABCDEFGHIJKLMNO", 14, "ABCDEFGHIJKLMNO"},  // Backspace at 1 types nothing
+  };
+  for (const Case& c : cases) {
+    VirtualConsole keys;
+    keys.Type(c.keys);
+    std::string text = c.entry;
+    LineEditor(keys, 5, 21, c.width, text);
+    EXPECT_EQ(text, c.result) << c.entry << " " << c.width;
+  }
 }
 
-TEST_F(LineEditorTest, PendingPrintableKeyIsDroppedOnTheFirstPass) {
+TEST_F(LineEditorTest, TypingIntoALongValueGivesTheField) {
+  con.PressScan(kScanEnd);
+  con.PressScan(kScanDelete);
+  con.Press(kEnter);
+  EXPECT_EQ(Edit("ABCDEFGHIJKLMNO", 14), "ABCDEFGHIJKLM");
+}
+
+// Keys in one burst (a paste, a slow SSH link) are all waiting when the editor starts: the
+// first of them is typed like the rest.
+TEST_F(LineEditorTest, KeysWaitingWhenTheEditorStartsAreAllTyped) {
+  for (char c : std::string_view("QR7ABC")) con.PressPending(c);
+  con.PressPending(kEnter);
+  EXPECT_EQ(Edit("", 6), "QR7ABC");
+  EXPECT_EQ(screen().Text(21, 5, 6), "QR7ABC");
+
   con.PressPending('x');
   con.Press('y');
   con.Press(kEnter);
-  EXPECT_EQ(Edit(""), "y");
+  EXPECT_EQ(Edit(""), "xy");
 }
 
 TEST_F(LineEditorTest, PendingEnterOrEscEndsAtOnce) {
