@@ -3,16 +3,19 @@
 // - the record sort of 100,000 user-sized records (51 MB) against reading the file once
 //   and writing it once (with and without putting it on disk, as the sort does);
 // - the text sort of 1,000,000 lines (about 50 MB) against GNU sort -f -s with LC_ALL=C;
-// - the append of a 100 MB file against cat appending the same file.
+// - the append of a 50 MiB and of a 100 MiB file (above the 64 MiB held in memory) into a
+//   BID file the mailbox appends to meanwhile, against cat appending the same file to it.
 // Everything happens in a fresh temporary directory, which is removed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,7 +36,6 @@ namespace fs = std::filesystem;
 constexpr std::size_t kRecordSize = 512;
 constexpr std::size_t kRecords = 100'000;
 constexpr std::size_t kLines = 1'000'000;
-constexpr std::size_t kAppendBytes = 100u << 20;
 constexpr int kIterations = 5;
 
 void WriteFile(const std::string& name, const std::string& bytes) {
@@ -141,29 +143,71 @@ void BM_GnuSort(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * original.size());
 }
 
-void BM_Append(benchmark::State& state) {
-  WriteFile("big.qdv", std::string(kAppendBytes, 'x'));
-  for (auto _ : state) {
-    state.PauseTiming();
-    WriteFile("target.qdv", "");
-    state.ResumeTiming();
-    dk::FileAppend append;
-    if (!append.Open("target.qdv", "big.qdv") || append.Copy() != dk::AppendOutcome::Appended) {
-      std::abort();
+// The mailbox at work on the target: appends a 34-byte BID with O_APPEND every
+// millisecond while it lives, as the tool and cat append to the same file.
+class LiveMailbox {
+ public:
+  explicit LiveMailbox(const char* target) {
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    const int fd = ::open(target, O_WRONLY | O_APPEND);
+    const std::string bid = std::string(32, 'M') + "\r\n";
+    for (;;) {
+      if (fd < 0 || ::write(fd, bid.data(), bid.size()) != static_cast<ssize_t>(bid.size()))
+        ::_exit(1);
+      ::usleep(1000);
     }
   }
-  state.SetBytesProcessed(state.iterations() * kAppendBytes);
+  ~LiveMailbox() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The target before each round: 10,000 BIDs.
+void RenewTarget() {
+  WriteFile("bids2.qdv", std::string(10'000 * 34, 'B'));
+}
+
+// The append of state.range(0) MiB into the live BID file: below 64 MiB from memory, above
+// through a private copy beside the target.
+void BM_Append(benchmark::State& state) {
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 20;
+  WriteFile("big.qdv", std::string(bytes, 'x'));
+  for (auto _ : state) {
+    state.PauseTiming();
+    RenewTarget();
+    std::optional<LiveMailbox> mailbox(std::in_place, "bids2.qdv");
+    state.ResumeTiming();
+    dk::FileAppend append;
+    if (!append.Open("bids2.qdv", "big.qdv") ||
+        append.Copy().outcome != dk::AppendOutcome::Appended) {
+      std::abort();
+    }
+    state.PauseTiming();
+    mailbox.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
 }
 
 void BM_CatAppend(benchmark::State& state) {
-  WriteFile("big.qdv", std::string(kAppendBytes, 'x'));
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 20;
+  WriteFile("big.qdv", std::string(bytes, 'x'));
   for (auto _ : state) {
     state.PauseTiming();
-    WriteFile("target.qdv", "");
+    RenewTarget();
+    std::optional<LiveMailbox> mailbox(std::in_place, "bids2.qdv");
     state.ResumeTiming();
-    RunProgram({"cat", "big.qdv"}, "target.qdv");
+    RunProgram({"cat", "big.qdv"}, "bids2.qdv");
+    state.PauseTiming();
+    mailbox.reset();
+    state.ResumeTiming();
   }
-  state.SetBytesProcessed(state.iterations() * kAppendBytes);
+  state.SetBytesProcessed(state.iterations() * bytes);
 }
 
 BENCHMARK(BM_RecordSort)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
@@ -176,8 +220,20 @@ BENCHMARK(BM_ReadAndWriteOnce)
     ->Iterations(kIterations);
 BENCHMARK(BM_TextSort)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
 BENCHMARK(BM_GnuSort)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
-BENCHMARK(BM_Append)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
-BENCHMARK(BM_CatAppend)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
+BENCHMARK(BM_Append)
+    ->Arg(50)
+    ->Arg(100)
+    ->ArgName("MiB")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kIterations);
+BENCHMARK(BM_CatAppend)
+    ->Arg(50)
+    ->Arg(100)
+    ->ArgName("MiB")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kIterations);
 
 }  // namespace
 

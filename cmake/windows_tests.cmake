@@ -21,6 +21,7 @@ set(DK_POSIX_ONLY_TESTS
   mailops/export_mail_posix_test
   platform/cp437_test
   platform/directory_files_test
+  platform/append_file_test
   platform/file_guard_test
   platform/dos_path_test
   platform/key_decoder_test
@@ -37,6 +38,7 @@ set(DK_POSIX_ONLY_TESTS
   reliability/file_identity_test
   reliability/full_disk_test
   reliability/signals_test
+  tools/append_copy_test
   tools/append_dialog_test
   tools/append_file_test
   tools/sort_file_test

@@ -38,7 +38,7 @@ int RunAppendCommand(const std::vector<std::string>& operands, TextOutput& out, 
   const std::string& target = operands[0];
   const std::string& source = operands[1];
   TakeFileNotice();
-  const std::string_view failure =
+  const std::string failure =
       AppendFiles(target, source, [&] { out.WriteLine(AppendingText(source, target)); });
   if (!failure.empty()) {
     err.WriteLine(WithFileNotice(failure));

@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::string_view kNoDistributor = "Kein gültiger Verteiler"_cp;
 constexpr std::string_view kNotWritten = "Triggerdatei nicht geschrieben"_cp;
+// The disk stopped the line half-way and the forwarder appended after it: the part stays.
+constexpr std::string_view kWrittenInPart = "Triggerzeile nur zum Teil geschrieben"_cp;
 
 // A name that is no file-name word cannot name a trigger file, and a missing definition
 // file defines no distributor.
@@ -76,8 +78,10 @@ void ForwardMail(Console& con, const ToolConfig& config, Remembered& remembered,
   } else {
     const std::string file = TriggerFileName(config, state, name);
     TakeFileNotice();
-    if (!AppendToFile(file, line, OtherTriggerFile(config, file)))
-      ShowUntilKey(con, WithFileNotice(kNotWritten));
+    bool partLeft = false;
+    if (!AppendToFile(file, line, OtherTriggerFile(config, file), AppendName::kFromContent,
+                      &partLeft))
+      ShowUntilKey(con, partLeft ? std::string(kWrittenInPart) : WithFileNotice(kNotWritten));
   }
 }
 

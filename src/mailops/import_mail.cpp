@@ -71,6 +71,9 @@ bool ReadSourceFile(Console& con, const std::string& name, std::string& bytes) {
   return true;
 }
 
+constexpr std::string_view kListLinePart =
+    "Schreibfehler, Listeneintrag nur zum Teil geschrieben, LIST.QDV beschädigt!"_cp;
+
 std::string ScratchFileName(const ToolConfig& config) {
   return config.mailboxPath + "temp\\import.tmp";
 }
@@ -81,19 +84,27 @@ void WriteScratchFile(const ToolConfig& config, std::string_view header) {
   (void)ReplaceFile(ScratchFileName(config), header, FileRole::kWorking);  // nothing reads it back
 }
 
+enum class Stored { kWhole, kNothing, kListLinePart };
+
 // The mail file first, then its list entry, so the list never names a file that is not
-// there. Nothing is left behind when either fails.
-bool StoreMail(const BoardLevel& board, const NewMail& mail, std::string_view header,
-               std::string_view bytes) {
+// there. Nothing is left behind when either fails, unless the mailbox appended to the list
+// after a list line the disk stopped half-way: that part stays, and so does the mail file
+// it may name.
+Stored StoreMail(const BoardLevel& board, const NewMail& mail, std::string_view header,
+                 std::string_view bytes) {
   const std::string mailFile = BoardFile(board, mail.fileName);
   // The mail file is the mailbox's to write as its list is.
   ReplacingWriter writer;
   if (!writer.Open(mailFile, FileRole::kMailbox, BoardFile(board, "list.qdv")) ||
       !writer.Write(header) || !writer.Write(bytes) || !writer.Commit())
-    return false;
-  if (AppendToFile(BoardFile(board, "list.qdv"), MakeListEntry(mail))) return true;
+    return Stored::kNothing;
+  bool partLeft = false;
+  if (AppendToFile(BoardFile(board, "list.qdv"), MakeListEntry(mail), {}, AppendName::kGiven,
+                   &partLeft))
+    return Stored::kWhole;
+  if (partLeft) return Stored::kListLinePart;
   DeleteFile(mailFile);
-  return false;
+  return Stored::kNothing;
 }
 
 void ImportFile(Console& con, Clock& clock, const ToolConfig& config, const MailboxInit& init,
@@ -134,8 +145,11 @@ void ImportFile(Console& con, Clock& clock, const ToolConfig& config, const Mail
   std::string header = MakeHeaderLine(mail, headerLength) + body;
   if (kind == ImportKind::kAutoBin) header += MakeBinRecord(mail.size, source);
   TakeFileNotice();
-  if (!StoreMail(board, mail, header, bytes)) {
-    Message(con, 2, 1, "Schreibfehler, nichts importiert!");
+  const Stored stored = StoreMail(board, mail, header, bytes);
+  if (stored != Stored::kWhole) {
+    Message(con, 2, 1,
+            stored == Stored::kNothing ? std::string_view("Schreibfehler, nichts importiert!")
+                                       : kListLinePart);
     WriteFooterNotice(con, 24, TakeFileNotice());
     // The board is scanned again next, which would cover the message at once.
     con.WaitKey();

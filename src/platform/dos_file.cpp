@@ -148,39 +148,6 @@ bool CreateDirectory(std::string_view dosName) {
   return fc::MakeDirectory(ToHostPath(dosName).c_str()) == 0 || IsDirectory(dosName);
 }
 
-namespace {
-
-// A new file for appending, made by this call and no other: never through a link.
-int CreateForAppend(const std::string& host, std::string_view model) {
-  const int fd =
-      fc::OpenToWrite(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) guard::TakeFromModel(fd, model.empty() ? "" : ToHostPath(model));
-  return fd;
-}
-
-}  // namespace
-
-bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view model) {
-  const std::string host = ToHostPath(dosName);
-  struct stat st;
-  // An existing file is appended to where it is, at the target of a link too.
-  const bool existed = ::lstat(host.c_str(), &st) == 0;
-  if (!existed && errno != ENOENT) return false;
-  const int fd = existed ? guard::OpenRegular(host, O_WRONLY | O_APPEND, dosName)
-                         : CreateForAppend(host, model);
-  if (fd < 0) return false;
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
-    return false;
-  }
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  ok = ::close(fd) == 0 && ok;
-  // A full disk can stop a write half-way: half a line or record must not stay at the end.
-  if (!ok && existed) fc::Truncate(host.c_str(), st.st_size);
-  if (!ok && !existed) fc::Unlink(host.c_str());
-  return ok;
-}
-
 bool ListDirectory(std::string_view dosName, std::vector<std::string>& names) {
   names.clear();
   DIR* d = ::opendir(ToHostPath(dosName).c_str());

@@ -48,10 +48,17 @@ std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::
 // Renames over an existing target in one step.
 bool RenameFile(std::string_view from, std::string_view to);
 bool CreateDirectory(std::string_view dosName);
-// Appends to the file, creating it when missing; a new file takes the group and permission
-// bits of `model` where that is a file (see ReplacingWriter::Open). When the bytes cannot
-// all be written the file goes back to what it was.
-bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view model = {});
+// Where the name of a file to append to came from.
+enum class AppendName {
+  kGiven,        // the sysop's or the mailbox's own: followed at a symbolic link
+  kFromContent,  // from a file's contents or made from one: a symbolic link is refused
+};
+// Appends to the file in one write at its end, creating it when missing; a new file takes
+// the group and permission bits of `model` where that is a file (see ReplacingWriter::Open).
+// When the bytes cannot all be written the part that was is taken back, unless someone
+// wrote after it (see AppendingFile): then it stays, and `partLeft` says so.
+bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view model = {},
+                  AppendName name = AppendName::kGiven, bool* partLeft = nullptr);
 // Bare names of the files and directories in a directory, in the file system's order.
 bool ListDirectory(std::string_view dosName, std::vector<std::string>& names);
 

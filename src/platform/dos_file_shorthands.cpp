@@ -2,6 +2,7 @@
 // buffer in front of a ReplacingWriter's temporary file.
 #include <cstdint>
 
+#include "platform/append_file.h"
 #include "platform/dos_file.h"
 
 namespace dk {
@@ -59,6 +60,19 @@ RecordFile::~RecordFile() {
 
 bool RecordFile::Read(std::int64_t n, std::string& record) const {
   return ReadRun(n, 1, record);
+}
+
+bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view model,
+                  AppendName name, bool* partLeft) {
+  if (partLeft) *partLeft = false;
+  AppendingFile file;
+  if (!file.Open(dosName, {model, false, name == AppendName::kFromContent})) return false;
+  if (file.Append(bytes) && file.Close()) return true;
+  // A full disk can stop the write half-way: half a line or record must not stay at the end,
+  // but a line the mailbox wrote after it does.
+  const TakeBack back = file.TakeBackOwnBytes();
+  if (partLeft) *partLeft = back.left > 0;
+  return false;
 }
 
 }  // namespace dk

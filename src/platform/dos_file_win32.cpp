@@ -178,22 +178,6 @@ bool CreateDirectory(std::string_view dosName) {
   return fc::MakeDirectory(HostPath(dosName)) != 0 || IsDirectory(dosName);
 }
 
-// A new file gets the access rights Windows gives it in its directory; `model` is for hosts
-// with owners and permission bits.
-bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view /*model*/) {
-  const std::wstring host = HostPath(dosName);
-  HANDLE file = fc::OpenToWrite(host, FILE_APPEND_DATA | GENERIC_READ, OPEN_ALWAYS);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool existed = ::GetLastError() == ERROR_ALREADY_EXISTS;
-  const std::uint64_t before = SizeOf(file);
-  bool ok = fc::WriteAll(file, bytes.data(), bytes.size());
-  // A full disk can stop a write half-way: half a line or record must not stay at the end.
-  if (!ok && existed) fc::Truncate(file, before);
-  ok = ::CloseHandle(file) != 0 && ok;
-  if (!ok && !existed) fc::Unlink(host);
-  return ok;
-}
-
 bool ListDirectory(std::string_view dosName, std::vector<std::string>& names) {
   names.clear();
   if (!IsDirectory(dosName)) return false;

@@ -63,6 +63,16 @@ inline int Truncate(const char* path, off_t length) {
   return ::truncate(path, length);
 }
 
+// Cuts the open file back to `length` only when it still ends at `end`, looked at right
+// before the cut: 1 when it ends elsewhere (someone wrote after `end`), so nothing is cut.
+inline int CutBackIfEndsAt(int fd, off_t end, off_t length) {
+  AllowFileChange(false);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return -1;
+  if (st.st_size != end) return 1;
+  return ::ftruncate(fd, length);
+}
+
 inline int MakeDirectory(const char* path) {
   AllowFileChange(false);
   return ::mkdir(path, 0777);

@@ -88,6 +88,26 @@ inline BOOL Truncate(HANDLE file, std::uint64_t length) {
   return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
 }
 
+// Cuts the file back to `length` only when it still ends at `end`, looked at right before
+// the cut: 1 when it ends elsewhere (someone wrote after `end`), so nothing is cut; -1 when
+// the cut failed.
+inline int CutBackIfEndsAt(HANDLE file, std::uint64_t end, std::uint64_t length) {
+  AllowFileChange(false);
+  LARGE_INTEGER size;
+  if (!::GetFileSizeEx(file, &size)) return -1;
+  if (static_cast<std::uint64_t>(size.QuadPart) != end) return 1;
+  FILE_END_OF_FILE_INFO cut{};
+  cut.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+  return ::SetFileInformationByHandle(file, FileEndOfFileInfo, &cut, sizeof cut) ? 0 : -1;
+}
+
+// Deletes the open file once every handle to it is closed.
+inline BOOL DeleteOnClose(HANDLE file) {
+  AllowFileChange(false);
+  FILE_DISPOSITION_INFO dispose{TRUE};  // its one member, which windows.h's macros rename
+  return ::SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose);
+}
+
 inline BOOL MakeDirectory(const std::wstring& path) {
   AllowFileChange(false);
   return ::CreateDirectoryW(path.c_str(), nullptr);

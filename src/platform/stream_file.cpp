@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -68,35 +69,35 @@ bool InputFile::Read(std::string& block, std::size_t size) {
   return fd_ >= 0 && ReadAll(fd_, block.data(), size, nullptr);
 }
 
-bool OutputFile::Open(std::string_view dosName, bool append) {
+bool InputFile::ReadInto(char* data, std::size_t size) {
+  return fd_ >= 0 && ReadAll(fd_, data, size, nullptr);
+}
+
+bool InputFile::AtEnd() {
+  char probe;
+  ssize_t n;
+  do {
+    n = fd_ >= 0 ? ::read(fd_, &probe, 1) : -1;
+  } while (n < 0 && errno == EINTR);
+  return n == 0;
+}
+
+bool OutputFile::Create(std::string_view dosName) {
   Close();
-  host_ = ToHostPath(dosName);
+  const std::string host = ToHostPath(dosName);
   struct stat st;
-  const bool existed = ::lstat(host_.c_str(), &st) == 0;
+  const bool existed = ::lstat(host.c_str(), &st) == 0;
   if (!existed && errno != ENOENT) return false;
-  if (existed && append) {
-    // Appended to where it is, at the target of a link too; never a FIFO or a device.
-    fd_ = guard::OpenRegular(host_, O_WRONLY | O_APPEND, dosName);
-  } else {
-    // Made new by this call and no other, so nothing is written through a link put in its
-    // place; an old file of the name goes first.
-    if (existed && !S_ISREG(st.st_mode)) {
-      guard::RefuseWorkingFile(dosName,
-                               S_ISLNK(st.st_mode) ? guard::kSymbolicLink : guard::kNoFile);
-      return false;
-    }
-    if (existed && fc::Unlink(host_.c_str()) != 0) return false;
-    fd_ = fc::OpenToWrite(host_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC,
-                          append ? 0666 : 0600);
-  }
-  created_ = !existed || !append;
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
-    Close();
+  // Made new by this call and no other, so nothing is written through a link put in its
+  // place; an old file of the name goes first.
+  if (existed && !S_ISREG(st.st_mode)) {
+    guard::RefuseWorkingFile(dosName, S_ISLNK(st.st_mode) ? guard::kSymbolicLink : guard::kNoFile);
     return false;
   }
-  startLength_ = static_cast<std::uint64_t>(st.st_size);
-  ok_ = true;
-  return true;
+  if (existed && fc::Unlink(host.c_str()) != 0) return false;
+  fd_ = fc::OpenToWrite(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ok_ = fd_ >= 0;
+  return ok_;
 }
 
 bool OutputFile::WriteOut(std::string_view bytes) {
@@ -112,13 +113,6 @@ bool OutputFile::Finish(bool sync) {
   return ok_;
 }
 
-bool OutputFile::CutBack() {
-  Close();
-  if (host_.empty()) return false;
-  return created_ ? fc::Unlink(host_.c_str()) == 0
-                  : fc::Truncate(host_.c_str(), static_cast<off_t>(startLength_)) == 0;
-}
-
 void OutputFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
@@ -130,12 +124,21 @@ ScratchFile::~ScratchFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool ScratchFile::Create() {
+bool ScratchFile::Create(std::string_view besideDosName) {
   if (fd_ >= 0) ::close(fd_);
-  char name[] = "./dkscratchXXXXXX";
-  fd_ = fc::MakeTempFile(name);
-  if (fd_ < 0) return false;
-  fc::Unlink(name);
+  fd_ = -1;
+  const std::string directory =
+      besideDosName.empty() ? "." : guard::DirectoryOf(ToHostPath(besideDosName));
+#ifdef O_TMPFILE
+  // Without a name from the start: nothing is left behind even when the tool dies here.
+  fd_ = fc::OpenToWrite(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+  if (fd_ < 0) {
+    std::string name = directory + "/dkscratchXXXXXX";
+    fd_ = fc::MakeTempFile(name.data());
+    if (fd_ < 0) return false;
+    fc::Unlink(name.c_str());
+  }
   ok_ = true;
   buffer_.clear();
   return true;
@@ -145,6 +148,34 @@ bool ScratchFile::Flush() {
   if (!buffer_.empty()) {
     ok_ = ok_ && WriteAll(fd_, buffer_.data(), buffer_.size());
     buffer_.clear();
+  }
+  return ok_;
+}
+
+namespace {
+
+// Large pieces: each call to the kernel costs, and cp asks for the whole file in one.
+constexpr std::uint64_t kKernelCopyBlock = 8 << 20;
+
+}  // namespace
+
+bool ScratchFile::CopyFrom(InputFile& in, std::uint64_t size) {
+  if (fd_ < 0 || in.fd_ < 0 || !Flush()) return false;
+  // In the kernel first (a reflink where the file system has them), as cp copies.
+  while (size > 0) {
+    const ssize_t n =
+        fc::CopyRange(in.fd_, fd_, static_cast<std::size_t>(std::min(size, kKernelCopyBlock)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+      break;
+    if (n <= 0) return ok_ = false;
+    size -= static_cast<std::uint64_t>(n);
+  }
+  std::string block;
+  while (ok_ && size > 0) {
+    const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(size, 1 << 20));
+    ok_ = in.Read(block, piece) && WriteAll(fd_, block.data(), piece);
+    size -= piece;
   }
   return ok_;
 }

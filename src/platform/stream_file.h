@@ -23,8 +23,13 @@ class InputFile {
   // Reads the next `size` bytes into `block`. False on a read error or when the file ends
   // before `size` bytes: the file is read by the length it had when opened.
   bool Read(std::string& block, std::size_t size);
+  // Reads the next `size` bytes to `data`, with the same rules as Read.
+  bool ReadInto(char* data, std::size_t size);
+  // Nothing more to read: the file has not grown since it was read to its length.
+  bool AtEnd();
 
  private:
+  friend class ScratchFile;
   int fd_ = -1;
   std::uint64_t length_ = 0;
 };
@@ -40,36 +45,27 @@ class OutputFile {
   // A new empty working file of mode 0600; an old file of the name goes first, a symbolic
   // link or a name that is no file is refused (see TakeFileNotice in dos_file.h).
   bool Create(std::string_view dosName);
-  // Writing goes on at the file's end (at the target of a link); a missing file is created.
-  // A name that is no regular file is refused.
-  bool OpenForAppend(std::string_view dosName);
   // False once any write failed.
   bool Write(std::string_view bytes);
   // Writes out the buffer and closes; with `sync` the data is on disk first. False when
   // any write, the sync or the close failed.
   bool Finish(bool sync);
-  // Undoes an append, also after a failed Finish: the file goes back to the length it had
-  // when opened, and a file the append created is removed.
-  bool CutBack();
   // Closes without writing out the buffer.
   void Close();
 
  private:
-  bool Open(std::string_view dosName, bool append);
   bool Flush();
   // Writes bytes straight to the file (Write and Flush buffer in front of it).
   bool WriteOut(std::string_view bytes);
 
   int fd_ = -1;
   bool ok_ = false;
-  bool created_ = false;
-  std::uint64_t startLength_ = 0;
-  std::string host_;
   std::string buffer_;
 };
 
 // A file for data too large for memory, gone when closed, even when the program dies: on
-// POSIX without a name in the current directory, on Windows in the temporary directory.
+// POSIX without a name in the current directory (or in the directory of `besideDosName`,
+// on the disk of that file), on Windows in the temporary directory.
 class ScratchFile {
  public:
   ScratchFile() = default;
@@ -77,9 +73,11 @@ class ScratchFile {
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;
 
-  bool Create();
+  bool Create(std::string_view besideDosName = {});
   // Adds at the end. False once any write failed.
   bool Append(std::string_view bytes);
+  // Adds the next `size` bytes of `in` at the end, inside the system where it can.
+  bool CopyFrom(InputFile& in, std::uint64_t size);
   // Reads `size` bytes from `offset` of what was appended so far.
   bool ReadAt(std::uint64_t offset, char* data, std::size_t size);
 

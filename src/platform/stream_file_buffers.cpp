@@ -19,14 +19,6 @@ OutputFile::~OutputFile() {
   Close();
 }
 
-bool OutputFile::Create(std::string_view dosName) {
-  return Open(dosName, false);
-}
-
-bool OutputFile::OpenForAppend(std::string_view dosName) {
-  return Open(dosName, true);
-}
-
 bool OutputFile::Flush() {
   if (!buffer_.empty()) {
     ok_ = ok_ && WriteOut(buffer_);

@@ -74,17 +74,23 @@ bool InputFile::Read(std::string& block, std::size_t size) {
   return fd_ >= 0 && ReadAll(HandleOf(fd_), block.data(), size);
 }
 
-bool OutputFile::Open(std::string_view dosName, bool append) {
+bool InputFile::ReadInto(char* data, std::size_t size) {
+  return fd_ >= 0 && ReadAll(HandleOf(fd_), data, size);
+}
+
+bool InputFile::AtEnd() {
+  char probe;
+  return fd_ >= 0 && win32::ReadUpTo(HandleOf(fd_), &probe, 1) == 0;
+}
+
+bool OutputFile::Create(std::string_view dosName) {
   Close();
-  host_ = ToHostPath(dosName);
-  HANDLE file = fc::OpenToWrite(win32::Widen(host_), GENERIC_READ | GENERIC_WRITE,
-                                append ? OPEN_ALWAYS : CREATE_ALWAYS);
-  created_ = file != INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_ALREADY_EXISTS;
-  if (file == INVALID_HANDLE_VALUE || !IsRegularFile(file) || (append && !SeekToEnd(file))) {
+  HANDLE file =
+      fc::OpenToWrite(win32::HostPath(dosName), GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
+  if (file == INVALID_HANDLE_VALUE || !IsRegularFile(file)) {
     if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
     return false;
   }
-  startLength_ = win32::SizeOf(file);
   fd_ = AdoptHandle(file);
   ok_ = fd_ >= 0;
   return ok_;
@@ -103,17 +109,6 @@ bool OutputFile::Finish(bool sync) {
   return ok_;
 }
 
-bool OutputFile::CutBack() {
-  Close();
-  if (host_.empty()) return false;
-  const std::wstring host = win32::Widen(host_);
-  if (created_) return fc::Unlink(host) != 0;
-  HANDLE file = fc::OpenToWrite(host, GENERIC_WRITE, OPEN_EXISTING);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool cut = fc::Truncate(file, startLength_) != 0;
-  return ::CloseHandle(file) != 0 && cut;
-}
-
 void OutputFile::Close() {
   CloseDescriptor(fd_);
   fd_ = -1;
@@ -125,7 +120,9 @@ ScratchFile::~ScratchFile() {
   CloseDescriptor(fd_);
 }
 
-bool ScratchFile::Create() {
+// The temporary directory is on another disk than the file beside which a POSIX scratch
+// file lies; Windows gives no file without a name in its place.
+bool ScratchFile::Create(std::string_view /*besideDosName*/) {
   CloseDescriptor(fd_);
   fd_ = -1;
   // Windows keeps the name of an open file, so the file lies in the system's temporary
@@ -151,6 +148,16 @@ bool ScratchFile::Flush() {
     buffer_.clear();
   }
   return ok_;
+}
+
+bool ScratchFile::CopyFrom(InputFile& in, std::uint64_t size) {
+  std::string block;
+  while (ok_ && size > 0) {
+    const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(size, 1 << 20));
+    ok_ = in.Read(block, piece) && Append(block);
+    size -= piece;
+  }
+  return ok_ && Flush();
 }
 
 bool ScratchFile::ReadAt(std::uint64_t offset, char* data, std::size_t size) {

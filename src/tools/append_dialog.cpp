@@ -45,7 +45,7 @@ void AppendSystemFile(Console& con, std::string& footerNotice) {
   if (target.empty() || source.empty()) return;
 
   TakeFileNotice();
-  const std::string_view failure =
+  const std::string failure =
       AppendFiles(target, source, [&] { con.WriteLine(AppendingText(source, target)); });
   if (!failure.empty()) return TellFailure(con, footerNotice, failure);
   con.WriteLine(kAppendDone);

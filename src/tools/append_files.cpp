@@ -1,6 +1,7 @@
 #include "tools/append_files.h"
 
 #include <optional>
+#include <string>
 
 #include "platform/cp437.h"
 #include "platform/file_stamp.h"
@@ -23,24 +24,29 @@ std::string AppendingText(std::string_view source, std::string_view target) {
          std::string(" angehängt..."_cp);
 }
 
-std::string_view AppendFiles(std::string_view target, std::string_view source,
-                             const std::function<void()>& opened) {
+std::string AppendFiles(std::string_view target, std::string_view source,
+                        const std::function<void()>& opened) {
   // The mailbox may write the file while it is read: a mix of old and new is not appended.
   const std::optional<FileStamp> asOpened = SettledStampOf(source);
   FileAppend append;
-  if (!append.Open(target, source)) return kNotFound;
+  if (!append.Open(target, source)) return std::string(kNotFound);
   opened();
-  switch (append.Copy([&] { return StampOf(source) == asOpened; })) {
+  const AppendResult result = append.Copy([&] { return StampOf(source) == asOpened; });
+  switch (result.outcome) {
     case AppendOutcome::Appended:
       return {};
     case AppendOutcome::CutBack:
-      return kCutBack;
+      return std::string(kCutBack);
+    case AppendOutcome::PartlyLeft:
+      // Others appended after the part written: it stays, in whole records or lines.
+      return "Lese- oder Schreibfehler, nur " + std::to_string(result.left) +
+             std::string(" Bytes angehängt."_cp);
     case AppendOutcome::Damaged:
-      return kDamaged;
+      return std::string(kDamaged);
     case AppendOutcome::SourceChanged:
-      return kSourceChanged;
+      return std::string(kSourceChanged);
   }
-  return kDamaged;
+  return std::string(kDamaged);
 }
 
 }  // namespace dk

@@ -15,8 +15,9 @@ std::string AppendingText(std::string_view source, std::string_view target);
 
 // Appends the whole of `source` to `target` (created when missing); both names relative to
 // the current directory. `opened` runs once both files are open, before the copy. Gives
-// the message of a failure ("Datei nicht gefunden." and the like), empty when appended.
-std::string_view AppendFiles(std::string_view target, std::string_view source,
-                             const std::function<void()>& opened);
+// the message of a failure ("Datei nicht gefunden." and the like), which says what the
+// target holds of `source`; empty when appended.
+std::string AppendFiles(std::string_view target, std::string_view source,
+                        const std::function<void()>& opened);
 
 }  // namespace dk

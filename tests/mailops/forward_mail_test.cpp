@@ -7,7 +7,14 @@
 #include <unistd.h>
 #endif
 
+#include <optional>
+
 #include "mailops/board_fixture.h"
+#include "platform/fault_injection.h"
+#include "support/mailbox_writes.h"
+#ifndef _WIN32
+#include "support/file_size_limit.h"
+#endif
 
 namespace dk {
 namespace {
@@ -97,6 +104,52 @@ TEST(ForwardMail, AppendsToAnExistingTriggerFile) {
   f.Forward("DB0ABC");
   EXPECT_EQ(f.Trigger("u_DB0ABC.qdv"), "OTHER/5AB1230 12k\r\nTEST/6CL0A30 999\r\n");
 }
+
+#ifndef _WIN32  // a file-size limit and links are the POSIX hosts'
+// The forwarder appends its line while the tool appends one and the disk fills up half-way
+// through the tool's: the tool's half line goes again, the forwarder's line stays; when the
+// forwarder wrote after the half line, both stay and the sysop is told.
+TEST(ForwardMail, AFailedLineLeavesTheForwardersLineAppendedMeanwhile) {
+  const std::string old = "OTHER/5AB1230 12k\r\n";
+  const std::string forwarders = "MAIL/7XY1230 3k\r\n";
+  const std::string line = "TEST/6CL0A30 999\r\n";
+  for (const bool forwarderFirst : {true, false}) {
+    ForwardFixture f;
+    f.dir.Write("box/fwd.qdv", "DB0ABC\r\n");
+    f.dir.Write("box/fwd/u_DB0ABC.qdv", old);
+    f.ShowMail(999);
+    // Room for 5 bytes of the tool's line.
+    testing::FileSizeLimit full(old.size() + (forwarderFirst ? forwarders.size() : 0) + 5);
+    bool played = false;
+    ResetFileChanges();
+    RunBeforeFileChanges([&](std::int64_t n) {
+      // 2: the trigger file open, the tool's line not yet written; 3: the take-back.
+      if (n != (forwarderFirst ? 2 : 3) || played) return;
+      played = full.Unlimited(
+          [&] { return testing::AppendBytes(f.dir.Host("box/fwd/u_DB0ABC.qdv"), forwarders); });
+    });
+    f.Forward("DB0ABC", true);
+    ResetFileChanges();
+    EXPECT_TRUE(played) << forwarderFirst;
+    EXPECT_EQ(f.Trigger("u_DB0ABC.qdv"),
+              forwarderFirst ? old + forwarders : old + line.substr(0, 5) + forwarders);
+    EXPECT_EQ(f.t.Row(21).starts_with("Triggerzeile nur zum Teil geschrieben"), !forwarderFirst)
+        << f.t.Row(21);
+  }
+}
+
+// The trigger file's name comes from the forward definitions: a link in its place leads
+// the line nowhere.
+TEST(ForwardMail, ATriggerFileThatIsALinkIsNotWritten) {
+  ForwardFixture f;
+  f.dir.Write("box/fwd.qdv", "DB0ABC\r\n");
+  f.dir.Write("victim", "root:x:0:0\n");
+  ASSERT_EQ(::symlink(f.dir.Host("victim").c_str(), f.dir.Host("box/fwd/u_DB0ABC.qdv").c_str()), 0);
+  f.ShowMail();
+  f.Forward("DB0ABC", true);
+  EXPECT_EQ(f.dir.Read("victim"), "root:x:0:0\n");
+}
+#endif
 
 TEST(ForwardMail, TheBlockTest) {
   struct Case {

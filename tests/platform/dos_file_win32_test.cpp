@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/append_file.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/fault_injection.h"
 #include "platform/stream_file.h"
+#include "support/mailbox_writes.h"
 #include "support/temp_dir.h"
 
 namespace dk {
@@ -115,17 +117,47 @@ TEST(FileChangesOnWindows, AnAppendThatFailsLeavesTheFileAsItWas) {
   EXPECT_EQ(dir.Read("bids2.qdv"), "0123456789more");
 }
 
-TEST(FileChangesOnWindows, ACutBackAppendGoesBackToItsLength) {
-  FaultReset reset;
+// The mailbox appends through its own handle between the tool's writes: every write of the
+// tool's lands at the end as it is then, and a take-back removes only the tool's bytes that
+// nobody wrote after.
+TEST(AppendOnWindows, WritesAtTheEndAndTakesBackOnlyItsOwnBytes) {
+  struct Case {
+    const char* name;
+    bool mailboxBefore, mailboxBetween, mailboxAfter;
+    std::string after;
+    std::uint64_t left;
+  };
+  const Case cases[] = {
+      {"the tool alone", false, false, false, "keep", 0},
+      {"the mailbox before", true, false, false, "keepMBX", 0},
+      {"the mailbox between", false, true, false, "keepaaaaMBX", 4},
+      {"the mailbox after", false, false, true, "keepaaaabbbbMBX", 8},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("target.qdv", "keep");
+    AppendingFile out;
+    ASSERT_TRUE(out.Open("TARGET.QDV"));
+    const auto mailbox = [&](bool now) {
+      return !now || testing::AppendBytes(dir.Host("target.qdv"), "MBX");
+    };
+    ASSERT_TRUE(mailbox(c.mailboxBefore));
+    ASSERT_TRUE(out.Append("aaaa"));
+    ASSERT_TRUE(mailbox(c.mailboxBetween));
+    ASSERT_TRUE(out.Append("bbbb"));
+    ASSERT_TRUE(mailbox(c.mailboxAfter));
+    const TakeBack back = out.TakeBackOwnBytes();
+    EXPECT_TRUE(out.Close());
+    EXPECT_EQ(dir.Read("target.qdv"), c.after) << c.name;
+    EXPECT_EQ(back.left, c.left) << c.name;
+  }
   TempDir dir;
-  dir.Write("target.qdv", "keep");
-  OutputFile out;
-  ASSERT_TRUE(out.OpenForAppend("TARGET.QDV"));
-  ASSERT_TRUE(out.Write("added"));
-  ASSERT_TRUE(out.Finish(true));
-  EXPECT_EQ(dir.Read("target.qdv"), "keepadded");
-  EXPECT_TRUE(out.CutBack());
-  EXPECT_EQ(dir.Read("target.qdv"), "keep");
+  AppendingFile out;
+  ASSERT_TRUE(out.Open("NEW.QDV"));
+  ASSERT_TRUE(out.Append("mine"));
+  EXPECT_EQ(out.TakeBackOwnBytes().left, 0u);
+  EXPECT_TRUE(out.Close());
+  EXPECT_FALSE(dir.Exists("NEW.QDV"));
 }
 
 TEST(ScratchFileOnWindows, LeavesNothingInTheCurrentDirectory) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/append_file.h"
 #include "platform/dos_file.h"
 #include "platform/fault_injection.h"
 #include "platform/stream_file.h"
@@ -257,10 +258,10 @@ TEST(FileThatIsAFifo, IsNeitherReadNorAppendedTo) {
          InputFile in;
          return in.Open("LIST.QDV");
        }},
-      {"OutputFile",
+      {"AppendingFile",
        [] {
-         OutputFile out;
-         return out.OpenForAppend("LIST.QDV");
+         AppendingFile out;
+         return out.Open("LIST.QDV");
        }},
       {"FileExists", [] { return FileExists("LIST.QDV"); }},
   };

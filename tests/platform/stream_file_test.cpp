@@ -12,38 +12,16 @@ namespace {
 
 using testing::TempDir;
 
-TEST(OutputFile, CutBackRestoresTheOldLengthOrRemovesANewFile) {
-  TempDir dir;
-  dir.Write("old.qdv", "12345");
-  OutputFile out;
-  ASSERT_TRUE(out.OpenForAppend("OLD.QDV"));
-  ASSERT_TRUE(out.Write(std::string(3 << 20, 'x')));  // partly written out already
-  EXPECT_TRUE(out.CutBack());
-  EXPECT_EQ(dir.Read("old.qdv"), "12345");
-
-  ASSERT_TRUE(out.OpenForAppend("new.qdv"));
-  ASSERT_TRUE(out.Write("abc"));
-  ASSERT_TRUE(out.Finish(false));
-  EXPECT_EQ(dir.Read("new.qdv"), "abc");
-  ASSERT_TRUE(out.OpenForAppend("fresh.qdv"));
-  ASSERT_TRUE(out.Write("abc"));
-  EXPECT_TRUE(out.CutBack());
-  EXPECT_FALSE(dir.Exists("fresh.qdv"));
-}
-
-TEST(OutputFile, CreateEmptiesAndAppendAddsAtTheEnd) {
+TEST(OutputFile, CreateEmptiesTheOldFile) {
   TempDir dir;
   dir.Write("a.txt", "old content");
   OutputFile out;
   ASSERT_TRUE(out.Create("a.txt"));
   ASSERT_TRUE(out.Write("new"));
   ASSERT_TRUE(out.Finish(true));
-  ASSERT_TRUE(out.OpenForAppend("a.txt"));
-  ASSERT_TRUE(out.Write("er"));
-  ASSERT_TRUE(out.Finish(false));
-  EXPECT_EQ(dir.Read("a.txt"), "newer");
+  EXPECT_EQ(dir.Read("a.txt"), "new");
   dir.MakeDir("sub");
-  EXPECT_FALSE(out.OpenForAppend("sub"));
+  EXPECT_FALSE(out.Create("sub"));
 }
 
 TEST(InputFile, ReadsByTheLengthItHadWhenOpened) {
@@ -61,6 +39,22 @@ TEST(InputFile, ReadsByTheLengthItHadWhenOpened) {
   EXPECT_FALSE(in.Read(block, 4));  // only two bytes are left
 }
 
+// A file read to the length it had when opened is at its end only while it has not grown.
+TEST(InputFile, AtEndOnlyWhileNotGrown) {
+  TempDir dir;
+  dir.Write("in.txt", "abc");
+  InputFile in;
+  ASSERT_TRUE(in.Open("in.txt"));
+  std::string block;
+  ASSERT_TRUE(in.Read(block, 2));
+  EXPECT_FALSE(in.AtEnd());
+  ASSERT_TRUE(in.Open("in.txt"));
+  ASSERT_TRUE(in.Read(block, 3));
+  EXPECT_TRUE(in.AtEnd());
+  dir.Write("in.txt", "abcd");  // written in place: the open file has grown
+  EXPECT_FALSE(in.AtEnd());
+}
+
 TEST(ScratchFile, ReadsBackWhatWasAppendedAndLeavesNoName) {
   TempDir dir;
   {
@@ -74,6 +68,28 @@ TEST(ScratchFile, ReadsBackWhatWasAppendedAndLeavesNoName) {
     EXPECT_FALSE(scratch.ReadAt(8, back, 5));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   }
+}
+
+// A copy of a file beside another: in that file's directory, without a name there.
+TEST(ScratchFile, CopiesAFileBesideAnother) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>('a' + i % 26);
+  dir.Write("src.txt", bytes);
+  dir.Write("sub/target.qdv", "t");
+  InputFile in;
+  ASSERT_TRUE(in.Open("src.txt"));
+  ScratchFile scratch;
+  ASSERT_TRUE(scratch.Create("sub\\target.qdv"));
+  ASSERT_TRUE(scratch.CopyFrom(in, bytes.size()));
+  EXPECT_TRUE(in.AtEnd());
+  std::string back(bytes.size(), '\0');
+  ASSERT_TRUE(scratch.ReadAt(0, back.data(), back.size()));
+  EXPECT_TRUE(back == bytes);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Host("sub")))
+    ++entries;
+  EXPECT_EQ(entries, 1u);
 }
 
 }  // namespace

@@ -12,8 +12,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/fault_injection.h"
 #include "reliability/mailbox_scenes.h"
 #include "support/board_steps.h"
+#include "support/file_size_limit.h"
+#include "support/mailbox_writes.h"
 
 namespace dk {
 namespace {
@@ -392,35 +395,84 @@ TEST(FileSizeLimit, MailListThatDoesNotFitStaysAsItWas) {
 }
 
 // The list's append stops half-way through the new line: the line must not stay, nor the
-// mail file without its line.
+// mail file without its line; a line the mailbox appended right before stays. A line the
+// mailbox appends after the half line (before the tool can take it back) keeps the half
+// line, and the mail file it may name, and the sysop is told.
 TEST(FileSizeLimit, ImportWhoseListEntryDoesNotFitLeavesTheBoardAsItWas) {
-  TempDir dir;
-  const Scene scene = testing::MailListSave(64);  // LIST.QDV of 8,192 bytes
-  testing::WriteBefore(dir, scene);
-  dir.Write("a.txt", "x");
-  const std::string shown = InChild(
-      [&](const std::function<void()>& limitNow) {
-        TestApp t;
-        limitNow();
-        t.console.PressScan(kScanF5);
-        t.console.PressScan(kScanDown);
-        t.console.PressScan(kScanDown);
-        t.console.Press(kEnter);  // ASCII
-        t.console.Type("a.txt");
-        t.console.Press(kEnter);
-        t.app.init.myCall = "DL1ABC";
-        testing::EnterBoard(t.app);
-        testing::RunFromChoice(t.app);
-        return Screen(t.console, t.app.footerNotice);
-      },
-      8192 + 64);
-  EXPECT_NE(shown.find("Schreibfehler, nichts importiert!"), std::string::npos) << shown;
-  for (const testing::TrackedFile& f : scene.files) {
-    EXPECT_TRUE(dir.Read(f.path) == *f.before) << f.path << " changed";
+  const std::string mailboxLine = testing::BoardMail(65, '>').Line();
+  enum When { kNever, kBefore, kAfter };
+  for (const When when : {kNever, kBefore, kAfter}) {
+    TempDir dir;
+    const Scene scene = testing::MailListSave(64);  // LIST.QDV of 8,192 bytes
+    const std::string list = scene.files[0].path;
+    testing::WriteBefore(dir, scene);
+    dir.Write("a.txt", "x");
+    const auto import = [&](TestApp& t) {
+      t.console.PressScan(kScanF5);
+      t.console.PressScan(kScanDown);
+      t.console.PressScan(kScanDown);
+      t.console.Press(kEnter);  // ASCII
+      t.console.Type("a.txt");
+      t.console.Press(kEnter);
+      t.app.init.myCall = "DL1ABC";
+      testing::EnterBoard(t.app);
+      testing::RunFromChoice(t.app);
+    };
+    // The write of the list's line: the change before the first at which the list has grown.
+    const std::string changes = InChild(
+        [&](const std::function<void()>&) {
+          TempDir trial;
+          testing::WriteBefore(trial, scene);
+          trial.Write("a.txt", "x");
+          TestApp t;
+          ResetFileChanges();
+          std::int64_t grownAt = 0;
+          RunBeforeFileChanges([&](std::int64_t n) {
+            if (grownAt == 0 && trial.Read(list) != *scene.files[0].before) grownAt = n;
+          });
+          import(t);
+          ResetFileChanges();
+          return std::to_string(grownAt - 1);
+        },
+        RLIM_INFINITY);
+    const std::int64_t listWrite = std::stoll(changes);
+    const std::string shown = InChild(
+        [&](const std::function<void()>&) {
+          TestApp t;
+          // Room for 64 bytes of the tool's line, after the mailbox's when that comes first.
+          testing::FileSizeLimit full(8192 + (when == kBefore ? mailboxLine.size() : 0) + 64);
+          ResetFileChanges();
+          RunBeforeFileChanges([&](std::int64_t n) {
+            if ((when == kBefore && n == listWrite) || (when == kAfter && n == listWrite + 1))
+              full.Unlimited([&] { return testing::AppendBytes(dir.Host(list), mailboxLine); });
+          });
+          import(t);
+          return Screen(t.console, t.app.footerNotice);
+        },
+        RLIM_INFINITY);
+    const std::string said = when == kAfter
+                                 ? "Schreibfehler, Listeneintrag nur zum Teil geschrieben"
+                                 : "Schreibfehler, nichts importiert!";
+    EXPECT_NE(shown.find(said), std::string::npos) << shown;
+    for (const testing::TrackedFile& f : scene.files) {
+      if (f.path == list && when == kAfter) continue;
+      const std::string expected =
+          *f.before + (when == kBefore && f.path == list ? mailboxLine : "");
+      EXPECT_TRUE(dir.Read(f.path) == expected) << f.path << " changed, " << when;
+    }
+    Scene withSource = scene;
+    withSource.workingFiles.push_back(R"(a\.txt|import\.tmp)");
+    const std::vector<std::string> stray = testing::StrayFiles(dir, withSource, false);
+    if (when != kAfter) {
+      EXPECT_EQ(stray, std::vector<std::string>{});
+      continue;
+    }
+    const std::string after = dir.Read(list);
+    ASSERT_EQ(after.size(), 8192u + 64 + mailboxLine.size());
+    EXPECT_TRUE(after.starts_with(*scene.files[0].before));
+    EXPECT_TRUE(after.ends_with(mailboxLine));
+    EXPECT_EQ(stray.size(), 1u);  // the new mail's file, which the half line may name
   }
-  Scene withSource = scene;
-  withSource.workingFiles.push_back(R"(a\.txt|import\.tmp)");
-  EXPECT_EQ(testing::StrayFiles(dir, withSource, false), std::vector<std::string>{});
 }
 
 TEST(FileSizeLimit, SortWhoseResultDoesNotFitLeavesTheFile) {

@@ -1,14 +1,13 @@
 #include "tools/append_dialog.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <string>
 
 #include "app/main_screen.h"
 #include "platform/cp437.h"
 #include "platform/fault_injection.h"
+#include "support/file_size_limit.h"
 #include "support/mailbox_writes.h"
 #include "support/record_bytes.h"
 #include "support/temp_dir.h"
@@ -18,6 +17,7 @@ namespace dk {
 namespace {
 
 using testing::AppendBytes;
+using testing::FileSizeLimit;
 using testing::TempDir;
 using testing::TestApp;
 
@@ -161,26 +161,6 @@ TEST(AppendSystemFile, UserDatabaseOpensAfterAnAppend) {
   EXPECT_EQ(t.console.screen().Text(20, 2, 7), " 1 / 5 ");
   EXPECT_EQ(dir.Read("2users.qdv"), dir.Read("users.qdv"));  // the working copy
 }
-
-// Lets a test make every write past a length fail, as a full disk would.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit previous_;
-  void (*previousHandler_)(int);
-};
 
 TEST(AppendSystemFile, FailedWriteCutsTheTargetBack) {
   TempDir dir;
