@@ -132,7 +132,7 @@ void ScanEntries(const BoardLevel& board, DatabaseKind kind,
 // before the last reading stays, and the save merges with the list as it is then. False
 // when it cannot be read.
 bool ReadOwnMailRows(const std::string& listName, std::string& mailRows,
-                     std::optional<FileStamp>& stamp) {
+                     std::optional<FileStamp>& stamp, std::string& tail) {
   constexpr int kReadings = 3;
   std::string list;
   for (int reading = 1;; ++reading) {
@@ -141,6 +141,7 @@ bool ReadOwnMailRows(const std::string& listName, std::string& mailRows,
     if (reading == kReadings || StampOf(listName) == stamp) break;
   }
   mailRows.assign(list, 0, list.size() / list_record::kLength * list_record::kLength);
+  tail.assign(list, mailRows.size());
   return true;
 }
 
@@ -164,6 +165,7 @@ void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& in
   found.triggerKind.clear();
   found.listSeen = false;
   found.listStamp.reset();
+  found.listTail.clear();
   found.scanNotice.clear();
   TakeFileNotice();  // the browser shows what this scan refused, nothing older
   // The working lists live in the mailbox's temp directory; a fresh mailbox may lack it.
@@ -185,8 +187,8 @@ void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& in
     // A list that is there but cannot be read counts as none: a save must never write an
     // empty list over the one it could not read.
     std::string mailRows;
-    if (found.listSeen &&
-        !ReadOwnMailRows(board.scanRoot() + "\\LIST.QDV", mailRows, found.listStamp))
+    if (found.listSeen && !ReadOwnMailRows(board.scanRoot() + "\\LIST.QDV", mailRows,
+                                           found.listStamp, found.listTail))
       found.listSeen = false;
     if (!found.listSeen && board.depth() > 0) {
       rows += "n/a" + std::string(125, ' ');

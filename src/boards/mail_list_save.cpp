@@ -7,6 +7,7 @@
 #include "db/mail_list_merge.h"
 #include "db/record_layout.h"
 #include "db/record_writes.h"
+#include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_stamp.h"
@@ -82,14 +83,12 @@ std::string NewHead(std::string_view record, const RecordView& view,
   return head;
 }
 
-std::string ListFromRows(std::string_view rows) {
+// The list from its rows: a row the sysop changed (`changed`, from 0, ascending) as its
+// first 126 bytes and CR LF, every other row byte for byte as the list had it.
+std::string ListFromRows(std::string_view rows, const std::vector<std::size_t>& changed) {
   const std::size_t length = list_record::kLength;
-  std::string list;
-  list.reserve(rows.size());
-  for (std::size_t at = 0; at < rows.size(); at += length) {
-    list.append(rows, at, list_record::kTextLength);
-    list += "\r\n";
-  }
+  std::string list(rows);
+  for (std::size_t i : changed) list.replace(i * length + list_record::kTextLength, 2, "\r\n");
   return list;
 }
 
@@ -97,33 +96,111 @@ constexpr int kMergeAttempts = 3;
 
 // Puts the changed rows into LIST.QDV as the mailbox has it now, each by its mail file
 // name; merged again when the list changes before the rename. `applied` gets the changed
-// rows that went in.
+// rows that went in, `written` the list as it was put in place (none when the mailbox has
+// purged the whole list).
 bool MergeIntoList(const std::string& listName, const ChangedMailRows& changed,
-                   std::vector<std::size_t>& applied, MailListSaveNote& note) {
+                   const ListConflictQuestion& ask, std::vector<std::size_t>& applied,
+                   MailListSaveNote& note, std::optional<std::string>& written) {
   const std::vector<ChangedMailRow>& changes = changed.rows;
   note.merged = true;
-  for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
+  std::map<std::size_t, ConflictChoice> decided;
+  for (int attempt = 0; attempt < kMergeAttempts;) {
     const std::optional<FileStamp> before = SettledStampOf(listName);
     std::string current;
-    if (before && !ReadWholeFile(listName, current)) return false;
-    const MailListMerge merge = MergeMailList(current, changes);
+    if (before && !ReadWholeFile(listName, current)) {
+      note.refusal = std::string("LIST.QDV bleibt unberührt: nicht lesbar"_cp);
+      return false;
+    }
+    MailListMerge merge = MergeMailList(current, changes, decided);
+    // Each answer decides the lines it named; the mailbox may have written while the
+    // question was open, so the list is merged again as it is then.
+    if (!merge.conflicts.empty()) {
+      const std::optional<ConflictChoice> choice =
+          ask ? ask(merge.conflictRows) : ConflictChoice::kSysop;
+      if (!choice) {
+        note.cancelled = true;
+        return false;
+      }
+      for (std::size_t k : merge.conflicts) decided[k] = *choice;
+      continue;
+    }
     note.lostRows = merge.lostRows;
     applied.clear();
     for (std::size_t k = 0; k < changes.size(); ++k) {
       const auto& lost = merge.lostChanges;
-      if (std::find(lost.begin(), lost.end(), k) == lost.end()) {
+      auto answer = decided.find(k);
+      const bool mailboxKept =
+          answer != decided.end() && answer->second == ConflictChoice::kMailbox;
+      if (!mailboxKept && std::find(lost.begin(), lost.end(), k) == lost.end()) {
         applied.push_back(changed.indexes[k]);
       }
     }
     // The mailbox purged the whole list: nothing of it is made up again.
-    if (!before) return true;
+    if (!before) {
+      written.reset();
+      return true;
+    }
     ReplacingWriter writer;
     bool moved = false;
     if (!writer.Open(listName) || !writer.Write(merge.list)) return false;
-    if (writer.Commit([&] { return !(moved = StampOf(listName) != before); })) return true;
+    if (writer.Commit([&] { return !(moved = StampOf(listName) != before); })) {
+      written = std::move(merge.list);
+      return true;
+    }
     if (!moved) return false;
+    ++attempt;
   }
   return false;
+}
+
+// Why a list that is in the way of the save cannot be saved over; empty when it is a file
+// or missing (then the mailbox has purged it).
+std::string ListRefusal(const std::string& listName) {
+  if (StampOf(listName) || !NameTaken(listName)) return "";
+  return std::string(kListIsNoFile);
+}
+
+// After a save the rows stand for the list as it wrote it: the next save starts from there.
+// A merged list goes into the work list in place of the rows it was made from.
+// Rows whose mail header could not be written stay changed, so the next save writes it.
+void MoveListBase(BrowserState& state, const std::string& listName,
+                  const std::optional<std::string>& written, bool merged,
+                  const std::vector<std::int64_t>& headersFailed) {
+  Database& db = state.db;
+  std::vector<std::int64_t> saved;
+  for (const auto& [n, record] : db.writes.records())
+    if (std::find(headersFailed.begin(), headersFailed.end(), n) == headersFailed.end())
+      saved.push_back(n);
+  for (std::int64_t n : saved) db.writes.Forget(n);
+  const std::optional<FileStamp> now = SettledStampOf(listName);
+  // Written by the mailbox right after the rename, or no list left: the next save merges.
+  const bool asWritten = written && now && now->size == written->size();
+  db.listBase = asWritten ? *now : FileStamp{};
+  if (!merged || !written) return;
+  const std::size_t length = list_record::kLength;
+  const std::size_t whole = written->size() / length * length;
+  db.listTail = written->substr(whole);
+  const std::int64_t entries = state.board.lineCount();
+  std::string rows;
+  if (!db.file.ReadRun(1, entries, rows)) {
+    db.listBase = FileStamp{};
+    return;
+  }
+  rows.append(*written, 0, whole);
+  db.file.Close();
+  if (!ReplaceFile(db.fileName, rows, FileRole::kWorking)) db.listBase = FileStamp{};
+  db.file.Open(db.fileName, list_record::kLength);
+  const std::int64_t before = db.recordCount;
+  db.recordCount = db.file.Count();
+  // Rows may have come or gone: marks (and rows kept changed) by number would fall on
+  // other mails.
+  if (db.recordCount != before) {
+    state.DropMarks();
+    db.writes.Clear();
+  }
+  state.markTable.resize(static_cast<std::size_t>(db.recordCount + 2), false);
+  state.currentRecord() = std::min(state.currentRecord(), db.recordCount);
+  state.redrawRequested = true;
 }
 
 }  // namespace
@@ -144,70 +221,143 @@ std::string MailHeaderLine(std::string_view record) {
   return OneLine(line);
 }
 
+namespace {
+
+enum class HeaderWrite { kDone, kWrittenMeanwhile, kFailed };
+
+// One rewrite of the head of a mail file, from the file as it is now; given up when the
+// mailbox writes the file before the rename (its write would be lost).
+HeaderWrite RewriteHeadOnce(const std::string& fileName, std::string_view record,
+                            const RecordView& view) {
+  const std::optional<FileStamp> before = SettledStampOf(fileName);
+  std::string data;
+  std::uint64_t length = 0;
+  if (!before || !ReadFileStart(fileName, kHeadBlock, data, length)) return HeaderWrite::kDone;
+  std::string_view lines[4];
+  std::size_t consumed = 0;
+  const bool fits =
+      SplitHead(data, lines, consumed) && (data.size() == length || lines[3].back() == '\n');
+  if (!fits) {
+    if (data.size() == length) return HeaderWrite::kDone;  // fewer than four lines
+    if (!ReadWholeFile(fileName, data)) return HeaderWrite::kFailed;
+    if (!SplitHead(data, lines, consumed)) return HeaderWrite::kDone;
+  }
+  const std::string head = NewHead(record, view, lines);
+  if (std::string_view(data).substr(0, consumed) == head) return HeaderWrite::kDone;
+  if (data.size() != length && !ReadWholeFile(fileName, data)) return HeaderWrite::kFailed;
+  ReplacingWriter writer;
+  bool moved = false;
+  if (!writer.Open(fileName) || !writer.Write(head) ||
+      !writer.Write(std::string_view(data).substr(consumed))) {
+    return HeaderWrite::kFailed;
+  }
+  // The last look: what the mailbox wrote to the file since it was read must not be lost.
+  if (writer.Commit([&] { return !(moved = StampOf(fileName) != before); }))
+    return HeaderWrite::kDone;
+  return moved ? HeaderWrite::kWrittenMeanwhile : HeaderWrite::kFailed;
+}
+
+constexpr int kRewriteAttempts = 3;
+
+}  // namespace
+
 bool RewriteMailHeader(const std::string& boardDirectory, std::string_view record,
-                       const RecordView& view) {
+                       const RecordView& view, bool* leftAlone) {
+  if (leftAlone) *leftAlone = false;
   // A name from the list leads only to a mail file of this board, never to its list.
   if (view.isMail != 1 || !IsPlainName(view.fileNameText) ||
       EqualNoCase(view.fileNameText, "LIST.QDV")) {
     return true;
   }
   const std::string fileName = boardDirectory + "\\" + view.fileNameText;
-  std::string data;
-  std::uint64_t length = 0;
-  if (!ReadFileStart(fileName, kHeadBlock, data, length)) return true;
-  std::string_view lines[4];
-  std::size_t consumed = 0;
-  const bool fits =
-      SplitHead(data, lines, consumed) && (data.size() == length || lines[3].back() == '\n');
-  if (!fits) {
-    if (data.size() == length) return true;  // fewer than four lines
-    if (!ReadWholeFile(fileName, data)) return false;
-    if (!SplitHead(data, lines, consumed)) return true;
+  for (int attempt = 0; attempt < kRewriteAttempts; ++attempt) {
+    switch (RewriteHeadOnce(fileName, record, view)) {
+      case HeaderWrite::kDone:
+        return true;
+      case HeaderWrite::kFailed:
+        return false;
+      case HeaderWrite::kWrittenMeanwhile:
+        break;
+    }
   }
-  const std::string head = NewHead(record, view, lines);
-  if (std::string_view(data).substr(0, consumed) == head) return true;
-  if (data.size() != length && !ReadWholeFile(fileName, data)) return false;
-  return ReplaceFile(fileName, head + data.substr(consumed));
+  // The mailbox keeps writing the mail: it keeps its header, and the sysop is told.
+  if (leftAlone) *leftAlone = true;
+  return true;
 }
 
-bool SaveMailList(BrowserState& state, MailListSaveNote* note) {
+namespace {
+
+enum class PlainWrite { kDone, kChanged, kFailed };
+
+// The list as the rows stand for it, unchanged since: it is written from the rows, with the
+// bytes after its last whole line. `written` gets the list put in place.
+PlainWrite WriteFromRows(const std::string& listName, const Database& db, std::string_view rows,
+                         const std::vector<std::size_t>& changed,
+                         std::optional<std::string>& written) {
+  std::string list = ListFromRows(rows, changed) + db.listTail;
+  ReplacingWriter writer;
+  bool moved = false;
+  const std::optional<FileStamp>& base = db.listBase;
+  if (!writer.Open(listName) || !writer.Write(list)) return PlainWrite::kFailed;
+  if (!writer.Commit([&] { return !(moved = base && StampOf(listName) != base); }))
+    return moved ? PlainWrite::kChanged : PlainWrite::kFailed;
+  written = std::move(list);
+  return PlainWrite::kDone;
+}
+
+// The headers of the mails of the rows `rewrite` (from 0 among `rows`, the first of them
+// record `first`). Gives the record numbers whose mail file could not be written.
+std::vector<std::int64_t> RewriteHeaders(const BrowserState& state, std::int64_t first,
+                                         std::string_view rows,
+                                         const std::vector<std::size_t>& rewrite,
+                                         MailListSaveNote& note) {
+  std::vector<std::int64_t> failed;
+  RecordView view;
+  const std::size_t length = list_record::kLength;
+  for (std::size_t i : rewrite) {
+    const std::string_view record = rows.substr(i * length, length);
+    const std::int64_t n = first + static_cast<std::int64_t>(i);
+    DecodeRecord(state.db.kind, record, n, state.listContext(), {}, view);
+    bool leftAlone = false;
+    if (!RewriteMailHeader(state.board.scanRoot(), record, view, &leftAlone)) failed.push_back(n);
+    if (leftAlone) note.headersLeft.push_back(Trimmed(view.fileNameText));
+  }
+  return failed;
+}
+
+}  // namespace
+
+bool SaveMailList(BrowserState& state, MailListSaveNote* note, const ListConflictQuestion& ask) {
   const BoardLevel& level = state.board;
   // A group or an empty user directory has no list; saving must not make one up.
   if (!level.listSeen()) return true;
-  const Database& db = state.db;
+  Database& db = state.db;
   const std::int64_t first = level.lineCount() + 1;
   const std::int64_t count = std::max<std::int64_t>(0, db.recordCount - level.lineCount());
+  MailListSaveNote ownNote;
+  MailListSaveNote& saved = note ? *note : ownNote;
+  saved = {};
   // All mail rows in one read; a list is never written from rows that could not be read.
   std::string rows;
   if (!db.file.ReadRun(first, count, rows)) return false;
   const ChangedMailRows changed = FindChangedMailRows(db.writes, first, rows);
   const std::string listName = level.scanRoot() + "\\LIST.QDV";
-  MailListSaveNote ownNote;
-  MailListSaveNote& saved = note ? *note : ownNote;
-  saved = {};
+  saved.refusal = ListRefusal(listName);
+  if (!saved.refusal.empty()) return false;
+  const bool unchangedList = !db.listBase || StampOf(listName) == db.listBase;
+  // The mailbox wrote and the sysop changed nothing: the list stays as the mailbox has it.
+  if (!unchangedList && changed.indexes.empty()) return true;
   std::vector<std::size_t> rewrite = changed.indexes;
-  // The list as scanned, unchanged since: it is written from the rows as they stand.
-  bool written = false;
-  if (!level.listStamp() || StampOf(listName) == level.listStamp()) {
-    ReplacingWriter writer;
-    bool moved = false;
-    if (!writer.Open(listName) || !writer.Write(ListFromRows(rows))) return false;
-    written = writer.Commit(
-        [&] { return !(moved = level.listStamp() && StampOf(listName) != level.listStamp()); });
-    if (!written && !moved) return false;
-  }
-  if (!written && !MergeIntoList(listName, changed, rewrite, saved)) return false;
-
-  bool ok = true;
-  RecordView view;
-  const std::size_t length = list_record::kLength;
-  for (std::size_t i : rewrite) {
-    const std::string_view record = std::string_view(rows).substr(i * length, length);
-    DecodeRecord(db.kind, record, first + static_cast<std::int64_t>(i), state.listContext(), {},
-                 view);
-    ok = RewriteMailHeader(level.scanRoot(), record, view) && ok;
-  }
-  return ok;
+  std::optional<std::string> written;
+  if (unchangedList &&
+      WriteFromRows(listName, db, rows, changed.indexes, written) == PlainWrite::kFailed)
+    return false;
+  const bool merged = !written;
+  if (merged && !MergeIntoList(listName, changed, ask, rewrite, saved, written)) return false;
+  const std::vector<std::int64_t> headersFailed =
+      RewriteHeaders(state, first, rows, rewrite, saved);
+  MoveListBase(state, listName, written, merged, headersFailed);
+  return headersFailed.empty();
 }
 
 }  // namespace dk

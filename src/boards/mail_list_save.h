@@ -1,11 +1,14 @@
 // Saving a board's mail list: LIST.QDV from the mail rows, and every mail file's header.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "db/browser_state.h"
+#include "db/record_merge.h"
 
 namespace dk {
 
@@ -14,7 +17,17 @@ struct MailListSaveNote {
   bool merged = false;  // LIST.QDV had changed since the scan: the rows went in by name
   // Mail file names of rows the sysop changed that the mailbox has removed meanwhile.
   std::vector<std::string> lostRows;
+  // Why LIST.QDV could not be saved over, for the sysop; empty when it was not refused.
+  std::string refusal;
+  bool cancelled = false;  // the sysop cancelled at the question about lines both changed
+  // Mail files whose header was left as it is: the mailbox kept writing them meanwhile.
+  std::vector<std::string> headersLeft;
 };
+
+// Asks the sysop which version of lines both he and the mailbox changed to save, each
+// named by its mail file name; none when he cancels.
+using ListConflictQuestion =
+    std::function<std::optional<ConflictChoice>(const std::vector<std::string>& rows)>;
 
 // Writes the mail rows of the board work list as the board's LIST.QDV, and the header and
 // title line of the mail files whose rows the sysop changed in this opening of the board.
@@ -22,15 +35,21 @@ struct MailListSaveNote {
 // list as it is now instead, each in the place of the line of its mail file name. A level
 // without a list of its own gets none. False when LIST.QDV or a mail file could not be
 // written; each file is then either as it was or wholly new. Nothing is shown.
-[[nodiscard]] bool SaveMailList(BrowserState& state, MailListSaveNote* note = nullptr);
+// A line the mailbox has changed too is asked about with `ask` (without it the sysop's row
+// goes in); the answer decides the lines it named, and the list is merged again as it is
+// then, lines that have become such since asked about anew.
+[[nodiscard]] bool SaveMailList(BrowserState& state, MailListSaveNote* note = nullptr,
+                                const ListConflictQuestion& ask = {});
 
 // Puts the header line of a mail file in line with its changed list record (`record`,
 // decoded in `view`), and its title line when the row's title is not what the line begins
 // with. Only a mail row's file counts, and never the board's list. A missing mail file,
 // one with fewer than four lines, and one whose lines already match are left as they are.
-// False only when writing failed.
+// The mail file is read again and rewritten from what it holds then when the mailbox writes
+// it before the rename; when it keeps doing so, it is left as it is and `leftAlone` says
+// so. False only when writing failed.
 [[nodiscard]] bool RewriteMailHeader(const std::string& boardDirectory, std::string_view record,
-                                     const RecordView& view);
+                                     const RecordView& view, bool* leftAlone = nullptr);
 
 // The mail file's first line as the mailbox writes it for a list record.
 std::string MailHeaderLine(std::string_view record);

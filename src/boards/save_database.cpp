@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "boards/conflict_question.h"
 #include "boards/mail_list_save.h"
 #include "boards/system_file_merge.h"
 #include "boards/trigger_file.h"
@@ -93,17 +94,34 @@ void TellNotSaved(Console& console, std::string_view what, const std::vector<std
   console.WaitKey();
 }
 
+// Mail files whose header a save left as it was: the mailbox kept writing them.
+constexpr std::string_view kHeaderLeftAlone = "Kopfzeile nicht geschrieben, Mailbox schreibt:";
+
+// Changes not saved because the mailbox changed the same line meanwhile: its line stays.
+constexpr std::string_view kChangedByMailbox = "Nicht gespeichert, von der Mailbox geändert:"_cp;
+
 bool SaveBoard(Console& console, BrowserState& state) {
   // The top level of the tree is no board: there is nothing to write.
   if (state.board.depth() == 0) return true;
   TakeFileNotice();
   MailListSaveNote note;
-  if (!SaveMailList(state, &note)) {
-    return TellBoardSaveFailed(console, state, std::string(kBoardNotSaved));
+  auto ask = [&](const std::vector<std::string>& rows) {
+    std::string named;
+    for (std::size_t i = 0; i < std::min(kConflictsNamed, rows.size()); ++i)
+      named += (i > 0 ? ", " : "") + rows[i];
+    if (rows.size() > kConflictsNamed) named += ", ...";
+    return AskWhichVersion(console, state, rows.size(), "Mail", "Mails", named);
+  };
+  if (!SaveMailList(state, &note, ask)) {
+    if (note.cancelled) return TellBoardSaveFailed(console, state, "Nicht gespeichert");
+    std::string notice(kBoardNotSaved);
+    if (!note.refusal.empty()) notice += "\n" + note.refusal;
+    return TellBoardSaveFailed(console, state, notice);
   }
   state.saveNotice.clear();
   if (!note.lostRows.empty())
     TellNotSaved(console, "Nicht gespeichert, von der Mailbox entfernt:", note.lostRows);
+  if (!note.headersLeft.empty()) TellNotSaved(console, kHeaderLeftAlone, note.headersLeft);
   if (note.merged) state.infoNotice = std::string(kMergedNotice);
   // A mail file that is no file (a FIFO) was left alone; the footer says so.
   const std::string leftAlone = TakeFileNotice();
@@ -114,13 +132,12 @@ bool SaveBoard(Console& console, BrowserState& state) {
 bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& state) {
   if (state.board.depth() != 1) return true;
   TakeFileNotice();
-  std::vector<std::string> gone;
-  if (WriteTriggerFile(state, &gone)) {
-    if (!gone.empty()) {
-      // Each line named by its first word: the board and mail it queues.
-      for (std::string& line : gone) line.resize(std::min(line.find(' '), line.size()));
-      TellNotSaved(console, "Nicht gespeichert, Mail schon geforwardet:", gone);
-    }
+  TriggerSaveNote note;
+  if (WriteTriggerFile(state, &note)) {
+    if (!note.gone.empty())
+      TellNotSaved(console, "Nicht gespeichert, Mail schon geforwardet:", note.gone);
+    if (!note.changedByForwarder.empty())
+      TellNotSaved(console, kChangedByMailbox, note.changedByForwarder);
     state.DropMarks();
     state.saveNotice.clear();
     return true;

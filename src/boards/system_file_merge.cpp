@@ -3,21 +3,19 @@
 #include <algorithm>
 #include <optional>
 
+#include "boards/conflict_question.h"
 #include "db/record_merge.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
 #include "platform/working_files.h"
 #include "ui/footer_notice.h"
-#include "ui/popup_menu.h"
-#include "ui/screen_frame.h"
 
 namespace dk {
 
 namespace {
 
 constexpr int kMergeAttempts = 3;
-constexpr std::size_t kConflictsNamed = 3;
 
 // A file read by offset, its length taken once when opened: a merge reads the file as it
 // was then, and a later change shows in the file's stamp.
@@ -93,22 +91,8 @@ std::string ConflictList(const RecordMergePlan& plan) {
 // One question for all records both sides changed. None when the sysop cancels.
 std::optional<ConflictChoice> AskAboutConflicts(Console& con, BrowserState& state,
                                                 const RecordMergePlan& plan) {
-  const std::string count = std::to_string(plan.conflicts.size());
-  const std::string what =
-      plan.conflicts.size() == 1 ? " Datensatz" : std::string(" Datensätze"_cp);
-  for (int row = kPromptRow; row <= kPromptRow + 4; ++row) {
-    con.WriteAt(row, 1, kGrey, kBlue, std::string(80, ' '));
-  }
-  con.WriteAt(kPromptRow, 1, kGrey, kBlue,
-              (count + what + std::string(" auch von der Mailbox geändert:"_cp)).substr(0, 80));
-  con.WriteAt(kPromptRow + 1, 1, kGrey, kBlue, ConflictList(plan).substr(0, 80));
-  con.WriteAt(kPromptRow + 2, 1, kGrey, kBlue, "Welche Fassung speichern?");
-  int choice = 0;
-  PopupMenu(con, 50, 14, "Meine Fassung|Fassung der Mailbox|Abbrechen", choice);
-  state.redrawRequested = true;
-  if (choice == 1) return ConflictChoice::kSysop;
-  if (choice == 2) return ConflictChoice::kMailbox;
-  return std::nullopt;
+  return AskWhichVersion(con, state, plan.conflicts.size(), "Datensatz", "Datensätze"_cp,
+                         ConflictList(plan));
 }
 
 // Browsing goes on in the working copy of the merged file, the marks kept by record number.

@@ -314,20 +314,57 @@ std::vector<TriggerLineChange> ChangedTriggerLines(BrowserState& state) {
 
 constexpr int kMergeAttempts = 3;
 
-// The sysop's changes merged three ways into the file as the forwarder has left it.
+// A trigger file's lines as the tool reads them, and the bytes each takes in the file (its
+// line end with it), so that a line nobody changed is written back byte for byte.
+struct TriggerFileLines {
+  std::vector<std::string> texts;
+  std::vector<std::string> bytes;
+};
+
+TriggerFileLines ReadTriggerFileLines(const std::string& file) {
+  TriggerFileLines lines;
+  TextInput in;
+  OpenTextFile(file, in);
+  std::string line;
+  while (!in.AtEnd()) {
+    const std::size_t start = in.pos;
+    ReadTextLine(in, line);
+    lines.texts.push_back(line);
+    lines.bytes.push_back(in.data.substr(start, in.pos - start));
+  }
+  return lines;
+}
+
+std::string TextOf(const TriggerMerge& merge, const TriggerFileLines& now) {
+  std::string text;
+  for (std::size_t i = 0; i < merge.lines.size(); ++i) {
+    const std::optional<std::size_t>& kept = merge.keptFrom[i];
+    text += kept ? now.bytes[*kept] : merge.lines[i] + "\r\n";
+  }
+  return text;
+}
+
+// The lines named by their first word: the board and mail they queue.
+std::vector<std::string> FirstWords(const std::vector<std::string>& asRead,
+                                    const std::vector<std::size_t>& lines) {
+  std::vector<std::string> words;
+  for (std::size_t line : lines) words.push_back(asRead[line].substr(0, asRead[line].find(' ')));
+  return words;
+}
+
+// The sysop's changes merged three ways into the file as the forwarder has left it; every
+// line he did not change stays as the file has it.
 bool MergeIntoTriggerFile(BrowserState& state, const std::string& file,
-                          std::vector<std::string>& gone) {
-  const std::vector<TriggerLineChange> changes = ChangedTriggerLines(state);
+                          const std::vector<TriggerLineChange>& changes, TriggerSaveNote& note) {
   const std::vector<std::string>& asRead = state.board.triggerLines();
   for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
     const std::optional<FileStamp> before = SettledStampOf(file);
-    const TriggerMerge merge = MergeTriggerLines(asRead, changes, ReadTriggerLines(file));
-    std::string text;
-    for (const std::string& line : merge.lines) text += line + "\r\n";
-    switch (PutTriggerFile(file, text, [&] { return StampOf(file) != before; })) {
+    const TriggerFileLines now = ReadTriggerFileLines(file);
+    const TriggerMerge merge = MergeTriggerLines(asRead, changes, now.texts);
+    switch (PutTriggerFile(file, TextOf(merge, now), [&] { return StampOf(file) != before; })) {
       case TriggerWrite::kDone:
-        gone.clear();
-        for (std::size_t line : merge.dropped) gone.push_back(asRead[line]);
+        note.gone = FirstWords(asRead, merge.dropped);
+        note.changedByForwarder = FirstWords(asRead, merge.changedByForwarder);
         return true;
       case TriggerWrite::kFailed:
         return false;
@@ -340,36 +377,23 @@ bool MergeIntoTriggerFile(BrowserState& state, const std::string& file,
 
 }  // namespace
 
-bool WriteTriggerFile(BrowserState& state, std::vector<std::string>* gone) {
+bool WriteTriggerFile(BrowserState& state, TriggerSaveNote* note) {
   const std::string& kind = state.board.triggerKind();
   const bool mailKind = kind == "U" || kind == "I";
   const std::string file = state.board.scanRoot() + ".QDV";
-  std::vector<std::string> ownGone;
-  std::vector<std::string>& dropped = gone ? *gone : ownGone;
-  dropped.clear();
-
+  TriggerSaveNote ownNote;
+  TriggerSaveNote& saved = note ? *note : ownNote;
+  saved = {};
   // Lines of other kinds never became rows: writing the rows would lose them all.
   if (!mailKind && kind != "M") {
     state.db.Close();
     return true;
   }
-  const std::optional<FileStamp>& asRead = state.board.triggerStamp();
-  auto changedSinceRead = [&] { return asRead && StampOf(file).value_or(FileStamp{}) != asRead; };
-  bool saved = false;
-  bool merge = changedSinceRead();
-  if (!merge) {
-    std::string text;
-    RecordView view;
-    for (std::int64_t n = 1; n <= state.db.recordCount; ++n) {
-      if (std::optional<std::string> line = TriggerLineOf(state, n, view)) text += *line + "\r\n";
-    }
-    const TriggerWrite written = PutTriggerFile(file, text, changedSinceRead);
-    saved = written == TriggerWrite::kDone;
-    merge = written == TriggerWrite::kChanged;
-  }
-  if (merge) saved = MergeIntoTriggerFile(state, file, dropped);
+  // Only the lines the sysop changed are written anew; with none the file stays as it is.
+  const std::vector<TriggerLineChange> changes = ChangedTriggerLines(state);
+  const bool ok = changes.empty() || MergeIntoTriggerFile(state, file, changes, saved);
   state.db.Close();
-  return saved;
+  return ok;
 }
 
 }  // namespace dk

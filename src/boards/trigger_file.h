@@ -38,12 +38,19 @@ std::int64_t FindMailFromEnd(const std::string& list, std::string_view file);
 // the files are missing.
 std::string ResolveInfoBoard(const ToolConfig& config, std::string board);
 
-// Writes the rows back as the lines of the trigger file and closes the browser's files. An
-// emptied trigger file is deleted. When the forwarder has written the file since it was
-// read, the rows the sysop changed are merged into it instead, line against line: `gone`
-// then gets the lines whose change was dropped, as their mail has gone out. False when the
-// file could not be written or deleted (it is then as before); nothing is shown.
-[[nodiscard]] bool WriteTriggerFile(BrowserState& state, std::vector<std::string>* gone = nullptr);
+// What a save of a trigger file left unsaved, each line named by its first word.
+struct TriggerSaveNote {
+  std::vector<std::string> gone;                // changed lines whose mail has gone out
+  std::vector<std::string> changedByForwarder;  // lines the forwarder changed meanwhile
+};
+
+// Writes the rows the sysop changed back into the trigger file and closes the browser's
+// files; every other line stays as the file has it, byte for byte, lines whose mail is not
+// (yet) in its board's list included. An emptied trigger file is deleted. When the
+// forwarder has written the file since it was read, the changes are merged into it line
+// against line; `note` then gets the changes that were not saved. False when the file could
+// not be written or deleted (it is then as before); nothing is shown.
+[[nodiscard]] bool WriteTriggerFile(BrowserState& state, TriggerSaveNote* note = nullptr);
 
 // The lines of a trigger file as the tool reads them (none when it is missing).
 std::vector<std::string> ReadTriggerLines(const std::string& file);

@@ -5,6 +5,15 @@
 
 namespace dk {
 
+std::string TriggerLineKey(const std::string& line) {
+  const std::string first = line.substr(0, line.find(' '));
+  if (first.find('/') != std::string::npos) return first;
+  const std::size_t at = line.find(" $");
+  if (at == std::string::npos) return "";
+  const std::size_t end = line.find(' ', at + 1);
+  return line.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+}
+
 TriggerMerge MergeTriggerLines(const std::vector<std::string>& asRead,
                                const std::vector<TriggerLineChange>& changes,
                                const std::vector<std::string>& now) {
@@ -14,21 +23,42 @@ TriggerMerge MergeTriggerLines(const std::vector<std::string>& asRead,
   for (std::size_t i = 0; i < asRead.size(); ++i) occurrence[i] = seen[asRead[i]]++;
   std::map<std::string_view, std::vector<std::size_t>> linesNow;
   for (std::size_t i = 0; i < now.size(); ++i) linesNow[now[i]].push_back(i);
+  // Lines now that stand for no line as read: appended or rewritten by the forwarder.
+  std::vector<bool> unmatched(now.size(), true);
+  for (const auto& [text, lines] : linesNow) {
+    const std::size_t read = seen.count(text) ? seen[text] : 0;
+    for (std::size_t k = 0; k < lines.size() && k < read; ++k) unmatched[lines[k]] = false;
+  }
+  std::multimap<std::string, std::size_t> rewrittenByKey;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const std::string key = TriggerLineKey(now[i]);
+    if (unmatched[i] && !key.empty()) rewrittenByKey.emplace(key, i);
+  }
 
   std::vector<std::optional<std::string>> merged(now.begin(), now.end());
+  std::vector<bool> changed(now.size(), false);
   TriggerMerge out;
   for (const TriggerLineChange& change : changes) {
     if (change.line >= asRead.size()) continue;
     auto found = linesNow.find(asRead[change.line]);
     const std::size_t k = occurrence[change.line];
-    if (found == linesNow.end() || found->second.size() <= k) {
-      if (change.text) out.dropped.push_back(change.line);
+    if (found != linesNow.end() && k < found->second.size()) {
+      merged[found->second[k]] = change.text;
+      changed[found->second[k]] = true;
       continue;
     }
-    merged[found->second[k]] = change.text;
+    auto rewritten = rewrittenByKey.find(TriggerLineKey(asRead[change.line]));
+    if (rewritten != rewrittenByKey.end()) {
+      out.changedByForwarder.push_back(change.line);
+      rewrittenByKey.erase(rewritten);
+    } else if (change.text) {
+      out.dropped.push_back(change.line);
+    }
   }
-  for (std::optional<std::string>& line : merged) {
-    if (line) out.lines.push_back(std::move(*line));
+  for (std::size_t i = 0; i < merged.size(); ++i) {
+    if (!merged[i]) continue;
+    out.lines.push_back(std::move(*merged[i]));
+    out.keptFrom.push_back(changed[i] ? std::nullopt : std::optional<std::size_t>(i));
   }
   return out;
 }

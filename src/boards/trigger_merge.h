@@ -18,15 +18,27 @@ struct TriggerLineChange {
 
 struct TriggerMerge {
   std::vector<std::string> lines;
+  // For each merged line, the line of the file now it is, kept as it stands; none for a
+  // line the sysop changed.
+  std::vector<std::optional<std::size_t>> keptFrom;
   // Lines (of the file as read) whose change was dropped: the forwarder had removed them,
   // the mail has gone out.
   std::vector<std::size_t> dropped;
+  // Lines (of the file as read) the sysop changed or deleted that the forwarder has
+  // changed meanwhile: the forwarder's line stays.
+  std::vector<std::size_t> changedByForwarder;
 };
+
+// What names the mail a line queues, so that a line the forwarder rewrote is still known:
+// the board and file word of a mail line, the BID word of a THEBOX line; empty when the
+// line has neither.
+std::string TriggerLineKey(const std::string& line);
 
 // Lines equal in text cannot be told apart: a change of the k-th line of a text goes to the
 // k-th line of that text now. A line the sysop deleted stays deleted, a changed line takes
 // the place of its original while that is still there, lines the mailbox appended stay, and
-// lines it removed stay removed.
+// lines it removed stay removed. A line whose text is gone but whose key is on a line the
+// forwarder wrote meanwhile was changed by both: the forwarder's line stays.
 TriggerMerge MergeTriggerLines(const std::vector<std::string>& asRead,
                                const std::vector<TriggerLineChange>& changes,
                                const std::vector<std::string>& now);

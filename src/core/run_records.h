@@ -42,6 +42,7 @@ struct LevelFound {
   std::string triggerKind;                 // first letter of the trigger file shown, or empty
   bool listSeen = false;                   // the level shown has a LIST.QDV of its own
   std::optional<FileStamp> listStamp;      // of that LIST.QDV as the scan read it
+  std::string listTail;                    // its bytes after the last whole line
   bool linkListOpen = false;               // the trigger link list exists
   std::string scanNotice;                  // why the scan left a file of the level unread
   std::vector<std::string> mailFilePaths;  // per row inside a trigger file
@@ -67,6 +68,7 @@ class BoardLevel {
   const std::string& triggerKind() const { return found_.triggerKind; }
   bool listSeen() const { return found_.listSeen; }
   const std::optional<FileStamp>& listStamp() const { return found_.listStamp; }
+  const std::string& listTail() const { return found_.listTail; }
   bool linkListOpen() const { return found_.linkListOpen; }
   const std::string& scanNotice() const { return found_.scanNotice; }
   const std::vector<std::string>& mailFilePaths() const { return found_.mailFilePaths; }

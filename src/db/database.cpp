@@ -143,6 +143,8 @@ bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& 
   db.link.clear();
   db.copiedFrom.reset();
   db.copiedLength = 0;
+  db.listBase.reset();
+  db.listTail.clear();
   db.writes.Clear();
   DrawScreenFrame(console);
   console.WriteAt(kStatusRow, 1, kLightCyan, kBlue, "Datei wird geladen...");
@@ -166,6 +168,8 @@ bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& 
     // empty list in its place would be saved over the level's list (or purge it).
     db.fileName = BoardWorkListName(config);
     db.firstShownRecord = 1;
+    db.listBase = board.listStamp();
+    db.listTail = board.listTail();
     if (!db.file.Open(db.fileName, length)) {
       TellSysop(console, footerNotice, kWorkListMissing);
       return false;

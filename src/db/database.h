@@ -34,6 +34,11 @@ struct Database {
   // How much of it the working copy holds: more than the stamp's size when the mailbox
   // appended while it was copied.
   std::uint64_t copiedLength = 0;
+  // Kinds 4 and 5: the board's LIST.QDV as the work list's mail rows stand for it, as the
+  // scan read it and then as each save wrote it, and the bytes after its last whole line.
+  // A stamp no file has when the rows do not stand for the list: a save then merges.
+  std::optional<FileStamp> listBase;
+  std::string listTail;
   // The records written in this opening and what each held before.
   RecordWrites writes;
 

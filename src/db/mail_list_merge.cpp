@@ -34,7 +34,9 @@ ChangedMailRows FindChangedMailRows(const RecordWrites& writes, std::int64_t fir
   }
   const std::vector<int> occurrences = OccurrencesByName(mailRows);
   for (std::size_t i : changed.indexes) {
-    changed.rows.push_back({std::string(mailRows.substr(i * length, length)), occurrences[i]});
+    const WrittenRecord* written = writes.Find(firstMailRow + static_cast<std::int64_t>(i));
+    changed.rows.push_back(
+        {std::string(mailRows.substr(i * length, length)), occurrences[i], written->oldHash});
   }
   return changed;
 }
@@ -73,7 +75,8 @@ std::string DropMailLines(std::string_view list, const std::vector<MailLineRef>&
 }
 
 MailListMerge MergeMailList(std::string_view currentList,
-                            const std::vector<ChangedMailRow>& changes) {
+                            const std::vector<ChangedMailRow>& changes,
+                            const std::map<std::size_t, ConflictChoice>& decided) {
   const std::size_t length = list_record::kLength;
   MailListMerge out;
   out.list = std::string(currentList);
@@ -94,6 +97,18 @@ MailListMerge MergeMailList(std::string_view currentList,
     const std::size_t line = found->second[occurrence];
     std::string text = change.row.substr(0, list_record::kTextLength);
     text.resize(list_record::kTextLength, ' ');
+    const std::string_view lineNow = currentList.substr(line * length, length);
+    // The mailbox changed the line too, to something else than the sysop did.
+    if (change.baseHash && HashBytes(lineNow) != *change.baseHash &&
+        lineNow.substr(0, list_record::kTextLength) != text) {
+      auto answer = decided.find(k);
+      if (answer == decided.end()) {
+        out.conflicts.push_back(k);
+        out.conflictRows.push_back(TrimmedName(KeyOf(change.row)));
+        continue;
+      }
+      if (answer->second == ConflictChoice::kMailbox) continue;
+    }
     out.list.replace(line * length, length, text + "\r\n");
     out.changedLines.push_back(line);
   }

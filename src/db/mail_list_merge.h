@@ -4,19 +4,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "db/record_merge.h"
 #include "db/record_writes.h"
+#include "platform/cp437.h"
 
 namespace dk {
+
+// Why a save or purge leaves a board's list alone that is no file (a directory, a FIFO).
+inline constexpr std::string_view kListIsNoFile = "LIST.QDV bleibt unberührt: keine Datei"_cp;
 
 // A mail row the sysop changed in this opening of the board, as he left it (128 bytes),
 // and which of the list's lines of the same file name it was (0 for the first).
 struct ChangedMailRow {
   std::string row;
   int occurrence = 0;
+  // The hash of the row as the sysop found it (see RecordWrites); none when not known, and
+  // then a line the mailbox changed too is not told from one it left alone.
+  std::optional<std::uint64_t> baseHash;
 };
 
 struct MailListMerge {
@@ -27,6 +37,10 @@ struct MailListMerge {
   // meanwhile, and their mail file names: they are not saved.
   std::vector<std::size_t> lostChanges;
   std::vector<std::string> lostRows;
+  // The changes (by their place) whose line the mailbox has changed too, not decided yet:
+  // their lines are the mailbox's in `list`.
+  std::vector<std::size_t> conflicts;
+  std::vector<std::string> conflictRows;  // their mail file names
 };
 
 // The mail rows the sysop changed in this opening of the board (`mailRows`, the work list's
@@ -55,7 +69,10 @@ std::string DropMailLines(std::string_view list, const std::vector<MailLineRef>&
 // The mailbox's list as it is now, with each changed row put in the place of the line of
 // its key (its first 126 bytes and CR LF). Lines the mailbox appended stay in its order,
 // lines it removed stay removed, bytes after the last whole line stay as they are.
+// A change whose line the mailbox has changed too is a conflict; `decided` says which
+// version goes in for the changes already asked about (by their place in `changes`).
 MailListMerge MergeMailList(std::string_view currentList,
-                            const std::vector<ChangedMailRow>& changes);
+                            const std::vector<ChangedMailRow>& changes,
+                            const std::map<std::size_t, ConflictChoice>& decided = {});
 
 }  // namespace dk

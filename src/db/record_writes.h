@@ -29,6 +29,8 @@ class RecordWrites {
   bool empty() const { return records_.empty(); }
   std::size_t size() const { return records_.size(); }
   void Clear() { records_.clear(); }
+  // Record n counts as not written from now on.
+  void Forget(std::int64_t n) { records_.erase(n); }
   // In ascending record number.
   const std::map<std::int64_t, WrittenRecord>& records() const { return records_; }
 

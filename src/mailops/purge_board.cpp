@@ -1,5 +1,6 @@
 #include "mailops/purge_board.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,20 +41,31 @@ PurgePlan PlanPurge(Console& console, BrowserState& state) {
   }
   // Changes of the sysop that go into a list the mailbox wrote meanwhile.
   plan.changed = FindChangedMailRows(state.db.writes, state.board.lineCount() + 1, rows).rows;
+  // A purge asks nothing: a line the mailbox changed too takes the sysop's row.
+  for (ChangedMailRow& row : plan.changed) row.baseHash.reset();
+  plan.tail = state.db.listTail;
   return plan;
 }
 
 }  // namespace
 
-Next PurgeBoard(Console& console, BrowserState& state) {
+std::optional<Next> PurgeBoard(Console& console, BrowserState& state) {
   console.WriteAt(kHeadingRow, 1, kLightCyan, kBlue, "Purge");
   const PurgePlan plan = PlanPurge(console, state);
+  // The list as the rows stand for it: as scanned, or as the last save wrote it.
+  const std::optional<FileStamp> base = state.db.listBase;
   state.db.Close();
   TakeFileNotice();
-  if (!ApplyPurge(state.board.scanRoot(), plan, state.board.listStamp())) {
-    // The scan that follows would cover the message at once.
-    WriteFooterNotice(console, kPromptRow, WithFileNotice(kListNotWritten));
+  std::string refusal;
+  if (!ApplyPurge(state.board.scanRoot(), plan, base, &refusal)) {
+    std::string notice(kListNotWritten);
+    if (!refusal.empty()) notice += "\n" + refusal;
+    WriteFooterNotice(console, kPromptRow, WithFileNotice(notice));
     console.WaitKey();
+    // Nothing was purged: the board goes on in its work list, with the sysop's changes.
+    state.db.file.Open(state.db.fileName, list_record::kLength);
+    state.redrawRequested = true;
+    return std::nullopt;
   }
   state.currentRecord() = 0;
   state.topRecord() = 0;

@@ -1,4 +1,6 @@
 // F8 drops the erased mails from the list and deletes their files; the board is reloaded.
+// When the list cannot be written the sysop is told and stays in the board, his changes
+// kept (none is returned).
 #pragma once
 
 #include <optional>
@@ -8,6 +10,6 @@
 
 namespace dk {
 
-Next PurgeBoard(Console& console, BrowserState& state);
+std::optional<Next> PurgeBoard(Console& console, BrowserState& state);
 
 }  // namespace dk

@@ -22,6 +22,7 @@ ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind) {
   const std::size_t length = list_record::kLength;
   const std::int64_t rows = static_cast<std::int64_t>(list.size() / length);
   PurgePlan plan;
+  plan.tail = list.substr(static_cast<std::size_t>(rows) * length);
   RecordView view;
   for (std::int64_t i = 0; i < rows; ++i) {
     const std::string_view record = std::string_view(list).substr(i * length, length);

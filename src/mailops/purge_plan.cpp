@@ -81,13 +81,20 @@ void PlanMailRow(PurgePlan& plan, std::string_view record, const RecordView& vie
 }
 
 bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan,
-                const std::optional<FileStamp>& scanned) {
+                const std::optional<FileStamp>& scanned, std::string* refusal) {
+  // Nothing erased and nothing changed: the list stays the mailbox's file as it is.
+  if (plan.removed == 0 && plan.changed.empty()) return true;
   const std::string listFile = boardDirectory + "\\LIST.QDV";
+  // Something else in the place of the list is no list the mailbox purged.
+  if (!StampOf(listFile) && NameTaken(listFile)) {
+    if (refusal) *refusal = std::string(kListIsNoFile);
+    return false;
+  }
   std::vector<std::string> mailFiles = plan.mailFiles;
   bool written = false;
   if (!scanned || StampOf(listFile) == scanned) {
-    const ListWrite put =
-        PutList(listFile, plan.list, [&] { return scanned && StampOf(listFile) != scanned; });
+    const ListWrite put = PutList(listFile, plan.list + plan.tail,
+                                  [&] { return scanned && StampOf(listFile) != scanned; });
     if (put == ListWrite::kFailed) return false;
     written = put == ListWrite::kDone;
   }

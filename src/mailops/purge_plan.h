@@ -20,7 +20,8 @@ inline constexpr std::string_view kListNotWritten =
     "LIST.QDV nicht geschrieben, nichts gelöscht!"_cp;
 
 struct PurgePlan {
-  std::string list;                    // the new list file
+  std::string list;                    // the new list file, its whole lines
+  std::string tail;                    // the list's bytes after its last whole line
   std::vector<std::string> mailFiles;  // files of the erased entries, deleted afterwards
   std::int64_t removed = 0;            // erased entries left out of the list
   // For a list the mailbox wrote meanwhile: the erased entries by file name and which of
@@ -43,8 +44,9 @@ void KeepMailRow(PurgePlan& plan, std::string_view record);
 // the new list is then made from the list as it is right before it is written, the
 // changed rows put in by file name and the erased entries taken out, and only the files of
 // entries still there to take out are deleted. False when the list could not be written;
-// no mail file is deleted then.
+// no mail file is deleted then, and `refusal` says why when the list is no file.
 [[nodiscard]] bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan,
-                              const std::optional<FileStamp>& scanned = std::nullopt);
+                              const std::optional<FileStamp>& scanned = std::nullopt,
+                              std::string* refusal = nullptr);
 
 }  // namespace dk

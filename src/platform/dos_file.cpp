@@ -95,6 +95,11 @@ bool IsSymbolicLink(std::string_view dosName) {
   return ::lstat(ToHostPath(dosName).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+bool NameTaken(std::string_view dosName) {
+  struct stat st;
+  return ::lstat(ToHostPath(dosName).c_str(), &st) == 0;
+}
+
 std::optional<std::uint64_t> FileLength(std::string_view dosName) {
   struct stat st;
   if (!StatHost(dosName, st) || !S_ISREG(st.st_mode)) return std::nullopt;

@@ -36,6 +36,8 @@ bool FileExists(std::string_view dosName);
 bool IsDirectory(std::string_view dosName);
 // The name itself is a symbolic link (whether or not it leads to a file).
 bool IsSymbolicLink(std::string_view dosName);
+// Something of any kind has the name: a file, a directory, a FIFO, a link to nothing.
+bool NameTaken(std::string_view dosName);
 std::optional<std::uint64_t> FileLength(std::string_view dosName);
 bool ReadWholeFile(std::string_view dosName, std::string& bytes);
 // The first `limit` bytes of a file (all of it when shorter) and the whole file's length.

@@ -147,6 +147,11 @@ bool IsSymbolicLink(std::string_view dosName) {
   return Attributes(dosName, data) && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+bool NameTaken(std::string_view dosName) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  return Attributes(dosName, data);
+}
+
 bool IsDirectory(std::string_view dosName) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   return Attributes(dosName, data) && IsDirectoryAttribute(data.dwFileAttributes);

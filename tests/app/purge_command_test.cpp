@@ -3,6 +3,7 @@
 #include "app/purge_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -79,6 +80,34 @@ testing::FileTree MailboxFiles(const TempDir& dir) {
   return files;
 }
 
+// A second purge finds nothing erased: no list is replaced (each keeps its inode), and
+// the bytes after a list's last whole line stay.
+TEST(PurgeCommand, NothingErasedReplacesNoList) {
+  TempDir dir;
+  WriteMailbox(dir);
+  ASSERT_EQ(RunDepotKeeper({"purge", "--all"}).status, 0);
+  const std::vector<std::string> lists = {"BOX/USER/QA1ABC/LIST.QDV", "BOX/USER/QA1GHI/LIST.QDV",
+                                          "BOX/INFO/TECH/LINUX/LIST.QDV", "BOX/INFO/ALLE/LIST.QDV"};
+  std::vector<ino_t> inodes;
+  for (const std::string& list : lists) {
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.Host(list).c_str(), &st), 0) << list;
+    inodes.push_back(st.st_ino);
+  }
+  const testing::FileTree before = MailboxFiles(dir);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"purge", "--all"}, std::vector<std::string>{"purge", "ALLE"}}) {
+    const auto result = RunDepotKeeper(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      struct stat st {};
+      ASSERT_EQ(::stat(dir.Host(lists[i]).c_str(), &st), 0) << lists[i];
+      EXPECT_EQ(st.st_ino, inodes[i]) << lists[i] << " replaced by " << args.back();
+    }
+    EXPECT_EQ(MailboxFiles(dir), before);
+  }
+}
+
 TEST(PurgeCommand, AllBoardsGiveTheFilesOfF8InEachBoard) {
   TempDir command;
   WriteMailbox(command);
@@ -100,7 +129,8 @@ TEST(PurgeCommand, AllBoardsGiveTheFilesOfF8InEachBoard) {
   EXPECT_FALSE(byCommand.contains("BOX/USER/QA1ABC/1000002"));
   EXPECT_TRUE(byCommand.contains("BOX/USER/QA1ABC/1000003"));
   EXPECT_FALSE(byCommand.contains("BOX/USER/QA1DEF/LIST.QDV"));
-  EXPECT_EQ(byCommand.at("BOX/INFO/ALLE/LIST.QDV"), Row("1000021", "ALLE", '>').Line());
+  // The bytes after the last whole line stay after it.
+  EXPECT_EQ(byCommand.at("BOX/INFO/ALLE/LIST.QDV"), Row("1000021", "ALLE", '>').Line() + "xyz");
   const std::string mailBytes =
       std::to_string(testing::MailFileBytes("QA1ABC", "QA2DEF", "1000002QA0BO").size());
   EXPECT_NE(result.out.find("BOX\\USER\\QA1ABC: 1 Mail entfernt, " + mailBytes + " Bytes frei\n"),

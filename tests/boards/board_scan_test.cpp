@@ -289,7 +289,9 @@ TEST(BoardRoads, TriggerFileOpenedSavedAndReadAgain) {
   keys.PressScan(kScanF10);  // save: the file is read again
   RunFrom(b.app, 6);
 
-  EXPECT_EQ(b.dir.Read("BOX/FWD/U_DB0XYZ.QDV"), "DL1ABC/1000001 12k rest\r\n");
+  // Nothing changed: every line stays as it was, the one whose mail is not listed too.
+  EXPECT_EQ(b.dir.Read("BOX/FWD/U_DB0XYZ.QDV"),
+            "dl1abc/1000001 12345 rest\r\nDL1ABC/9999999 5\r\n");
   EXPECT_EQ(b.app.board.depth(), 1);
   EXPECT_EQ(b.app.board.triggerKind(), "U");
   EXPECT_EQ(b.WorkList(), mail.Line());

@@ -174,22 +174,36 @@ struct OpenTrigger : TriggerTree {
   std::string File(const std::string& name) const { return dir.Read("BOX/FWD/" + name + ".QDV"); }
 };
 
-TEST(WriteTriggerFile, MailLinesWrittenBackWithShortSizesAndTheirOwnRemainders) {
+// Only a changed row's line is written anew (with the size as the list gives it, short);
+// every other line stays byte for byte, one whose mail is not (yet) listed too.
+TEST(WriteTriggerFile, AChangedMailLineIsWrittenWithItsShortSizeAndItsOwnRemainder) {
   OpenTrigger b;
   b.dir.Write("BOX/INFO/TECH/LINUX/LIST.QDV",
               BoardTree::Lines({MailOf("1000001", 999, "a"), MailOf("1000002", 12345, "b"),
                                 MailOf("1000003", 5, "c")}));
-  b.Open("I_DB0ABC",
-         "LINUX/1000001 999 eins\r\n"
-         "LINUX/1000002 12345 zwei zwei\r\n"
-         "LINUX/1000003 5\r\n"
-         "LINUX/1000009 5 verloren\r\n");
+  const std::string lines =
+      "LINUX/1000001 999 eins\r\n"
+      "LINUX/1000002 12345 zwei zwei\r\n"
+      "LINUX/1000003 5\n"
+      "LINUX/1000009 5 verloren\r\n"
+      "LINUX/10000";
+  b.Open("I_DB0ABC", lines);
   ASSERT_EQ(b.state->db.recordCount, 3);
+  ASSERT_TRUE(b.Save());
+  EXPECT_EQ(b.File("I_DB0ABC"), lines);
+
+  b.Open("I_DB0ABC", lines);
+  Database& db = b.state->db;
+  ASSERT_TRUE(db.ReadRecord(2));
+  db.record.replace(78, 5, "Neuer");  // the title: not in the line, but a change of the row
+  ASSERT_TRUE(db.WriteRecord(2));
   ASSERT_TRUE(b.Save());
   EXPECT_EQ(b.File("I_DB0ABC"),
             "LINUX/1000001 999 eins\r\n"
             "LINUX/1000002 12k zwei zwei\r\n"
-            "LINUX/1000003 5\r\n");
+            "LINUX/1000003 5\n"
+            "LINUX/1000009 5 verloren\r\n"
+            "LINUX/10000");
   EXPECT_FALSE(b.state->db.file.is_open());
   EXPECT_FALSE(b.state->db.links.is_open());
 }

@@ -45,6 +45,18 @@ struct LiveTrigger : BoardTree {
                              app.footerNotice, state.db));
     state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
   }
+  // The file read again and opened, as the browser goes on after a save.
+  void Reopen() {
+    BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
+    EXPECT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
+                             app.footerNotice, state.db));
+  }
+  // Row n's size, as the sysop edits it (the trigger line carries it).
+  void SetSize(std::int64_t n, const std::string& sizeChars) {
+    ASSERT_TRUE(state.db.ReadRecord(n));
+    state.db.record.replace(57, 3, sizeChars);
+    ASSERT_TRUE(state.db.WriteRecord(n));
+  }
   std::optional<Next> Run() {
     try {
       return RunBrowser(state);
@@ -90,6 +102,59 @@ TEST(TriggerMergeScenario, AChangeOfALineTheForwarderRemovedIsDroppedAndTold) {
   EXPECT_EQ(f.Run(), std::nullopt);  // the notice waits for a key
   EXPECT_EQ(f.t.Row(24).substr(0, 57), "Nicht gespeichert, Mail schon geforwardet: QA1AAA/1000001");
   EXPECT_EQ(f.dir.Read(f.file), LineOf(2) + "\r\n" + "QA1AAA/1000003 196\r\n" + LineOf(4) + "\r\n");
+}
+
+// The sysop deletes the line of mail 2 while the forwarder rewrites it: the forwarder's
+// line stays, and the sysop is told.
+TEST(TriggerMergeScenario, ALineTheSysopDeletedAndTheForwarderChangedStaysAndIsTold) {
+  LiveTrigger f;
+  f.t.console.PressScan(kScanDown);
+  f.t.console.PressScan(kScanDelete);
+  EXPECT_EQ(f.Run(), std::nullopt);
+  f.dir.Write(f.file, LineOf(1) + "\r\n" + "QA1AAA/1000002 100 QB1BOX\r\n" + LineOf(3) + "\r\n");
+  f.t.console.PressScan(kScanF10);
+  EXPECT_EQ(f.Run(), std::nullopt);  // the notice waits for a key
+  EXPECT_EQ(f.t.Row(24).substr(0, 59),
+            "Nicht gespeichert, von der Mailbox ge\x84ndert: QA1AAA/1000002");
+  EXPECT_EQ(f.dir.Read(f.file),
+            LineOf(1) + "\r\n" + "QA1AAA/1000002 100 QB1BOX\r\n" + LineOf(3) + "\r\n");
+}
+
+// A second save in the same trigger file starts from what the first one wrote: the line
+// the first save wrote stays as written (its row shows the list's size again, but the sysop
+// did not change it since), and the next change goes in beside it.
+TEST(TriggerMergeScenario, ASecondSaveStartsFromTheFirst) {
+  LiveTrigger f;
+  f.SetSize(1, "!!\xE5");  // 196 bytes
+  f.t.console.PressScan(kScanF10);
+  EXPECT_EQ(f.Run(), Next::RunMenuChoice);
+  EXPECT_EQ(f.dir.Read(f.file), "QA1AAA/1000001 196\r\n" + LineOf(2) + "\r\n" + LineOf(3) + "\r\n");
+  f.Reopen();
+  f.SetSize(2, "!!\xE5");
+  f.t.console.PressScan(kScanF10);
+  EXPECT_EQ(f.Run(), Next::RunMenuChoice);
+  EXPECT_EQ(f.dir.Read(f.file),
+            "QA1AAA/1000001 196\r\nQA1AAA/1000002 196\r\n" + LineOf(3) + "\r\n");
+  EXPECT_EQ(f.t.Row(24).find("Nicht gespeichert"), std::string::npos);
+}
+
+// The forwarder queues mail 5 before the mailbox has listed it: an unchanged save keeps the
+// line, and a save of another change too.
+TEST(TriggerMergeScenario, ALineWhoseMailIsNotListedYetStays) {
+  LiveTrigger f;
+  ASSERT_TRUE(AppendBytes(f.dir.Host(f.file), LineOf(5) + "\r\n"));
+  f.Reopen();
+  ASSERT_EQ(f.state.db.recordCount, 3);
+  f.t.console.PressScan(kScanF10);
+  EXPECT_EQ(f.Run(), Next::RunMenuChoice);
+  const std::string all =
+      LineOf(1) + "\r\n" + LineOf(2) + "\r\n" + LineOf(3) + "\r\n" + LineOf(5) + "\r\n";
+  EXPECT_EQ(f.dir.Read(f.file), all);
+  f.Reopen();
+  f.t.console.PressScan(kScanDelete);
+  f.t.console.PressScan(kScanF10);
+  EXPECT_EQ(f.Run(), Next::RunMenuChoice);
+  EXPECT_EQ(f.dir.Read(f.file), all.substr(LineOf(1).size() + 2));
 }
 
 }  // namespace

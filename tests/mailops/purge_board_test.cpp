@@ -142,7 +142,9 @@ TEST(PurgeBoard, ListThatCannotBeWrittenDeletesNoMail) {
   f.OpenWorkList(lines[0] + lines[1], 0);
   f.dir.Write(f.Board("LIST.QDV/inside"), "the list is a directory here");
   f.t.console.PressAfterPolls(Key::Char('x'), 10);  // pressed only once the message shows
-  EXPECT_EQ(PurgeBoard(f.state.console, f.state), Next::RunMenuChoice);
+  // Nothing purged: the board goes on in its work list.
+  EXPECT_EQ(PurgeBoard(f.state.console, f.state), std::nullopt);
+  EXPECT_TRUE(f.state.db.file.is_open());
   EXPECT_TRUE(f.dir.Exists(f.Board(FileOf(1))));
   EXPECT_TRUE(f.dir.Exists(f.Board(FileOf(2))));
   EXPECT_EQ(f.t.Row(21).substr(0, 26), "LIST.QDV nicht geschrieben");

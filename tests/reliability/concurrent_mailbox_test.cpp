@@ -133,7 +133,8 @@ bool RedoIfReplacedMeanwhile(const std::string& path, ino_t wentTo, std::size_t 
 struct ConcurrentMailbox : LiveBrowser {
   std::map<int, std::string> names;  // the sysop's last saved name of records 7 to 11
   int boardSaves = 0;
-  int refused = 0;  // saves refused as the file kept changing, and made again
+  bool firstErased = false;  // as the sysop left the first mail
+  int refused = 0;           // saves refused as the file kept changing, and made again
 
   ConcurrentMailbox() {
     t.app.init.userPath = "MB\\USER";
@@ -170,7 +171,9 @@ struct ConcurrentMailbox : LiveBrowser {
     ASSERT_TRUE(state.saveNotice.empty()) << state.saveNotice;
     names[n] = name;
   }
-  // The board scanned and entered, its first mail erased or restored, F10, Esc.
+  // The board scanned and entered, its first mail erased or restored and saved; every other
+  // time it is toggled and saved once more in the same opening (the second save starts from
+  // the first). Esc.
   void ToggleFirstMailAndSave() {
     App& app = t.app;
     app.mainMenuChoice = kUserMail;
@@ -181,18 +184,26 @@ struct ConcurrentMailbox : LiveBrowser {
     ASSERT_TRUE(
         OpenDatabase(app.console, app.config, app.board, kUserMail, app.footerNotice, board.db));
     board.markTable.assign(static_cast<std::size_t>(board.db.recordCount + 2), false);
-    t.console.PressScan(kScanDelete);
-    for (int tries = 0; tries < kMostTries; ++tries) {
-      // A refused save waits for a key after its notice; the script ends there.
-      t.console.PressScan(kScanF10);
-      try {
-        RunBrowser(board);
-      } catch (const ScriptUsedUp&) {
+    const int saves = boardSaves % 2 == 0 ? 2 : 1;
+    for (int save = 0; save < saves; ++save) {
+      t.console.PressScan(kScanHome);
+      t.console.PressScan(kScanDelete);
+      for (int tries = 0; tries < kMostTries; ++tries) {
+        // A refused save waits for a key after its notice; the script ends there.
+        t.console.PressScan(kScanF10);
+        try {
+          RunBrowser(board);
+        } catch (const ScriptUsedUp&) {
+        }
+        if (board.saveNotice.empty()) break;
+        ++refused;
       }
-      if (board.saveNotice.empty()) break;
-      ++refused;
+      ASSERT_TRUE(board.saveNotice.empty()) << board.saveNotice;
+      firstErased = !firstErased;
+      // The mailbox only appends: the first line is the sysop's alone.
+      EXPECT_EQ(dir.Read("MB/USER/QA1AAA/LIST.QDV")[14], firstErased ? 'E' : '>')
+          << "save " << save + 1 << " of opening " << boardSaves + 1;
     }
-    ASSERT_TRUE(board.saveNotice.empty()) << board.saveNotice;
     ++boardSaves;
     app.mainMenuChoice = kUsers;
     app.board = {};
@@ -252,7 +263,7 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
     EXPECT_TRUE(users.substr((kRecords + k - 1) * kUser, kUser) == NewUser(k)) << "new user " << k;
   }
   Mail first = BoardMail(0);
-  if (m.boardSaves % 2 == 1) first.state = 'E';
+  if (m.firstErased) first.state = 'E';
   std::string list = first.Line();
   for (int k = 1; k <= rounds; ++k) list += BoardMail(k).Line();
   EXPECT_TRUE(m.dir.Read("MB/USER/QA1AAA/LIST.QDV") == list);

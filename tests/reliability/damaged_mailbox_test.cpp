@@ -302,6 +302,7 @@ const std::vector<DamagedMailbox>& Table() {
        [](Program& p) {
          EnterUserBoard(p);
          p.Snap();
+         p.Scan(kScanDelete);
          p.Scan(kScanF10);
          p.Snap();
          LeaveBoardAndProgram(p);
@@ -314,8 +315,12 @@ const std::vector<DamagedMailbox>& Table() {
          EXPECT_TRUE(Blank(p.Shot(1), 24));
        },
        [](const Program&) {
-         // The list is written from its whole rows; the 61 bytes of the partial row go.
-         return Files{{"BOX/USER/DL1ABC/LIST.QDV", Lines({MailNo(1), MailNo(2)})}};
+         // The list is written from its whole rows; the 61 bytes of the partial row, the
+         // mailbox's line being written, stay after them.
+         Mail erased = MailNo(1);
+         erased.state = 'E';
+         return Files{{"BOX/USER/DL1ABC/LIST.QDV",
+                       Lines({erased, MailNo(2)}) + MailNo(3).Line().substr(0, 61)}};
        }},
 
       {"MailFileOfZeroBytesExportedAndSaved",
@@ -581,9 +586,8 @@ const std::vector<DamagedMailbox>& Table() {
          EXPECT_EQ(Counter(p.Shot(1)), "\xC4 1 / 1 \xC4\xC4\xC4\xC4");
        },
        [](const Program&) {
-         // Lines are read without their NULs, so the saved line has none.
-         return Files{
-             {"BOX/FWD/M_DB0XYZ.QDV", "M @ THEBOX < D\x84L1 $B\xffID WEITER\x81 rest\x84\r\n"}};
+         // Nothing changed: the line stays byte for byte, its NULs with it.
+         return Files{};
        }},
 
       {"MissingTempDirectory",

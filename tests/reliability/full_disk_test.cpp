@@ -291,6 +291,8 @@ TEST(FullDisk, FailedTriggerFileSaveKeepsTheEditsForTheNextSave) {
   ChangeFound(board, [](LevelFound& found) {
     found.triggerKind = "U";
     found.linkListOpen = true;
+    found.triggerLines = {"Q1ABC/1000001 2000", "Q1ABC/1000002 10"};
+    found.triggerRowLines = {0, 1};
   });
   EXPECT_EQ(BrowseMenuChoice(p.app), Next::RunMenuChoice);
 
@@ -302,8 +304,8 @@ TEST(FullDisk, FailedTriggerFileSaveKeepsTheEditsForTheNextSave) {
     EXPECT_EQ(looks[i].workingFile.substr(128, 7), std::string(7, '\0')) << i;  // still erased
     EXPECT_EQ(looks[i].workingFile.substr(0, 128), rows.substr(0, 128)) << i;
   }
-  EXPECT_EQ(p.Row(21).substr(0, 24), "Markiert: 1 ( 10 Bytes) ");  // the mark, too
-  EXPECT_EQ(dir.Read("MB/FWD/U_QB0BOX.QDV"), "DL1ZZZ/1000001 2000\r\n");
+  EXPECT_EQ(p.Row(21).substr(0, 24), "Markiert: 1 ( 10 Bytes) ");        // the mark, too
+  EXPECT_EQ(dir.Read("MB/FWD/U_QB0BOX.QDV"), "Q1ABC/1000001 2000\r\n");  // untouched, as it was
 }
 
 // Runs `operation` in a child process in which no file may grow to `limit` bytes or

@@ -119,8 +119,11 @@ TEST(FuzzRegression, LineEndsInsideAListRowBecomeBlanksInTheTriggerFile) {
   ASSERT_TRUE(OpenDatabase(b.app.console, b.app.config, b.app.board, ChosenDatabase(b.app),
                            b.app.footerNotice, state.db));
   ASSERT_EQ(state.db.recordCount, 1);
+  ASSERT_TRUE(state.db.ReadRecord(1));
+  state.db.record[59] = '\x86';  // 101 bytes: the line is written anew from the row
+  ASSERT_TRUE(state.db.WriteRecord(1));
   ASSERT_TRUE(WriteTriggerFile(state));
-  EXPECT_EQ(b.dir.Read("BOX/FWD/U_DB0ABC.QDV"), "DL  X/1000001 100 rest\r\n");
+  EXPECT_EQ(b.dir.Read("BOX/FWD/U_DB0ABC.QDV"), "DL  X/1000001 101 rest\r\n");
 }
 
 }  // namespace
