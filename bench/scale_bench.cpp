@@ -5,7 +5,7 @@
 //   renamed over users.qdv), beside the same sync and rename of a copy made by cp;
 // - a save that merges, when since the copy the mailbox changed 1,000 records in place and
 //   appended 1,000 and the sysop changed 1,000 others, beside reading both files once and
-//   writing one;
+//   writing one; and the save after it in the same opening, beside the first save;
 // - the browser's peak memory over opening, End, search, mark all and save;
 // - the cost of a cursor key, a page key and End, from the key to the redrawn screen, on
 //   both databases: it must not grow with the file. Ten repetitions each; run with
@@ -292,6 +292,35 @@ void BM_MergedSave(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_MergedSave)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// F10 once more after a merged save in the same opening, the sysop having changed 1,000
+// names since: the merged file is the base now, so this is the plain save (the copy put on
+// disk and renamed), not a second merge. Beside BM_Save.
+void BM_SaveAfterMergedSave(benchmark::State& st) {
+  Program p(kBigUsers);
+  for (auto _ : st) {
+    st.PauseTiming();
+    BrowserSession state = SessionOf(p.app);
+    if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
+    ChangeBothSides(state);
+    state.workingCopyRenewed = false;
+    if (!SaveDatabase(state.console, state.config, state) || !state.workingCopyRenewed) {
+      st.SkipWithError("the first save did not merge");
+    }
+    for (int k = 0; k < kChanges; ++k) {
+      const std::int64_t n = 4 + 2 * k * 499;
+      state.db.ReadRecord(n);
+      state.db.record[8] = 'T';
+      if (!state.db.WriteRecord(n)) st.SkipWithError("no edit");
+    }
+    st.ResumeTiming();
+    state.workingCopyRenewed = false;
+    if (!SaveDatabase(state.console, state.config, state) || state.workingCopyRenewed) {
+      st.SkipWithError("the second save was no plain save");
+    }
+  }
+}
+BENCHMARK(BM_SaveAfterMergedSave)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 bool ReadAll(const char* path) {
   std::vector<char> buffer(1 << 20);

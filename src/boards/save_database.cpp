@@ -23,6 +23,15 @@ std::string SaveFailedNotice(DatabaseKind kind) {
 
 namespace {
 
+// The working copy opened again after a save that did not take it, with its note. A note
+// that cannot go on would miss the writes to come: it goes, and the copy is never merged
+// without it.
+void ReopenWorkingCopy(BrowserState& state, const std::string& workingCopy) {
+  state.db.file.Open(workingCopy, RecordLength(state.kind()));
+  const std::string note = WorkingNoteName(workingCopy);
+  if (!state.db.note.Resume(note)) DeleteFile(note);
+}
+
 // The working copy goes in the place of the mailbox's file in one rename, so the mailbox
 // finds either the old file or the new one, never none. The copy is on disk before that.
 bool ReplaceSystemFile(Console& console, const ToolConfig& config, BrowserState& state) {
@@ -42,17 +51,19 @@ bool ReplaceSystemFile(Console& console, const ToolConfig& config, BrowserState&
     return wanted;
   });
   if (!replaced && !wanted) {
-    state.db.file.Open(workingCopy, RecordLength(kind));
+    ReopenWorkingCopy(state, workingCopy);
     return MergeIntoSystemFile(console, config, state);
   }
   if (!replaced) {
     // Browsing goes on in the copy, which still holds every change; it is the sysop's now,
-    // kept however the tool ends.
-    UnregisterWorkingFile(workingCopy);
+    // with its note, kept however the tool ends.
+    UnregisterWorkingCopy(workingCopy);
     state.saveNotice = WithFileNotice(SaveFailedNotice(kind));
-    state.db.file.Open(workingCopy, RecordLength(kind));
+    ReopenWorkingCopy(state, workingCopy);
     return false;
   }
+  // The copy is the mailbox's file now; its note goes with it.
+  DeleteWorkingCopy(workingCopy);
   state.saveNotice.clear();
   state.DropMarks();
   return true;
@@ -173,12 +184,12 @@ void CloseBrowser(const ToolConfig& config, BoardLevel& board, std::string& foot
   if (state.kind() <= kBids) {
     const std::string workingCopy = WorkingCopyName(config, state.kind());
     if (state.saveNotice.empty()) {
-      DeleteFile(workingCopy);
+      DeleteWorkingCopy(workingCopy);
     } else {
-      // The changes could not be saved; the copy keeps them for the sysop.
+      // The changes could not be saved; the copy and its note keep them for the sysop.
       footerNotice = state.saveNotice;
+      UnregisterWorkingCopy(workingCopy);
     }
-    UnregisterWorkingFile(workingCopy);
   } else {
     DeleteFile(BoardWorkListName(config));
     UnregisterWorkingFile(BoardWorkListName(config));

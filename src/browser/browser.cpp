@@ -8,6 +8,7 @@
 #include "browser/list_view.h"
 #include "browser/unsaved_changes.h"
 #include "platform/dos_file.h"
+#include "platform/file_stamp.h"
 #include "platform/working_files.h"
 #include "ui/screen_frame.h"
 
@@ -56,7 +57,9 @@ Next OpenAndBrowse(BrowserSession& state, DatabaseKind kind) {
   // sysop's, and he decides.
   bool leftCopy = false;
   if (kind <= kBids && LeftWorkingCopy(state.config, kind)) {
-    const LeftCopyChoice choice = AskAboutLeftCopy(state.console, kind);
+    const std::string copy = WorkingCopyName(state.config, kind);
+    const LeftCopyChoice choice = AskAboutLeftCopy(
+        state.console, kind, LeftCopyHasItsNote(state.config, kind), LastWrittenAt(copy));
     if (choice == LeftCopyChoice::kBack) return Next::MainScreen;
     leftCopy = choice == LeftCopyChoice::kGoOn;
   }

@@ -1,5 +1,6 @@
 #include "browser/unsaved_changes.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,14 @@ void Prompt(Console& console, std::string_view text) {
   console.WriteAt(kPromptRow, 1, kGrey, kBlue, line);
 }
 
+std::string DateAndTime(const std::optional<LocalTime>& t) {
+  if (!t) return "?";
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d", t->day, t->month, t->year, t->hour,
+                t->minute);
+  return text;
+}
+
 }  // namespace
 
 bool AskDropChanges(BrowserSession& state) {
@@ -27,9 +36,18 @@ bool AskDropChanges(BrowserSession& state) {
   return choice == 2;
 }
 
-LeftCopyChoice AskAboutLeftCopy(Console& console, DatabaseKind kind) {
+LeftCopyChoice AskAboutLeftCopy(Console& console, DatabaseKind kind, bool mergeable,
+                                const std::optional<LocalTime>& written) {
   const std::string file = SystemFileName(kind);
   DrawScreenFrame(console);
+  if (!mergeable) {
+    Prompt(console, "Arbeitskopie 2" + file + " vom " + DateAndTime(written) +
+                        std::string(" kann nicht zusammengeführt werden."_cp));
+    int choice = 1;
+    PopupMenu(console, 20, 8,
+              "Verwerfen, neu von " + file + std::string("|Behalten, nicht öffnen"_cp), choice);
+    return choice == 1 ? LeftCopyChoice::kDrop : LeftCopyChoice::kBack;
+  }
   Prompt(console,
          "Arbeitskopie 2" + file + std::string(" mit nicht gespeicherten Änderungen gefunden."_cp));
   const std::string items = "Weiter mit der Arbeitskopie|Verwerfen, neu von " + file;

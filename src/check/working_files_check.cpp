@@ -20,7 +20,10 @@ constexpr std::string_view kLeftBehind = "Arbeitsdatei liegengeblieben";
 
 std::vector<std::string> WorkingFileNames(const ToolConfig& config) {
   std::vector<std::string> names;
-  for (DatabaseKind kind : {kUsers, kBoxes, kBids}) names.push_back(WorkingCopyName(config, kind));
+  for (DatabaseKind kind : {kUsers, kBoxes, kBids}) {
+    names.push_back(WorkingCopyName(config, kind));
+    names.push_back(WorkingNoteName(WorkingCopyName(config, kind)));
+  }
   for (std::string_view temp : {"temp\\dpkr1.tmp", "temp\\dpkr2.tmp", "temp\\dpkr3.tmp",
                                 "temp\\dpkr4.tmp", "temp\\import.tmp"})
     names.push_back(config.mailboxPath + std::string(temp));

@@ -22,7 +22,10 @@ bool Database::WriteRecord(std::int64_t n) {
   if (!writes.Wrote(n)) {
     std::string old;
     if (!file.Read(n, old)) return false;
-    writes.Note(n, old, RecordKey(kind, old));
+    const WrittenRecord was = WrittenRecordOf(old, RecordKey(kind, old));
+    // The note has it first: a copy left behind never holds a write its note does not name.
+    if (note.is_open() && !note.Add(n, was)) return false;
+    writes.Note(n, was);
   }
   return file.Write(n, record);
 }
@@ -30,6 +33,36 @@ bool Database::WriteRecord(std::int64_t n) {
 void Database::Close() {
   file.Close();
   links.Close();
+  note.Close();
+}
+
+void RegisterWorkingCopy(std::string_view copy) {
+  RegisterWorkingFile(copy);
+  RegisterWorkingFile(WorkingNoteName(copy));
+}
+
+void UnregisterWorkingCopy(std::string_view copy) {
+  UnregisterWorkingFile(copy);
+  UnregisterWorkingFile(WorkingNoteName(copy));
+}
+
+void DeleteWorkingCopy(std::string_view copy) {
+  DeleteFile(copy);
+  DeleteFile(WorkingNoteName(copy));
+  UnregisterWorkingCopy(copy);
+}
+
+bool StartWorkingNote(Database& db) {
+  const std::optional<FileStamp> copy = StampOf(db.fileName);
+  const std::string name = WorkingNoteName(db.fileName);
+  RegisterWorkingFile(name);
+  return copy && db.note.Start(name, NoteHead{*copy, db.copiedFrom, db.copiedLength});
+}
+
+bool LeftCopyHasItsNote(const ToolConfig& config, DatabaseKind kind) {
+  const std::string copy = WorkingCopyName(config, kind);
+  const std::optional<FileStamp> stamp = StampOf(copy);
+  return stamp && ReadWorkingNote(WorkingNoteName(copy), *stamp).has_value();
 }
 
 std::string WorkingCopyName(const ToolConfig& config, DatabaseKind kind) {
@@ -85,32 +118,19 @@ bool CopyAsItStands(const std::string& file, const std::string& copy,
   }
 }
 
-// A copy a failed save left carries no note of which records the sysop wrote in it. Every
-// record it holds otherwise than the mailbox's file does now counts as his, with the
-// mailbox's bytes as what it held before: the save then merges, so the records the mailbox
-// appended meanwhile stay, and a record the mailbox changes from now on is asked about.
-void NoteLeftCopyChanges(const std::string& file, Database& db) {
-  const std::optional<FileStamp> stamp = SettledStampOf(file);
-  RecordFile mailbox;
-  if (!stamp || !mailbox.Open(file, db.file.recordLength(), false)) return;
-  const std::int64_t both = std::min(mailbox.Count(), db.file.Count());
-  constexpr std::int64_t kRun = 1024;
-  std::string ours;
-  std::string theirs;
-  const auto length = static_cast<std::size_t>(db.file.recordLength());
-  for (std::int64_t first = 2; first <= both; first += kRun) {
-    const std::int64_t count = std::min(kRun, both - first + 1);
-    db.file.ReadRun(first, count, ours);
-    mailbox.ReadRun(first, count, theirs);
-    for (std::int64_t i = 0; i < count; ++i) {
-      const std::string_view mine = std::string_view(ours).substr(i * length, length);
-      const std::string_view old = std::string_view(theirs).substr(i * length, length);
-      if (mine != old) db.writes.Note(first + i, old, RecordKey(db.kind, old));
-    }
-  }
-  // Of the same length, the file as it is now is what the copy stands beside; else the save
-  // merges in any case (a stamp no file has), to keep the records the mailbox appended.
-  db.copiedFrom = stamp->size == db.copiedLength ? *stamp : FileStamp{};
+// A copy left behind goes on as the opening that made it would have: its note names the
+// records the sysop wrote, with what each held, and the mailbox's file as it was copied.
+// Every other record the copy holds otherwise than the mailbox's file is the mailbox's.
+bool ResumeLeftCopy(Database& db) {
+  const std::optional<FileStamp> copy = StampOf(db.fileName);
+  const std::string name = WorkingNoteName(db.fileName);
+  std::optional<LeftNote> note = copy ? ReadWorkingNote(name, *copy) : std::nullopt;
+  if (!note) return false;
+  db.writes = std::move(note->writes);
+  // With no stamp known the save merges in any case (a stamp no file has).
+  db.copiedFrom = note->head.base.value_or(FileStamp{});
+  db.copiedLength = note->head.copiedLength;
+  return db.note.Resume(name);
 }
 
 }  // namespace
@@ -126,9 +146,9 @@ bool MakeWorkingCopy(Console& console, const ToolConfig& config, std::string& fo
   // Copied by the tool itself, under a temporary name and renamed, so an older copy is
   // replaced in one step and a failed copy never leaves half a file to be browsed.
   const std::string copy = WorkingCopyName(config, kind);
-  RegisterWorkingFile(copy);
+  RegisterWorkingCopy(copy);
   if (!CopyAsItStands(file, copy, copiedFrom)) {
-    UnregisterWorkingFile(copy);
+    UnregisterWorkingCopy(copy);
     TellSysop(console, footerNotice, kCopyFailed);
     return false;
   }
@@ -157,11 +177,15 @@ bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& 
     }
     db.fileName = WorkingCopyName(config, db.kind);
     db.copiedLength = FileLength(db.fileName).value_or(0);
-    if (!db.file.Open(db.fileName, length)) {
+    const bool opened =
+        db.file.Open(db.fileName, length) && (leftCopy ? ResumeLeftCopy(db) : StartWorkingNote(db));
+    if (!opened) {
+      db.Close();
+      // A fresh copy without its note would be taken for unsaved changes; a left one stays.
+      if (!leftCopy) DeleteWorkingCopy(db.fileName);
       TellSysop(console, footerNotice, kCopyFailed);
       return false;
     }
-    if (leftCopy) NoteLeftCopyChanges(config.mailboxPath + SystemFileName(db.kind), db);
     db.firstShownRecord = 2;
   } else {
     // The board scan has just written the work list, or removed it when it could not: an

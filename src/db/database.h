@@ -9,6 +9,7 @@
 #include "db/record_layout.h"
 #include "db/record_view.h"
 #include "db/record_writes.h"
+#include "db/working_note.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
@@ -39,20 +40,36 @@ struct Database {
   // A stamp no file has when the rows do not stand for the list: a save then merges.
   std::optional<FileStamp> listBase;
   std::string listTail;
-  // The records written in this opening and what each held before.
+  // The records written in this opening and what each held before, and their note on
+  // disk beside the working copy (kinds 1 to 3).
   RecordWrites writes;
+  WorkingNote note;
 
   bool insideTriggerFile() const { return links.is_open(); }
   // Reads record n (and link record n inside a trigger file) into `record` / `link`.
   bool ReadRecord(std::int64_t n);
-  // Writes `record` as record n, noting the record in `writes` with what it held. Never
-  // grows the file: n must lie inside it.
+  // Writes `record` as record n, noting the record in `writes` (and first in the note)
+  // with what it held. Never grows the file: n must lie inside it.
   [[nodiscard]] bool WriteRecord(std::int64_t n);
   void Close();
 };
 
 // The working copy of a mailbox file of kinds 1 to 3: "2" + the file's name, beside it.
 std::string WorkingCopyName(const ToolConfig& config, DatabaseKind kind);
+// The working copy and its note: the tool's own, deleted on every way out, or (not
+// registered) kept for the sysop with changes a save could not write.
+void RegisterWorkingCopy(std::string_view copy);
+void UnregisterWorkingCopy(std::string_view copy);
+// Deletes both and forgets them.
+void DeleteWorkingCopy(std::string_view copy);
+
+// Starts the note of the working copy db.fileName, as it was just made of the mailbox's
+// file (db.copiedFrom, db.copiedLength), and registers it. False when it cannot be made.
+[[nodiscard]] bool StartWorkingNote(Database& db);
+
+// Whether the working copy of `kind` that is there has its note, so that it can be merged.
+bool LeftCopyHasItsNote(const ToolConfig& config, DatabaseKind kind);
+
 // The board work list "temp\dpkr2.tmp" and trigger link list "temp\dpkr4.tmp".
 std::string BoardWorkListName(const ToolConfig& config);
 std::string TriggerLinkListName(const ToolConfig& config);
@@ -72,7 +89,8 @@ std::string TriggerLinkListName(const ToolConfig& config);
 // when the database cannot be opened; the caller then goes to the main screen.
 // `board` is the level the board scan has just written the work list of.
 // With `leftCopy` a user, address or BID database opens the working copy a failed save
-// left, as it is, instead of a fresh copy.
+// (or a run that ended hard) left, as it is, instead of a fresh copy, and goes on from its
+// note; a copy whose note is missing or does not fit is not opened.
 bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& board,
                   DatabaseKind kind, std::string& footerNotice, Database& db,
                   bool leftCopy = false);

@@ -35,6 +35,7 @@ bool NoteDifferences(const RecordMergeInput& in, std::uint64_t offset, std::stri
   for (std::size_t at = 0; at < merged.size(); at += length) {
     const std::string_view record = merged.substr(at, length);
     if (std::string_view(ours).substr(std::min(at, ours.size()), length) == record) continue;
+    patches.differs = true;
     patches.bytes += record.size();
     if (patches.bytes > kMostPatchBytes) {
       patches.complete = false;
@@ -83,7 +84,7 @@ RecordMergePlan PlanRecordMerge(const RecordMergeInput& in) {
       plan.outcome = MergeOutcome::kReadFailed;
       return plan;
     }
-    if (HashBytes(ours) == written.oldHash) continue;
+    if (HashBytes(ours) == written.oldHash || ours == theirs) continue;
     if (HashBytes(RecordKey(in.kind, theirs)) != written.oldKeyHash) {
       plan.outcome = MergeOutcome::kMoved;
       plan.movedRecord = n;
@@ -101,7 +102,8 @@ RecordMergePlan PlanRecordMerge(const RecordMergeInput& in) {
 }
 
 bool WriteMergedRecords(const RecordMergeInput& in, const RecordMergePlan& plan,
-                        ConflictChoice choice, ByteSink& out, WorkingCopyPatches* patches) {
+                        const ConflictAnswers& answers, ByteSink& out,
+                        WorkingCopyPatches* patches) {
   const std::size_t length = static_cast<std::size_t>(in.recordLength);
   const std::size_t chunk = std::max<std::size_t>(kChunk / length, 1) * length;
   const std::uint64_t total = in.mailboxNow->Length();
@@ -116,8 +118,12 @@ bool WriteMergedRecords(const RecordMergeInput& in, const RecordMergePlan& plan,
     for (; next != plan.sysopRecords.end() && Offset(*next, in.recordLength) < offset + want;
          ++next) {
       const bool conflicted = conflict != plan.conflicts.end() && *conflict == *next;
-      if (conflicted) ++conflict;
-      if (conflicted && choice == ConflictChoice::kMailbox) continue;
+      if (conflicted) {
+        ++conflict;
+        const auto answer = answers.find(*next);
+        if (answer == answers.end()) return false;
+        if (answer->second == ConflictChoice::kMailbox) continue;
+      }
       if (!ReadRecordAt(*in.workingCopy, *next, in.recordLength, record) ||
           record.size() != length) {
         return false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,10 +62,13 @@ struct RecordMergePlan {
   std::int64_t movedRecord = 0;
 };
 
-// A record the sysop wrote back to what it held counts as not written.
+// A record the sysop wrote back to what it held counts as not written, and one the
+// mailbox's file already holds as the copy does is no conflict.
 RecordMergePlan PlanRecordMerge(const RecordMergeInput& in);
 
 enum class ConflictChoice { kSysop, kMailbox };
+// The sysop's answer for each conflict he was asked about, by record number.
+using ConflictAnswers = std::map<std::int64_t, ConflictChoice>;
 
 // The records (by number; the last may be a partial one) in which the merged file differs
 // from the working copy: written into the copy, they make it a copy of the merged file
@@ -74,14 +78,17 @@ struct WorkingCopyPatches {
   std::vector<std::pair<std::int64_t, std::string>> records;
   std::size_t bytes = 0;
   bool complete = true;
+  // The merged file holds something of the mailbox's that the working copy lacks.
+  bool differs = false;
 };
 
 // Writes the merged file: the mailbox's file as it is now, each record of the plan from the
-// working copy (the conflicts only when the sysop's version was chosen), and after all of
-// it the records the sysop added past the copied length. `patches`, when given, gets what
-// the working copy lacks of it. False when a read or write fails.
+// working copy (a conflict only when its answer chose the sysop's version), and after all
+// of it the records the sysop added past the copied length. `patches`, when given, gets
+// what the working copy lacks of it. False when a read or write fails, or a conflict of
+// the plan has no answer.
 [[nodiscard]] bool WriteMergedRecords(const RecordMergeInput& in, const RecordMergePlan& plan,
-                                      ConflictChoice choice, ByteSink& out,
+                                      const ConflictAnswers& answers, ByteSink& out,
                                       WorkingCopyPatches* patches = nullptr);
 
 }  // namespace dk

@@ -11,8 +11,16 @@ std::uint64_t HashBytes(std::string_view bytes) {
   return hash;
 }
 
+WrittenRecord WrittenRecordOf(std::string_view oldBytes, std::string_view oldKey) {
+  return WrittenRecord{HashBytes(oldBytes), HashBytes(oldKey)};
+}
+
 void RecordWrites::Note(std::int64_t n, std::string_view oldBytes, std::string_view oldKey) {
-  records_.try_emplace(n, WrittenRecord{HashBytes(oldBytes), HashBytes(oldKey)});
+  Note(n, WrittenRecordOf(oldBytes, oldKey));
+}
+
+void RecordWrites::Note(std::int64_t n, const WrittenRecord& old) {
+  records_.try_emplace(n, old);
 }
 
 const WrittenRecord* RecordWrites::Find(std::int64_t n) const {

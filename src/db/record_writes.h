@@ -19,11 +19,15 @@ struct WrittenRecord {
   std::uint64_t oldKeyHash = 0;  // of its key: the call, the BID, the mail file name
 };
 
+// The hashes of a record's bytes and of its key's bytes.
+WrittenRecord WrittenRecordOf(std::string_view oldBytes, std::string_view oldKey);
+
 class RecordWrites {
  public:
   // Notes record n before a write, with the bytes it holds then and the bytes of its key.
   // Only the first write of a record counts: later ones do not change what it held before.
   void Note(std::int64_t n, std::string_view oldBytes, std::string_view oldKey);
+  void Note(std::int64_t n, const WrittenRecord& old);
   bool Wrote(std::int64_t n) const { return records_.count(n) != 0; }
   const WrittenRecord* Find(std::int64_t n) const;
   bool empty() const { return records_.empty(); }

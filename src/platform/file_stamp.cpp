@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <ctime>
+
 #include "platform/dos_path.h"
 #include "platform/file_system_clock.h"
 
@@ -40,6 +42,16 @@ std::optional<FileStamp> StampOf(std::string_view dosName) {
   stamp.modifiedNs = Nanoseconds(st.st_mtim);
   stamp.changedNs = Nanoseconds(st.st_ctim);
   return stamp;
+}
+
+std::optional<LocalTime> LastWrittenAt(std::string_view dosName) {
+  struct stat st;
+  if (::stat(ToHostPath(dosName).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const std::time_t written = st.st_mtim.tv_sec;
+  std::tm local{};
+  if (!::localtime_r(&written, &local)) return std::nullopt;
+  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                   local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
 }  // namespace dk

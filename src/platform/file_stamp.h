@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/clock.h"
+
 namespace dk {
 
 struct FileStamp {
@@ -20,6 +22,10 @@ struct FileStamp {
 
 // None when the name is no regular file.
 std::optional<FileStamp> StampOf(std::string_view dosName);
+
+// When the file was last written, in local time, for telling the sysop. None when the
+// name is no regular file.
+std::optional<LocalTime> LastWrittenAt(std::string_view dosName);
 
 // The stamp once the file system's clock has moved past the file's last write, so that any
 // later write gives another stamp: two writes within one tick of that clock would

@@ -49,4 +49,19 @@ std::optional<FileStamp> StampOf(std::string_view dosName) {
   return stamp;
 }
 
+std::optional<LocalTime> LastWrittenAt(std::string_view dosName) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(win32::HostPath(dosName).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return std::nullopt;
+  }
+  FILETIME local;
+  SYSTEMTIME t;
+  if (!::FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) ||
+      !::FileTimeToSystemTime(&local, &t)) {
+    return std::nullopt;
+  }
+  return LocalTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
 }  // namespace dk

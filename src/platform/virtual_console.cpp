@@ -13,8 +13,17 @@ Key VirtualConsole::Deliver() {
   return key;
 }
 
+void VirtualConsole::RunWhatHappensMeanwhile() {
+  while (!script_.empty() && script_.front().meanwhile) {
+    const std::function<void()> action = script_.front().meanwhile;
+    script_.pop_front();
+    action();
+  }
+}
+
 Key VirtualConsole::PollKey() {
   ++polls_;
+  RunWhatHappensMeanwhile();
   if (script_.empty()) return Key();
   if (script_.front().emptyPollsFirst > 0) {
     --script_.front().emptyPollsFirst;
@@ -25,6 +34,7 @@ Key VirtualConsole::PollKey() {
 
 Key VirtualConsole::WaitKey() {
   ++waits_;
+  RunWhatHappensMeanwhile();
   if (script_.empty()) throw ScriptUsedUp();
   return Deliver();
 }

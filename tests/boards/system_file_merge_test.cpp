@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "boards/live_browser.h"
 #include "platform/cp437.h"
 #include "platform/fault_injection.h"
+#include "platform/working_files.h"
 #include "support/mailbox_writes.h"
 
 namespace dk {
@@ -89,15 +91,79 @@ TEST(SystemFileMerge, AUserAppendedAndALoginInPlaceStayBesideTheErasure) {
   EXPECT_EQ(m.t.Row(24).substr(0, 59),
             "Gespeichert, mit den \x8Enderungen der Mailbox zusammengef\x81hrt");
   EXPECT_EQ(m.t.app.browser.currentRecord, 3);
+}
 
-  // The next save starts from the merged file: the mailbox's record is no change of the
-  // sysop. It merges again, as what the mailbox wrote right after the rename is not known.
+// After a merged save the merged file is the base: the next save is the plain one again,
+// unless the mailbox wrote since, and only then is the merge named.
+class SecondUserSave : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SecondUserSave, IsPlainUnlessTheMailboxWroteAgain) {
+  const bool mailboxWroteAgain = GetParam();
+  UserMerge m;
+  ASSERT_TRUE(AppendBytes(m.host(), UserBytes("QA9NEW")));
+  EXPECT_EQ(m.Save(), std::nullopt);  // merged, browsing goes on
   m.t.console.PressScan(kScanEnd);
-  m.t.console.PressScan(kScanDelete);
-  EXPECT_EQ(m.Save(), std::nullopt);
-  EXPECT_TRUE(m.dir.Read("MB/2users.qdv") == m.users());
+  m.t.console.PressScan(kScanDelete);  // the new user, record 11, erased
+  EXPECT_EQ(m.Run(), std::nullopt);
+  if (mailboxWroteAgain) {
+    ASSERT_TRUE(WriteInPlace(m.host(), 4 * kUser + kLoginsOffset, "\x07"));
+  }
+  const ino_t copy = InodeOf(m.dir.Host("MB/2users.qdv"));
+  EXPECT_EQ(m.Save(), mailboxWroteAgain ? std::nullopt : std::optional(Next::RunMenuChoice));
+  if (!mailboxWroteAgain) {
+    EXPECT_EQ(InodeOf(m.host()), copy);  // the copy itself took its place
+  }
+  EXPECT_EQ(Record(m.users(), 3), Erased(3));
   EXPECT_EQ(Record(m.users(), 11).substr(0, 7), std::string(7, '\0'));
-  EXPECT_EQ(Record(m.users(), 5), LoggedIn(Record(UserFile(10), 5), 7));
+  EXPECT_EQ(Record(m.users(), 5),
+            mailboxWroteAgain ? LoggedIn(Record(UserFile(10), 5), 7) : Record(UserFile(10), 5));
+  if (mailboxWroteAgain) {
+    EXPECT_EQ(m.t.Row(24).substr(0, 20), "Gespeichert, mit den");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MailboxWroteAgain, SecondUserSave, ::testing::Bool());
+
+// Return on the name of the current user, its four letters deleted, `name` typed. The
+// detail view opens on the field it was left on, the call at first.
+void EditName(VirtualConsole& keys, std::string_view name, bool onTheName) {
+  keys.Press(kEnter);
+  if (!onTheName) keys.PressScan(kScanDown);
+  keys.Press(kEnter);
+  for (int i = 0; i < 4; ++i) keys.PressScan(kScanDelete);
+  keys.Type(name);
+  keys.Press(kEnter);
+  keys.Press(kEsc);
+}
+
+TEST(SystemFileMerge, ANameEditedBackAfterAMergedSaveIsSavedBack) {
+  LiveBrowser m;
+  m.dir.Write("MB/users.qdv", UserFile(10));
+  ASSERT_TRUE(m.Open(kUsers));
+  m.t.console.PressScan(kScanDown);
+  EditName(m.t.console, "Utta", false);
+  EXPECT_EQ(m.Run(), std::nullopt);
+  ASSERT_TRUE(WriteInPlace(m.dir.Host("MB/users.qdv"), 4 * kUser + kLoginsOffset, "\x07"));
+  m.t.console.PressScan(kScanF10);
+  EXPECT_EQ(m.Run(), std::nullopt);  // merged
+  EXPECT_EQ(Record(m.dir.Read("MB/users.qdv"), 3).substr(7, 15), Padded("Utta", 15));
+
+  EditName(m.t.console, "Hans", true);
+  m.t.console.PressScan(kScanF10);
+  EXPECT_EQ(m.Run(), Next::RunMenuChoice);  // the plain save
+  EXPECT_EQ(Record(m.dir.Read("MB/users.qdv"), 3), Record(UserFile(10), 3));
+  EXPECT_EQ(Record(m.dir.Read("MB/users.qdv"), 5), LoggedIn(Record(UserFile(10), 5), 7));
+}
+
+TEST(SystemFileMerge, AMergeThatTakesNothingOfTheMailboxsIsNotNamed) {
+  UserMerge m;
+  // The mailbox rewrites a record with the bytes it held: the file's stamp changes, its
+  // content does not.
+  ASSERT_TRUE(WriteInPlace(m.host(), 4 * kUser, Record(UserFile(10), 5)));
+  EXPECT_EQ(m.Save(), std::nullopt);
+  EXPECT_EQ(Record(m.users(), 3), Erased(3));
+  EXPECT_EQ(m.t.Row(24).find("zusammengef"), std::string::npos);
+  EXPECT_TRUE(m.state.saveNotice.empty());
 }
 
 TEST(SystemFileMerge, MarksStayOnTheirRecordsAfterAMergedSave) {
@@ -151,6 +217,99 @@ INSTANTIATE_TEST_SUITE_P(
                      true},
         ConflictCase{"Cancel", {Key::Char(kEsc)}, LoggedIn(Record(UserFile(10), 3), 9), false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The mailbox logs in on record 5 while the question about record 3 is open; the sysop has
+// erased both. The answer decides record 3 alone: record 5 gets a question of its own,
+// which names it alone, and is answered the other way.
+struct LaterConflictCase {
+  const char* name;
+  std::vector<Key> firstAnswer;
+  std::vector<Key> secondAnswer;  // none when the first answer cancels
+  std::string record3;
+  std::string record5;
+};
+
+class ConflictWhileAsking : public ::testing::TestWithParam<LaterConflictCase> {};
+
+TEST_P(ConflictWhileAsking, GetsItsOwnQuestion) {
+  const LaterConflictCase& c = GetParam();
+  UserMerge m;
+  m.t.console.PressScan(kScanDown);
+  m.t.console.PressScan(kScanDown);
+  m.t.console.PressScan(kScanDelete);  // record 5 erased too
+  EXPECT_EQ(m.Run(), std::nullopt);
+  ASSERT_TRUE(WriteInPlace(m.host(), 2 * kUser + kLoginsOffset, "\x09"));
+  m.t.console.PressScan(kScanF10);
+  std::string firstQuestion;
+  std::string secondQuestion;
+  m.t.console.Meanwhile([&] {
+    firstQuestion = m.t.Row(21) + m.t.Row(22);
+    EXPECT_TRUE(WriteInPlace(m.host(), 4 * kUser + kLoginsOffset, "\x08"));
+  });
+  for (Key k : c.firstAnswer) m.t.console.Press(k);
+  m.t.console.Meanwhile([&] { secondQuestion = m.t.Row(21) + m.t.Row(22); });
+  for (Key k : c.secondAnswer) m.t.console.Press(k);
+  EXPECT_EQ(m.Run(), std::nullopt);
+
+  EXPECT_EQ(firstQuestion.substr(0, 42), "1 Datensatz auch von der Mailbox ge\x84ndert:");
+  EXPECT_EQ(firstQuestion.substr(80, 10), "Nr. 3 DA3 ");
+  if (!c.secondAnswer.empty()) {
+    EXPECT_EQ(secondQuestion.substr(0, 42), "1 Datensatz auch von der Mailbox ge\x84ndert:");
+    EXPECT_EQ(secondQuestion.substr(80, 10), "Nr. 5 DA5 ");
+  }
+  EXPECT_EQ(Record(m.users(), 3), c.record3);
+  EXPECT_EQ(Record(m.users(), 5), c.record5);
+  EXPECT_EQ(m.state.saveNotice.empty(), !c.secondAnswer.empty());
+}
+
+const Key kFirstItem = Key::Char(kEnter);
+const Key kSecondItem = Key::Extended(kScanDown);
+
+INSTANTIATE_TEST_SUITE_P(Answers, ConflictWhileAsking,
+                         ::testing::Values(LaterConflictCase{"MineThenTheMailboxs",
+                                                             {kFirstItem},
+                                                             {kSecondItem, Key::Char(kEnter)},
+                                                             Erased(3),
+                                                             LoggedIn(Record(UserFile(10), 5), 8)},
+                                           LaterConflictCase{"TheMailboxsThenMine",
+                                                             {kSecondItem, Key::Char(kEnter)},
+                                                             {kFirstItem},
+                                                             LoggedIn(Record(UserFile(10), 3), 9),
+                                                             Erased(5)},
+                                           LaterConflictCase{"Cancel",
+                                                             {Key::Char(kEsc)},
+                                                             {},
+                                                             LoggedIn(Record(UserFile(10), 3), 9),
+                                                             LoggedIn(Record(UserFile(10), 5), 8)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// However often the mailbox makes a new conflict while a question is open, each gets a
+// question of its own: more than the three silent merges, none of them left out.
+TEST(SystemFileMerge, EveryNewConflictGetsItsOwnQuestionHoweverOften) {
+  UserMerge m;
+  for (int n = 4; n <= 7; ++n) {
+    m.t.console.PressScan(kScanDown);
+    m.t.console.PressScan(kScanDelete);  // records 4 to 7 erased too
+  }
+  EXPECT_EQ(m.Run(), std::nullopt);
+  ASSERT_TRUE(WriteInPlace(m.host(), 2 * kUser + kLoginsOffset, "\x09"));
+  m.t.console.PressScan(kScanF10);
+  std::vector<std::string> named;
+  for (int n = 4; n <= 8; ++n) {
+    m.t.console.Meanwhile([&, n] {
+      named.push_back(m.t.Row(22).substr(0, 8));
+      if (n <= 7) {
+        EXPECT_TRUE(WriteInPlace(m.host(), (n - 1) * kUser + kLoginsOffset, "\x09"));
+      }
+    });
+    m.t.console.Press(kEnter);  // "Meine Fassung"
+  }
+  EXPECT_EQ(m.Run(), std::nullopt);
+  EXPECT_EQ(named,
+            (std::vector<std::string>{"Nr. 3 DA", "Nr. 4 DA", "Nr. 5 DA", "Nr. 6 DA", "Nr. 7 DA"}));
+  for (int n = 3; n <= 7; ++n) EXPECT_EQ(Record(m.users(), n), Erased(n)) << n;
+  EXPECT_TRUE(m.state.saveNotice.empty());
+}
 
 TEST(SystemFileMerge, TheQuestionNamesHowManyAndWhich) {
   UserMerge m;
@@ -242,6 +401,182 @@ TEST(SystemFileMerge, AFileThatKeepsChangingIsGivenUpWithTheCopyKept) {
   EXPECT_EQ(Record(m.users(), 3), Record(UserFile(10), 3));
   EXPECT_EQ(m.state.saveNotice,
             "Nicht gespeichert: users.qdv \x84ndert sich laufend, \x8Enderungen in 2users.qdv");
+}
+
+// The disk fills up right after the merged file took its place, before the working copy is
+// brought up to it. The save has succeeded: no copy is left that would claim unsaved
+// changes, and the next opening starts from the saved file without a question.
+TEST(SystemFileMerge, AMergedSaveWhoseCopyCannotBeRenewedLeavesNoCopy) {
+  UserMerge m;
+  ASSERT_TRUE(AppendBytes(m.host(), UserBytes("QA9NEW")));
+  std::string saved = UserFile(10) + UserBytes("QA9NEW");
+  saved.replace(2 * kUser, kUser, Erased(3));
+  bool full = false;
+  RunBeforeFileChanges([&](std::int64_t change) {
+    if (!full && m.users() == saved) {
+      FailWritesFromFileChange(change);
+      full = true;
+    }
+  });
+  const std::optional<Next> next = m.Save();
+  ResetFileChanges();
+  EXPECT_TRUE(full);
+  EXPECT_EQ(next, Next::RunMenuChoice);  // the loader opens the saved file anew
+  EXPECT_TRUE(m.users() == saved);
+  EXPECT_FALSE(m.dir.Exists("MB/2users.qdv"));
+  EXPECT_FALSE(m.dir.Exists("MB/2users.dkn"));
+
+  try {
+    OpenAndBrowse(m.state, kUsers);
+  } catch (const ScriptUsedUp&) {
+  }
+  EXPECT_EQ(m.t.Row(21).find("Arbeitskopie"), std::string::npos);
+  EXPECT_TRUE(m.dir.Read("MB/2users.qdv") == saved);
+  EXPECT_TRUE(m.state.saveNotice.empty());
+}
+
+// A working copy left by a refused save or by a run that ended, continued with "Weiter mit
+// der Arbeitskopie": the mailbox logged a user in and registered one before the copy is
+// opened again and logs another in after. The save of the continued copy takes the sysop's
+// erasure of record 3 and every byte else from the mailbox's file as it is then, as the
+// running tool would have; no question is asked unless both changed a record.
+struct LeftCopyCase {
+  const char* name;
+  std::function<void(UserMerge&)> leave;      // how the copy came to be left
+  std::function<void(UserMerge&)> meanwhile;  // what else the mailbox did before the opening
+  std::vector<Key> answer;                    // to the question the continued save asks
+};
+
+void RefusedAndLeft(UserMerge& m) {
+  EXPECT_EQ(m.Save(), std::nullopt);
+  EXPECT_FALSE(m.state.saveNotice.empty());
+  m.t.console.Press(kEsc);
+  EXPECT_EQ(m.Run(), Next::MainScreen);
+}
+
+class ContinuedLeftCopy : public ::testing::TestWithParam<LeftCopyCase> {};
+
+TEST_P(ContinuedLeftCopy, IsMergedAsTheRunningToolWouldHave) {
+  const LeftCopyCase& c = GetParam();
+  UserMerge m;
+  c.leave(m);
+  ASSERT_TRUE(m.dir.Exists("MB/2users.qdv"));
+  ASSERT_TRUE(m.dir.Exists("MB/2users.dkn"));
+  if (c.meanwhile) c.meanwhile(m);
+  ASSERT_TRUE(WriteInPlace(m.host(), 4 * kUser + kLoginsOffset, "\x07"));
+  ASSERT_TRUE(AppendBytes(m.host(), UserBytes("QA9NEW")));
+
+  m.t.console.Press(kEnter);  // "Weiter mit der Arbeitskopie"
+  try {
+    OpenAndBrowse(m.state, kUsers);
+  } catch (const ScriptUsedUp&) {
+  }
+  ASSERT_TRUE(WriteInPlace(m.host(), 5 * kUser + kLoginsOffset, "\x08"));
+  std::string expected = m.users();
+  expected.replace(2 * kUser, kUser, Erased(3));
+  m.t.console.PressScan(kScanF10);
+  std::string question;
+  m.t.console.Meanwhile([&] { question = m.t.Row(21) + m.t.Row(22); });
+  for (Key k : c.answer) m.t.console.Press(k);
+  EXPECT_EQ(m.Run(), std::nullopt);
+
+  EXPECT_TRUE(m.users() == expected);
+  EXPECT_EQ(Record(m.users(), 5), LoggedIn(Record(UserFile(10), 5), 7));
+  if (c.answer.empty()) {
+    EXPECT_EQ(question.find("auch von der Mailbox"), std::string::npos);
+  } else {
+    EXPECT_EQ(question.substr(80, 10), "Nr. 3 DA3 ");
+  }
+  EXPECT_TRUE(m.state.saveNotice.empty()) << m.state.saveNotice;
+  EXPECT_TRUE(m.dir.Read("MB/2users.qdv") == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, ContinuedLeftCopy,
+    ::testing::Values(
+        LeftCopyCase{"Cancel",
+                     [](UserMerge& m) {
+                       ASSERT_TRUE(WriteInPlace(m.host(), 2 * kUser + kLoginsOffset, "\x09"));
+                       m.t.console.PressScan(kScanF10);
+                       m.t.console.Press(kEsc);  // at the question
+                       EXPECT_EQ(m.Run(), std::nullopt);
+                       m.t.console.Press(kEsc);
+                       EXPECT_EQ(m.Run(), Next::MainScreen);
+                     },
+                     {},
+                     {Key::Char(kEnter)}},
+        LeftCopyCase{"Shorter",
+                     [](UserMerge& m) {
+                       std::filesystem::resize_file(m.host(), 6 * kUser);
+                       RefusedAndLeft(m);
+                     },
+                     // The mailbox is done: the file has all its records again.
+                     [](UserMerge& m) {
+                       ASSERT_TRUE(AppendBytes(m.host(), UserFile(10).substr(6 * kUser)));
+                     },
+                     {}},
+        LeftCopyCase{"Moved",
+                     [](UserMerge& m) {
+                       std::string sorted = UserFile(10);
+                       sorted.replace(2 * kUser, kUser, Record(UserFile(10), 4));
+                       sorted.replace(3 * kUser, kUser, Record(UserFile(10), 3));
+                       ASSERT_TRUE(WriteInPlace(m.host(), 0, sorted));
+                       RefusedAndLeft(m);
+                     },
+                     // Sorted back.
+                     [](UserMerge& m) { ASSERT_TRUE(WriteInPlace(m.host(), 0, UserFile(10))); },
+                     {}},
+        LeftCopyCase{
+            "KeepsChanging",
+            [](UserMerge& m) {
+              ASSERT_TRUE(AppendBytes(m.host(), UserBytes("QA9ONE")));
+              int appended = 0;
+              RunBeforeFileChanges([&](std::int64_t) {
+                const std::uint64_t size = std::filesystem::file_size(m.host());
+                for (const auto& e : std::filesystem::directory_iterator(m.dir.Host("MB"))) {
+                  if (e.path().filename().string().starts_with(".users.qdv") &&
+                      e.file_size() == size) {
+                    appended += AppendBytes(m.host(), UserBytes("QA9X" + std::to_string(appended)));
+                  }
+                }
+              });
+              RefusedAndLeft(m);
+              ResetFileChanges();
+            },
+            {},
+            {}},
+        LeftCopyCase{"RunEnded",
+                     [](UserMerge& m) {
+                       // Killed: nothing more of the run happens, its working files stay.
+                       m.state.db.Close();
+                       UnregisterWorkingFile("MB\\2users.qdv");
+                       UnregisterWorkingFile("MB\\2users.dkn");
+                     },
+                     {},
+                     {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The mailbox inserted a user before the erased one: every record after it moved. The save
+// is refused, and so is the save of the copy continued later: the inserted user stays, and
+// no user is there twice.
+TEST(SystemFileMerge, AContinuedCopyOfMovedRecordsStaysRefused) {
+  UserMerge m;
+  const std::string inserted = UserBytes("QA9INS");
+  const std::string shifted =
+      UserFile(10).substr(0, 2 * kUser) + inserted + UserFile(10).substr(2 * kUser);
+  ASSERT_TRUE(WriteInPlace(m.host(), 0, shifted));
+  RefusedAndLeft(m);
+  m.t.console.Press(kEnter);  // "Weiter mit der Arbeitskopie"
+  m.t.console.PressScan(kScanF10);
+  try {
+    OpenAndBrowse(m.state, kUsers);
+  } catch (const ScriptUsedUp&) {
+  }
+  EXPECT_TRUE(m.users() == shifted);
+  EXPECT_EQ(
+      m.state.saveNotice,
+      "Nicht gespeichert: Datens\x84tze in users.qdv verschoben, \x8Enderungen in 2users.qdv");
+  EXPECT_EQ(Record(m.dir.Read("MB/2users.qdv"), 3), Erased(3));
 }
 
 }  // namespace

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+
 #include "browser/browser_fixture.h"
+#include "platform/working_files.h"
 #include "support/board_steps.h"
 
 namespace dk {
@@ -154,15 +160,23 @@ TEST(Browser, EmptyBoardWorkList) {
   EXPECT_EQ(m.dir.Read("MB/temp/dpkr2.tmp"), "");
 }
 
-// A working copy left by a failed save: 2users.qdv whose record 3 the sysop changed.
+// A working copy a run that ended hard left behind with its note: the sysop erased record
+// 3 of 2users.qdv, and nothing was saved.
 struct LeftCopy {
   Mailbox m;
   std::string file = UserFile(10);
   std::string copy = file;
   LeftCopy() {
-    testing::Place(copy, 2 * 512, testing::Padded("QX9ZZ", 7));
+    copy.replace(2 * 512, 375, std::string(375, '\0'));
     m.dir.Write("MB/users.qdv", file);
-    m.dir.Write("MB/2users.qdv", copy);
+    m.t.console.PressScan(kScanDown);
+    m.t.console.PressScan(kScanDelete);
+    m.BrowseUntilKeysRunOut(kUsers);
+    // The run ends: its working files stay, no longer its own.
+    UnregisterWorkingFile("MB\\2users.qdv");
+    UnregisterWorkingFile("MB\\2users.dkn");
+    EXPECT_TRUE(m.dir.Read("MB/2users.qdv") == copy);
+    EXPECT_TRUE(m.dir.Exists("MB/2users.dkn"));
   }
 };
 
@@ -182,7 +196,7 @@ TEST(Browser, GoingOnWithALeftWorkingCopyKeepsItUntilASave) {
   f.m.t.console.Press(kEnter);  // "Weiter mit der Arbeitskopie"
   f.m.t.console.Press(kEsc);
   EXPECT_EQ(f.m.Browse(kUsers), Next::MainScreen);
-  EXPECT_EQ(f.m.CallOnRow(6), "QX9ZZ");
+  EXPECT_EQ(f.m.CallOnRow(6), "");
   EXPECT_EQ(f.m.t.Row(24).substr(0, 26), "Speichern fehlgeschlagen: ");
   // Left without a save, the copy still holds the change, and the main screen says so.
   EXPECT_EQ(f.m.dir.Read("MB/2users.qdv"), f.copy);
@@ -194,6 +208,7 @@ TEST(Browser, GoingOnWithALeftWorkingCopyKeepsItUntilASave) {
   EXPECT_EQ(f.m.Browse(kUsers), Next::RunMenuChoice);
   EXPECT_EQ(f.m.dir.Read("MB/users.qdv"), f.copy);
   EXPECT_FALSE(f.m.dir.Exists("MB/2users.qdv"));
+  EXPECT_FALSE(f.m.dir.Exists("MB/2users.dkn"));
 }
 
 // The mailbox went on after the failed save: a user it appended meanwhile survives the
@@ -226,6 +241,75 @@ TEST(Browser, EscAtTheLeftWorkingCopyQuestionOpensNothing) {
   EXPECT_EQ(f.m.dir.Read("MB/users.qdv"), f.file);
   EXPECT_EQ(f.m.t.console.KeysLeft(), 0u);
 }
+
+// A copy whose note is gone (a copy of an older version of the tool), belongs to another
+// copy, or is damaged cannot tell the sysop's records from the mailbox's: it is never
+// merged. The sysop is told when it was written and may drop it or keep it unopened.
+struct SpoiltNote {
+  const char* name;
+  std::function<void(const testing::TempDir&)> spoil;
+};
+
+class LeftCopyWithoutItsNote : public ::testing::TestWithParam<SpoiltNote> {};
+
+std::string LocalDateOf(const std::string& hostPath) {
+  const auto written =
+      std::chrono::file_clock::to_sys(std::filesystem::last_write_time(hostPath));
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(written);
+  char text[32];
+  std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", std::localtime(&seconds));
+  return text;
+}
+
+TEST_P(LeftCopyWithoutItsNote, IsOnlyDroppedOrKept) {
+  LeftCopy f;
+  GetParam().spoil(f.m.dir);
+  const std::string date = LocalDateOf(f.m.dir.Host("MB/2users.qdv"));
+  f.m.BrowseUntilKeysRunOut(kUsers);  // stops at the question
+  EXPECT_EQ(f.m.t.Row(21).substr(0, 79),
+            "Arbeitskopie 2users.qdv vom " + date + " kann nicht zusammengef\x81hrt werden.");
+  const Screen& s = f.m.t.console.screen();
+  EXPECT_EQ(s.Text(9, 21, 28), "Verwerfen, neu von users.qdv");
+  EXPECT_EQ(s.Text(10, 21, 22),
+            "Behalten, nicht \x94"
+            "ffnen");
+
+  // Kept: back to the main screen, both files as they were.
+  f.m.t.console.PressScan(kScanDown);
+  f.m.t.console.Press(kEnter);
+  EXPECT_EQ(f.m.Browse(kUsers), Next::MainScreen);
+  EXPECT_TRUE(f.m.dir.Read("MB/2users.qdv") == f.copy);
+  EXPECT_TRUE(f.m.dir.Read("MB/users.qdv") == f.file);
+
+  // Dropped: a fresh copy of the mailbox's file, with a note of its own.
+  f.m.t.console.Press(kEnter);
+  f.m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_TRUE(f.m.dir.Read("MB/2users.qdv") == f.file);
+  EXPECT_TRUE(f.m.dir.Read("MB/users.qdv") == f.file);
+  EXPECT_EQ(f.m.dir.Read("MB/2users.dkn").substr(0, 8), "DKNOTE 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, LeftCopyWithoutItsNote,
+    ::testing::Values(SpoiltNote{"Missing",
+                                 [](const testing::TempDir& d) {
+                                   std::filesystem::remove(d.Host("MB/2users.dkn"));
+                                 }},
+                      SpoiltNote{"OfAnotherCopy",
+                                 [](const testing::TempDir& d) {
+                                   // The same bytes in another file: not the copy the
+                                   // note was kept for.
+                                   d.Write("MB/other.qdv", d.Read("MB/2users.qdv"));
+                                   std::filesystem::rename(d.Host("MB/other.qdv"),
+                                                           d.Host("MB/2users.qdv"));
+                                 }},
+                      SpoiltNote{"Damaged",
+                                 [](const testing::TempDir& d) {
+                                   std::string note = d.Read("MB/2users.dkn");
+                                   note[4 * 64] = 'X';  // the first entry
+                                   d.Write("MB/2users.dkn", note);
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Browser, PartialTrailingRecordIsKeptThroughCopyAndSave) {
   Mailbox m;

@@ -41,8 +41,10 @@ struct Merge {
     return PlanRecordMerge(input);
   }
   std::string Result(const RecordMergePlan& plan, ConflictChoice choice = ConflictChoice::kSysop) {
+    ConflictAnswers answers;
+    for (std::int64_t n : plan.conflicts) answers[n] = choice;
     StringSink sink;
-    EXPECT_TRUE(WriteMergedRecords(input, plan, choice, sink));
+    EXPECT_TRUE(WriteMergedRecords(input, plan, answers, sink));
     return sink.written;
   }
   std::unique_ptr<StringSource> working;
@@ -83,6 +85,49 @@ TEST(RecordMerge, ARecordBothSidesChangedIsAConflictEitherSideCanWin) {
   EXPECT_EQ(m.Result(plan, ConflictChoice::kSysop), Bid("HEAD", "") + Bid("B1", "SYSOP") + tail);
   EXPECT_EQ(m.Result(plan, ConflictChoice::kMailbox),
             Bid("HEAD", "") + Bid("B1", "MAILBOX") + tail);
+}
+
+TEST(RecordMerge, EachConflictTakesItsOwnAnswerAndOneWithoutAnswerIsNotWritten) {
+  Merge m = ThreeBids();
+  m.Write(2, Bid("B1", "SYSOP"));
+  m.Write(3, Bid("B2", "SYSOP"));
+  m.theirs.replace(34, 34, Bid("B1", "MAILBOX"));
+  m.theirs.replace(2 * 34, 34, Bid("B2", "MAILBOX"));
+  const RecordMergePlan plan = m.Plan();
+  ASSERT_EQ(plan.conflicts, (std::vector<std::int64_t>{2, 3}));
+  StringSink sink;
+  ASSERT_TRUE(WriteMergedRecords(
+      m.input, plan, {{2, ConflictChoice::kMailbox}, {3, ConflictChoice::kSysop}}, sink));
+  EXPECT_EQ(sink.written,
+            Bid("HEAD", "") + Bid("B1", "MAILBOX") + Bid("B2", "SYSOP") + Bid("B3", "ALL"));
+  StringSink unanswered;
+  EXPECT_FALSE(WriteMergedRecords(m.input, plan, {{2, ConflictChoice::kSysop}}, unanswered));
+}
+
+TEST(RecordMerge, ARecordTheMailboxHoldsAsTheCopyDoesIsNoConflict) {
+  // A save that renamed its file into place and was stopped before its copy was renewed:
+  // the mailbox's file holds the sysop's record already.
+  Merge m = ThreeBids();
+  m.Write(2, Bid("B1", "SYSOP"));
+  m.theirs.replace(34, 34, Bid("B1", "SYSOP"));
+  const RecordMergePlan plan = m.Plan();
+  EXPECT_EQ(plan.outcome, MergeOutcome::kMerge);
+  EXPECT_TRUE(plan.conflicts.empty());
+  EXPECT_EQ(m.Result(plan), m.ours);
+}
+
+TEST(RecordMerge, PatchesTellWhetherTheMergedFileTookAnythingOfTheMailboxs) {
+  for (bool mailboxWrote : {false, true}) {
+    Merge m = ThreeBids();
+    m.Write(2, Bid("B1", "SYSOP"));
+    if (mailboxWrote) m.theirs.replace(3 * 34, 34, Bid("B3", "LOGIN"));
+    const RecordMergePlan plan = m.Plan();
+    StringSink sink;
+    WorkingCopyPatches patches;
+    ASSERT_TRUE(WriteMergedRecords(m.input, plan, {}, sink, &patches));
+    EXPECT_EQ(patches.differs, mailboxWrote);
+    EXPECT_EQ(patches.records.size(), mailboxWrote ? 1u : 0u);
+  }
 }
 
 TEST(RecordMerge, RefusesAFileMadeShorterOrWhoseRecordsMoved) {
@@ -166,7 +211,7 @@ TEST(RecordMerge, PatchesMakeTheWorkingCopyACopyOfTheMergedFile) {
   const RecordMergePlan plan = m.Plan();
   StringSink sink;
   WorkingCopyPatches patches;
-  ASSERT_TRUE(WriteMergedRecords(m.input, plan, ConflictChoice::kSysop, sink, &patches));
+  ASSERT_TRUE(WriteMergedRecords(m.input, plan, {}, sink, &patches));
   ASSERT_TRUE(patches.complete);
   ASSERT_EQ(patches.records.size(), 3u);  // the login, the new user, the partial tail
   std::string patched = m.ours;

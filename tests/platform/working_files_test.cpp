@@ -1,6 +1,7 @@
 #include "platform/working_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,8 +121,13 @@ TEST(WorkingFiles, TheBrowserRegistersItsWorkingCopy) {
   ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                            t.app.footerNotice, state.db));
   state.markTable.assign(4, false);
+  // The note beside the copy is a working file like it: the tool's user's alone.
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.Host("MB/2users.dkn").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
   DeleteWorkingFiles();
   EXPECT_FALSE(dir.Exists("MB/2users.qdv"));
+  EXPECT_FALSE(dir.Exists("MB/2users.dkn"));
 
   ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                            t.app.footerNotice, state.db));
@@ -138,6 +144,7 @@ TEST(WorkingFiles, TheBrowserRegistersItsWorkingCopy) {
   EXPECT_FALSE(SaveDatabase(state.console, state.config, state));
   DeleteWorkingFiles();
   EXPECT_TRUE(dir.Exists("MB/2users.qdv"));
+  EXPECT_TRUE(dir.Exists("MB/2users.dkn"));  // kept with its copy
 }
 
 TEST(WorkingFiles, TheBrowserRegistersTheBoardWorkLists) {

@@ -1,7 +1,9 @@
 // The mailbox at work beside the tool: a child process appends users, counts logins in
-// place and appends mail lines for a few seconds, while the tool on the virtual console
-// edits and saves the same real files again and again. Nothing either side wrote may be
-// lost, and every record must be whole.
+// place (and the mails of one user who is always on) and appends mail lines for a few
+// seconds, while the tool on the virtual console edits and saves the same real files again
+// and again, saves twice in a row, and answers the question about the user both changed
+// while the mailbox goes on writing. Nothing either side wrote may be lost, and every
+// record must be whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -32,9 +34,12 @@ using testing::UserFile;
 
 constexpr std::size_t kUser = 512;
 constexpr std::size_t kLoginsOffset = 243;
-constexpr int kRecords = 11;       // record 1 and ten users
-constexpr int kLoginRecords = 5;   // records 2 to 6 are the mailbox's
-constexpr int kEditedRecords = 5;  // records 7 to 11 are the sysop's
+constexpr std::size_t kReceivedOffset = 235;  // the "RX mails" counter
+constexpr int kBusyRecord = 2;                // the user whose mails the mailbox counts
+constexpr int kMailEvery = 8;                 // rounds
+constexpr int kRecords = 11;                  // record 1 and ten users
+constexpr int kLoginRecords = 5;              // records 2 to 6 are the mailbox's
+constexpr int kEditedRecords = 5;             // records 7 to 11 are the sysop's
 constexpr auto kMailboxRuns = std::chrono::milliseconds(2000);
 constexpr int kMostTries = 100;
 
@@ -101,8 +106,9 @@ bool RedoIfReplacedMeanwhile(const std::string& path, ino_t wentTo, std::size_t 
   return MailboxWrite(path, append, offset, bytes, again);
 }
 
-// The child: for a while, a new user, a login of one of records 2 to 6, a new mail line,
-// then a short pause. Sends the number of rounds and of redone writes, then ends.
+// The child: for a while, a new user, a login of one of records 2 to 6, every few rounds a
+// mail for the user of record 2, a new mail line, then a short pause. Sends the number of rounds
+// and of redone writes, then ends.
 [[noreturn]] void PlayTheMailbox(const std::string& users, const std::string& list, int pipeOut) {
   const auto end = std::chrono::steady_clock::now() + kMailboxRuns;
   int rounds = 0;
@@ -114,14 +120,19 @@ bool RedoIfReplacedMeanwhile(const std::string& path, ino_t wentTo, std::size_t 
     const std::size_t counterAt = (record - 1) * kUser + kLoginsOffset;
     const std::string user = NewUser(rounds);
     const std::string counter = Counter(static_cast<std::uint32_t>(rounds));
+    const std::size_t receivedAt = (kBusyRecord - 1) * kUser + kReceivedOffset;
     const std::string line = BoardMail(rounds).Line();
-    ino_t userTo = 0, counterTo = 0, lineTo = 0;
-    ok = MailboxWrite(users, true, 0, user, userTo) &&
-         MailboxWrite(users, false, counterAt, counter, counterTo) &&
-         MailboxWrite(list, true, 0, line, lineTo);
+    ino_t userTo = 0, counterTo = 0, receivedTo = 0, lineTo = 0;
+    ok =
+        MailboxWrite(users, true, 0, user, userTo) &&
+        MailboxWrite(users, false, counterAt, counter, counterTo) &&
+        (rounds % kMailEvery != 0 || MailboxWrite(users, false, receivedAt, counter, receivedTo)) &&
+        MailboxWrite(list, true, 0, line, lineTo);
     ::usleep(1000);
     ok = ok && RedoIfReplacedMeanwhile(users, userTo, 0, user, true, redone) &&
          RedoIfReplacedMeanwhile(users, counterTo, counterAt, counter, false, redone) &&
+         (rounds % kMailEvery != 0 ||
+          RedoIfReplacedMeanwhile(users, receivedTo, receivedAt, counter, false, redone)) &&
          RedoIfReplacedMeanwhile(list, lineTo, 0, line, true, redone);
     ::usleep(4000);
   }
@@ -131,10 +142,12 @@ bool RedoIfReplacedMeanwhile(const std::string& path, ino_t wentTo, std::size_t 
 }
 
 struct ConcurrentMailbox : LiveBrowser {
-  std::map<int, std::string> names;  // the sysop's last saved name of records 7 to 11
+  std::map<int, std::string> names;  // the sysop's last saved name of records 2 and 7 to 11
   int boardSaves = 0;
   bool firstErased = false;  // as the sysop left the first mail
   int refused = 0;           // saves refused as the file kept changing, and made again
+  int questions = 0;         // about the busy user, answered with the mailbox's version
+  int secondSaves = 0;
 
   ConcurrentMailbox() {
     t.app.init.userPath = "MB\\USER";
@@ -155,13 +168,33 @@ struct ConcurrentMailbox : LiveBrowser {
     t.console.Type(name);
     t.console.Press(kEnter);
     t.console.Press(kEsc);
-    // A file that keeps changing is refused with the changes kept: the sysop saves again.
+    const int asked = questions;
+    bool goesOn = false;
+    SaveUntilDone(goesOn);
+    // Asked about the busy user, the sysop took the mailbox's version: his name is not saved.
+    if (questions == asked) names[n] = name;
+    // Saved again at once, in the same opening, with nothing changed.
+    if (goesOn && n % 2 == 0) {
+      ++secondSaves;
+      SaveUntilDone(goesOn);
+    }
+  }
+  // F10 until a save succeeds: a file that keeps changing is refused with the changes kept.
+  // An unchanged file is replaced and opened anew, a merged one goes on in its copy.
+  void SaveUntilDone(bool& goesOn) {
     for (int tries = 0; tries < kMostTries; ++tries) {
       t.console.PressScan(kScanF10);
-      // An unchanged file is replaced and opened anew, a merged one goes on in its copy.
+      // The question is answered as it shows, while the mailbox goes on writing.
+      t.console.Meanwhile([this] {
+        if (t.Row(21).find("auch von der Mailbox") == std::string::npos) return;
+        ++questions;
+        t.console.PressScan(kScanDown);  // "Fassung der Mailbox"
+        t.console.Press(kEnter);
+      });
       const std::optional<Next> next = Run();
       ASSERT_NE(next, Next::MainScreen);
-      if (next == Next::RunMenuChoice) {
+      goesOn = next != Next::RunMenuChoice;
+      if (!goesOn) {
         ASSERT_TRUE(Open(kUsers));
         break;
       }
@@ -169,7 +202,6 @@ struct ConcurrentMailbox : LiveBrowser {
       ++refused;
     }
     ASSERT_TRUE(state.saveNotice.empty()) << state.saveNotice;
-    names[n] = name;
   }
   // The board scanned and entered, its first mail erased or restored and saved; every other
   // time it is toggled and saved once more in the same opening (the second save starts from
@@ -227,8 +259,10 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
   int status = 0;
   while (::waitpid(child, &status, WNOHANG) == 0) {
     ++edits;
-    m.EditAndSave(kRecords - kEditedRecords + 1 + edits % kEditedRecords,
-                  "N" + std::to_string(edits));
+    // Every fourth edit is of the busy user's name, a record the mailbox writes as well.
+    const int record =
+        edits % 4 == 0 ? kBusyRecord : kRecords - kEditedRecords + 1 + edits % kEditedRecords;
+    m.EditAndSave(record, "N" + std::to_string(edits));
     if (edits % 4 == 0) {
       m.state.db.Close();
       m.ToggleFirstMailAndSave();
@@ -254,9 +288,12 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
       int last = rounds;
       while (2 + last % kLoginRecords != n) --last;
       if (last > 0) expected.replace(kLoginsOffset, 4, Counter(static_cast<std::uint32_t>(last)));
-    } else if (m.names.count(n)) {
-      expected.replace(7, 15, Padded(m.names[n], 15));
     }
+    if (n == kBusyRecord && rounds >= kMailEvery) {
+      const int last = rounds - rounds % kMailEvery;
+      expected.replace(kReceivedOffset, 4, Counter(static_cast<std::uint32_t>(last)));
+    }
+    if (m.names.count(n)) expected.replace(7, 15, Padded(m.names[n], 15));
     EXPECT_TRUE(users.substr((n - 1) * kUser, kUser) == expected) << "record " << n;
   }
   for (int k = 1; k <= rounds; ++k) {
@@ -272,6 +309,8 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
   RecordProperty("sysop_saves", edits);
   RecordProperty("writes_redone", report[1]);
   RecordProperty("saves_refused", m.refused);
+  RecordProperty("questions_answered", m.questions);
+  RecordProperty("second_saves", m.secondSaves);
 }
 
 }  // namespace

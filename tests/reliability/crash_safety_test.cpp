@@ -3,7 +3,11 @@
 // never mixed, and once new it stays new.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/working_files.h"
 #include "reliability/mailbox_scenes.h"
+#include "support/mailbox_writes.h"
 
 namespace dk {
 namespace {
@@ -61,6 +65,36 @@ TEST(CrashSafety, RecordSortInRuns) {
 TEST(CrashSafety, TextSort) {
   TempDir dir;
   SweepKills(dir, testing::TextSort(50000));
+}
+
+}  // namespace
+}  // namespace dk
+
+namespace dk {
+namespace {
+
+// The sysop erases users 2 and 10, the mailbox logs user 5 in and registers a user, F10
+// merges; the tool is killed before each of its file changes in turn. The next run goes on
+// with the copy left behind (or starts afresh where none is left) while the mailbox logs
+// user 6 in, and saves: whatever the mailbox wrote is there, and so is every erasure the
+// left copy held.
+TEST(CrashSafety, AKilledMergedSaveIsFinishedFromItsLeftCopy) {
+  TempDir dir;
+  const testing::MergedSaveOnALiveMailbox save(dir);
+  Scene scene;
+  scene.run = [&](testing::TestApp& t) { save.FirstRun(t); };
+  save.Fresh();
+  const testing::ChildEnd whole = testing::RunInChild(scene, 0);
+  ASSERT_EQ(whole.exitCode, 0);
+  ASSERT_TRUE(testing::ErasedUser(dir.Read("MB/users.qdv"), 2));
+  testing::RecordChanges(whole.changes);
+
+  for (std::int64_t k = 1; k <= whole.changes; ++k) {
+    SCOPED_TRACE("killed at change " + std::to_string(k));
+    save.Fresh();
+    ASSERT_TRUE(testing::RunInChild(scene, k).killed);
+    save.FinishAndCheck();
+  }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ Scene UnchangedDatabaseSave(int kind, const std::string& name, std::size_t recor
   std::string bytes;
   for (char c : {'a', 'b', 'c'}) bytes += std::string(recordLength, c);
   scene.files = {{"MB/" + name, bytes, bytes}};
-  scene.workingFiles = {"2" + name};
+  scene.workingFiles = {"2" + name, "2" + name.substr(0, name.find('.')) + R"(\.dkn)"};
   scene.notices = {"Speichern fehlgeschlagen", "Arbeitskopie konnte nicht angelegt werden."};
   scene.run = [kind](TestApp& t) {
     t.console.PressScan(kScanF10);
@@ -96,6 +96,7 @@ struct Operation {
 
 const Operation kOperations[] = {
     {"UserSave", [] { return testing::UserDatabaseSave(3); }, "MB/2users.qdv"},
+    {"UserSaveNote", [] { return testing::UserDatabaseSave(3); }, "MB/2users.dkn"},
     {"MergedUserSave", MergedUserSave, "MB/2users.qdv", testing::UserBytes("QA9NEW")},
     {"AddressSave", [] { return UnchangedDatabaseSave(kBoxes, "hadr2.qdv", 256); },
      "MB/2hadr2.qdv"},

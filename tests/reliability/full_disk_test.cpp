@@ -90,6 +90,42 @@ struct Look {
   std::string workingFile;
 };
 
+// The disk fills up at each step of a merged save in turn, while the mailbox writes: the
+// sysop is told, and the next run finishes the save from the copy left behind.
+TEST(FullDisk, AMergedSaveIsFinishedFromTheCopyItLeaves) {
+  TempDir dir;
+  const testing::MergedSaveOnALiveMailbox save(dir);
+  save.Fresh();
+  std::int64_t total = 0;
+  {
+    TestApp t;
+    testing::FaultArmed armed;
+    ResetFileChanges();
+    save.FirstRun(t);
+    total = FileChangesCounted();
+  }
+  DeleteWorkingFiles();
+  ASSERT_TRUE(testing::ErasedUser(dir.Read("MB/users.qdv"), 2));
+  for (std::int64_t k = 1; k <= total; ++k) {
+    SCOPED_TRACE("disk full from change " + std::to_string(k));
+    save.Fresh();
+    TestApp t;
+    {
+      testing::FaultArmed armed;
+      ResetFileChanges();
+      FailWritesFromFileChange(k);
+      save.FirstRun(t);
+    }
+    DeleteWorkingFiles();
+    if (!testing::ErasedUser(dir.Read("MB/users.qdv"), 2)) {
+      EXPECT_TRUE(t.Row(24).starts_with("Speichern fehlgeschlagen") ||
+                  t.app.footerNotice.starts_with("Arbeitskopie konnte nicht angelegt"))
+          << t.Row(24) << t.app.footerNotice;
+    }
+    save.FinishAndCheck();
+  }
+}
+
 TEST(FullDisk, FailedUserSaveGoesOnInTheWorkingCopyUntilASaveSucceeds) {
   TempDir dir;
   const Scene scene = testing::UserDatabaseSave(50);

@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "boards/board_tree.h"
 #include "browser/browser_fixture.h"
+#include "platform/working_files.h"
 #include "reliability/fault_sweep.h"
 #include "support/board_steps.h"
+#include "support/mailbox_writes.h"
 #include "tools/record_sort.h"
 #include "tools/sort_file.h"
 
@@ -25,7 +28,7 @@ inline Scene UserDatabaseSave(int users) {
   for (int n : {2, users})
     Place(after, static_cast<std::size_t>(n - 1) * 512, std::string(375, '\0'));
   scene.files = {{"MB/users.qdv", before, after}};
-  scene.workingFiles = {R"(2users\.qdv)"};
+  scene.workingFiles = {R"(2users\.(qdv|dkn))"};
   scene.notices = {"Speichern fehlgeschlagen", "Arbeitskopie konnte nicht angelegt werden."};
   scene.run = [](TestApp& t) {
     for (std::uint8_t scan : {kScanDelete, kScanEnd, kScanDelete, kScanF10}) {
@@ -195,5 +198,82 @@ inline Scene TextSort(int lines) {
   scene.run = [](TestApp& t) { SortRecords(t.app.console, t.app.footerNotice, "LOG.TXT", 0); };
   return scene;
 }
+
+// Whether user n of a user file is erased (its first 375 bytes cleared).
+inline bool ErasedUser(const std::string& file, int n) {
+  const std::size_t at = static_cast<std::size_t>(n - 1) * 512;
+  return file.size() >= at + 512 && file.compare(at, 375, std::string(375, '\0')) == 0;
+}
+
+// A merged save on a mailbox that goes on writing, for the sweeps that end the tool or fill
+// the disk at each of its steps. The first run: the sysop erases users 2 and 10, the
+// mailbox logs user 5 in and registers a user, F10. Then the mailbox logs user 6 in and the
+// next run goes on with the copy left behind (or starts afresh where none is left) and
+// saves: whatever the mailbox wrote must be there, and every erasure the left copy held.
+struct MergedSaveOnALiveMailbox {
+  static constexpr std::size_t kUser = 512;
+  static constexpr std::size_t kLogins = 243;
+  const TempDir& dir;
+  const std::string original = UserFile(10);
+  const std::string newUser = UserBytes("QA9NEW");
+
+  explicit MergedSaveOnALiveMailbox(const TempDir& d) : dir(d) {}
+  std::string users() const { return dir.Host("MB/users.qdv"); }
+  std::string User(const std::string& file, int n) const {
+    return file.substr(static_cast<std::size_t>(n - 1) * kUser, kUser);
+  }
+  std::string LoggedIn(int n, char count) const {
+    std::string record = User(original, n);
+    record.replace(kLogins, 4, std::string(1, count) + std::string(3, '\0'));
+    return record;
+  }
+  void Fresh() const {
+    std::filesystem::remove_all(dir.Host("MB"));
+    dir.MakeDir("MB/temp");
+    dir.Write("MB/users.qdv", original);
+  }
+  void FirstRun(TestApp& t) const {
+    for (std::uint8_t scan : {kScanDelete, kScanEnd, kScanDelete}) t.console.PressScan(scan);
+    t.console.Meanwhile([this] { MailboxLogsInAndRegisters(); });
+    t.console.PressScan(kScanF10);
+    t.app.config.mailboxPath = "MB\\";
+    t.app.mainMenuChoice = kUsers;
+    RunFromChoice(t.app);
+  }
+  void MailboxLogsInAndRegisters() const {
+    WriteInPlace(users(), 4 * kUser + kLogins, "\x07");
+    AppendBytes(users(), newUser);
+  }
+  // The next run, after the mailbox went on, and what it must leave.
+  void FinishAndCheck() const {
+    const bool copyLeft = dir.Exists("MB/2users.qdv");
+    const std::string left = copyLeft ? dir.Read("MB/2users.qdv") : "";
+    // What the mailbox did not get to before the tool ended, it does now.
+    if (User(dir.Read("MB/users.qdv"), 5) == User(original, 5)) MailboxLogsInAndRegisters();
+    ASSERT_TRUE(WriteInPlace(users(), 5 * kUser + kLogins, "\x08"));
+
+    TestApp t;
+    // Going on with the copy; one that cannot be merged holds nothing the save has not
+    // written already, and is dropped.
+    if (copyLeft) t.console.Press(kEnter);
+    t.console.PressScan(kScanF10);
+    t.app.config.mailboxPath = "MB\\";
+    t.app.mainMenuChoice = kUsers;
+    RunFromChoice(t.app);
+    DeleteWorkingFiles();  // as this run ends: the next one is another run
+
+    const std::string saved = dir.Read("MB/users.qdv");
+    ASSERT_EQ(saved.size(), 11 * kUser);
+    EXPECT_TRUE(User(saved, 5) == LoggedIn(5, 7));
+    EXPECT_TRUE(User(saved, 6) == LoggedIn(6, 8));
+    EXPECT_TRUE(User(saved, 11) == newUser);
+    for (int n : {2, 10}) {
+      if (ErasedUser(left, n)) {
+        EXPECT_TRUE(ErasedUser(saved, n)) << "user " << n;
+      }
+    }
+    for (int n : {1, 3, 4, 7, 8, 9}) EXPECT_TRUE(User(saved, n) == User(original, n)) << n;
+  }
+};
 
 }  // namespace dk::testing
