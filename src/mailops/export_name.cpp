@@ -30,7 +30,7 @@ bool IsReservedExportName(std::string_view name) {
   const std::string upper = UpperAscii(name);
   for (std::string_view reserved : kReservedNames)
     if (upper == reserved) return true;
-  if (upper.ends_with(".QDV")) return true;
+  if (upper.ends_with(".QDV") || upper.ends_with(".DKN")) return true;
   if (upper.starts_with("DPKR") && upper.ends_with(".TMP")) return true;
   return IsDeviceName(upper);
 }
