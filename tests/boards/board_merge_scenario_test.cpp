@@ -369,7 +369,12 @@ TEST(BoardMergeScenario, ThePartialLastLineOfAListStaysThroughSaveAndPurge) {
 // for a list the mailbox purged: the save fails with its reason, the erasure stays in the
 // work list, and with autosave the step out of the board does not go on.
 TEST(BoardMergeScenario, AListThatIsNoFileAtTheSaveFailsItAndKeepsTheWork) {
-  for (bool fifo : {false, true}) {
+#ifdef _WIN32
+  const std::vector<bool> fifos = {false};  // FIFOs are the POSIX hosts'
+#else
+  const std::vector<bool> fifos = {false, true};
+#endif
+  for (bool fifo : fifos) {
     for (bool autosave : {false, true}) {
       SCOPED_TRACE(std::string(fifo ? "FIFO" : "directory") + (autosave ? ", autosave" : ""));
       LiveBoard b;
@@ -377,7 +382,9 @@ TEST(BoardMergeScenario, AListThatIsNoFileAtTheSaveFailsItAndKeepsTheWork) {
       b.EraseMail2();
       std::filesystem::remove(b.Host("LIST.QDV"));
       if (fifo) {
+#ifndef _WIN32
         ASSERT_EQ(::mkfifo(b.Host("LIST.QDV").c_str(), 0644), 0);
+#endif
       } else {
         std::filesystem::create_directory(b.Host("LIST.QDV"));
       }
