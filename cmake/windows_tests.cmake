@@ -23,6 +23,7 @@ set(DK_POSIX_ONLY_TESTS
   platform/directory_files_test
   platform/append_file_test
   platform/file_guard_test
+  platform/trusted_path_test
   platform/dos_path_test
   platform/key_decoder_test
   platform/key_reader_test
@@ -37,6 +38,7 @@ set(DK_POSIX_ONLY_TESTS
   reliability/crash_safety_test
   reliability/file_identity_test
   reliability/full_disk_test
+  reliability/planted_link_test
   reliability/signals_test
   tools/append_copy_test
   tools/append_dialog_test

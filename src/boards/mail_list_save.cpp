@@ -232,22 +232,25 @@ HeaderWrite RewriteHeadOnce(const std::string& fileName, std::string_view record
   const std::optional<FileStamp> before = SettledStampOf(fileName);
   std::string data;
   std::uint64_t length = 0;
-  if (!before || !ReadFileStart(fileName, kHeadBlock, data, length)) return HeaderWrite::kDone;
+  // Named by a row of the list: never read or replaced through a link in its place.
+  constexpr FileRole kRole = FileRole::kNamedByContent;
+  if (!before || !ReadFileStart(fileName, kHeadBlock, data, length, kRole))
+    return HeaderWrite::kDone;
   std::string_view lines[4];
   std::size_t consumed = 0;
   const bool fits =
       SplitHead(data, lines, consumed) && (data.size() == length || lines[3].back() == '\n');
   if (!fits) {
     if (data.size() == length) return HeaderWrite::kDone;  // fewer than four lines
-    if (!ReadWholeFile(fileName, data)) return HeaderWrite::kFailed;
+    if (!ReadWholeFile(fileName, data, kRole)) return HeaderWrite::kFailed;
     if (!SplitHead(data, lines, consumed)) return HeaderWrite::kDone;
   }
   const std::string head = NewHead(record, view, lines);
   if (std::string_view(data).substr(0, consumed) == head) return HeaderWrite::kDone;
-  if (data.size() != length && !ReadWholeFile(fileName, data)) return HeaderWrite::kFailed;
+  if (data.size() != length && !ReadWholeFile(fileName, data, kRole)) return HeaderWrite::kFailed;
   ReplacingWriter writer;
   bool moved = false;
-  if (!writer.Open(fileName) || !writer.Write(head) ||
+  if (!writer.Open(fileName, kRole) || !writer.Write(head) ||
       !writer.Write(std::string_view(data).substr(consumed))) {
     return HeaderWrite::kFailed;
   }

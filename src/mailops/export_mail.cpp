@@ -92,8 +92,10 @@ void WriteExport(BrowserState& state, Console& console, ExportFile& out,
     summary.notWritten.push_back(name + " (" + refused + ")");
     return;
   }
-  const bool written = type == FileType::kRegular ? ReplaceFile(out.name, out.bytes)
-                                                  : WriteNewFile(out.name, out.bytes);
+  // The name may come from the mail: never replaced through a link put there meanwhile.
+  const bool written = type == FileType::kRegular
+                           ? ReplaceFile(out.name, out.bytes, FileRole::kNamedByContent)
+                           : WriteNewFile(out.name, out.bytes);
   if (!written) {
     summary.notWritten.push_back(name + " (Schreibfehler)");
     return;
@@ -112,7 +114,9 @@ bool ExportOne(BrowserState& state, Console& console, const RecordView& view,
     return true;
   }
   std::string mail;
-  if (!ReadWholeFile(mailFile, mail)) return false;
+  // Named by a row of the list: never read through a link (looked at above for the footer)
+  // nor as one of several hard links.
+  if (!ReadWholeFile(mailFile, mail, FileRole::kNamedByContent)) return false;
   const std::string textName = state.board.CurrentBoard() + "." + view.mailNumberText;
   auto out = MailBody(mail, view, textName);
   if (!out) return false;

@@ -38,11 +38,12 @@ std::string TriggerFileName(const ToolConfig& config, const BrowserState& state,
 }
 
 // Another trigger file beside the one named, whose group and permission bits a new trigger
-// file takes so the mailbox can write it; empty when there is none.
+// file takes so the mailbox can write it; the directory when there is none, whose group
+// and bits the first one then takes.
 std::string OtherTriggerFile(const ToolConfig& config, const std::string& file) {
   const std::string directory = config.mailboxPath + "fwd";
   std::vector<std::string> names;
-  if (!ListDirectory(directory, names)) return "";
+  if (!ListDirectory(directory, names)) return directory;
   for (const std::string& name : names) {
     const std::string upper = UpperAscii(name);
     const bool trigger = upper.size() > 6 && upper[1] == '_' && upper.ends_with(".QDV") &&
@@ -50,7 +51,7 @@ std::string OtherTriggerFile(const ToolConfig& config, const std::string& file) 
     const std::string path = directory + "\\" + name;
     if (trigger && UpperAscii(path) != UpperAscii(file) && FileLength(path)) return path;
   }
-  return "";
+  return directory;
 }
 
 // The browser redraws its footer as soon as it has the key again.

@@ -42,7 +42,8 @@ std::string PreviousMailName(Console& con, const BoardLevel& board) {
 
 bool NameTaken(const BoardLevel& board, const std::string& name) {
   const std::string file = BoardFile(board, name);
-  return FileLength(file).has_value() || IsDirectory(file);
+  // A link at the name is taken too: the new mail goes under the next name, never through it.
+  return FileLength(file).has_value() || IsDirectory(file) || IsSymbolicLink(file);
 }
 
 // The file's bytes, or nothing after the message that says why not.
@@ -89,17 +90,21 @@ enum class Stored { kWhole, kNothing, kListLinePart };
 // The mail file first, then its list entry, so the list never names a file that is not
 // there. Nothing is left behind when either fails, unless the mailbox appended to the list
 // after a list line the disk stopped half-way: that part stays, and so does the mail file
-// it may name.
+// it may name. `groupNotice` names a group of the list the new mail file could not be given.
 Stored StoreMail(const BoardLevel& board, const NewMail& mail, std::string_view header,
-                 std::string_view bytes) {
+                 std::string_view bytes, std::string& groupNotice) {
   const std::string mailFile = BoardFile(board, mail.fileName);
-  // The mail file is the mailbox's to write as its list is.
+  // The mail file is the mailbox's to write as its list is; its name is made from the
+  // list's last line, so it is never written through a link.
   ReplacingWriter writer;
-  if (!writer.Open(mailFile, FileRole::kMailbox, BoardFile(board, "list.qdv")) ||
-      !writer.Write(header) || !writer.Write(bytes) || !writer.Commit())
+  if (!writer.Open(mailFile, FileRole::kNamedByContent, BoardFile(board, "list.qdv")) ||
+      !writer.Write(header) || !writer.Write(bytes))
     return Stored::kNothing;
+  groupNotice = writer.newFileNotice();
+  if (!writer.Commit()) return Stored::kNothing;
   bool partLeft = false;
-  if (AppendToFile(BoardFile(board, "list.qdv"), MakeListEntry(mail), {}, AppendName::kGiven,
+  // A board's first list takes what its first mail took.
+  if (AppendToFile(BoardFile(board, "list.qdv"), MakeListEntry(mail), mailFile, AppendName::kGiven,
                    &partLeft))
     return Stored::kWhole;
   if (partLeft) return Stored::kListLinePart;
@@ -145,13 +150,18 @@ void ImportFile(Console& con, Clock& clock, const ToolConfig& config, const Mail
   std::string header = MakeHeaderLine(mail, headerLength) + body;
   if (kind == ImportKind::kAutoBin) header += MakeBinRecord(mail.size, source);
   TakeFileNotice();
-  const Stored stored = StoreMail(board, mail, header, bytes);
+  std::string groupNotice;
+  const Stored stored = StoreMail(board, mail, header, bytes, groupNotice);
   if (stored != Stored::kWhole) {
     Message(con, 2, 1,
             stored == Stored::kNothing ? std::string_view("Schreibfehler, nichts importiert!")
                                        : kListLinePart);
     WriteFooterNotice(con, 24, TakeFileNotice());
     // The board is scanned again next, which would cover the message at once.
+    con.WaitKey();
+  } else if (!groupNotice.empty()) {
+    // Imported, but the mailbox may not be able to read it: the sysop must know.
+    WriteFooterNotice(con, 24, mail.fileName + ": " + groupNotice);
     con.WaitKey();
   }
 }

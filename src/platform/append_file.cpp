@@ -9,6 +9,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_changes.h"
 #include "platform/file_guard.h"
+#include "platform/trusted_path.h"
 
 namespace dk {
 
@@ -17,17 +18,23 @@ namespace guard = file_guard;
 
 namespace {
 
-// Made by this call and no other: never through a link, never an existing file.
-int CreateNew(const std::string& host, const AppendPlace& place) {
-  constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC;
+// Made by this call and no other: never through a link, never an existing file, in the
+// directory found through trusted links only. It takes its group and bits from the model,
+// else from that directory.
+int CreateNew(const std::string& host, const AppendPlace& place, std::string_view dosName) {
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+  trusted_path::Found found;
+  if (!guard::FindTrusted(host, trusted_path::LastLink::kStop, found, dosName)) return -1;
+  const int directory = found.directory.get();
   const std::string model = place.model.empty() ? "" : ToHostPath(place.model);
   struct stat st;
   if (place.noWiderThanModel) {
-    const bool found = !model.empty() && ::stat(model.c_str(), &st) == 0;
-    return fc::OpenToWrite(host.c_str(), kFlags, found ? st.st_mode & 0777 : 0666);
+    const bool known = !model.empty() && ::stat(model.c_str(), &st) == 0;
+    return fc::OpenToWriteAt(directory, found.name.c_str(), kFlags,
+                             known ? st.st_mode & 0777 : 0666);
   }
-  const int fd = fc::OpenToWrite(host.c_str(), kFlags, 0600);
-  if (fd >= 0) guard::TakeFromModel(fd, model);
+  const int fd = fc::OpenToWriteAt(directory, found.name.c_str(), kFlags, 0600);
+  if (fd >= 0) (void)guard::TakeFromModel(fd, model, directory);
   return fd;
 }
 
@@ -59,8 +66,9 @@ bool AppendingFile::Open(std::string_view dosName, const AppendPlace& place) {
     if (!exists && errno != ENOENT) return false;
     // An existing file is appended to where it is; at the target of a link only when the
     // name is the sysop's or the mailbox's own, not one a file's contents gave.
-    fd_ = exists ? guard::OpenRegular(host_, O_WRONLY | O_APPEND, dosName, place.fromContent)
-                 : CreateNew(host_, place);
+    const FileRole role = place.fromContent ? FileRole::kNamedByContent : FileRole::kMailbox;
+    fd_ = exists ? guard::OpenRegular(host_, O_WRONLY | O_APPEND, dosName, role)
+                 : CreateNew(host_, place, dosName);
     created_ = !exists && fd_ >= 0;
     if (fd_ < 0 && (exists || errno != EEXIST)) return false;
   }

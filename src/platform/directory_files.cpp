@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "platform/file_guard.h"
+#include "platform/trusted_path.h"
 
 namespace dk {
 
@@ -17,16 +18,26 @@ void DirectoryFiles::Close() {
   ForgetListing();
 }
 
+namespace {
+
+// The directory `path` names from `start`, through trusted links only.
+int OpenTrustedDirectory(int start, const std::string& path) {
+  trusted_path::Found found;
+  if (!trusted_path::Find(start, path, trusted_path::LastLink::kFollow, found)) return -1;
+  return trusted_path::OpenDirectory(found);
+}
+
+}  // namespace
+
 bool DirectoryFiles::Open(std::string_view dosDirectory) {
   Close();
-  return List(::open(ToHostPath(dosDirectory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return List(OpenTrustedDirectory(AT_FDCWD, ToHostPath(dosDirectory)));
 }
 
 bool DirectoryFiles::Open(const DirectoryFiles& parent, std::size_t index) {
   Close();
   if (parent.fd_ < 0 || index >= parent.hostNames_.size()) return false;
-  return List(
-      ::openat(parent.fd_, parent.hostNames_[index].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return List(OpenTrustedDirectory(parent.fd_, parent.hostNames_[index]));
 }
 
 bool DirectoryFiles::List(int fd) {
@@ -56,8 +67,9 @@ bool DirectoryFiles::List(int fd) {
 bool DirectoryFiles::IsDirectory(std::size_t index) const {
   if (index >= types_.size()) return false;
   if (types_[index] != DT_UNKNOWN && types_[index] != DT_LNK) return types_[index] == DT_DIR;
-  struct stat st;
-  return ::fstatat(fd_, hostNames_[index].c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+  trusted_path::Found found;
+  return trusted_path::Find(fd_, hostNames_[index], trusted_path::LastLink::kFollow, found) &&
+         found.exists && S_ISDIR(found.st.st_mode);
 }
 
 FileType DirectoryFiles::TypeOf(std::size_t index) const {
@@ -76,14 +88,10 @@ FileType DirectoryFiles::TargetTypeOf(std::size_t index) const {
 }
 
 bool DirectoryFiles::ReadStart(std::size_t index, std::size_t limit, std::string& bytes,
-                               std::uint64_t& length) const {
+                               std::uint64_t& length, FileRole role) const {
   bytes.clear();
-  // Looked at first: a FIFO would wait for a writer, a device may act on being opened.
-  if (TargetTypeOf(index) != FileType::kRegular) return false;
-  // Without waiting all the same, for a FIFO put in its place meanwhile; ReadStartOf looks
-  // at what was opened again.
-  const int fd =
-      ::openat(fd_, hostNames_[index].c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (index >= hostNames_.size()) return false;
+  const int fd = file_guard::OpenRegularAt(fd_, hostNames_[index], O_RDONLY, names_[index], role);
   return fd >= 0 && file_guard::ReadStartOf(fd, limit, bytes, length);
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dos_file.h"
 #include "platform/file_type.h"
 
 namespace dk {
@@ -37,11 +38,11 @@ class DirectoryFiles {
   // for a link to nothing). Neither opens the entry.
   FileType TypeOf(std::size_t index) const;
   FileType TargetTypeOf(std::size_t index) const;
-  // The first `limit` bytes of a regular file (all of it when shorter) and its length.
-  // False for anything else, which is never opened in a way that could wait or act.
-  bool ReadStart(std::size_t index, std::size_t limit, std::string& bytes,
-                 std::uint64_t& length) const;
-  bool ReadWhole(std::size_t index, std::string& bytes) const;
+  // The first `limit` bytes of a regular file (all of it when shorter) and its length;
+  // `role` kNamedByContent for a file a list row names (dos_file.h).
+  bool ReadStart(std::size_t index, std::size_t limit, std::string& bytes, std::uint64_t& length,
+                 FileRole role = FileRole::kMailbox) const;
+  bool ReadWhole(std::size_t index, std::string& bytes, FileRole role = FileRole::kMailbox) const;
 
  private:
   bool List(int fd);

@@ -37,9 +37,9 @@ std::optional<std::size_t> DirectoryFiles::Find(std::string_view name) const {
   return std::nullopt;
 }
 
-bool DirectoryFiles::ReadWhole(std::size_t index, std::string& bytes) const {
+bool DirectoryFiles::ReadWhole(std::size_t index, std::string& bytes, FileRole role) const {
   std::uint64_t length = 0;
-  return ReadStart(index, SIZE_MAX, bytes, length);
+  return ReadStart(index, SIZE_MAX, bytes, length, role);
 }
 
 }  // namespace dk

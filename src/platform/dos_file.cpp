@@ -13,6 +13,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_changes.h"
 #include "platform/file_guard.h"
+#include "platform/trusted_path.h"
 
 namespace dk {
 
@@ -21,8 +22,15 @@ namespace guard = file_guard;
 
 namespace {
 
+// The name's stat, found through trusted links only (a link of anyone else's leaves the
+// notice and counts as no file).
 bool StatHost(std::string_view dosName, struct stat& st) {
-  return ::stat(ToHostPath(dosName).c_str(), &st) == 0;
+  trusted_path::Found found;
+  if (!guard::FindTrusted(ToHostPath(dosName), trusted_path::LastLink::kFollow, found, dosName) ||
+      !found.exists)
+    return false;
+  st = found.st;
+  return true;
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -69,6 +77,14 @@ bool CopyThrough(int in, int out) {
   }
 }
 
+// Most names are spelled as on disk: then the file opens without matching each component.
+int OpenForReading(std::string_view dosName, FileRole role) {
+  int fd = guard::OpenRegular(ExactHostPath(dosName), O_RDONLY, dosName, role);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+    fd = guard::OpenRegular(ToHostPath(dosName), O_RDONLY, dosName, role);
+  return fd;
+}
+
 }  // namespace
 
 std::string TakeFileNotice() {
@@ -82,7 +98,10 @@ bool FileExists(std::string_view dosName) {
     guard::Refuse(dosName, guard::kNoFile);
     return false;
   }
-  return ::access(ToHostPath(dosName).c_str(), R_OK) == 0;
+  const int fd = OpenForReading(dosName, FileRole::kMailbox);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 bool IsDirectory(std::string_view dosName) {
@@ -106,38 +125,34 @@ std::optional<std::uint64_t> FileLength(std::string_view dosName) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-namespace {
-
-// Most names are spelled as on disk: then the file opens without matching each component.
-int OpenForReading(std::string_view dosName) {
-  int fd = guard::OpenRegular(ExactHostPath(dosName), O_RDONLY, dosName);
-  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
-    fd = guard::OpenRegular(ToHostPath(dosName), O_RDONLY, dosName);
-  return fd;
-}
-
-}  // namespace
-
 bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& bytes,
-                   std::uint64_t& length) {
+                   std::uint64_t& length, FileRole role) {
   bytes.clear();
-  const int fd = OpenForReading(dosName);
+  const int fd = OpenForReading(dosName, role);
   return fd >= 0 && guard::ReadStartOf(fd, limit, bytes, length);
 }
 
 bool DeleteFile(std::string_view dosName) {
-  return fc::Unlink(ToHostPath(dosName).c_str()) == 0;
+  // A link in the name's place goes itself; nothing it leads to is touched.
+  trusted_path::Found found;
+  return guard::FindTrusted(ToHostPath(dosName), trusted_path::LastLink::kStop, found, dosName) &&
+         fc::UnlinkAt(found.directory.get(), found.name.c_str()) == 0;
 }
 
 std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::string>& names) {
-  const std::string hostDirectory = ToHostPath(dosDirectory);
+  trusted_path::Found found;
+  trusted_path::Fd directory;
+  if (guard::FindTrusted(ToHostPath(dosDirectory), trusted_path::LastLink::kFollow, found,
+                         dosDirectory))
+    directory.Reset(::openat(found.directory.get(), found.name.c_str(),
+                             O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   std::size_t deleted = 0;
   for (const std::string& name : names) {
     // The exact spelling first, as ToHostPath tries it; the search without regard to case
     // only when that is not there.
     bool gone = false;
-    if (name.find_first_of("\\/") == std::string::npos) {
-      gone = fc::Unlink((hostDirectory + "/" + Cp437ToUtf8(name)).c_str()) == 0;
+    if (directory.ok() && name.find_first_of("\\/") == std::string::npos) {
+      gone = fc::UnlinkAt(directory.get(), Cp437ToUtf8(name).c_str()) == 0;
       if (!gone && errno != ENOENT) continue;
     }
     if (gone || DeleteFile(std::string(dosDirectory) + "\\" + name)) ++deleted;
@@ -146,17 +161,33 @@ std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::
 }
 
 bool RenameFile(std::string_view from, std::string_view to) {
-  return fc::Rename(ToHostPath(from).c_str(), ToHostPath(to).c_str()) == 0;
+  trusted_path::Found source;
+  trusted_path::Found target;
+  constexpr auto kStop = trusted_path::LastLink::kStop;
+  return guard::FindTrusted(ToHostPath(from), kStop, source, from) &&
+         guard::FindTrusted(ToHostPath(to), kStop, target, to) &&
+         fc::RenameAt(source.directory.get(), source.name.c_str(), target.directory.get(),
+                      target.name.c_str()) == 0;
 }
 
 bool CreateDirectory(std::string_view dosName) {
-  return fc::MakeDirectory(ToHostPath(dosName).c_str()) == 0 || IsDirectory(dosName);
+  trusted_path::Found found;
+  return (guard::FindTrusted(ToHostPath(dosName), trusted_path::LastLink::kStop, found, dosName) &&
+          fc::MakeDirectoryAt(found.directory.get(), found.name.c_str()) == 0) ||
+         IsDirectory(dosName);
 }
 
 bool ListDirectory(std::string_view dosName, std::vector<std::string>& names) {
   names.clear();
-  DIR* d = ::opendir(ToHostPath(dosName).c_str());
-  if (!d) return false;
+  trusted_path::Found found;
+  if (!guard::FindTrusted(ToHostPath(dosName), trusted_path::LastLink::kFollow, found, dosName))
+    return false;
+  const int fd = trusted_path::OpenDirectory(found);
+  DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+  if (!d) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
   while (dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
@@ -171,17 +202,19 @@ bool ReplacingWriter::Open(std::string_view dosName, FileRole role, std::string_
   role_ = role;
   guard::Place place;
   if (!guard::FindPlace(ToHostPath(dosName), dosName, role, place)) return false;
-  target_ = place.path;
-  fd_ = guard::CreateBeside(target_, temp_);
+  fd_ = guard::CreateBeside(place, temp_);
   if (fd_ < 0) return false;
   // The owner and the bits are given before any byte is written: a replace that may not
   // keep them stops before it has cost anything.
   bool given = true;
-  if (role == FileRole::kMailbox && place.exists) {
+  if (role != FileRole::kWorking && place.exists) {
     given = guard::TakeOver(fd_, place, dosName);
-  } else if (role == FileRole::kMailbox) {
-    guard::TakeFromModel(fd_, model.empty() ? "" : ToHostPath(model));
+  } else if (role != FileRole::kWorking) {
+    newFileNotice_ =
+        guard::TakeFromModel(fd_, model.empty() ? "" : ToHostPath(model), place.directory.get());
   }
+  directory_ = place.directory.release();
+  target_ = place.name;
   if (!given) {
     Abandon();
     return false;
@@ -204,28 +237,35 @@ bool ReplacingWriter::CopyFrom(int fd) {
 bool ReplacingWriter::Commit(const std::function<bool()>& stillWanted) {
   if (fd_ < 0) return false;
   Flush();
-  const bool durable = role_ == FileRole::kMailbox;
+  const bool durable = role_ != FileRole::kWorking;
   ok_ = ok_ && (!durable || fc::Sync(fd_) == 0);
   ok_ = (::close(fd_) == 0) && ok_;
   fd_ = -1;
   ok_ = ok_ && (!stillWanted || stillWanted());
-  if (ok_ && fc::Rename(temp_.c_str(), target_.c_str()) == 0) {
+  const bool renamed =
+      ok_ && fc::RenameAt(directory_, temp_.c_str(), directory_, target_.c_str()) == 0;
+  if (renamed) {
     temp_.clear();
     // Without it a power cut can bring the old file back after all.
-    if (durable) guard::SyncDirectoryOf(target_);
-    return true;
+    if (durable) guard::SyncDirectory(directory_);
+  } else {
+    fc::UnlinkAt(directory_, temp_.c_str());
+    temp_.clear();
   }
-  fc::Unlink(temp_.c_str());
-  temp_.clear();
-  return false;
+  ::close(directory_);
+  directory_ = -1;
+  return renamed;
 }
 
 void ReplacingWriter::Abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temp_.empty()) fc::Unlink(temp_.c_str());
+  if (!temp_.empty()) fc::UnlinkAt(directory_, temp_.c_str());
   temp_.clear();
+  if (directory_ >= 0) ::close(directory_);
+  directory_ = -1;
   buffer_.clear();
+  newFileNotice_.clear();
   ok_ = false;
 }
 
@@ -242,8 +282,9 @@ namespace {
 
 // The working copy as the tool left it: one name of a regular file, no link put in its
 // place (its owner would be changed to the target's).
-int OpenOwnWorkingCopy(const std::string& host, std::string_view dosName) {
-  const int fd = guard::OpenRegular(host, O_RDONLY, dosName, true);
+int OpenOwnWorkingCopy(const trusted_path::Found& copy, std::string_view dosName) {
+  const int fd =
+      guard::OpenRegularAt(copy.directory.get(), copy.name, O_RDONLY, dosName, FileRole::kWorking);
   struct stat st;
   if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_nlink != 1)) {
     ::close(fd);
@@ -255,15 +296,17 @@ int OpenOwnWorkingCopy(const std::string& host, std::string_view dosName) {
 
 // The working copy renamed over the target beside it, after it has taken over what the
 // target had.
-bool RenameOver(int fd, const std::string& copyHost, const guard::Place& place,
+bool RenameOver(int fd, const trusted_path::Found& copy, const guard::Place& place,
                 std::string_view target, const std::function<bool()>& stillWanted) {
   bool ok = place.exists ? guard::TakeOver(fd, place, target)
                          : fc::ChangeMode(fd, guard::CreationMode()) == 0;
   ok = ok && fc::Sync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   ok = ok && (!stillWanted || stillWanted());
-  if (!ok || fc::Rename(copyHost.c_str(), place.path.c_str()) != 0) return false;
-  guard::SyncDirectoryOf(place.path);
+  const int to = place.directory.get();
+  if (!ok || fc::RenameAt(copy.directory.get(), copy.name.c_str(), to, place.name.c_str()) != 0)
+    return false;
+  guard::SyncDirectory(to);
   return true;
 }
 
@@ -271,26 +314,30 @@ bool RenameOver(int fd, const std::string& copyHost, const guard::Place& place,
 
 bool ReplaceFromWorkingCopy(std::string_view workingCopy, std::string_view target,
                             const std::function<bool()>& stillWanted) {
-  const std::string copyHost = ToHostPath(workingCopy);
   guard::Place place;
   if (!guard::FindPlace(ToHostPath(target), target, FileRole::kMailbox, place)) return false;
-  const int fd = OpenOwnWorkingCopy(copyHost, workingCopy);
+  trusted_path::Found copy;
+  if (!guard::FindTrusted(ToHostPath(workingCopy), trusted_path::LastLink::kStop, copy, workingCopy,
+                          FileRole::kWorking))
+    return false;
+  const int fd = OpenOwnWorkingCopy(copy, workingCopy);
   if (fd < 0) return false;
-  if (guard::SameDirectory(copyHost, place.path)) {
-    return RenameOver(fd, copyHost, place, target, stillWanted);
+  if (guard::SameDirectory(copy.directory.get(), place.directory.get())) {
+    return RenameOver(fd, copy, place, target, stillWanted);
   }
   // The target lies elsewhere (a link to another disk, a sorted file in another
   // directory): a rename cannot reach it, a copy beside it can.
   ReplacingWriter writer;
   const bool copied = writer.Open(target) && writer.CopyFrom(fd) && writer.Commit(stillWanted);
   ::close(fd);
-  return copied && fc::Unlink(copyHost.c_str()) == 0;
+  return copied && fc::UnlinkAt(copy.directory.get(), copy.name.c_str()) == 0;
 }
 
 bool RecordFile::Open(std::string_view dosName, int recordLength, bool writable) {
   Close();
   // Written to are only the tool's own working files: never through a link in their place.
-  fd_ = guard::OpenRegular(ToHostPath(dosName), writable ? O_RDWR : O_RDONLY, dosName, writable);
+  fd_ = guard::OpenRegular(ToHostPath(dosName), writable ? O_RDWR : O_RDONLY, dosName,
+                           writable ? FileRole::kWorking : FileRole::kMailbox);
   length_ = recordLength;
   return fd_ >= 0;
 }

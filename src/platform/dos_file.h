@@ -12,15 +12,26 @@ namespace dk {
 
 // What a file is to the tool, which decides how it is replaced.
 enum class FileRole {
-  // The mailbox's or the sysop's file: replaced at the target of a symbolic link, with its
-  // owner, group, permission bits and extended attributes, put on disk with its directory.
-  // A file of several hard links is not replaced.
+  // The mailbox's or the sysop's file: replaced at the target of a symbolic link that
+  // belongs to root or to the tool's effective user (a link of anyone else's is refused),
+  // with its owner, group, permission bits and extended attributes, put on disk with its
+  // directory. A file of several hard links is not replaced.
   kMailbox,
   // The tool's own working file: made new with mode 0600, never through a symbolic link,
   // and not flushed to disk.
   kWorking,
+  // A mailbox file whose name the tool took from the contents of another file (a mail file
+  // named by a list row or a trigger line, an imported mail's generated name): read and
+  // replaced as a kMailbox file, but never through a symbolic link in its place, whoever
+  // owns the link, nor read when it has several hard links. Whoever may write the list
+  // could otherwise point a row anywhere.
+  kNamedByContent,
 };
 
+// On POSIX every directory on the way to a file is found through symbolic links of root's
+// or of the tool's effective user only: a link of another user's anywhere in a name is
+// refused ("symbolischer Link von <user>").
+//
 // Why the last refused file operation was refused, as a notice for the sysop ("users.qdv
 // bleibt unberührt: Eigentümer mailbox nicht übertragbar"), and empty again afterwards.
 // Refused are names that are no regular file (a directory, a FIFO, a device: never read,
@@ -39,10 +50,12 @@ bool IsSymbolicLink(std::string_view dosName);
 // Something of any kind has the name: a file, a directory, a FIFO, a link to nothing.
 bool NameTaken(std::string_view dosName);
 std::optional<std::uint64_t> FileLength(std::string_view dosName);
-bool ReadWholeFile(std::string_view dosName, std::string& bytes);
+// `role` kNamedByContent for a file whose name came from contents (see FileRole).
+bool ReadWholeFile(std::string_view dosName, std::string& bytes,
+                   FileRole role = FileRole::kMailbox);
 // The first `limit` bytes of a file (all of it when shorter) and the whole file's length.
 bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& bytes,
-                   std::uint64_t& length);
+                   std::uint64_t& length, FileRole role = FileRole::kMailbox);
 bool DeleteFile(std::string_view dosName);
 // Deletes files of one directory by name, finding the directory only once (a purge deletes
 // thousands). Names are matched as DeleteFile matches them. Gives how many were deleted.
@@ -56,9 +69,10 @@ enum class AppendName {
   kFromContent,  // from a file's contents or made from one: a symbolic link is refused
 };
 // Appends to the file in one write at its end, creating it when missing; a new file takes
-// the group and permission bits of `model` where that is a file (see ReplacingWriter::Open).
-// When the bytes cannot all be written the part that was is taken back, unless someone
-// wrote after it (see AppendingFile): then it stays, and `partLeft` says so.
+// the group and permission bits of `model` where that is a file, else of its directory (see
+// ReplacingWriter::Open). When the bytes cannot all be written the part that was is taken
+// back, unless someone wrote after it (see AppendingFile): then it stays, and `partLeft`
+// says so.
 bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view model = {},
                   AppendName name = AppendName::kGiven, bool* partLeft = nullptr);
 // Bare names of the files and directories in a directory, in the file system's order.
@@ -76,10 +90,15 @@ class ReplacingWriter {
   ReplacingWriter& operator=(const ReplacingWriter&) = delete;
 
   // False (with TakeFileNotice) when the file must not be replaced, see FileRole. A file
-  // that does not exist yet takes the group and permission bits of `model` where that is a
-  // file (a mail file those of its board's list), otherwise the usual creation mask.
+  // that does not exist yet belongs to the tool's user and takes the group and permission
+  // bits of `model` where that is a file (a mail file those of its board's list), else,
+  // with a model named, of its directory (its bits without execute and without write for
+  // others); without a model the usual creation mask.
   bool Open(std::string_view dosName, FileRole role = FileRole::kMailbox,
             std::string_view model = {});
+  // For a new file whose neighbour's group the tool may not give (it keeps the tool's
+  // group, without the group's bits): "Gruppe mail nicht übertragbar". Empty otherwise.
+  const std::string& newFileNotice() const { return newFileNotice_; }
   bool Write(std::string_view bytes);
   // Writes out the rest and renames over the target; a mailbox file is put on disk before
   // the rename and its directory after it. False (and the target untouched) when any write
@@ -100,9 +119,13 @@ class ReplacingWriter {
   int fd_ = -1;
   bool ok_ = false;
   FileRole role_ = FileRole::kMailbox;
+  // On POSIX the directory the target was found in, held open: every step of the replace
+  // works there, and target_ and temp_ are names inside it.
+  int directory_ = -1;
   std::string target_;
   std::string temp_;
   std::string buffer_;
+  std::string newFileNotice_;
 };
 
 // Copies a file byte for byte to the working file `to` (written under a temporary name and
@@ -160,6 +183,6 @@ struct TextInput {
   std::size_t pos = 0;
   bool AtEnd() const { return pos >= data.size(); }
 };
-bool OpenTextFile(std::string_view dosName, TextInput& file);
+bool OpenTextFile(std::string_view dosName, TextInput& file, FileRole role = FileRole::kMailbox);
 
 }  // namespace dk

@@ -15,14 +15,14 @@ constexpr std::size_t kBufferSize = 1u << 20;
 
 }  // namespace
 
-bool ReadWholeFile(std::string_view dosName, std::string& bytes) {
+bool ReadWholeFile(std::string_view dosName, std::string& bytes, FileRole role) {
   std::uint64_t length = 0;
-  return ReadFileStart(dosName, SIZE_MAX, bytes, length);
+  return ReadFileStart(dosName, SIZE_MAX, bytes, length, role);
 }
 
-bool OpenTextFile(std::string_view dosName, TextInput& file) {
+bool OpenTextFile(std::string_view dosName, TextInput& file, FileRole role) {
   file.pos = 0;
-  return ReadWholeFile(dosName, file.data);
+  return ReadWholeFile(dosName, file.data, role);
 }
 
 bool ReplaceFile(std::string_view dosName, std::string_view bytes, FileRole role) {

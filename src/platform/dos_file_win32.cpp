@@ -110,7 +110,7 @@ std::string TakeFileNotice() {
 }
 
 bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& bytes,
-                   std::uint64_t& length) {
+                   std::uint64_t& length, FileRole /*role: links are POSIX's*/) {
   bytes.clear();
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (Attributes(dosName, data) && IsDirectoryAttribute(data.dwFileAttributes)) {
@@ -204,7 +204,7 @@ bool ReplacingWriter::Open(std::string_view dosName, FileRole role, std::string_
   target_ = ToHostPath(dosName);
   // A directory in the file's place is never replaced.
   if (IsDirectory(dosName)) {
-    role == FileRole::kMailbox ? file_notice::Refuse(dosName, file_notice::kNoFile)
+    role != FileRole::kWorking ? file_notice::Refuse(dosName, file_notice::kNoFile)
                                : file_notice::RefuseWorkingFile(dosName, file_notice::kNoFile);
     return false;
   }
@@ -223,7 +223,7 @@ bool ReplacingWriter::WriteOut(std::string_view bytes) {
 bool ReplacingWriter::Commit(const std::function<bool()>& stillWanted) {
   if (fd_ < 0) return false;
   Flush();
-  ok_ = ok_ && (role_ != FileRole::kMailbox || fc::Sync(HandleOf(fd_)));
+  ok_ = ok_ && (role_ == FileRole::kWorking || fc::Sync(HandleOf(fd_)));
   CloseDescriptor(fd_);
   fd_ = -1;
   ok_ = ok_ && (!stillWanted || stillWanted());

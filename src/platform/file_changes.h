@@ -48,14 +48,31 @@ inline int OpenToWrite(const char* path, int flags, mode_t mode = 0666) {
   return ::open(path, flags, mode);
 }
 
+// The forms below work in a directory the caller holds open, so that a directory swapped
+// after it was found cannot move the change elsewhere.
+inline int OpenToWriteAt(int directory, const char* name, int flags, mode_t mode = 0666) {
+  AllowFileChange(false);
+  return ::openat(directory, name, flags, mode);
+}
+
+inline int UnlinkAt(int directory, const char* name) {
+  AllowFileChange(false);
+  return ::unlinkat(directory, name, 0);
+}
+
+inline int RenameAt(int fromDirectory, const char* from, int toDirectory, const char* to) {
+  AllowFileChange(false);
+  return ::renameat(fromDirectory, from, toDirectory, to);
+}
+
+inline int MakeDirectoryAt(int directory, const char* name) {
+  AllowFileChange(false);
+  return ::mkdirat(directory, name, 0777);
+}
+
 inline int Unlink(const char* path) {
   AllowFileChange(false);
   return ::unlink(path);
-}
-
-inline int Rename(const char* from, const char* to) {
-  AllowFileChange(false);
-  return ::rename(from, to);
 }
 
 inline int Truncate(const char* path, off_t length) {
@@ -73,16 +90,6 @@ inline int CutBackIfEndsAt(int fd, off_t end, off_t length) {
   return ::ftruncate(fd, length);
 }
 
-inline int MakeDirectory(const char* path) {
-  AllowFileChange(false);
-  return ::mkdir(path, 0777);
-}
-
-inline int ChangeMode(const char* path, mode_t mode) {
-  AllowFileChange(false);
-  return ::chmod(path, mode);
-}
-
 inline int ChangeMode(int fd, mode_t mode) {
   AllowFileChange(false);
   return ::fchmod(fd, mode);
@@ -91,13 +98,6 @@ inline int ChangeMode(int fd, mode_t mode) {
 inline int MakeTempFile(char* pattern) {
   AllowFileChange(false);
   return ::mkstemp(pattern);
-}
-
-// A new file of mode 0600 under `pattern`, whose six X before the last `suffixLength`
-// characters become letters and digits no one can guess; never an existing name or link.
-inline int MakeTempFile(char* pattern, int suffixLength) {
-  AllowFileChange(false);
-  return ::mkostemps(pattern, suffixLength, O_CLOEXEC);
 }
 
 inline int ChangeOwner(int fd, uid_t owner, gid_t group) {

@@ -39,22 +39,36 @@ bool SystemsOwn(std::string_view name) {
   return name.starts_with("security.");
 }
 
-// The extended attributes of `path` (the POSIX ACL among them) set on `fd` as well. A file
-// system without them has none to copy or takes none: that is no failure.
-bool CopyAttributes(const std::string& path, int fd, std::string_view dosName) {
-  ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+// Where the attributes of the old file are read: its /proc entry, or its descriptor.
+struct AttributeSource {
+  int fd = -1;
+  std::string path;
+
+  ssize_t List(char* names, std::size_t size) const {
+    return path.empty() ? ::flistxattr(fd, names, size) : ::listxattr(path.c_str(), names, size);
+  }
+  ssize_t Get(const char* name, void* value, std::size_t size) const {
+    return path.empty() ? ::fgetxattr(fd, name, value, size)
+                        : ::getxattr(path.c_str(), name, value, size);
+  }
+};
+
+// The extended attributes of `source` (the POSIX ACL among them) set on `fd` as well. A
+// file system without them has none to copy or takes none: that is no failure.
+bool CopyAttributes(const AttributeSource& source, int fd, std::string_view dosName) {
+  ssize_t size = source.List(nullptr, 0);
   if (size <= 0) return size == 0 || Unsupported(errno);
   std::string names(static_cast<std::size_t>(size), '\0');
-  size = ::listxattr(path.c_str(), names.data(), names.size());
+  size = source.List(names.data(), names.size());
   if (size < 0) return false;
   names.resize(static_cast<std::size_t>(size));
   for (std::size_t at = 0; at < names.size();) {
     const std::string name = names.c_str() + at;
     at += name.size() + 1;
-    const ssize_t length = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+    const ssize_t length = source.Get(name.c_str(), nullptr, 0);
     if (length < 0) continue;  // gone meanwhile
     std::string value(static_cast<std::size_t>(length), '\0');
-    const ssize_t got = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    const ssize_t got = source.Get(name.c_str(), value.data(), value.size());
     if (got < 0) continue;
     value.resize(static_cast<std::size_t>(got));
     if (fc::SetAttribute(fd, name.c_str(), value.data(), value.size()) == 0) continue;
@@ -63,6 +77,46 @@ bool CopyAttributes(const std::string& path, int fd, std::string_view dosName) {
     return false;
   }
   return true;
+}
+
+// The old file, reached through the directory it was found in, never through a link put in
+// its place meanwhile, and never opened for reading: a descriptor that only finds it, read
+// by its /proc entry. Without /proc the file is opened after all, as it was found regular.
+bool CopyAttributesOf(const Place& place, int fd, std::string_view dosName) {
+  const int at = place.directory.get();
+  const char* name = place.name.c_str();
+  trusted_path::Fd found(::openat(at, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st;
+  if (!found.ok() || ::fstat(found.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  AttributeSource source;
+  source.path = "/proc/self/fd/" + std::to_string(found.get());
+  if (::access(source.path.c_str(), F_OK) == 0) return CopyAttributes(source, fd, dosName);
+  trusted_path::Fd opened(
+      ::openat(at, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+  if (!opened.ok()) return false;
+  source = AttributeSource{opened.get(), {}};
+  return CopyAttributes(source, fd, dosName);
+}
+
+void RefuseAs(FileRole role, std::string_view dosName, std::string_view reason) {
+  role == FileRole::kWorking ? RefuseWorkingFile(dosName, reason) : Refuse(dosName, reason);
+}
+
+std::string ForeignLink(uid_t owner) {
+  return std::string(kSymbolicLink) + " von " + UserName(owner);
+}
+
+trusted_path::LastLink LastLinkOf(FileRole role) {
+  return role == FileRole::kMailbox ? trusted_path::LastLink::kFollow
+                                    : trusted_path::LastLink::kStop;
+}
+
+// Finds `path` from `start` through trusted links; another user's link leaves the notice.
+bool FindFrom(int start, const std::string& path, trusted_path::LastLink last,
+              trusted_path::Found& found, std::string_view dosName, FileRole role) {
+  if (trusted_path::Find(start, path, last, found)) return true;
+  if (found.foreignLink) RefuseAs(role, dosName, ForeignLink(found.linkOwner));
+  return false;
 }
 
 }  // namespace
@@ -74,29 +128,48 @@ std::string DirectoryOf(const std::string& hostPath) {
   return hostPath.substr(0, slash);
 }
 
-int OpenRegular(const std::string& host, int flags, std::string_view dosName, bool noFollow) {
+bool FindTrusted(const std::string& host, trusted_path::LastLink last, trusted_path::Found& found,
+                 std::string_view dosName, FileRole role) {
+  return FindFrom(AT_FDCWD, host, last, found, dosName, role);
+}
+
+int OpenRegular(const std::string& host, int flags, std::string_view dosName, FileRole role) {
+  return OpenRegularAt(AT_FDCWD, host, flags, dosName, role);
+}
+
+int OpenRegularAt(int directory, const std::string& name, int flags, std::string_view dosName,
+                  FileRole role) {
   // Looked at before it is opened: opening a device can already do something.
-  struct stat st;
-  const int found = noFollow ? ::lstat(host.c_str(), &st) : ::stat(host.c_str(), &st);
-  if (found != 0) return -1;
+  trusted_path::Found found;
+  if (!FindFrom(directory, name, LastLinkOf(role), found, dosName, role)) return -1;
+  if (!found.exists) {
+    errno = ENOENT;
+    return -1;
+  }
+  struct stat st = found.st;
   if (!S_ISREG(st.st_mode)) {
-    if (noFollow) {
-      RefuseWorkingFile(dosName, S_ISLNK(st.st_mode) ? kSymbolicLink : kNoFile);
-    } else {
-      Refuse(dosName, kNoFile);
-    }
+    RefuseAs(role, dosName, S_ISLNK(st.st_mode) ? kSymbolicLink : kNoFile);
     errno = EINVAL;
     return -1;
   }
-  // Without waiting: a FIFO put in the file's place meanwhile must not hang the tool.
-  const int all = flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0);
+  // A hard link is a link too: whoever may write the list may have made the name another
+  // name of any file of the file system.
+  if (role == FileRole::kNamedByContent && st.st_nlink > 1) {
+    Refuse(dosName, kHardLinks);
+    errno = EINVAL;
+    return -1;
+  }
+  // Without waiting: a FIFO put in the file's place meanwhile must not hang the tool, nor
+  // may a link put there lead the open elsewhere.
+  const int all = flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
+  const int at = found.directory.get();
   // An open for appending is counted like the opens that may create a file.
-  const int fd =
-      (flags & O_APPEND) ? fc::OpenToWrite(host.c_str(), all) : ::open(host.c_str(), all);
+  const int fd = (flags & O_APPEND) ? fc::OpenToWriteAt(at, found.name.c_str(), all)
+                                    : ::openat(at, found.name.c_str(), all);
   if (fd < 0) return -1;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    noFollow ? RefuseWorkingFile(dosName, kNoFile) : Refuse(dosName, kNoFile);
+    RefuseAs(role, dosName, kNoFile);
     errno = EINVAL;
     return -1;
   }
@@ -131,31 +204,28 @@ bool ReadStartOf(int fd, std::size_t limit, std::string& bytes, std::uint64_t& l
 
 bool FindPlace(const std::string& host, std::string_view dosName, FileRole role, Place& place) {
   place = Place{};
-  place.path = host;
-  struct stat st;
-  if (::lstat(host.c_str(), &st) != 0) return errno == ENOENT;  // a new file
-  if (S_ISLNK(st.st_mode)) {
-    // A working file is the tool's own: a link in its place was put there by someone else.
-    if (role == FileRole::kWorking) {
-      RefuseWorkingFile(dosName, kSymbolicLink);
-      return false;
-    }
-    char* target = ::realpath(host.c_str(), nullptr);
-    if (!target || ::stat(target, &st) != 0) {
-      std::free(target);
-      Refuse(dosName, kLinkToNothing);
-      return false;
-    }
-    place.path = target;
-    std::free(target);
+  trusted_path::Found found;
+  if (!FindTrusted(host, LastLinkOf(role), found, dosName, role)) {
+    if (found.viaLink && !found.foreignLink) Refuse(dosName, kLinkToNothing);
+    return false;
   }
+  place.directory = std::move(found.directory);
+  place.name = found.name;
+  if (!found.exists) {
+    if (!found.viaLink) return true;  // a new file
+    Refuse(dosName, kLinkToNothing);
+    return false;
+  }
+  const struct stat& st = found.st;
   if (!S_ISREG(st.st_mode)) {
-    role == FileRole::kWorking ? RefuseWorkingFile(dosName, kNoFile) : Refuse(dosName, kNoFile);
+    // A working file is the tool's own: a link in its place was put there by someone else,
+    // as was one in the place of a file whose name the contents of another gave.
+    RefuseAs(role, dosName, S_ISLNK(st.st_mode) ? kSymbolicLink : kNoFile);
     return false;
   }
   // A new file renamed over one of the names would split them: the others would keep the
   // old contents without anyone noticing.
-  if (role == FileRole::kMailbox && st.st_nlink > 1) {
+  if (role != FileRole::kWorking && st.st_nlink > 1) {
     Refuse(dosName, kHardLinks);
     return false;
   }
@@ -164,13 +234,36 @@ bool FindPlace(const std::string& host, std::string_view dosName, FileRole role,
   return true;
 }
 
-int CreateBeside(const std::string& path, std::string& temp) {
-  const auto slash = path.rfind('/');
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string pattern = DirectoryOf(path) + "/." + base + ".dkXXXXXX.tmp";
-  const int fd = fc::MakeTempFile(pattern.data(), 4);
-  if (fd >= 0) temp = pattern;
-  return fd;
+namespace {
+
+constexpr char kNameLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// Six letters and digits from the kernel's random source, which no one can work out ahead.
+std::string UnforeseeableLetters() {
+  unsigned char bytes[6];
+  if (::getentropy(bytes, sizeof bytes) != 0) return {};
+  std::string letters;
+  for (unsigned char b : bytes) letters += kNameLetters[b % (sizeof kNameLetters - 1)];
+  return letters;
+}
+
+}  // namespace
+
+int CreateBeside(const Place& place, std::string& temp) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string letters = UnforeseeableLetters();
+    if (letters.empty()) return -1;
+    const std::string name = "." + place.name + ".dk" + letters + ".tmp";
+    // Made new by this call, never an existing name or a link.
+    const int fd = fc::OpenToWriteAt(place.directory.get(), name.c_str(),
+                                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      temp = name;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
 }
 
 bool TakeOver(int fd, const Place& place, std::string_view dosName) {
@@ -193,7 +286,7 @@ bool TakeOver(int fd, const Place& place, std::string_view dosName) {
   }
   // After the owner: a change of owner clears the set-user-ID and set-group-ID bits.
   if (fc::ChangeMode(fd, old.st_mode & 07777) != 0) return false;
-  return CopyAttributes(place.path, fd, dosName);
+  return CopyAttributesOf(place, fd, dosName);
 }
 
 mode_t CreationMode() {
@@ -202,32 +295,63 @@ mode_t CreationMode() {
   return 0666 & ~mask;
 }
 
-void TakeFromModel(int fd, const std::string& modelHost) {
-  mode_t mode = CreationMode();
-  struct stat model;
-  struct stat now;
-  if (!modelHost.empty() && ::stat(modelHost.c_str(), &model) == 0 && S_ISREG(model.st_mode) &&
-      ::fstat(fd, &now) == 0) {
-    // The bits help the mailbox only together with the group.
-    const bool group = now.st_gid == model.st_gid ||
-                       fc::ChangeOwner(fd, static_cast<uid_t>(-1), model.st_gid) == 0;
-    if (group) mode = model.st_mode & 0777;
+namespace {
+
+// The group and bits a new file takes from its neighbour; false when there is none.
+bool Neighbour(const std::string& modelHost, int directory, gid_t& group, mode_t& mode) {
+  struct stat st;
+  trusted_path::Found model;
+  if (!modelHost.empty() &&
+      trusted_path::Find(AT_FDCWD, modelHost, trusted_path::LastLink::kFollow, model) &&
+      model.exists && S_ISREG(model.st.st_mode)) {
+    group = model.st.st_gid;
+    mode = model.st.st_mode & 0777;
+    return true;
   }
-  fc::ChangeMode(fd, mode);
+  // No file of its kind yet: the directory says who works in it. A file needs no
+  // execute bit, and a file anyone may write in place is never what a mailbox means.
+  // Only for a file of the mailbox's, which the caller says by naming a model.
+  if (!modelHost.empty() && directory >= 0 && ::fstat(directory, &st) == 0 && S_ISDIR(st.st_mode)) {
+    group = st.st_gid;
+    mode = st.st_mode & 0666 & ~mode_t{S_IWOTH};
+    return true;
+  }
+  return false;
 }
 
-void SyncDirectoryOf(const std::string& path) {
-  const int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}  // namespace
+
+std::string TakeFromModel(int fd, const std::string& modelHost, int directory) {
+  gid_t group = 0;
+  mode_t mode = 0;
+  struct stat now;
+  if (!Neighbour(modelHost, directory, group, mode) || ::fstat(fd, &now) != 0) {
+    fc::ChangeMode(fd, CreationMode());
+    return {};
+  }
+  std::string notice;
+  if (now.st_gid != group && fc::ChangeOwner(fd, static_cast<uid_t>(-1), group) != 0) {
+    // The group's bits would open the file to the tool's own group instead.
+    mode &= ~mode_t{S_IRWXG};
+    notice = std::string("Gruppe "_cp) + GroupName(group) + std::string(" nicht übertragbar"_cp);
+  }
+  fc::ChangeMode(fd, mode);
+  return notice;
+}
+
+void SyncDirectory(int directory) {
+  // The descriptor a place holds only finds names; a flush needs the directory opened.
+  const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fc::SyncDirectory(fd);
   ::close(fd);
 }
 
-bool SameDirectory(const std::string& a, const std::string& b) {
+bool SameDirectory(int a, int b) {
   struct stat da;
   struct stat db;
-  return ::stat(DirectoryOf(a).c_str(), &da) == 0 && ::stat(DirectoryOf(b).c_str(), &db) == 0 &&
-         da.st_dev == db.st_dev && da.st_ino == db.st_ino;
+  return ::fstat(a, &da) == 0 && ::fstat(b, &db) == 0 && da.st_dev == db.st_dev &&
+         da.st_ino == db.st_ino;
 }
 
 }  // namespace dk::file_guard

@@ -9,6 +9,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_changes.h"
 #include "platform/file_guard.h"
+#include "platform/trusted_path.h"
 
 namespace dk {
 
@@ -29,18 +30,24 @@ bool WriteAllTo(int fd, std::string_view bytes) {
 }  // namespace
 
 bool WriteNewFile(std::string_view dosName, std::string_view bytes) {
-  const std::string host = ToHostPath(dosName);
+  // The directory found through trusted links only, and the file made inside it by name.
+  trusted_path::Found found;
+  if (!file_guard::FindTrusted(ToHostPath(dosName), trusted_path::LastLink::kStop, found, dosName,
+                               FileRole::kNamedByContent))
+    return false;
+  const int directory = found.directory.get();
+  const char* name = found.name.c_str();
   // O_EXCL fails on any name that is there, a symbolic link (even one to nothing) included.
-  const int fd = fc::OpenToWrite(host.c_str(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  const int fd = fc::OpenToWriteAt(directory, name,
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = WriteAllTo(fd, bytes) && fc::Sync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (!ok) {
-    fc::Unlink(host.c_str());
+    fc::UnlinkAt(directory, name);
     return false;
   }
-  file_guard::SyncDirectoryOf(host);
+  file_guard::SyncDirectory(directory);
   return true;
 }
 

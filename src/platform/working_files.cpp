@@ -1,5 +1,6 @@
 #include "platform/working_files.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -9,6 +10,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/exit_cleanup.h"
+#include "platform/trusted_path.h"
 
 namespace dk {
 
@@ -20,6 +22,11 @@ constexpr int kSlots = 8;
 
 struct Slot {
   char path[PATH_MAX];
+  // The directory the file lies in, found when it was registered and held open, and the
+  // file's name there: a directory swapped for a link meanwhile cannot send the deletion
+  // elsewhere. -1 where the directory could not be found; then the path is deleted.
+  int directory;
+  char name[NAME_MAX + 1];
   volatile sig_atomic_t used;
   long registered;  // when, counted in registrations
 };
@@ -35,6 +42,23 @@ std::string AbsoluteHostPath(std::string_view dosName) {
   char cwd[PATH_MAX];
   if (!::getcwd(cwd, sizeof cwd)) return host;
   return std::string(cwd) + "/" + host;
+}
+
+void Forget(Slot& slot) {
+  slot.used = 0;
+  if (slot.directory >= 0) ::close(slot.directory);
+  slot.directory = -1;
+}
+
+// The directory of `path` and the name in it, as the slot keeps them.
+void FindDirectory(const std::string& path, Slot& slot) {
+  slot.directory = -1;
+  trusted_path::Found found;
+  if (!trusted_path::Find(AT_FDCWD, path, trusted_path::LastLink::kStop, found) ||
+      found.name.size() > NAME_MAX)
+    return;
+  std::memcpy(slot.name, found.name.c_str(), found.name.size() + 1);
+  slot.directory = found.directory.release();
 }
 
 Slot* Find(const std::string& path) {
@@ -67,14 +91,15 @@ void RegisterWorkingFile(std::string_view dosName) {
   }
   Slot& slot = FreeSlot();
   // A signal in between sees the slot either unused or holding the whole path.
-  slot.used = 0;
+  if (slot.used) Forget(slot);
   std::memcpy(slot.path, path.c_str(), path.size() + 1);
+  FindDirectory(path, slot);
   slot.registered = ++registrations;
   slot.used = 1;
 }
 
 void UnregisterWorkingFile(std::string_view dosName) {
-  if (Slot* slot = Find(AbsoluteHostPath(dosName))) slot->used = 0;
+  if (Slot* slot = Find(AbsoluteHostPath(dosName))) Forget(*slot);
 }
 
 bool IsWorkingFile(std::string_view dosName) {
@@ -84,8 +109,12 @@ bool IsWorkingFile(std::string_view dosName) {
 void DeleteWorkingFiles() {
   for (Slot& slot : slots) {
     if (!slot.used) continue;
-    ::unlink(slot.path);
-    slot.used = 0;
+    if (slot.directory >= 0) {
+      ::unlinkat(slot.directory, slot.name, 0);
+    } else {
+      ::unlink(slot.path);
+    }
+    Forget(slot);
   }
 }
 

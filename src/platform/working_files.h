@@ -8,8 +8,9 @@
 
 namespace dk {
 
-// The file's host path is worked out now, so that deleting it later needs nothing but
-// unlink. Registering a file twice keeps one entry.
+// The file's directory is found now and held open, so that deleting it later needs nothing
+// but unlinkat and happens where the file is even when a directory on the way is swapped
+// meanwhile. Registering a file twice keeps one entry.
 void RegisterWorkingFile(std::string_view dosName);
 // The file is no longer the tool's to delete: deleted already, or kept for the sysop.
 void UnregisterWorkingFile(std::string_view dosName);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -98,6 +100,39 @@ TEST(ImportMail, NewMailFileTakesTheGroupAndBitsOfTheBoardsList) {
   }
   ASSERT_EQ(::stat(f.dir.Host("box/temp/import.tmp").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Run as a user outside the list's group: the mail file stays in the user's own group, and
+// the sysop is told which group it could not get, as the mailbox may not read it.
+TEST(ImportMail, GroupOfTheListTheToolMayNotGiveIsNamed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  ImportFixture f;
+  f.dir.Write("a.txt", "x");
+  f.ShowBoard({ListLine{.fileName = "5AB1230"}.Bytes()});
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(f.dir.path()))
+    ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(f.dir.Host(f.Board("LIST.QDV")).c_str(), 65534, 0), 0);
+  ::chmod(f.dir.Host(f.Board("LIST.QDV")).c_str(), 0664);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const bool become =
+        ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+    f.Keys(3, "a.txt");
+    f.t.console.Press(' ');
+    ImportMail(f.state.console, f.state.clock, f.state.config, f.state.init, f.state.remembered,
+               f.state);
+    ::_exit(become && f.t.Row(24).starts_with("63593V0: Gruppe root nicht \x81"
+                                              "bertragbar")
+                ? 0
+                : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(f.dir.Host(f.Board("63593V0")).c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 0777, 0604u);
 }
 #endif
 

@@ -23,6 +23,17 @@ TEST(DeleteFilesIn, ExactAndCaseFreeNamesAndMissingOnes) {
   EXPECT_FALSE(dir.Exists("other"));
 }
 
+TEST(RenameFile, ReplacesTheTargetInOneStep) {
+  TempDir dir;
+  dir.Write("MB/2users.qdv", "new");
+  dir.Write("MB/users.qdv", "old");
+  ASSERT_TRUE(RenameFile("mb\\2USERS.QDV", "MB\\users.qdv"));
+  EXPECT_EQ(dir.Read("MB/users.qdv"), "new");
+  EXPECT_FALSE(dir.Exists("MB/2users.qdv"));
+  EXPECT_FALSE(RenameFile("MB\\gone", "MB\\users.qdv"));
+  EXPECT_EQ(dir.Read("MB/users.qdv"), "new");
+}
+
 TEST(ReplacingWriter, LargePiecesKeepTheirPlaceBetweenSmallOnes) {
   TempDir dir;
   dir.Write("target", "old");

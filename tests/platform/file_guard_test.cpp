@@ -2,7 +2,9 @@
 // to read, append to or replace, on real files in a temporary directory.
 #include "platform/file_guard.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/append_file.h"
+#include "platform/directory_files.h"
 #include "platform/dos_file.h"
 #include "platform/fault_injection.h"
 #include "platform/stream_file.h"
@@ -103,7 +106,19 @@ struct RefusedCase {
   const char* name;
   std::function<void(const TempDir&)> lay;
   const char* notice;
+  bool needsRoot = false;  // to give a link to another user
 };
+
+uid_t Daemon() {
+  const passwd* entry = ::getpwnam("daemon");
+  return entry ? entry->pw_uid : 1;
+}
+
+// A link of the system account daemon's at `relative`, leading to `target`.
+void ForeignLink(const TempDir& d, const std::string& target, const std::string& relative) {
+  fs::create_symlink(target, d.Host(relative));
+  ASSERT_EQ(::lchown(d.Host(relative).c_str(), Daemon(), Daemon()), 0);
+}
 
 const RefusedCase kRefused[] = {
     {"HardLinks",
@@ -126,6 +141,23 @@ const RefusedCase kRefused[] = {
        ASSERT_EQ(::mkfifo(d.Host("box/users.qdv").c_str(), 0644), 0);
      },
      "users.qdv bleibt unber\x81hrt: keine Datei"},
+    // Root replacing the file at the target of another user's link would write wherever
+    // that user wants.
+    {"ForeignLinkAtTheFile",
+     [](const TempDir& d) {
+       d.Write("root/users.qdv", "old");
+       d.MakeDir("box");
+       ForeignLink(d, d.Host("root/users.qdv"), "box/users.qdv");
+     },
+     "users.qdv bleibt unber\x81hrt: symbolischer Link von daemon", true},
+    {"ForeignLinkAtADirectory",
+     [](const TempDir& d) {
+       d.Write("root/users.qdv", "old");
+       d.MakeDir("top");
+       ForeignLink(d, d.Host("root"), "top/box");
+       d.MakeDir("box");
+     },
+     "users.qdv bleibt unber\x81hrt: symbolischer Link von daemon", true},
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) {
@@ -135,16 +167,23 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
 class RefusedReplace : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedReplace, ChangesNothingAndSaysWhy) {
+  if (GetParam().needsRoot && ::geteuid() != 0) GTEST_SKIP() << "needs root to give a link away";
   TempDir dir;
   GetParam().lay(dir);
+  // The second case reaches the file through the link at top/box.
+  const std::string file = dir.Exists("top") ? "top\\box\\users.qdv" : "box\\users.qdv";
   const std::vector<std::string> before = Names(dir.Host("box"));
   TakeFileNotice();
-  EXPECT_FALSE(ReplaceFile("box\\users.qdv", "new"));
+  EXPECT_FALSE(ReplaceFile(file, "new"));
   EXPECT_EQ(TakeFileNotice(), GetParam().notice);
   EXPECT_EQ(TakeFileNotice(), "");  // taken
   EXPECT_EQ(Names(dir.Host("box")), before);
   if (fs::is_regular_file(dir.Host("box/users.qdv"))) {
     EXPECT_EQ(dir.Read("box/users.qdv"), "old");
+  }
+  if (dir.Exists("root")) {
+    EXPECT_EQ(Names(dir.Host("root")), std::vector<std::string>{"users.qdv"});
+    EXPECT_EQ(dir.Read("root/users.qdv"), "old");
   }
 }
 
@@ -240,45 +279,59 @@ TEST(OutputFile, CreateMakesANewFileAndRefusesALink) {
   EXPECT_EQ(dir.Read("passwd"), "root:x:0:0\n");
 }
 
-// Every reader and appender of the platform layer on a FIFO: none waits for a writer or a
-// reader, none succeeds, and each says why.
+// Every reader and appender of the platform layer on a FIFO, and on a link to a device (a
+// serial port waits for carrier when opened, a watchdog arms): none waits for a writer or
+// a reader, none succeeds, and each says why.
 TEST(FileThatIsAFifo, IsNeitherReadNorAppendedTo) {
-  TempDir dir;
-  ASSERT_EQ(::mkfifo(dir.Host("LIST.QDV").c_str(), 0644), 0);
-  const std::string notice = "LIST.QDV bleibt unber\x81hrt: keine Datei";
-  const std::vector<std::pair<const char*, std::function<bool()>>> uses = {
-      {"ReadWholeFile",
-       [] {
-         std::string b;
-         return ReadWholeFile("LIST.QDV", b);
-       }},
-      {"AppendToFile", [] { return AppendToFile("LIST.QDV", "line\r\n"); }},
-      {"InputFile",
-       [] {
-         InputFile in;
-         return in.Open("LIST.QDV");
-       }},
-      {"AppendingFile",
-       [] {
-         AppendingFile out;
-         return out.Open("LIST.QDV");
-       }},
-      {"FileExists", [] { return FileExists("LIST.QDV"); }},
-  };
-  for (const auto& [name, use] : uses) {
-    EXPECT_EQ(InChild([&, use = use] {
-                TakeFileNotice();
-                return !use() && TakeFileNotice() == notice;
-              }),
-              0)
-        << name;
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "link to a device");
+    TempDir dir;
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(dir.Host("LIST.QDV").c_str(), 0644), 0);
+    } else {
+      fs::create_symlink("/dev/zero", dir.Host("LIST.QDV"));
+    }
+    const std::string notice = "LIST.QDV bleibt unber\x81hrt: keine Datei";
+    const std::vector<std::pair<const char*, std::function<bool()>>> uses = {
+        {"ReadWholeFile",
+         [] {
+           std::string b;
+           return ReadWholeFile("LIST.QDV", b);
+         }},
+        {"AppendToFile", [] { return AppendToFile("LIST.QDV", "line\r\n"); }},
+        {"InputFile",
+         [] {
+           InputFile in;
+           return in.Open("LIST.QDV");
+         }},
+        {"AppendingFile",
+         [] {
+           AppendingFile out;
+           return out.Open("LIST.QDV");
+         }},
+        {"FileExists", [] { return FileExists("LIST.QDV"); }},
+        {"DirectoryFiles",
+         [] {
+           DirectoryFiles files;
+           std::string b;
+           return files.Open(".") && files.ReadWhole(*files.Find("LIST.QDV"), b);
+         }},
+    };
+    for (const auto& [name, use] : uses) {
+      EXPECT_EQ(InChild([&, use = use] {
+                  TakeFileNotice();
+                  return !use() && TakeFileNotice() == notice;
+                }),
+                0)
+          << name;
+    }
+    EXPECT_EQ(fs::is_fifo(dir.Host("LIST.QDV")), fifo);
   }
-  EXPECT_TRUE(fs::is_fifo(dir.Host("LIST.QDV")));
 }
 
 // A new file in the mailbox takes the group and bits of a file of its kind, so the mailbox
-// can write it; without one it gets the usual creation mask.
-TEST(NewFile, TakesTheBitsOfItsModelOrTheCreationMask) {
+// can write it.
+TEST(NewFile, TakesTheGroupAndBitsOfItsModel) {
   TempDir dir;
   dir.Write("board/LIST.QDV", "list");
   ::chmod(dir.Host("board/LIST.QDV").c_str(), 0660);
@@ -290,9 +343,6 @@ TEST(NewFile, TakesTheBitsOfItsModelOrTheCreationMask) {
   ASSERT_TRUE(mail.Open("board\\1000001", FileRole::kMailbox, "board\\LIST.QDV"));
   ASSERT_TRUE(mail.Write("mail") && mail.Commit());
   ASSERT_TRUE(AppendToFile("board\\U_DB0ABC.QDV", "line\r\n", "board\\LIST.QDV"));
-  const mode_t mask = ::umask(022);
-  ASSERT_TRUE(AppendToFile("board\\M_DB0ABC.QDV", "line\r\n"));
-  ::umask(mask);
   for (const char* name : {"board/1000001", "board/U_DB0ABC.QDV"}) {
     struct stat st {};
     ASSERT_EQ(::stat(dir.Host(name).c_str(), &st), 0);
@@ -301,7 +351,201 @@ TEST(NewFile, TakesTheBitsOfItsModelOrTheCreationMask) {
       EXPECT_EQ(st.st_gid, 65534u) << name;
     }
   }
-  EXPECT_EQ(ModeOf(dir.Host("board/M_DB0ABC.QDV")), 0644u);
+}
+
+// A board's first list and mail, a first trigger file: with no file of their kind the
+// directory says who works there. Its group, its bits without execute, and never writable
+// in place by others; the tool's umask (root's, not the mailbox's) plays no part.
+TEST(NewFile, WithoutAModelTakesTheGroupAndBitsOfItsDirectory) {
+  const std::pair<mode_t, mode_t> kModes[] = {{0755, 0644}, {0770, 0660}, {0775, 0664},
+                                              {0777, 0664}, {0700, 0600}, {02770, 0660}};
+  const bool root = ::geteuid() == 0;
+  const mode_t mask = ::umask(022);
+  for (const auto& [directory, file] : kModes) {
+    SCOPED_TRACE(std::to_string(directory));
+    TempDir dir;
+    dir.MakeDir("board");
+    if (root) {
+      ASSERT_EQ(::chown(dir.Host("board").c_str(), 0, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(dir.Host("board").c_str(), directory), 0);
+    ReplacingWriter list;
+    ASSERT_TRUE(list.Open("board\\LIST.QDV", FileRole::kMailbox, "board\\none"));
+    ASSERT_TRUE(list.Write("list") && list.Commit());
+    EXPECT_EQ(list.newFileNotice(), "");
+    ASSERT_TRUE(AppendToFile("board\\U_DB0ABC.QDV", "line\r\n", "board"));
+    // A file of no kind of the mailbox's (an export, the settings) keeps the creation mask.
+    ASSERT_TRUE(ReplaceFile("board\\DPKR.CFG", "settings"));
+    EXPECT_EQ(ModeOf(dir.Host("board/DPKR.CFG")), 0644u);
+    for (const char* name : {"board/LIST.QDV", "board/U_DB0ABC.QDV"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat(dir.Host(name).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, file) << name;
+      EXPECT_EQ(st.st_uid, ::geteuid()) << name;
+      if (root) {
+        EXPECT_EQ(st.st_gid, 65534u) << name;
+      }
+    }
+  }
+  ::umask(mask);
+}
+
+// A neighbour's group the tool's user may not give: the new file keeps the user's own group
+// without that group's bits, and the writer says which group it could not give.
+TEST(NewFile, AGroupTheToolMayNotGiveStaysItsOwnWithANotice) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  TempDir dir;
+  dir.MakeDir("board");
+  ASSERT_EQ(::chown(dir.Host("board").c_str(), 65534, 0), 0);
+  ASSERT_EQ(::chmod(dir.Host("board").c_str(), 0775), 0);
+  EXPECT_EQ(InChild([&] {
+              if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                return false;
+              ReplacingWriter mail;
+              return mail.Open("board\\1000001", FileRole::kMailbox, "board\\LIST.QDV") &&
+                     mail.Write("mail") && mail.Commit() &&
+                     mail.newFileNotice() ==
+                         "Gruppe root nicht \x81"
+                         "bertragbar";
+            }),
+            0);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.Host("board/1000001").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+// Another user's link anywhere on the way leads nowhere: no reader reads through it, no
+// writer writes through it, and root's file behind it stays as it is. The tool's own
+// user's link is followed as before.
+TEST(ForeignLink, IsFollowedByNoOperation) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  TempDir dir;
+  dir.Write("root/LIST.QDV", "secret");
+  ::chmod(dir.Host("root/LIST.QDV").c_str(), 0600);
+  dir.MakeDir("tree");
+  ForeignLink(dir, dir.Host("root"), "tree/board");
+  const std::vector<std::pair<const char*, std::function<bool()>>> uses = {
+      {"ReadWholeFile",
+       [] {
+         std::string b;
+         return ReadWholeFile("tree\\board\\LIST.QDV", b);
+       }},
+      {"FileExists", [] { return FileExists("tree\\board\\LIST.QDV"); }},
+      {"FileLength", [] { return FileLength("tree\\board\\LIST.QDV").has_value(); }},
+      {"IsDirectory", [] { return IsDirectory("tree\\board"); }},
+      {"ListDirectory",
+       [] {
+         std::vector<std::string> names;
+         return ListDirectory("tree\\board", names);
+       }},
+      {"DirectoryFiles",
+       [] {
+         DirectoryFiles files;
+         return files.Open("tree\\board");
+       }},
+      {"ReplaceFile", [] { return ReplaceFile("tree\\board\\LIST.QDV", "new"); }},
+      {"NewFile", [] { return ReplaceFile("tree\\board\\1000001", "new"); }},
+      {"AppendToFile", [] { return AppendToFile("tree\\board\\LIST.QDV", "line"); }},
+      {"AppendToNewFile", [] { return AppendToFile("tree\\board\\U_X.QDV", "line"); }},
+      {"DeleteFile", [] { return DeleteFile("tree\\board\\LIST.QDV"); }},
+      {"DeleteFilesIn", [] { return DeleteFilesIn("tree\\board", {"LIST.QDV"}) > 0; }},
+      {"CreateDirectory", [] { return CreateDirectory("tree\\board\\temp"); }},
+  };
+  for (const auto& [name, use] : uses) {
+    EXPECT_FALSE(use()) << name;
+    EXPECT_EQ(Names(dir.Host("root")), std::vector<std::string>{"LIST.QDV"}) << name;
+    EXPECT_EQ(dir.Read("root/LIST.QDV"), "secret") << name;
+  }
+  TakeFileNotice();
+  std::string bytes;
+  EXPECT_FALSE(ReadWholeFile("tree\\board\\LIST.QDV", bytes));
+  EXPECT_EQ(TakeFileNotice(), "LIST.QDV bleibt unber\x81hrt: symbolischer Link von daemon");
+  // The same link of root's own leads where it points.
+  ASSERT_EQ(::lchown(dir.Host("tree/board").c_str(), 0, 0), 0);
+  EXPECT_TRUE(ReadWholeFile("tree\\board\\LIST.QDV", bytes));
+  EXPECT_EQ(bytes, "secret");
+}
+
+// A name taken from the contents of a file (a list row's mail file) never leads through a
+// link, not even one of the tool's own user: a mail file is never kept elsewhere.
+TEST(NamedByContent, IsNeverReadOrReplacedThroughALink) {
+  TempDir dir;
+  dir.Write("elsewhere/passwd", "root:x:0:0\n");
+  dir.MakeDir("board");
+  fs::create_symlink(dir.Host("elsewhere/passwd"), dir.Host("board/1000001"));
+  const std::string notice = "1000001 bleibt unber\x81hrt: symbolischer Link";
+  std::string bytes;
+  TakeFileNotice();
+  EXPECT_FALSE(ReadWholeFile("board\\1000001", bytes, FileRole::kNamedByContent));
+  EXPECT_EQ(TakeFileNotice(), notice);
+  EXPECT_FALSE(ReplaceFile("board\\1000001", "mail", FileRole::kNamedByContent));
+  EXPECT_EQ(TakeFileNotice(), notice);
+  DirectoryFiles files;
+  ASSERT_TRUE(files.Open("board"));
+  EXPECT_FALSE(files.ReadWhole(*files.Find("1000001"), bytes, FileRole::kNamedByContent));
+  EXPECT_EQ(TakeFileNotice(), notice);
+  EXPECT_EQ(dir.Read("elsewhere/passwd"), "root:x:0:0\n");
+  EXPECT_EQ(Names(dir.Host("board")), std::vector<std::string>{"1000001"});
+  EXPECT_EQ(Names(dir.Host("elsewhere")), std::vector<std::string>{"passwd"});
+  // A mailbox file of the same name may be a link of the tool's user's.
+  EXPECT_TRUE(ReadWholeFile("board\\1000001", bytes));
+  // Nor is it read when it is one name of several: another name may be any file of the
+  // same file system (where the kernel lets anyone link files of others').
+  fs::remove(dir.Host("board/1000001"));
+  ASSERT_EQ(::link(dir.Host("elsewhere/passwd").c_str(), dir.Host("board/1000001").c_str()), 0);
+  EXPECT_FALSE(ReadWholeFile("board\\1000001", bytes, FileRole::kNamedByContent));
+  EXPECT_EQ(TakeFileNotice(), "1000001 bleibt unber\x81hrt: mehrere harte Links");
+}
+
+// The directory swapped for a link to another one between any two steps of a replace:
+// every later step (the temporary file, its owner and bits, the flush, the rename, the
+// directory's flush, the clean-up) still works in the directory the replace found.
+TEST(ReplaceFile, FinishesInTheDirectoryItFoundWhenThatIsSwappedBetweenSteps) {
+  TempDir dir;
+  const auto lay = [&] {
+    for (const char* name : {"box", "box.old", "elsewhere"}) fs::remove_all(dir.Host(name));
+    dir.Write("box/users.qdv", "old");
+    dir.Write("box/2users.qdv", "new");
+    ::chmod(dir.Host("box/2users.qdv").c_str(), 0600);
+    dir.Write("elsewhere/users.qdv", "victim");
+  };
+  struct Replace {
+    const char* name;
+    std::function<bool()> replace;
+    std::vector<std::string> namesAfter;  // in the directory found
+  };
+  const Replace replaces[] = {
+      {"ReplaceFile",
+       [] { return ReplaceFile("box\\users.qdv", "new"); },
+       {"2users.qdv", "users.qdv"}},
+      {"ReplaceFromWorkingCopy",
+       [] { return ReplaceFromWorkingCopy("box\\2users.qdv", "box\\users.qdv"); },
+       {"users.qdv"}},
+  };
+  for (const auto& [name, replace, namesAfter] : replaces) {
+    lay();
+    ResetFileChanges();
+    ASSERT_TRUE(replace()) << name;
+    const std::int64_t steps = FileChangesCounted();
+    for (std::int64_t k = 1; k <= steps; ++k) {
+      SCOPED_TRACE(std::string(name) + " swapped before step " + std::to_string(k));
+      lay();
+      ResetFileChanges();
+      RunBeforeFileChanges([&dir, k](std::int64_t n) {
+        if (n != k) return;
+        fs::rename(dir.Host("box"), dir.Host("box.old"));
+        fs::create_symlink(dir.Host("elsewhere"), dir.Host("box"));
+      });
+      EXPECT_TRUE(replace());
+      ResetFileChanges();
+      EXPECT_EQ(dir.Read("box.old/users.qdv"), "new");
+      EXPECT_EQ(Names(dir.Host("box.old")), namesAfter);
+      EXPECT_EQ(Names(dir.Host("elsewhere")), std::vector<std::string>{"users.qdv"});
+      EXPECT_EQ(dir.Read("elsewhere/users.qdv"), "victim");
+    }
+  }
 }
 
 // The number of changes a run of `body` counts, and whether a kill at its last change
@@ -339,6 +583,11 @@ TEST(ReplaceFile, FlushesTheDirectoryAfterTheRenameAsACountedChange) {
   TempDir dir;
   const LastChange mailbox = KillAtTheLastChange(dir, [] { ReplaceFile("users.qdv", "new"); });
   EXPECT_EQ(mailbox.fileAfterKill, "new");
+  // A mail file a list row names is the mailbox's as much, put on disk step by step.
+  const LastChange named =
+      KillAtTheLastChange(dir, [] { ReplaceFile("users.qdv", "new", FileRole::kNamedByContent); });
+  EXPECT_EQ(named.changes, mailbox.changes);
+  EXPECT_EQ(named.fileAfterKill, "new");
   const LastChange working =
       KillAtTheLastChange(dir, [] { ReplaceFile("users.qdv", "new", FileRole::kWorking); });
   EXPECT_EQ(working.fileAfterKill, "old");

@@ -22,6 +22,20 @@ using testing::ChangeFound;
 using testing::TempDir;
 using testing::TestApp;
 
+// The directory swapped for a link after the file was registered: the deletion on the way
+// out happens where the file was, and nothing of the same name elsewhere goes.
+TEST(WorkingFiles, AreDeletedInTheDirectoryTheyWereRegisteredIn) {
+  TempDir dir;
+  dir.Write("MB/temp/dpkr2.tmp", "rows");
+  dir.Write("elsewhere/dpkr2.tmp", "not the tool's");
+  RegisterWorkingFile("MB\\temp\\dpkr2.tmp");
+  std::filesystem::rename(dir.Host("MB/temp"), dir.Host("MB/temp.old"));
+  std::filesystem::create_symlink(dir.Host("elsewhere"), dir.Host("MB/temp"));
+  DeleteWorkingFiles();
+  EXPECT_FALSE(dir.Exists("MB/temp.old/dpkr2.tmp"));
+  EXPECT_EQ(dir.Read("elsewhere/dpkr2.tmp"), "not the tool's");
+}
+
 TEST(WorkingFiles, DeletesWhatIsRegistered) {
   TempDir dir;
   dir.Write("MB/2users.qdv", "copy");

@@ -20,12 +20,16 @@ using testing::Version;
 // A user database of 5 MB: the copies are written in several blocks.
 TEST(CrashSafety, SaveOfALargeUserDatabase) {
   TempDir dir;
-  SweepKills(dir, testing::UserDatabaseSave(10000));
+  // The copy and its note made, the note's entries for the two erased users, the copy put
+  // in place, the note deleted, and the fresh copy and note the browser goes on in.
+  SweepKills(dir, testing::UserDatabaseSave(10000), {}, 22);
 }
 
 TEST(CrashSafety, SaveOfAMailListAndItsMailHeaders) {
   TempDir dir;
-  SweepKills(dir, testing::MailListSave(6));
+  // The list and six mail files, each made, given its owner and bits, written, put on disk,
+  // renamed and its directory put on disk.
+  SweepKills(dir, testing::MailListSave(6), {}, 52);
 }
 
 // No mail file may go while the list still names it.
@@ -42,29 +46,32 @@ void NoEntryWithoutItsFile(const Scene& scene, const std::vector<Version>& versi
 TEST(CrashSafety, PurgeOfABoard) {
   TempDir dir;
   const Scene scene = testing::BoardPurge(30, 5);
-  SweepKills(dir, scene, [&](const std::vector<Version>& v) { NoEntryWithoutItsFile(scene, v); });
+  SweepKills(
+      dir, scene, [&](const std::vector<Version>& v) { NoEntryWithoutItsFile(scene, v); }, 20);
 }
 
 TEST(CrashSafety, PurgeOfABoardWhoseMailsAreAllErased) {
   TempDir dir;
   const Scene scene = testing::BoardPurge(8, 1);
-  SweepKills(dir, scene, [&](const std::vector<Version>& v) { NoEntryWithoutItsFile(scene, v); });
+  SweepKills(
+      dir, scene, [&](const std::vector<Version>& v) { NoEntryWithoutItsFile(scene, v); }, 17);
 }
 
 TEST(CrashSafety, RecordSort) {
   TempDir dir;
-  SweepKills(dir, testing::RecordSort(10000));
+  SweepKills(dir, testing::RecordSort(10000), {}, 10);
 }
 
 // 10,000 records through runs of about 2,000 in a scratch file.
 TEST(CrashSafety, RecordSortInRuns) {
   TempDir dir;
-  SweepKills(dir, testing::RecordSort(10000, 1 << 20));
+  // The scratch file is made without a name (O_TMPFILE): no deletion of it counts.
+  SweepKills(dir, testing::RecordSort(10000, 1 << 20), {}, 16);
 }
 
 TEST(CrashSafety, TextSort) {
   TempDir dir;
-  SweepKills(dir, testing::TextSort(50000));
+  SweepKills(dir, testing::TextSort(50000), {}, 7);
 }
 
 }  // namespace

@@ -152,8 +152,11 @@ inline void RecordChanges(std::int64_t changes) {
 
 // Kills the operation before each of its file changes in turn. `invariant` checks what
 // must hold between the files (given their versions in the order of scene.files).
+// `expectedChanges`, when given, is how many changes the whole operation makes: a step left
+// out (a flush, a directory's flush, an owner given) shows as a smaller number.
 inline void SweepKills(const TempDir& dir, const Scene& scene,
-                       const std::function<void(const std::vector<Version>&)>& invariant = {}) {
+                       const std::function<void(const std::vector<Version>&)>& invariant = {},
+                       std::int64_t expectedChanges = 0) {
   WriteBefore(dir, scene);
   const ChildEnd whole = RunInChild(scene, 0);
   ASSERT_EQ(whole.exitCode, 0);
@@ -162,6 +165,9 @@ inline void SweepKills(const TempDir& dir, const Scene& scene,
   }
   const std::int64_t total = whole.changes;
   ASSERT_GT(total, 0);
+  if (expectedChanges > 0) {
+    EXPECT_EQ(total, expectedChanges);
+  }
   RecordChanges(total);
 
   std::vector<Version> last(scene.files.size(), Version::kBefore);
