@@ -40,7 +40,11 @@ constexpr int kMailEvery = 8;                 // rounds
 constexpr int kRecords = 11;                  // record 1 and ten users
 constexpr int kLoginRecords = 5;              // records 2 to 6 are the mailbox's
 constexpr int kEditedRecords = 5;             // records 7 to 11 are the sysop's
+// The mailbox writes for at least this long, and until the sysop has saved kSysopSaves
+// times beside it, so a slow machine still interleaves enough saves with its writes.
 constexpr auto kMailboxRuns = std::chrono::milliseconds(2000);
+constexpr int kSysopSaves = 12;
+constexpr auto kMailboxRunsAtMost = std::chrono::seconds(60);  // should the test stop early
 constexpr int kMostTries = 100;
 
 std::string NewUser(int k) {
@@ -109,12 +113,19 @@ bool RedoIfReplacedMeanwhile(const std::string& path, ino_t wentTo, std::size_t 
 // The child: for a while, a new user, a login of one of records 2 to 6, every few rounds a
 // mail for the user of record 2, a new mail line, then a short pause. Sends the number of rounds
 // and of redone writes, then ends.
-[[noreturn]] void PlayTheMailbox(const std::string& users, const std::string& list, int pipeOut) {
-  const auto end = std::chrono::steady_clock::now() + kMailboxRuns;
+// True once the test has written to the stop pipe (open without blocking).
+bool StopAsked(int stopIn) {
+  char byte = 0;
+  return ::read(stopIn, &byte, 1) == 1;
+}
+
+[[noreturn]] void PlayTheMailbox(const std::string& users, const std::string& list, int stopIn,
+                                 int pipeOut) {
+  const auto end = std::chrono::steady_clock::now() + kMailboxRunsAtMost;
   int rounds = 0;
   int redone = 0;
   bool ok = true;
-  while (ok && std::chrono::steady_clock::now() < end) {
+  while (ok && !StopAsked(stopIn) && std::chrono::steady_clock::now() < end) {
     ++rounds;
     const int record = 2 + rounds % kLoginRecords;
     const std::size_t counterAt = (record - 1) * kUser + kLoginsOffset;
@@ -247,17 +258,30 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
   ConcurrentMailbox m;
   ASSERT_TRUE(m.Open(kUsers));
   int pipes[2];
+  int stop[2];
   ASSERT_EQ(::pipe(pipes), 0);
+  ASSERT_EQ(::pipe(stop), 0);
+  ASSERT_EQ(::fcntl(stop[0], F_SETFL, O_NONBLOCK), 0);
+  const auto start = std::chrono::steady_clock::now();
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(pipes[0]);
-    PlayTheMailbox(m.dir.Host("MB/users.qdv"), m.dir.Host("MB/USER/QA1AAA/LIST.QDV"), pipes[1]);
+    ::close(stop[1]);
+    PlayTheMailbox(m.dir.Host("MB/users.qdv"), m.dir.Host("MB/USER/QA1AAA/LIST.QDV"), stop[0],
+                   pipes[1]);
   }
   ::close(pipes[1]);
+  ::close(stop[0]);
   int edits = 0;
   int status = 0;
+  bool stopSent = false;
   while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (!stopSent && edits >= kSysopSaves &&
+        std::chrono::steady_clock::now() - start >= kMailboxRuns) {
+      ASSERT_EQ(::write(stop[1], "x", 1), 1);
+      stopSent = true;
+    }
     ++edits;
     // Every fourth edit is of the busy user's name, a record the mailbox writes as well.
     const int record =
@@ -304,7 +328,6 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
   std::string list = first.Line();
   for (int k = 1; k <= rounds; ++k) list += BoardMail(k).Line();
   EXPECT_TRUE(m.dir.Read("MB/USER/QA1AAA/LIST.QDV") == list);
-  EXPECT_GT(edits, 3);
   RecordProperty("mailbox_rounds", rounds);
   RecordProperty("sysop_saves", edits);
   RecordProperty("writes_redone", report[1]);
