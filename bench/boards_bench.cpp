@@ -78,7 +78,7 @@ std::string BoardName(int i) {
   return name;
 }
 
-// The generated mailbox, made once for the whole run.
+// A generated mailbox: its user boards and the large board below USER.
 struct Mailbox {
   fs::path root;
   QuietClock clock;
@@ -86,13 +86,13 @@ struct Mailbox {
   dk::VirtualConsole console;
   dk::App app{console, clock, runner};
 
-  Mailbox() {
+  explicit Mailbox(int userBoards) {
     std::string pattern = (fs::temp_directory_path() / "dkbench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     root = pattern;
     fs::create_directories(root / "temp");
     const fs::path users = root / "USER";
-    for (int b = 0; b < kBoards; ++b) {
+    for (int b = 0; b < userBoards; ++b) {
       const std::string name = BoardName(b);
       fs::create_directories(users / name);
       std::string list;
@@ -127,8 +127,10 @@ struct Mailbox {
   }
 };
 
+// The mailbox the scans and reads share, made once for the whole run. No benchmark writes
+// to it, so none depends on another having run before it.
 Mailbox& TheMailbox() {
-  static Mailbox mailbox;
+  static Mailbox mailbox(kBoards);
   return mailbox;
 }
 
@@ -184,8 +186,9 @@ void BM_LargeBoardListAndReadList(benchmark::State& state) {
 
 // Saving the large board as scanned: the list is written again, and every mail file is
 // read but none needs writing (the first save, before timing, put their headers in line).
+// The save writes, so it has a mailbox of its own with the large board alone.
 void BM_SaveLargeBoardUnchanged(benchmark::State& state) {
-  Mailbox& m = TheMailbox();
+  Mailbox m(0);
   m.Level(std::string("\\") + kLargeBoard);
   dk::BoardScan(m.app.console, m.app.config, m.app.init, m.app.board, ChosenDatabase(m.app));
   dk::BrowserSession browser = dk::SessionOf(m.app);

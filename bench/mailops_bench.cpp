@@ -227,8 +227,10 @@ void BM_Purge20000(benchmark::State& st) {
     st.ResumeTiming();
     PurgeBoard(state.console, state);
     st.PauseTiming();
-    if (fs::file_size("box/USER/TEST/LIST.QDV") != 128u * kBoardMails / 2)
+    if (fs::file_size("box/USER/TEST/LIST.QDV") != 128u * kBoardMails / 2) {
       st.SkipWithError("purge kept the wrong lines");
+      break;  // the timer stays stopped with the error
+    }
     RestoreErasedFiles();
     st.ResumeTiming();
   }

@@ -57,13 +57,18 @@ void PutUser(std::string& r, int n) {
   Put(r, 72, "pw" + std::to_string(n * 7));
 }
 
+// Record n of a generated users.qdv; the first record is the file's empty head.
+std::string UserRecord(int n) {
+  std::string r(512, '\0');
+  if (n > 1) PutUser(r, n);
+  return r;
+}
+
 void WriteUserFile(const fs::path& path, int users) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   std::string block;
   for (int n = 1; n <= users; ++n) {
-    std::string r(512, '\0');
-    if (n > 1) PutUser(r, n);
-    block += r;
+    block += UserRecord(n);
     if (block.size() >= (1u << 20) || n == users) {
       out.write(block.data(), static_cast<std::streamsize>(block.size()));
       block.clear();
@@ -163,13 +168,19 @@ void BM_OpenVersusCp(benchmark::State& st) {
     fs::remove("BIG/cp-copy.qdv");
     ::sync();
     auto start = std::chrono::steady_clock::now();
-    if (!RunCp("BIG/users.qdv", "BIG/cp-copy.qdv")) st.SkipWithError("cp failed");
+    if (!RunCp("BIG/users.qdv", "BIG/cp-copy.qdv")) {
+      st.SkipWithError("cp failed");
+      break;
+    }
     cpTotal += Seconds(start);
     BrowserSession state = SessionOf(p.app);
     fs::remove("BIG/2users.qdv");
     ::sync();
     start = std::chrono::steady_clock::now();
-    if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
+    if (!OpenBrowser(p, state)) {
+      st.SkipWithError("item 1 did not open");
+      break;
+    }
     const double open = Seconds(start);
     openTotal += open;
     st.SetIterationTime(open);
@@ -192,7 +203,10 @@ void BM_SearchFindsNothing(benchmark::State& st) {
     p.console.Press(kEnter);  // the term offered
     p.app.browser.currentRecord = 2;
     RunSearch(state, BrowserFunction::kFindNext);
-    if (p.app.browser.currentRecord != 2) st.SkipWithError("the search found something");
+    if (p.app.browser.currentRecord != 2) {
+      st.SkipWithError("the search found something");
+      break;
+    }
   }
   st.SetItemsProcessed(st.iterations() * kBigUsers);
 }
@@ -204,7 +218,10 @@ void BM_MarkAll(benchmark::State& st) {
   if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
   for (auto _ : st) {
     RunSearch(state, BrowserFunction::kMarkAll);
-    if (state.markedCount != kBigUsers - 1) st.SkipWithError("not every user marked");
+    if (state.markedCount != kBigUsers - 1) {
+      st.SkipWithError("not every user marked");
+      break;  // the timer stops with the error
+    }
     st.PauseTiming();
     state.DropMarks();
     st.ResumeTiming();
@@ -220,9 +237,15 @@ void BM_Save(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     BrowserSession state = SessionOf(p.app);
-    if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
+    if (!OpenBrowser(p, state)) {
+      st.SkipWithError("item 1 did not open");
+      break;
+    }
     st.ResumeTiming();
-    if (!SaveDatabase(state.console, state.config, state)) st.SkipWithError("the save failed");
+    if (!SaveDatabase(state.console, state.config, state)) {
+      st.SkipWithError("the save failed");
+      break;
+    }
   }
 }
 BENCHMARK(BM_Save)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -234,12 +257,16 @@ void BM_PlainSyncAndRename(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     ::sync();
-    if (!RunCp("BIG/users.qdv", "BIG/plain.qdv")) st.SkipWithError("cp failed");
+    if (!RunCp("BIG/users.qdv", "BIG/plain.qdv")) {
+      st.SkipWithError("cp failed");
+      break;
+    }
     st.ResumeTiming();
     const int fd = ::open("BIG/plain.qdv", O_RDWR);
     if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0 ||
         ::rename("BIG/plain.qdv", "BIG/renamed.qdv") != 0) {
       st.SkipWithError("the plain save failed");
+      break;
     }
   }
   fs::remove("BIG/renamed.qdv");
@@ -249,11 +276,24 @@ BENCHMARK(BM_PlainSyncAndRename)->Iterations(3)->Unit(benchmark::kMillisecond);
 constexpr int kChanges = 1000;
 constexpr std::size_t kLoginsOffset = 243;
 
+// The records each side changes: spread over the whole file, the sysop's and the mailbox's
+// side by side.
+int SysopsRecord(int k) {
+  return 2 + 2 * k * 499;
+}
+int MailboxsRecord(int k) {
+  return 3 + 2 * k * 499;
+}
+// The records the sysop changes after a merged save.
+int SysopsNextRecord(int k) {
+  return 4 + 2 * k * 499;
+}
+
 // Since the copy: the sysop changed the names of 1,000 records, the mailbox counted logins
 // in 1,000 others in place and appended 1,000 users.
 void ChangeBothSides(BrowserState& state) {
   for (int k = 0; k < kChanges; ++k) {
-    const std::int64_t n = 2 + 2 * k * 499;
+    const std::int64_t n = SysopsRecord(k);
     state.db.ReadRecord(n);
     state.db.record[7] = 'S';
     if (!state.db.WriteRecord(n)) return;
@@ -261,7 +301,7 @@ void ChangeBothSides(BrowserState& state) {
   const int fd = ::open("BIG/users.qdv", O_WRONLY);
   const char logins[4] = {7, 0, 0, 0};
   for (int k = 0; k < kChanges; ++k) {
-    const off_t n = 3 + 2 * k * 499;
+    const off_t n = MailboxsRecord(k);
     if (::pwrite(fd, logins, 4, (n - 1) * 512 + kLoginsOffset) != 4) break;
   }
   std::string users;
@@ -274,6 +314,22 @@ void ChangeBothSides(BrowserState& state) {
   std::ofstream("BIG/users.qdv", std::ios::binary | std::ios::app) << users;
 }
 
+// Puts users.qdv back as generated after the saves below, so every iteration and every
+// benchmark after them meets the file of 1,000,000 users: the changed records rewritten, the
+// appended ones cut off.
+bool PutUsersBack() {
+  const int fd = ::open("BIG/users.qdv", O_WRONLY);
+  if (fd < 0) return false;
+  bool done = true;
+  for (int k = 0; k < kChanges; ++k) {
+    for (const int n : {SysopsRecord(k), MailboxsRecord(k), SysopsNextRecord(k)}) {
+      done = done && ::pwrite(fd, UserRecord(n).data(), 512, off_t{n - 1} * 512) == 512;
+    }
+  }
+  done = done && ::ftruncate(fd, off_t{kBigUsers} * 512) == 0;
+  return ::close(fd) == 0 && done;
+}
+
 // F10 when both sides changed records: the merge read, written, put on disk and renamed,
 // and the new working copy of the merged file made.
 void BM_MergedSave(benchmark::State& st) {
@@ -281,13 +337,25 @@ void BM_MergedSave(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     BrowserSession state = SessionOf(p.app);
-    if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
+    if (!OpenBrowser(p, state)) {
+      st.SkipWithError("item 1 did not open");
+      break;
+    }
     ChangeBothSides(state);
     ::sync();
     st.ResumeTiming();
     state.workingCopyRenewed = false;
-    if (!SaveDatabase(state.console, state.config, state) || !state.workingCopyRenewed) {
+    const bool merged =
+        SaveDatabase(state.console, state.config, state) && state.workingCopyRenewed;
+    st.PauseTiming();
+    if (!PutUsersBack()) {
+      st.SkipWithError("users.qdv not put back as generated");
+      break;
+    }
+    st.ResumeTiming();
+    if (!merged) {
       st.SkipWithError("the save did not merge");
+      break;
     }
   }
 }
@@ -301,22 +369,40 @@ void BM_SaveAfterMergedSave(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     BrowserSession state = SessionOf(p.app);
-    if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
+    if (!OpenBrowser(p, state)) {
+      st.SkipWithError("item 1 did not open");
+      break;  // the timer stops with the error
+    }
     ChangeBothSides(state);
     state.workingCopyRenewed = false;
     if (!SaveDatabase(state.console, state.config, state) || !state.workingCopyRenewed) {
       st.SkipWithError("the first save did not merge");
+      break;
     }
-    for (int k = 0; k < kChanges; ++k) {
-      const std::int64_t n = 4 + 2 * k * 499;
+    bool edited = true;
+    for (int k = 0; k < kChanges && edited; ++k) {
+      const std::int64_t n = SysopsNextRecord(k);
       state.db.ReadRecord(n);
       state.db.record[8] = 'T';
-      if (!state.db.WriteRecord(n)) st.SkipWithError("no edit");
+      edited = state.db.WriteRecord(n);
+    }
+    if (!edited) {
+      st.SkipWithError("no edit");
+      break;
     }
     st.ResumeTiming();
     state.workingCopyRenewed = false;
-    if (!SaveDatabase(state.console, state.config, state) || state.workingCopyRenewed) {
+    const bool plain =
+        SaveDatabase(state.console, state.config, state) && !state.workingCopyRenewed;
+    st.PauseTiming();
+    if (!PutUsersBack()) {
+      st.SkipWithError("users.qdv not put back as generated");
+      break;
+    }
+    st.ResumeTiming();
+    if (!plain) {
       st.SkipWithError("the second save was no plain save");
+      break;
     }
   }
 }
@@ -343,7 +429,10 @@ void BM_ReadBothWriteOnce(benchmark::State& st) {
     st.PauseTiming();
     ::sync();
     st.ResumeTiming();
-    if (!ReadAll("BIG/users.qdv") || !ReadAll("BIG/2users.qdv")) st.SkipWithError("no read");
+    if (!ReadAll("BIG/users.qdv") || !ReadAll("BIG/2users.qdv")) {
+      st.SkipWithError("no read");
+      break;
+    }
     const int fd = ::open("BIG/written.qdv", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const std::string block(1 << 20, 'x');
     for (std::uintmax_t left = size; fd >= 0 && left > 0;) {
@@ -352,7 +441,10 @@ void BM_ReadBothWriteOnce(benchmark::State& st) {
       if (::write(fd, block.data(), piece) != static_cast<ssize_t>(piece)) break;
       left -= piece;
     }
-    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0) st.SkipWithError("no write");
+    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0) {
+      st.SkipWithError("no write");
+      break;  // the timer stops with the error
+    }
     st.PauseTiming();
     fs::remove("BIG/written.qdv");
     st.ResumeTiming();

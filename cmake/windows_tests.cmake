@@ -13,6 +13,7 @@ add_subdirectory(${DK_GTEST_SOURCE} googletest EXCLUDE_FROM_ALL)
 set(DK_POSIX_ONLY_TESTS
   e2e/
   app/check_command_test
+  app/mailbox_owner_test
   app/command_line_test
   app/file_commands_test
   app/purge_command_test
@@ -27,6 +28,7 @@ set(DK_POSIX_ONLY_TESTS
   platform/dos_path_test
   platform/key_decoder_test
   platform/key_reader_test
+  platform/process_identity_test
   platform/process_test
   platform/stderr_hold_test
   platform/terminal_console_test
@@ -38,6 +40,7 @@ set(DK_POSIX_ONLY_TESTS
   reliability/crash_safety_test
   reliability/file_identity_test
   reliability/full_disk_test
+  reliability/mailbox_owner_test
   reliability/planted_link_test
   reliability/signals_test
   tools/append_copy_test

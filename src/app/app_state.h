@@ -9,6 +9,7 @@
 #include "db/record_layout.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/held_file.h"
 #include "platform/process.h"
 
 namespace dk {
@@ -28,6 +29,11 @@ struct App {
   Remembered remembered;
   // A message for the sysop that the next main screen shows in its footer.
   std::string footerNotice;
+  // Started as root: the tool works as `identity` (the mailbox directory's owner) when that
+  // is not empty, and keeps DPKR.CFG open from before (see app/mailbox_owner.h).
+  bool startedAsRoot = false;
+  std::string identity;
+  HeldFile configFile;
 };
 
 // While items 1 to 6 run, the main-menu choice names the database shown.

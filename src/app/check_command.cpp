@@ -1,6 +1,7 @@
 #include "app/check_command.h"
 
 #include "app/mailbox_init.h"
+#include "app/mailbox_owner.h"
 #include "app/tool_config.h"
 #include "check/mailbox_check.h"
 #include "platform/cp437.h"
@@ -53,7 +54,9 @@ int RunCheckCommand(const std::vector<std::string>& operands, TextOutput& out, T
   if (!FileExists(kToolConfigFile))
     return CannotRun(err, std::string(kToolConfigFile) + " nicht gefunden");
   ToolConfig config;
-  ReadToolConfig(config);
+  HeldFile configFile;
+  const OwnerStart start = StartOnMailbox(config, configFile);
+  if (!start.refusal.empty()) return CannotRun(err, start.refusal);
   MailboxInit init;
   ReadMailboxInit(config, init);
   if (!IsDirectory(MailboxDirectory(config)))

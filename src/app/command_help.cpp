@@ -29,8 +29,14 @@ constexpr std::string_view kHelpBody =
     "  -h, --help          zeigt diese Hilfe\n"
     "  -V, --version       zeigt Programmname und Version\n"
     "\n"
+    "Als root gestartet, arbeitet depotkeeper mit den Rechten des Eigentümers des\n"
+    "Mailbox-Verzeichnisses (sort und append: des Zielverzeichnisses); DPKR.CFG muss\n"
+    "dann root oder diesem Eigentümer gehören und für niemanden sonst beschreibbar\n"
+    "sein.\n"
+    "\n"
     "Rückgabewert: 0 in Ordnung; 1 Befunde gefunden oder nicht alles getan;\n"
-    "2 falscher Aufruf, oder die Prüfung konnte nicht laufen.\n"
+    "2 falscher Aufruf, die Prüfung konnte nicht laufen, oder als root: DPKR.CFG\n"
+    "nicht vertrauenswürdig, Rechte des Eigentümers nicht annehmbar.\n"
     "Umgebung: DPKR_DRIVE_X, ESCDELAY, VISUAL, EDITOR. Mehr in \"man depotkeeper\".\n"_cp;
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/mailbox_init.h"
+#include "app/mailbox_owner.h"
 #include "app/tool_config.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
@@ -21,11 +22,33 @@ constexpr std::string_view kConfigItems =
 constexpr std::string_view kHostOsItems = "MS-DOS|Linux|Win32";
 constexpr int kNoticeRow = 23;
 
+void ShowNotice(App& app, const std::string& notice) {
+  app.console.WriteAt(kNoticeRow, 1, kGrey, kBlue, notice.substr(0, 80));
+}
+
+// Started as root, the tool works with the rights of one user for the whole run: a mailbox
+// of another owner keeps the path it had.
+void KeepPathOfAnotherOwner(App& app, const std::string& before) {
+  if (!app.startedAsRoot) return;
+  const std::string refusal = MailboxPathRefusal(app.config);
+  if (refusal.empty()) return;
+  app.config.mailboxPath = before;
+  ShowNotice(app, refusal);
+}
+
 void EditMailboxPath(App& app) {
   std::string& path = app.config.mailboxPath;
+  const std::string before = path;
   LineEditor(app.console, 1, 21, 80, path);
   path = UpperAscii(path);
   if (!path.empty() && path.back() != '\\') path += '\\';
+  KeepPathOfAnotherOwner(app, before);
+}
+
+void LoadSettings(App& app) {
+  const std::string before = app.config.mailboxPath;
+  ReadToolConfig(app.config, app.configFile);
+  KeepPathOfAnotherOwner(app, before);
 }
 
 void EditEditorCommand(App& app) {
@@ -46,7 +69,7 @@ void ChooseHostOs(App& app) {
 // A failed save is shown at once in the footer and again on the main screen; a later save
 // that works takes the message back.
 void SaveSettings(App& app) {
-  if (WriteToolConfig(app.config)) {
+  if (WriteToolConfig(app.config, app.configFile)) {
     if (!app.footerNotice.empty())
       app.console.WriteAt(kNoticeRow, 1, kGrey, kBlue, std::string(80, ' '));
     app.footerNotice.clear();
@@ -80,7 +103,7 @@ void ConfigDialog(App& app) {
         app.config.autosave = 1 - app.config.autosave;
         break;
       case kLoad:
-        ReadToolConfig(app.config);
+        LoadSettings(app);
         break;
       case kSave:
         SaveSettings(app);

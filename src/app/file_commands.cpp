@@ -3,8 +3,10 @@
 #include <optional>
 
 #include "app/command_help.h"
+#include "app/mailbox_owner.h"
 #include "platform/dos_file.h"
 #include "platform/no_screen_console.h"
+#include "platform/replace_rights.h"
 #include "tools/append_files.h"
 #include "tools/sort_file.h"
 #include "ui/footer_notice.h"
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
+constexpr int kCannotStart = 2;
 
 }  // namespace
 
@@ -24,6 +27,21 @@ int RunSortCommand(const std::vector<std::string>& operands, TextOutput& err) {
   if (name.empty() || !size) {
     err.Write(UsageText("keine Satzgröße: " + operands[1]));
     return kUsage;
+  }
+  // Started as root, the sort works with the rights of the file's owner, as the mailbox does.
+  const OwnerStart start = TakeOwnerOfDirectoryOf(name);
+  if (!start.refusal.empty()) {
+    err.WriteLine("depotkeeper sort: " + start.refusal);
+    return kCannotStart;
+  }
+  // The sort builds its result as sort.tmp in the current directory.
+  std::string unwritable;
+  if (!start.identity.empty())
+    ForEachNotReplaceable({DirectoryOfFile(name), {"."}, {}},
+                          [&](const std::string&, const std::string& why) { unwritable = why; });
+  if (!unwritable.empty()) {
+    err.WriteLine("depotkeeper sort: sort.tmp: " + unwritable);
+    return kCannotStart;
   }
   // The sort's progress and its look at the keyboard go to a console nobody sees.
   NoScreenConsole console;
@@ -38,8 +56,19 @@ int RunAppendCommand(const std::vector<std::string>& operands, TextOutput& out, 
   const std::string& target = operands[0];
   const std::string& source = operands[1];
   TakeFileNotice();
-  const std::string failure =
-      AppendFiles(target, source, [&] { out.WriteLine(AppendingText(source, target)); });
+  // Started as root, the source is opened with root's rights, and the target with those of
+  // its directory's owner: the sysop may append a file only root can read.
+  std::string refusal;
+  const auto takeTargetOwner = [&] {
+    refusal = TakeOwnerOfDirectoryOf(target).refusal;
+    return refusal.empty();
+  };
+  const std::string failure = AppendFiles(
+      target, source, [&] { out.WriteLine(AppendingText(source, target)); }, takeTargetOwner);
+  if (!refusal.empty()) {
+    err.WriteLine("depotkeeper append: " + refusal);
+    return kCannotStart;
+  }
   if (!failure.empty()) {
     err.WriteLine(WithFileNotice(failure));
     return kFailed;

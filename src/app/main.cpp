@@ -1,19 +1,34 @@
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "app/command_line.h"
+#include "app/mailbox_owner.h"
 #include "app/main_screen.h"
 #include "app/run_command.h"
 #include "platform/clock.h"
 #include "platform/exit_cleanup.h"
 #include "platform/native_console.h"
 #include "platform/process.h"
+#include "platform/process_identity.h"
 #include "platform/text_output.h"
 
 namespace {
 
-// With no arguments: the full screen until the sysop leaves it.
+constexpr int kCannotStart = 2;
+
+// With no arguments: the full screen until the sysop leaves it. The settings are read, and
+// as root the mailbox owner's identity taken, before the terminal is taken over, so a
+// refusal is a plain message.
 int RunScreen() {
+  dk::ToolConfig config;
+  dk::HeldFile configFile;
+  const bool startedAsRoot = dk::RunsAsRoot();
+  const dk::OwnerStart start = dk::StartOnMailbox(config, configFile);
+  if (!start.refusal.empty()) {
+    dk::StdStream(2).WriteLine("depotkeeper: " + start.refusal);
+    return kCannotStart;
+  }
   dk::NativeConsole console;
   if (!console.Start()) {
     std::fprintf(stderr, "depotkeeper: %s\n", dk::kNoConsoleMessage);
@@ -22,10 +37,14 @@ int RunScreen() {
   dk::SystemClock clock;
   dk::SystemProgramRunner runner(console);
   dk::App app(console, clock, runner);
+  app.config = config;
+  app.startedAsRoot = startedAsRoot;
+  app.identity = start.identity;
+  app.configFile = std::move(configFile);
   int status = 0;
   int stopSignal = 0;
   try {
-    dk::RunProgram(app);
+    dk::RunStartedProgram(app);
   } catch (const dk::TerminalGone& gone) {
     stopSignal = gone.signal;
     status = 1;

@@ -7,6 +7,7 @@
 #include "app/config_dialog.h"
 #include "app/editor_items.h"
 #include "app/mailbox_init.h"
+#include "app/mailbox_owner.h"
 #include "app/tool_config.h"
 #include "boards/board_scan.h"
 #include "platform/cp437.h"
@@ -24,6 +25,9 @@ constexpr std::string_view kMainMenuItems =
     "USERS.QDV - Userdaten|HADR2.QDV - Mailboxdaten|BIDS2.QDV - BIDs|Usermail-Datenbank|"
     "Infomail-Datenbank|FWD-Triggerfiles|INIT.QDV Initdatei|SYSLOG.QDV Logbuch|"
     "Datei zusammenfügen|Datei sortieren|Konfiguration|Autor|Exit"_cp;
+
+// Below the footer's notices, which take rows 22 and 23.
+constexpr int kIdentityRow = 24;
 
 constexpr std::string_view kMakerAddress = "DepotKeeper-Team, Funkweg 1"_cp;
 
@@ -71,6 +75,7 @@ Next MainScreen(App& app) {
     WriteFooterNotice(con, 22, app.footerNotice);
     app.footerNotice.clear();
   }
+  if (!app.identity.empty()) WriteFooterNotice(con, kIdentityRow, IdentityLine(app.identity));
   PopupMenu(con, 48, 5, kMainMenuItems, app.mainMenuChoice);
   return Next::RunMenuChoice;
 }
@@ -116,8 +121,12 @@ Next RunMenuChoice(App& app) {
 }
 
 void RunProgram(App& app) {
-  app.browser.fieldCursor = 1;
   ReadToolConfig(app.config);
+  RunStartedProgram(app);
+}
+
+void RunStartedProgram(App& app) {
+  app.browser.fieldCursor = 1;
   ReadMailboxInit(app.config, app.init);
   Next next = Next::MainScreen;
   while (next != Next::Exit) next = next == Next::MainScreen ? MainScreen(app) : RunMenuChoice(app);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/mailbox_init.h"
+#include "app/mailbox_owner.h"
 #include "app/tool_config.h"
 #include "boards/board_tree_walk.h"
 #include "mailops/purge_list.h"
@@ -15,6 +16,7 @@ namespace dk {
 namespace {
 
 constexpr int kFailed = 1;
+constexpr int kCannotStart = 2;
 constexpr int kUserTreeDepth = 1;
 constexpr int kInfoTreeDepth = 2;
 
@@ -87,7 +89,12 @@ int RunPurgeCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
     return kFailed;
   }
   ToolConfig config;
-  ReadToolConfig(config);
+  HeldFile configFile;
+  const OwnerStart start = StartOnMailbox(config, configFile);
+  if (!start.refusal.empty()) {
+    err.WriteLine("depotkeeper purge: " + start.refusal);
+    return kCannotStart;
+  }
   MailboxInit init;
   if (!ReadMailboxInit(config, init)) {
     err.WriteLine("depotkeeper purge: Systemdateien der Mailbox nicht gefunden");

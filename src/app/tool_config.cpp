@@ -18,16 +18,7 @@ void TakeSetting(ToolConfig& config, const std::string& key, const std::string& 
   if (key == "SAVE") config.autosave = NumericValue(value);
 }
 
-}  // namespace
-
-void ReadToolConfig(ToolConfig& config) {
-  TextInput file;
-  if (!OpenTextFile(kToolConfigFile, file)) {
-    config.editorCommand = "EDIT";
-    config.mailboxPath.clear();
-    config.hostOs = 1;
-    return;
-  }
+void TakeSettings(ToolConfig& config, TextInput& file) {
   std::string line, value;
   while (!file.AtEnd()) {
     ReadTextLine(file, line);
@@ -37,12 +28,40 @@ void ReadToolConfig(ToolConfig& config) {
   }
 }
 
+std::string SettingsText(const ToolConfig& config) {
+  return "QDVPATH " + config.mailboxPath + "\r\n" +  //
+         "EDITOR  " + config.editorCommand + "\r\n" + "DOS    " + FormatNumber(config.hostOs) +
+         "\r\n" + "SAVE   " + FormatNumber(config.autosave) + "\r\n";
+}
+
+}  // namespace
+
+void TakeToolConfigDefaults(ToolConfig& config) {
+  config.editorCommand = "EDIT";
+  config.mailboxPath.clear();
+  config.hostOs = 1;
+}
+
+void ReadToolConfig(ToolConfig& config) {
+  TextInput file;
+  if (!OpenTextFile(kToolConfigFile, file)) return TakeToolConfigDefaults(config);
+  TakeSettings(config, file);
+}
+
+void ReadToolConfig(ToolConfig& config, const HeldFile& held) {
+  if (!held.is_open()) return ReadToolConfig(config);
+  TextInput file;
+  if (!held.Read(file.data)) return TakeToolConfigDefaults(config);
+  TakeSettings(config, file);
+}
+
 bool WriteToolConfig(const ToolConfig& config) {
-  const std::string text = "QDVPATH " + config.mailboxPath + "\r\n" +  //
-                           "EDITOR  " + config.editorCommand + "\r\n" + "DOS    " +
-                           FormatNumber(config.hostOs) + "\r\n" + "SAVE   " +
-                           FormatNumber(config.autosave) + "\r\n";
-  return ReplaceFile(kToolConfigFile, text);
+  return ReplaceFile(kToolConfigFile, SettingsText(config));
+}
+
+bool WriteToolConfig(const ToolConfig& config, HeldFile& held) {
+  if (!held.is_open()) return WriteToolConfig(config);
+  return held.Rewrite(SettingsText(config));
 }
 
 }  // namespace dk

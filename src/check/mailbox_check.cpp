@@ -3,6 +3,7 @@
 #include "check/board_tree_check.h"
 #include "check/init_file_check.h"
 #include "check/record_files_check.h"
+#include "check/replace_rights_check.h"
 #include "check/trigger_files_check.h"
 #include "check/working_files_check.h"
 
@@ -25,6 +26,7 @@ void CheckMailbox(const ToolConfig& config, const MailboxInit& init, CheckReport
   CheckInitFile(config, init, report);
   CheckRecordFiles(config.mailboxPath, report);
   CheckWorkingFiles(config, report);
+  CheckReplaceRights(config, init, report);
   // Without the init file the boards are not known.
   if (init.systemFilesMissing) return;
   CheckBoardTree(init.userPath, kUserTreeDepth, report);

@@ -7,6 +7,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/file_system_clock.h"
+#include "platform/open_file_stamp.h"
 
 namespace dk {
 
@@ -16,6 +17,17 @@ constexpr std::int64_t kSecond = 1000000000;
 
 std::int64_t Nanoseconds(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * kSecond + t.tv_nsec;
+}
+
+std::optional<FileStamp> StampOfStat(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  FileStamp stamp;
+  stamp.device = static_cast<std::uint64_t>(st.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp.modifiedNs = Nanoseconds(st.st_mtim);
+  stamp.changedNs = Nanoseconds(st.st_ctim);
+  return stamp;
 }
 
 }  // namespace
@@ -34,14 +46,14 @@ void PauseAMillisecond() {
 
 std::optional<FileStamp> StampOf(std::string_view dosName) {
   struct stat st;
-  if (::stat(ToHostPath(dosName).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  FileStamp stamp;
-  stamp.device = static_cast<std::uint64_t>(st.st_dev);
-  stamp.inode = static_cast<std::uint64_t>(st.st_ino);
-  stamp.size = static_cast<std::uint64_t>(st.st_size);
-  stamp.modifiedNs = Nanoseconds(st.st_mtim);
-  stamp.changedNs = Nanoseconds(st.st_ctim);
-  return stamp;
+  if (::stat(ToHostPath(dosName).c_str(), &st) != 0) return std::nullopt;
+  return StampOfStat(st);
+}
+
+std::optional<FileStamp> StampOfOpenFile(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return StampOfStat(st);
 }
 
 std::optional<LocalTime> LastWrittenAt(std::string_view dosName) {

@@ -1,5 +1,6 @@
 #include "platform/file_stamp.h"
 #include "platform/file_system_clock.h"
+#include "platform/open_file_stamp.h"
 #include "platform/windows_support.h"
 
 namespace dk {
@@ -14,6 +15,22 @@ std::int64_t Nanoseconds(std::int64_t fileTime) {
 std::int64_t Nanoseconds(const FILETIME& t) {
   return Nanoseconds(
       static_cast<std::int64_t>((std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime));
+}
+
+std::optional<FileStamp> StampOfHandle(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info;
+  FILE_BASIC_INFO basic;
+  const bool known = ::GetFileInformationByHandle(file, &info) &&
+                     ::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic);
+  if (!known || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+  FileStamp stamp;
+  stamp.device = info.dwVolumeSerialNumber;
+  stamp.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  stamp.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  stamp.modifiedNs = Nanoseconds(info.ftLastWriteTime);
+  // The change time of the file's entry, which no program sets back by the usual calls.
+  stamp.changedNs = Nanoseconds(basic.ChangeTime.QuadPart);
+  return stamp;
 }
 
 }  // namespace
@@ -33,20 +50,13 @@ std::optional<FileStamp> StampOf(std::string_view dosName) {
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info;
-  FILE_BASIC_INFO basic;
-  const bool known = ::GetFileInformationByHandle(file, &info) &&
-                     ::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic);
+  const std::optional<FileStamp> stamp = StampOfHandle(file);
   ::CloseHandle(file);
-  if (!known || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
-  FileStamp stamp;
-  stamp.device = info.dwVolumeSerialNumber;
-  stamp.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-  stamp.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-  stamp.modifiedNs = Nanoseconds(info.ftLastWriteTime);
-  // The change time of the file's entry, which no program sets back by the usual calls.
-  stamp.changedNs = Nanoseconds(basic.ChangeTime.QuadPart);
   return stamp;
+}
+
+std::optional<FileStamp> StampOfOpenFile(int fd) {
+  return StampOfHandle(win32::HandleOf(fd));
 }
 
 std::optional<LocalTime> LastWrittenAt(std::string_view dosName) {

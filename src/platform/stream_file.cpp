@@ -11,6 +11,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_changes.h"
 #include "platform/file_guard.h"
+#include "platform/open_file_stamp.h"
 
 namespace dk {
 
@@ -56,6 +57,11 @@ bool InputFile::Open(std::string_view dosName) {
   }
   length_ = static_cast<std::uint64_t>(st.st_size);
   return true;
+}
+
+std::optional<FileStamp> InputFile::Stamp() const {
+  if (fd_ < 0) return std::nullopt;
+  return StampOfOpenFile(fd_);
 }
 
 void InputFile::Close() {

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/file_stamp.h"
 
 namespace dk {
 
@@ -20,6 +23,9 @@ class InputFile {
   void Close();
   // The length when the file was opened.
   std::uint64_t length() const { return length_; }
+  // The open file's stamp now (see file_stamp.h), whatever its name leads to meanwhile or
+  // whoever may still look it up; none when it is not open.
+  std::optional<FileStamp> Stamp() const;
   // Reads the next `size` bytes into `block`. False on a read error or when the file ends
   // before `size` bytes: the file is read by the length it had when opened.
   bool Read(std::string& block, std::size_t size);

@@ -2,6 +2,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/file_changes_win32.h"
+#include "platform/open_file_stamp.h"
 #include "platform/stream_file.h"
 #include "platform/windows_support.h"
 
@@ -61,6 +62,11 @@ bool InputFile::Open(std::string_view dosName) {
   length_ = win32::SizeOf(file);
   fd_ = AdoptHandle(file);
   return fd_ >= 0;
+}
+
+std::optional<FileStamp> InputFile::Stamp() const {
+  if (fd_ < 0) return std::nullopt;
+  return StampOfOpenFile(fd_);
 }
 
 void InputFile::Close() {

@@ -45,10 +45,15 @@ int AppendUnitOf(std::string_view target) {
   return 0;
 }
 
-bool FileAppend::Open(std::string_view target, std::string_view source) {
+bool FileAppend::Open(std::string_view target, std::string_view source,
+                      const std::function<bool()>& sourceOpened) {
   target_ = target;
   unit_ = AppendUnitOf(target);
   if (!source_.Open(source)) return false;
+  if (sourceOpened && !sourceOpened()) {
+    source_.Close();
+    return false;
+  }
   length_ = source_.length();
   AppendPlace place;
   place.model = source;
@@ -67,9 +72,11 @@ AppendOutcome FileAppend::TakeSource(const std::function<bool()>& sourceUnchange
                                    source_.ReadInto(memory_.data(), memory_.size());
   // A file that grew while it was read is a mix of old and new.
   const bool grown = taken && !source_.AtEnd();
+  // Asked while the file is open, which may be looked at where its name cannot.
+  const bool changed = grown || (sourceUnchanged && !sourceUnchanged());
   source_.Close();
   // A file cut short while it was read ends before its length: changed, not unreadable.
-  if (grown || (sourceUnchanged && !sourceUnchanged())) return AppendOutcome::SourceChanged;
+  if (changed) return AppendOutcome::SourceChanged;
   return taken ? AppendOutcome::Appended : AppendOutcome::CutBack;
 }
 

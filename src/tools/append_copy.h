@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,13 +36,17 @@ class FileAppend {
  public:
   // Opens the file to append and the target, which is created when missing with no more
   // permission than the file to append has. Nothing is created when the file to append
-  // cannot be opened.
-  bool Open(std::string_view target, std::string_view source);
+  // cannot be opened, or when `sourceOpened` (run between the two opens) says no.
+  bool Open(std::string_view target, std::string_view source,
+            const std::function<bool()>& sourceOpened = {});
   // Reads the whole file to append, as long as it was when opened, and asks
   // `sourceUnchanged`; then writes it at the target's end in whole records or lines of the
   // target's kind, each in one write, so that the records of another writer appending
   // meanwhile land between them whole.
   [[nodiscard]] AppendResult Copy(const std::function<bool()>& sourceUnchanged = {});
+  // The open file to append as it is now (while Copy reads it): looked at through what was
+  // opened, so it holds also where the name can no longer be looked up.
+  std::optional<FileStamp> SourceStamp() const { return source_.Stamp(); }
 
  private:
   AppendOutcome TakeSource(const std::function<bool()>& sourceUnchanged);

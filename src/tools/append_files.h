@@ -16,8 +16,11 @@ std::string AppendingText(std::string_view source, std::string_view target);
 // Appends the whole of `source` to `target` (created when missing); both names relative to
 // the current directory. `opened` runs once both files are open, before the copy. Gives
 // the message of a failure ("Datei nicht gefunden." and the like), which says what the
-// target holds of `source`; empty when appended.
+// target holds of `source`; empty when appended. `sourceOpened` runs between the two opens
+// (the command line takes the target's owner's identity there); when it says no, nothing is
+// created and the caller tells why.
 std::string AppendFiles(std::string_view target, std::string_view source,
-                        const std::function<void()>& opened);
+                        const std::function<void()>& opened,
+                        const std::function<bool()>& sourceOpened = {});
 
 }  // namespace dk

@@ -63,6 +63,23 @@ TEST(MainScreen, HostOsZeroPutsAutosaveOnTheOsRow) {
   EXPECT_EQ(t.Row(13).substr(0, 20), std::string(20, ' '));
 }
 
+// Started as root on another user's mailbox, the tool works as him and says so below the
+// notices; otherwise the row stays empty.
+TEST(MainScreen, IdentityTakenShowsOnRow24) {
+  TempDir dir;
+  for (const std::string identity : {"mbox", ""}) {
+    TestApp t;
+    t.app.identity = identity;
+    t.console.Press(kEsc);
+    MainScreen(t.app);
+    const std::string line =
+        identity.empty() ? "" : "L\x84uft als mbox, Eigent\x81mer des Mailbox-Verzeichnisses";
+    EXPECT_EQ(t.Row(24), line + std::string(80 - line.size(), ' '));
+    EXPECT_EQ(t.At(24, 1),
+              (Cell{static_cast<std::uint8_t>(line.empty() ? ' ' : 'L'), kGrey, kBlue}));
+  }
+}
+
 TEST(MainLoop, EscAndItem13End) {
   TempDir dir;
   {
