@@ -19,6 +19,7 @@ set(DK_POSIX_ONLY_TESTS
   app/purge_command_test
   db/database_test
   demo_gen/make_demo_test
+  mailops/export_mail_posix_test
   platform/cp437_test
   platform/directory_files_test
   platform/append_file_test

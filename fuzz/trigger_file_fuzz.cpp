@@ -1,7 +1,8 @@
 // Reads a forward-trigger file of arbitrary bytes, with "convname.qdv", "bulletin.qdv" and
 // the boards' lists made of arbitrary bytes too, browses it, and saves it back. Every row
 // has its link record, every row and link record is whole, a mail file path never leads out
-// of its board, and only the trigger file itself is ever written.
+// of its board, an unchanged save leaves the trigger file as it was, and no other file is
+// ever written.
 //
 // Input: the kind letter (first byte: U, I, M or any other; upper or lower case), the trigger file,
 // then separated by the separator line "convname.qdv", "bulletin.qdv" and a board list (given to
@@ -90,31 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app), app.footerNotice,
                      state.db),
         "the trigger file's work list did not open");
-  const bool known = app.board.triggerKind() == "U" || app.board.triggerKind() == "I" ||
-                     app.board.triggerKind() == "M";
+  // Nothing was changed (the keys only move), so the save keeps the file byte for byte,
+  // whatever its kind: lines without a row, odd line ends and bytes after the last line too.
   Check(WriteTriggerFile(state), "the trigger file could not be written");
-  const std::string written = box.dir.Read(triggerFile);
-  if (!known) {
-    Check(written == parts[0], "a trigger file of another kind was rewritten");
-  } else if (box.dir.Exists(triggerFile)) {
-    Check(written.ends_with("\r\n"), "the saved trigger file does not end in CR LF");
-    TextInput in{written, 0};
-    std::size_t lines = 0;
-    std::string line;
-    while (!in.AtEnd()) {
-      ReadTextLine(in, line);
-      ++lines;
-    }
-    Check(lines <= count, "the save wrote more lines than there are rows");
-  } else {
-    // Only rows without a name (deleted ones, or a THEBOX line without its first word) are
-    // left out of the saved file.
-    for (std::size_t n = 0; n < count; ++n) {
-      const std::string name = Trimmed(std::string_view(rows).substr(n * 128, 8));
-      Check(name.empty() || name[0] == ' ' || app.board.triggerKind() != "M",
-            "a named THEBOX row vanished on saving");
-    }
-  }
+  Check(box.dir.Exists(triggerFile) && box.dir.Read(triggerFile) == parts[0],
+        "an unchanged save rewrote the trigger file");
 
   Check(box.dir.Read("BOX/convname.qdv") == parts[1], "convname.qdv changed");
   Check(box.dir.Read("BOX/bulletin.qdv") == parts[2], "bulletin.qdv changed");

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "check/file_kind.h"
 #include "check/mail_file_check.h"
 #include "check/working_files_check.h"
 #include "db/record_layout.h"
@@ -64,9 +65,27 @@ std::unordered_set<std::size_t> CheckListRows(const DirectoryFiles& board,
       continue;
     }
     named.insert(*index);
+    // A name from a row is never followed as a link, and what is no file is never opened.
+    const FileType type = board.TypeOf(*index);
+    if (type != FileType::kRegular) {
+      report.Add(mailFile, "ist " + KindName(type) + ", keine Maildatei (" + LineText(line) +
+                               " der LIST.QDV)");
+      continue;
+    }
     CheckMailFile(board, *index, mailFile, row, line, report);
   }
   return named;
+}
+
+// What stands at the list's name when it is no regular file, or nothing for a plain list. A
+// link that leads to a regular file is read all the same, as the screen reads it.
+std::string ListKindProblem(const DirectoryFiles& board, std::size_t index) {
+  const FileType type = board.TypeOf(index);
+  if (type == FileType::kRegular) return {};
+  if (type != FileType::kSymbolicLink) return "ist " + KindName(type) + ", keine Datei";
+  const FileType target = board.TargetTypeOf(index);
+  if (target == FileType::kRegular) return "ist ein symbolischer Link";
+  return "ist ein symbolischer Link auf " + KindName(target);
 }
 
 }  // namespace
@@ -77,12 +96,17 @@ void CheckBoardDirectory(const DirectoryFiles& board, const std::string& directo
   std::unordered_set<std::size_t> named;
   const std::optional<std::size_t> listIndex = board.Find(kListName);
   if (listIndex) {
+    const std::string listFile = directory + "\\" + std::string(kListName);
+    const std::string problem = ListKindProblem(board, *listIndex);
+    if (!problem.empty()) report.Add(listFile, problem);
     std::string list;
-    if (board.ReadWhole(*listIndex, list)) {
-      report.FileRead();
-      named = CheckListRows(board, directory, list, report);
-    } else {
-      report.Add(directory + "\\" + std::string(kListName), "nicht lesbar");
+    if (board.TargetTypeOf(*listIndex) == FileType::kRegular) {
+      if (board.ReadWhole(*listIndex, list)) {
+        report.FileRead();
+        named = CheckListRows(board, directory, list, report);
+      } else {
+        report.Add(listFile, "nicht lesbar");
+      }
     }
   }
 

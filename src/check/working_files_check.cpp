@@ -4,12 +4,14 @@
 #include <set>
 #include <vector>
 
+#include "check/file_kind.h"
 #include "check/mailbox_check.h"
 #include "db/database.h"
 #include "db/record_layout.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/file_type.h"
 #include "platform/lock_file.h"
 #include "platform/temporary_names.h"
 
@@ -61,8 +63,13 @@ void CheckLockFile(const std::string& file, CheckReport& report) {
 }
 
 void CheckWorkingFiles(const ToolConfig& config, CheckReport& report) {
-  for (const std::string& name : WorkingFileNames(config))
-    if (FileExists(name)) report.Add(name, std::string(kLeftBehind));
+  for (const std::string& name : WorkingFileNames(config)) {
+    // Looked at, never opened: a FIFO or a device here would make the check wait or act.
+    const FileType type = FileTypeOf(name);
+    if (type == FileType::kRegular) report.Add(name, std::string(kLeftBehind));
+    if (type != FileType::kRegular && type != FileType::kMissing)
+      report.Add(name, "ist " + KindName(type) + " an Stelle einer Arbeitsdatei");
+  }
 
   const std::string mailbox = MailboxDirectory(config);
   // The current directory may be the mailbox directory: each is looked at once.

@@ -1,6 +1,7 @@
 #include "mailops/mail_body.h"
 
 #include "mailops/bin_header.h"
+#include "mailops/export_name.h"
 #include "mailops/seven_plus.h"
 #include "ui/plain_name.h"
 #include "ui/text_helpers.h"
@@ -12,17 +13,23 @@ namespace {
 constexpr int kSevenPlusKind = 1;
 constexpr int kBinaryKind = 2;
 
-std::string SafeName(std::string_view carried, const std::string& fallback) {
-  const std::string name = LastNameComponent(carried);
-  return IsPlainName(name) ? name : fallback;
+// `name` when the current directory may take it, else the safe name with the refused one.
+void NameOrSafe(ExportFile& out, std::string name, std::string_view carried,
+                const std::string& safeName) {
+  if (IsPlainName(name) && !IsReservedExportName(name)) {
+    out.name = std::move(name);
+    return;
+  }
+  out.name = safeName;
+  out.refusedName = std::string(carried);
 }
 
 std::optional<ExportFile> BinaryBody(std::string_view mail, const RecordView& view,
-                                     const std::string& textName) {
+                                     const std::string& safeName) {
   const auto body = FindBinBody(mail);
   if (!body) return std::nullopt;
   ExportFile out;
-  out.name = SafeName(body->name, textName);
+  NameOrSafe(out, LastNameComponent(body->name), body->name, safeName);
   out.bytes = std::string(mail.substr(body->dataOffset, view.mailSize));
   return out;
 }
@@ -42,7 +49,7 @@ void AddLine(std::string& bytes, std::string_view line) {
   bytes += "\r\n";
 }
 
-ExportFile SevenPlusBody(TextInput& file, const std::string& textName) {
+ExportFile SevenPlusBody(TextInput& file, const std::string& safeName) {
   std::string start;
   while (!file.AtEnd()) {
     ReadTextLine(file, start);
@@ -50,8 +57,9 @@ ExportFile SevenPlusBody(TextInput& file, const std::string& textName) {
   }
   const SevenPlusPart part = ParseSevenPlusStart(start);
   const std::string base = LastNameComponent(part.baseName);
+  const std::string name = IsPlainName(base) ? SevenPlusFileName(part, base) : std::string();
   ExportFile out;
-  out.name = IsPlainName(base) ? SevenPlusFileName(part, base) : textName;
+  NameOrSafe(out, name, name.empty() ? part.baseName : name, safeName);
   AddLine(out.bytes, start);
   std::string line;
   while (!file.AtEnd()) {
@@ -75,13 +83,20 @@ ExportFile TextBody(TextInput& file, const std::string& textName) {
 
 }  // namespace
 
+std::string SafeExportName(const RecordView& view, const std::string& textName) {
+  if (view.binaryKind == kBinaryKind) return textName + ".bin";
+  if (view.binaryKind == kSevenPlusKind) return textName + ".7pl";
+  return textName;
+}
+
 std::optional<ExportFile> MailBody(std::string_view mail, const RecordView& view,
                                    const std::string& textName) {
-  if (view.binaryKind == kBinaryKind) return BinaryBody(mail, view, textName);
+  const std::string safeName = SafeExportName(view, textName);
+  if (view.binaryKind == kBinaryKind) return BinaryBody(mail, view, safeName);
   TextInput file;
   file.data = std::string(mail);
   if (!SkipHeader(file)) return std::nullopt;
-  if (view.binaryKind == kSevenPlusKind) return SevenPlusBody(file, textName);
+  if (view.binaryKind == kSevenPlusKind) return SevenPlusBody(file, safeName);
   return TextBody(file, textName);
 }
 

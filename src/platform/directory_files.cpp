@@ -72,6 +72,21 @@ bool DirectoryFiles::IsDirectory(std::size_t index) const {
          found.exists && S_ISDIR(found.st.st_mode);
 }
 
+FileType DirectoryFiles::TypeOf(std::size_t index) const {
+  struct stat st;
+  if (index >= hostNames_.size() ||
+      ::fstatat(fd_, hostNames_[index].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return FileType::kMissing;
+  return file_guard::TypeOfMode(st.st_mode);
+}
+
+FileType DirectoryFiles::TargetTypeOf(std::size_t index) const {
+  struct stat st;
+  if (index >= hostNames_.size() || ::fstatat(fd_, hostNames_[index].c_str(), &st, 0) != 0)
+    return FileType::kMissing;
+  return file_guard::TypeOfMode(st.st_mode);
+}
+
 bool DirectoryFiles::ReadStart(std::size_t index, std::size_t limit, std::string& bytes,
                                std::uint64_t& length, FileRole role) const {
   bytes.clear();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos_file.h"
+#include "platform/file_type.h"
 
 namespace dk {
 
@@ -33,6 +34,10 @@ class DirectoryFiles {
   std::optional<std::size_t> Find(std::string_view name) const;
 
   bool IsDirectory(std::size_t index) const;
+  // The entry itself, a symbolic link as a link; and what it leads to in the end (kMissing
+  // for a link to nothing). Neither opens the entry.
+  FileType TypeOf(std::size_t index) const;
+  FileType TargetTypeOf(std::size_t index) const;
   // The first `limit` bytes of a regular file (all of it when shorter) and its length;
   // `role` kNamedByContent for a file a list row names (dos_file.h).
   bool ReadStart(std::size_t index, std::size_t limit, std::string& bytes, std::uint64_t& length,

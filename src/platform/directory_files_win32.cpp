@@ -14,6 +14,7 @@ namespace {
 constexpr int kListed = 1;
 constexpr unsigned char kFile = 0;
 constexpr unsigned char kDirectory = 1;
+constexpr unsigned char kLink = 2;  // a reparse point: a symbolic link or a junction
 
 struct Listing {
   std::vector<std::string> names;      // code page 437
@@ -38,8 +39,10 @@ bool ListHostDirectory(const std::string& hostDirectory, Listing& listing) {
     if (name == L"." || name == L"..") continue;
     listing.names.push_back(Utf8ToCp437(win32::Narrow(name)));
     listing.hostPaths.push_back(win32::Narrow(prefix + name));
-    listing.types.push_back((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? kDirectory
-                                                                                : kFile);
+    const DWORD attributes = entry.dwFileAttributes;
+    listing.types.push_back((attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? kLink
+                            : (attributes & FILE_ATTRIBUTE_DIRECTORY)   ? kDirectory
+                                                                        : kFile);
   } while (::FindNextFileW(find, &entry));
   ::FindClose(find);
   return true;
@@ -82,7 +85,24 @@ bool DirectoryFiles::List(int fd) {
 }
 
 bool DirectoryFiles::IsDirectory(std::size_t index) const {
-  return index < types_.size() && types_[index] == kDirectory;
+  if (index >= types_.size()) return false;
+  if (types_[index] != kLink) return types_[index] == kDirectory;
+  return TargetTypeOf(index) == FileType::kDirectory;
+}
+
+FileType DirectoryFiles::TypeOf(std::size_t index) const {
+  if (index >= types_.size()) return FileType::kMissing;
+  if (types_[index] == kLink) return FileType::kSymbolicLink;
+  return types_[index] == kDirectory ? FileType::kDirectory : FileType::kRegular;
+}
+
+FileType DirectoryFiles::TargetTypeOf(std::size_t index) const {
+  if (index >= types_.size()) return FileType::kMissing;
+  if (types_[index] != kLink) return TypeOf(index);
+  const DWORD attributes = ::GetFileAttributesW(win32::Widen(hostNames_[index]).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FileType::kMissing;
+  // The attributes are the link's own; a link to a directory is marked a directory.
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileType::kDirectory : FileType::kRegular;
 }
 
 bool DirectoryFiles::ReadStart(std::size_t index, std::size_t limit, std::string& bytes,

@@ -12,6 +12,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/file_notice.h"
+#include "platform/file_type.h"
 #include "platform/trusted_path.h"
 
 namespace dk::file_guard {
@@ -26,6 +27,9 @@ using file_notice::TakeNotice;
 
 // The directory part of a host path ("." for a bare name).
 std::string DirectoryOf(const std::string& hostPath);
+
+// The type a stat or lstat gave.
+FileType TypeOfMode(mode_t mode);
 
 // Opens an existing regular file with `flags` without ever waiting on a FIFO or a device;
 // -1 (with the notice) for a name that is no regular file. Every directory on the way is

@@ -3,8 +3,13 @@
 #include "app/check_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "check/sound_mailbox.h"
 #include "platform/cp437.h"
@@ -85,6 +90,77 @@ TEST(CheckCommand, NamesEveryFaultExitsOneAndChangesNoByte) {
   EXPECT_EQ(lines.back(), "12 Dateien gelesen, 14 Befunde.");
   EXPECT_EQ(ReadFileTree(box.dir.path()), before);
 }
+
+// What is no file at a name the check reads: it is looked at, never opened (a FIFO would keep
+// the check waiting for a writer, a device may act on being opened), and named.
+struct NoFileCase {
+  const char* name;
+  const char* path;  // in the sound mailbox
+  std::function<void(const std::string& host)> plant;
+  const char* finding;
+};
+
+void PlantFifo(const std::string& host) {
+  std::filesystem::remove(host);
+  ASSERT_EQ(::mkfifo(host.c_str(), 0600), 0) << host;
+}
+
+// A character device like /dev/null; making one needs root.
+void PlantDevice(const std::string& host) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a device needs root";
+  std::filesystem::remove(host);
+  ASSERT_EQ(::mknod(host.c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0) << host;
+}
+
+std::function<void(const std::string&)> PlantLinkTo(std::string target) {
+  return [target](const std::string& host) {
+    std::filesystem::remove(host);
+    std::filesystem::create_symlink(target, host);
+  };
+}
+
+void PrintTo(const NoFileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CheckNoFile : public ::testing::TestWithParam<NoFileCase> {};
+
+TEST_P(CheckNoFile, EndsAndNamesIt) {
+  SoundMailbox box;
+  const NoFileCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(c.plant(box.dir.Host(c.path)));
+  if (IsSkipped()) return;
+  const auto result = RunDepotKeeper({"check"}, std::chrono::seconds(5));
+  ASSERT_FALSE(result.timedOut) << "the check waited";
+  EXPECT_EQ(result.status, 1) << result.out << result.err;
+  const std::vector<std::string> lines = Lines(result.out);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), c.finding), lines.end()) << result.out;
+}
+
+std::vector<NoFileCase> NoFileCases() {
+  return {
+      {"FifoAsListedMail", "BOX/USER/QA1ABC/1000002", PlantFifo,
+       "BOX\\USER\\QA1ABC\\1000002: ist eine FIFO, keine Maildatei (Zeile 2 der LIST.QDV)"},
+      {"DeviceLinkAsListedMail", "BOX/USER/QA1ABC/1000001", PlantLinkTo("/dev/zero"),
+       "BOX\\USER\\QA1ABC\\1000001: ist ein symbolischer Link, keine Maildatei (Zeile 1 der "
+       "LIST.QDV)"},
+      {"FifoAsList", "BOX/USER/QA1ABC/LIST.QDV", PlantFifo,
+       "BOX\\USER\\QA1ABC\\LIST.QDV: ist eine FIFO, keine Datei"},
+      {"DeviceLinkAsList", "BOX/INFO/TECH/LINUX/LIST.QDV", PlantLinkTo("/dev/zero"),
+       "BOX\\INFO\\TECH\\LINUX\\LIST.QDV: ist ein symbolischer Link auf ein Gerät"},
+      {"DeviceAsListedMail", "BOX/USER/QA1ABC/1000002", PlantDevice,
+       "BOX\\USER\\QA1ABC\\1000002: ist ein Gerät, keine Maildatei (Zeile 2 der LIST.QDV)"},
+      {"DeviceAsImportScratch", "BOX/temp/import.tmp", PlantDevice,
+       "BOX\\temp\\import.tmp: ist ein Gerät an Stelle einer Arbeitsdatei"},
+      {"FifoAsBoardWorkList", "BOX/temp/dpkr2.tmp", PlantFifo,
+       "BOX\\temp\\dpkr2.tmp: ist eine FIFO an Stelle einer Arbeitsdatei"},
+      {"DeviceLinkAsSortResult", "sort.tmp", PlantLinkTo("/dev/zero"),
+       "sort.tmp: ist ein symbolischer Link an Stelle einer Arbeitsdatei"},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckCommand, CheckNoFile, ::testing::ValuesIn(NoFileCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckCommand, TakesTheSettingsFromTheDirectoryNamed) {
   SoundMailbox box;

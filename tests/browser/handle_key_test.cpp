@@ -355,6 +355,26 @@ TEST(HandleKey, EditorThatCannotStartIsToldInTheFooter) {
   EXPECT_EQ(b.m.t.Row(24).substr(0, notice.size()), notice);
 }
 
+// F6 over a file of the same name: the question goes again with its answer, the list stays
+// whole, and the footer says what was written where.
+TEST(HandleKey, ExportAsksBeforeReplacingAndSaysWhereItWrote) {
+  MailBoard b;
+  b.m.dir.Write("BOARDS/DL1ABC/1000001", "DL1ABC < DL1AAA\r\n..\r\n..\r\nErste\r\n\r\nText");
+  b.m.dir.Write("DL1ABC.1", "alt");
+  b.m.t.console.PressScan(kScanDown);  // the first mail
+  b.m.t.console.PressScan(kScanF6);
+  b.m.t.console.PressScan(kScanUp);  // from Nein to Ja
+  b.m.t.console.Press(kEnter);
+  b.m.BrowseUntilKeysRunOut(kUserMail);
+  EXPECT_EQ(b.m.dir.Read("DL1ABC.1"), "Text\r\n");
+  EXPECT_EQ(
+      b.m.t.Row(24),
+      testing::Padded("Exportiert nach " + std::filesystem::current_path().string() + ": DL1ABC.1",
+                      80, ' '));
+  EXPECT_EQ(b.m.t.Row(21).find("ersetzen"), std::string::npos);  // the question is gone
+  EXPECT_NE(b.m.t.Row(8).find("Dritte"), std::string::npos) << b.m.t.Row(8);
+}
+
 TEST(HandleKey, EditorKeyOpensNoPathFromTheList) {
   MailBoard b;
   // A damaged list line whose file name climbs out of the board.

@@ -4,49 +4,20 @@
 
 #include <filesystem>
 
-#include "mailops/board_fixture.h"
+#include "mailops/export_fixture.h"
 #include "mailops/import_mail.h"
+#include "platform/cp437.h"
+#include "platform/fault_injection.h"
 
 namespace dk {
 namespace {
 
-using testing::BoardFixture;
+using testing::BinMail;
+using testing::ExportFixture;
+using testing::Here;
+using testing::kHeader;
 using testing::ListLine;
-using testing::SizeChars;
-
-// A header block as the mailbox writes it, ended by an empty line.
-const std::string kHeader =
-    "TEST < DL1ABC @DB0XYZ $6CLDL1ABCA30 #0   %!#!!! =!!! |P!!!!!!!!!!!!!!! \r\n"
-    "....\r\n"
-    "Titel\r\n"
-    "R:261221/1200z @:DB0XYZ [Box]\r\n"
-    "\r\n";
-
-std::string BinMail(std::string_view name, std::string_view data) {
-  std::string record = "#BIN#" + std::to_string(data.size()) + "#" + std::string(name) + "\n";
-  record.resize(80, '\0');
-  return kHeader + record + std::string(data);
-}
-
-ListLine Mail(std::string file, std::string title, std::uint32_t size = 3) {
-  return ListLine{.fileName = file, .size = SizeChars(size), .title = title};
-}
-
-struct ExportFixture : BoardFixture {
-  // A board of the given mails; the cursor on record n.
-  void Show(const std::vector<ListLine>& mails, std::int64_t current = 1) {
-    std::vector<std::string> lines;
-    for (const ListLine& m : mails) lines.push_back(m.Bytes());
-    ShowBoard(lines);
-    Select(current);
-  }
-  int OutputCount() const {
-    int n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-      n += e.is_regular_file() ? 1 : 0;
-    return n;
-  }
-};
+using testing::Mail;
 
 TEST(ExportMail, AutoBinImportedWithAPathComesBackByteForByte) {
   ExportFixture f;
@@ -75,7 +46,7 @@ TEST(ExportMail, BinaryNameNeverLeavesTheCurrentDirectory) {
   };
   for (const Case& c :
        {Case{"../../x", "x"}, Case{"C:\\DATA\\B.ZIP", "B.ZIP"}, Case{"d:x.bin", "x.bin"},
-        Case{"sub/..", "TEST.1"}, Case{"dir\\", "TEST.1"}}) {
+        Case{"sub/..", "TEST.1.bin"}, Case{"dir\\", "TEST.1.bin"}}) {
     ExportFixture f;
     f.dir.Write(f.Board("6CL0A30"), BinMail(c.carried, "abc"));
     f.Show({Mail("6CL0A30", "(BIN) whatever")});
@@ -135,7 +106,7 @@ TEST(ExportMail, SevenPlusBaseNameNeverLeavesTheCurrentDirectory) {
   };
   // The name is cut at its first "." before the path goes.
   for (const Case& c : {Case{"C:\\X.ZIP", "X.p02"}, Case{"a/b/X.ZIP", "X.p02"},
-                        Case{"../X.ZIP", "TEST.1"}, Case{".ZIP", "TEST.1"}}) {
+                        Case{"../X.ZIP", "TEST.1.7pl"}, Case{".ZIP", "TEST.1.7pl"}}) {
     ExportFixture f;
     const std::string start = std::string(" go_7+. 002 of 002 ") + c.carried;
     f.dir.Write(f.Board("6CL0A30"), kHeader + start + "\r\n");
@@ -205,6 +176,7 @@ TEST(ExportMail, DamagedMailsAreSkippedAndNamed) {
   EXPECT_EQ(f.t.Row(21),
             testing::Padded("Nicht exportiert (Maildatei fehlt oder defekt): 2 3 4 5", 80, ' '));
   EXPECT_EQ(f.t.console.KeysLeft(), 0u);
+  EXPECT_EQ(f.state.infoNotice, "Exportiert nach " + Here() + ": TEST.1 B.BIN");
 }
 
 TEST(ExportMail, EntryRowDoesNothing) {
@@ -219,14 +191,162 @@ TEST(ExportMail, EntryRowDoesNothing) {
   EXPECT_EQ(f.t.console.KeysLeft(), 0u);
 }
 
-TEST(ExportMail, ReplacesAnOlderFile) {
+// Names a mail may carry that reach the tool's or the mailbox's files: the mail goes to its
+// safe name, and the file of that name in the current directory stays as it was.
+TEST(ExportMail, ReservedNamesGiveWayToTheSafeName) {
+  struct Case {
+    const char* carried;
+    const char* written;
+  };
+  for (const Case& c : {Case{"DPKR.CFG", "TEST.1.bin"}, Case{"dpkr.cfg", "TEST.1.bin"},
+                        Case{"users.qdv", "TEST.1.bin"}, Case{"HADR2.QDV", "TEST.1.bin"},
+                        Case{"Bids2.qdv", "TEST.1.bin"}, Case{"INIT.QDV", "TEST.1.bin"},
+                        Case{"LIST.QDV", "TEST.1.bin"}, Case{"U_QB0BOX.QDV", "TEST.1.bin"},
+                        Case{"2users.qdv", "TEST.1.bin"}, Case{"2users.dkn", "TEST.1.bin"},
+                        Case{"2BIDS2.DKN", "TEST.1.bin"}, Case{"dpkr2.tmp", "TEST.1.bin"},
+                        Case{"import.tmp", "TEST.1.bin"}, Case{"SORT.TMP", "TEST.1.bin"},
+                        Case{".profile", "TEST.1.bin"}, Case{".x.dkAb12Cd.tmp", "TEST.1.bin"},
+                        Case{"CON", "TEST.1.bin"}, Case{"nul.txt", "TEST.1.bin"},
+                        Case{"COM1", "TEST.1.bin"}, Case{"depotkeeper", "TEST.1.bin"},
+                        // Names near them are the mail's to take.
+                        Case{"qdv.zip", "qdv.zip"}, Case{"DPKR.CFG.ZIP", "DPKR.CFG.ZIP"},
+                        Case{"COM10", "COM10"}, Case{"a.profile", "a.profile"}}) {
+    ExportFixture f;
+    const bool refused = std::string(c.written) != c.carried;
+    // A file of a device's name is not planted: on Windows the name opens the device.
+    const bool device = std::string_view(c.carried).starts_with("CON") ||
+                        std::string_view(c.carried).starts_with("nul") ||
+                        std::string_view(c.carried).starts_with("COM");
+    if (refused && !device) f.dir.Write(c.carried, "eigen");
+    f.dir.Write(f.Board("6CL0A30"), BinMail(std::string("C:\\IN\\") + c.carried, "abc"));
+    f.Show({Mail("6CL0A30", "(BIN) x")});
+    ExportMail(f.state.console, f.state);
+    EXPECT_EQ(f.dir.Read(c.written), "abc") << c.carried;
+    if (refused && !device) {
+      EXPECT_EQ(f.dir.Read(c.carried), "eigen") << c.carried;
+    }
+    if (refused) {
+      EXPECT_EQ(f.state.infoNotice, "Exportiert nach " + Here() +
+                                        ": TEST.1.bin\nSicherer Name: TEST.1.bin statt " +
+                                        c.carried);
+    }
+    EXPECT_EQ(f.OutputCount(), refused && !device ? 2 : 1) << c.carried;
+  }
+  // Windows drops a name's dots and blanks at the end: "DPKR.CFG." would be DPKR.CFG there.
   ExportFixture f;
-  f.dir.Write("TEST.1", "alt und viel laenger");
-  f.dir.Write(f.Board("6CL0A30"), kHeader + "neu");
-  f.Show({Mail("6CL0A30", "a")});
+  f.dir.Write(f.Board("6CL0A30"), BinMail("DPKR.CFG. ", "abc"));
+  f.Show({Mail("6CL0A30", "(BIN) x")});
   ExportMail(f.state.console, f.state);
-  EXPECT_EQ(f.dir.Read("TEST.1"), "neu\r\n");
-  EXPECT_EQ(f.OutputCount(), 1);  // no temporary file left behind
+  EXPECT_EQ(f.dir.Read("TEST.1.bin"), "abc");
+}
+
+TEST(ExportMail, ReservedSevenPlusNameGivesWayToTheSafeName) {
+  ExportFixture f;
+  const std::string start = " go_7+. 001 of 001 CON.ZIP";
+  f.dir.Write(f.Board("6CL0A30"), kHeader + start + "\r\n stop_7+.\r\n");
+  f.Show({Mail("6CL0A30", "(7+) CON.ZIP")});
+  ExportMail(f.state.console, f.state);
+  EXPECT_EQ(f.dir.Read("TEST.1.7pl"), start + "\r\n stop_7+.\r\n");
+  EXPECT_EQ(f.state.infoNotice,
+            "Exportiert nach " + Here() + ": TEST.1.7pl\nSicherer Name: TEST.1.7pl statt CON.7pl");
+}
+
+// The question before a file of the current directory is replaced; Nein is offered first.
+TEST(ExportMail, AnExistingFileIsReplacedOnlyWhenTheSysopSaysJa) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    bool replaced;
+  };
+  for (const Case& c : {Case{"Ja", {Key::Extended(kScanUp), Key::Char(kEnter)}, true},
+                        Case{"EnterTakesNein", {Key::Char(kEnter)}, false},
+                        Case{"JaThenNein",
+                             {Key::Extended(kScanUp), Key::Extended(kScanDown), Key::Char(kEnter)},
+                             false},
+                        Case{"Esc", {Key::Char(kEsc)}, false}}) {
+    ExportFixture f;
+    f.dir.Write("TEST.1", "alt und viel laenger");
+    f.dir.Write(f.Board("6CL0A30"), kHeader + "neu");
+    f.Show({Mail("6CL0A30", "a")});
+    for (const Key& key : c.keys) f.t.console.Press(key);
+    ExportMail(f.state.console, f.state);
+    EXPECT_EQ(f.t.Row(21), testing::Padded("Datei TEST.1 ersetzen?", 80, ' ')) << c.name;
+    EXPECT_EQ(f.t.console.KeysLeft(), 0u) << c.name;
+    EXPECT_TRUE(f.state.redrawRequested) << c.name;
+    EXPECT_EQ(f.dir.Read("TEST.1"), c.replaced ? "neu\r\n" : "alt und viel laenger") << c.name;
+    EXPECT_EQ(f.OutputCount(), 1) << c.name;  // no temporary file left behind
+    EXPECT_EQ(f.state.infoNotice,
+              c.replaced ? "Exportiert nach " + Here() + ": TEST.1"
+                         : "Nichts exportiert nach " + Here() + "\nNicht ersetzt: TEST.1")
+        << c.name;
+  }
+}
+
+// A binary mail whose name is refused asks before its safe name is replaced as well.
+TEST(ExportMail, TheSafeNameIsAskedForToo) {
+  ExportFixture f;
+  f.dir.Write("DPKR.CFG", "QDVPATH box\\\r\n");
+  f.dir.Write("TEST.1.bin", "alt");
+  f.dir.Write(f.Board("6CL0A30"), BinMail("DPKR.CFG", "abc"));
+  f.Show({Mail("6CL0A30", "(BIN) x")});
+  f.t.console.Press(kEsc);
+  ExportMail(f.state.console, f.state);
+  EXPECT_EQ(f.t.Row(21), testing::Padded("Datei TEST.1.bin ersetzen?", 80, ' '));
+  EXPECT_EQ(f.dir.Read("TEST.1.bin"), "alt");
+  EXPECT_EQ(f.dir.Read("DPKR.CFG"), "QDVPATH box\\\r\n");
+  EXPECT_EQ(f.state.infoNotice, "Nichts exportiert nach " + Here() + "\nNicht ersetzt: TEST.1.bin");
+}
+
+TEST(ExportMail, ManyFilesAreCountedWhenTheirNamesDoNotFit) {
+  ExportFixture f;
+  std::vector<ListLine> mails;
+  for (int i = 0; i < 12; ++i) {
+    const std::string file = "6CL0A" + std::to_string(40 + i);
+    f.dir.Write(f.Board(file), kHeader + "Mail");
+    mails.push_back(Mail(file, "t"));
+  }
+  f.Show(mails);
+  for (int n = 1; n <= 12; ++n) f.MarkRecord(n);
+  ExportMail(f.state.console, f.state);
+  EXPECT_EQ(f.dir.Read("TEST.12"), "Mail\r\n");
+  EXPECT_EQ(f.state.infoNotice, "Exportiert nach " + Here() + ": 12 Dateien");
+}
+
+// The disk fills up at each step of the export in turn: a new file is there whole or not at
+// all, a replaced one is the old or the new, and the footer says what was not written.
+TEST(ExportMail, AFullDiskLeavesNoHalfFile) {
+  for (const bool existing : {false, true}) {
+    for (std::int64_t failing = 1;; ++failing) {
+      ExportFixture f;
+      if (existing) f.dir.Write("TEST.1", "alt");
+      f.dir.Write(f.Board("6CL0A30"), kHeader + "neu");
+      f.Show({Mail("6CL0A30", "a")});
+      if (existing) {
+        f.t.console.PressScan(kScanUp);
+        f.t.console.Press(kEnter);
+      }
+      ResetFileChanges();
+      FailWritesFromFileChange(failing);
+      ExportMail(f.state.console, f.state);
+      const std::int64_t changes = FileChangesCounted();
+      ResetFileChanges();
+      const bool done = f.dir.Exists("TEST.1") && f.dir.Read("TEST.1") == "neu\r\n";
+      if (!done) {
+        EXPECT_EQ(f.dir.Exists("TEST.1"), existing) << failing;
+        if (existing) {
+          EXPECT_EQ(f.dir.Read("TEST.1"), "alt") << failing;
+        }
+        EXPECT_NE(f.state.infoNotice.find("Nicht geschrieben: TEST.1 (Schreibfehler)"),
+                  std::string::npos)
+            << failing;
+      }
+      EXPECT_EQ(f.OutputCount(), 1 - (!done && !existing ? 1 : 0)) << failing;
+      if (failing > changes) {
+        EXPECT_TRUE(done) << "a disk that never filled up";
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/run_binary.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -25,9 +27,30 @@ std::string ReadAll(const fs::path& path) {
   return bytes.str();
 }
 
+// Waits for the child until `limit` has passed, then kills it. False when it was killed.
+bool WaitWithin(pid_t pid, std::chrono::milliseconds limit, int& status) {
+  if (limit == std::chrono::milliseconds::max()) {
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return false;
+}
+
 }  // namespace
 
-ProgramResult RunDepotKeeper(const std::vector<std::string>& args) {
+ProgramResult RunDepotKeeper(const std::vector<std::string>& args,
+                             std::chrono::milliseconds limit) {
   std::string pattern = (fs::temp_directory_path() / "dkrun-XXXXXX").string();
   ProgramResult result;
   if (!::mkdtemp(pattern.data())) return result;
@@ -53,8 +76,7 @@ ProgramResult RunDepotKeeper(const std::vector<std::string>& args) {
   posix_spawn_file_actions_destroy(&actions);
   if (rc == 0) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    result.timedOut = !WaitWithin(pid, limit, status);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = ReadAll(outPath);
     result.err = ReadAll(errPath);
@@ -62,6 +84,10 @@ ProgramResult RunDepotKeeper(const std::vector<std::string>& args) {
   std::error_code ec;
   fs::remove_all(dir, ec);
   return result;
+}
+
+ProgramResult RunDepotKeeper(const std::vector<std::string>& args) {
+  return RunDepotKeeper(args, std::chrono::milliseconds::max());
 }
 
 FileTree ReadFileTree(const std::string& root) {

@@ -1,0 +1,14 @@
+// A file made new by the tool for the sysop (an exported mail), beside nothing it could
+// overwrite: the name must not be there yet, not even as a symbolic link.
+#pragma once
+
+#include <string_view>
+
+namespace dk {
+
+// Creates the file with the usual permission bits for new files, writes the bytes and puts
+// the file on disk. False when the name is taken (by anything, a link included) or a write
+// failed; a file half-written is removed again.
+[[nodiscard]] bool WriteNewFile(std::string_view dosName, std::string_view bytes);
+
+}  // namespace dk
