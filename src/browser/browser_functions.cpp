@@ -114,7 +114,7 @@ void EditOrStatistics(BrowserSession& state) {
       // A file name from the list opens only a file of this board.
       if (detail && state.HasCurrentRecord() && state.view.isMail == 1 &&
           IsPlainName(state.view.fileNameText)) {
-        EditFile(state, root + "\\" + state.view.fileNameText);
+        EditMailFile(state, root + "\\" + state.view.fileNameText);
       }
       break;
     case kTriggers: {
@@ -127,7 +127,7 @@ void EditOrStatistics(BrowserSession& state) {
       if ((kindLetter == "U" || kindLetter == "I") && state.HasCurrentRecord() &&
           row <= static_cast<std::int64_t>(state.board.mailFilePaths().size()) &&
           !state.board.mailFilePaths()[row - 1].empty()) {
-        EditFile(state, state.board.mailFilePaths()[row - 1]);
+        EditMailFile(state, state.board.mailFilePaths()[row - 1]);
       }
       break;
     }

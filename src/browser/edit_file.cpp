@@ -1,5 +1,6 @@
 #include "browser/edit_file.h"
 
+#include "platform/file_type.h"
 #include "platform/process.h"
 #include "ui/editor_notice.h"
 
@@ -8,6 +9,19 @@ namespace dk {
 void EditFile(BrowserSession& state, const std::string& dosName) {
   if (!RunEditor(state.runner, state.config.editorCommand, dosName))
     state.infoNotice = EditorNotStartedText();
+}
+
+void EditMailFile(BrowserSession& state, const std::string& dosName) {
+  const FileType type = FileTypeOf(dosName);
+  if (type == FileType::kRegular || type == FileType::kMissing) {
+    EditFile(state, dosName);
+    return;
+  }
+  const char* what = type == FileType::kSymbolicLink ? "symbolischer Link" : "keine Datei";
+  state.infoNotice =
+      "Maildatei nicht ge\x94"
+      "ffnet: " +
+      std::string(what);
 }
 
 }  // namespace dk

@@ -48,12 +48,12 @@ void RunEditorOnMail(BrowserSession& state) {
     const std::int64_t n = state.currentRecord();
     const auto& paths = state.board.mailFilePaths();
     if (n < 1 || n > static_cast<std::int64_t>(paths.size()) || paths[n - 1].empty()) return;
-    EditFile(state, paths[n - 1]);
+    EditMailFile(state, paths[n - 1]);
     return;
   }
   // A file name from the list opens only a file of this board.
   if (!IsPlainName(state.view.fileNameText)) return;
-  EditFile(state, state.board.scanRoot() + "\\" + state.view.fileNameText);
+  EditMailFile(state, state.board.scanRoot() + "\\" + state.view.fileNameText);
 }
 
 // The field as it now stands in the current record, copied into every marked record.

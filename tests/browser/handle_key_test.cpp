@@ -1,6 +1,9 @@
 #include "browser/handle_key.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <filesystem>
 
@@ -341,6 +344,41 @@ TEST(HandleKey, MailListMenuAndEditor) {
   EXPECT_EQ(b.m.t.runner.calls[1].back(), ToHostPath("BOARDS\\DL1ABC\\1000001"));
   EXPECT_EQ(b.m.t.app.browser.detailMode, 1);
 }
+
+#ifndef _WIN32  // links and FIFOs are the POSIX hosts'
+// A mail file's name comes from the list: a link planted there (to a file anywhere) or a
+// FIFO (on which the editor would wait) is not handed to the editor, and the footer says why.
+TEST(HandleKey, EditorIsNotStartedOnAMailFileThatIsALinkOrAFifo) {
+  const struct {
+    bool fifo;
+    const char* notice;
+  } kCases[] = {{false,
+                 "Maildatei nicht ge\x94"
+                 "ffnet: symbolischer Link"},
+                {true,
+                 "Maildatei nicht ge\x94"
+                 "ffnet: keine Datei"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.fifo ? "FIFO" : "link");
+    MailBoard b;
+    b.m.dir.Write("victim", "root:x:0:0\n");
+    b.m.dir.MakeDir("BOARDS/DL1ABC");
+    const std::string mail = b.m.dir.Host("BOARDS/DL1ABC/1000001");
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(mail.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink(b.m.dir.Host("victim"), mail);
+    }
+    b.m.t.console.PressScan(kScanDown);
+    b.m.t.console.Press(kEnter);  // the detail view of the first mail
+    b.m.t.console.PressScan(kScanF4);
+    b.m.BrowseUntilKeysRunOut(kUserMail);
+    EXPECT_TRUE(b.m.t.runner.calls.empty());
+    EXPECT_EQ(b.m.t.Row(24).substr(0, std::string(c.notice).size()), c.notice);
+    EXPECT_EQ(b.m.dir.Read("victim"), "root:x:0:0\n");
+  }
+}
+#endif
 
 TEST(HandleKey, EditorThatCannotStartIsToldInTheFooter) {
   MailBoard b;
