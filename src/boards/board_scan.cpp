@@ -109,6 +109,7 @@ std::string_view TriggerKindText(char kindLetter) {
 void ScanEntries(const BoardLevel& board, DatabaseKind kind,
                  const std::vector<std::string>& listing, LevelFound& found, std::string& rows) {
   const std::string& root = board.scanRoot();
+  const DirectoryRun run(root);
   for (const std::string& entry : listing) {
     // A DepotKeeper's lock (a stale one, or another tool's) is no board of the level.
     if (IsLockFileName(entry)) continue;

@@ -177,6 +177,16 @@ bool CreateDirectory(std::string_view dosName) {
          IsDirectory(dosName);
 }
 
+struct DirectoryRun::Kept {
+  explicit Kept(const std::string& hostPath) : directory(hostPath) {}
+  trusted_path::KeptDirectory directory;
+};
+
+DirectoryRun::DirectoryRun(std::string_view dosDirectory)
+    : kept_(std::make_unique<Kept>(ExactHostPath(dosDirectory))) {}
+
+DirectoryRun::~DirectoryRun() = default;
+
 bool ListDirectory(std::string_view dosName, std::vector<std::string>& names) {
   names.clear();
   trusted_path::Found found;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,20 @@ bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_
                   AppendName name = AppendName::kGiven, bool* partLeft = nullptr);
 // Bare names of the files and directories in a directory, in the file system's order.
 bool ListDirectory(std::string_view dosName, std::vector<std::string>& names);
+
+// While one lives, files below the directory are found from it, its way looked up once: a
+// scan reading a file in each of thousands of boards does not walk the whole way for each.
+class DirectoryRun {
+ public:
+  explicit DirectoryRun(std::string_view dosDirectory);
+  ~DirectoryRun();
+  DirectoryRun(const DirectoryRun&) = delete;
+  DirectoryRun& operator=(const DirectoryRun&) = delete;
+
+ private:
+  struct Kept;
+  std::unique_ptr<Kept> kept_;
+};
 
 // Writes a whole file under a temporary name in the target's directory, flushes it to disk
 // and renames it over the target, so the target is at every moment either the old file or

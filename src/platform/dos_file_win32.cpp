@@ -183,6 +183,13 @@ bool CreateDirectory(std::string_view dosName) {
   return fc::MakeDirectory(HostPath(dosName)) != 0 || IsDirectory(dosName);
 }
 
+// Windows finds a name in one call of the system: there is no way to keep.
+struct DirectoryRun::Kept {};
+
+DirectoryRun::DirectoryRun(std::string_view) {}
+
+DirectoryRun::~DirectoryRun() = default;
+
 bool ListDirectory(std::string_view dosName, std::vector<std::string>& names) {
   names.clear();
   if (!IsDirectory(dosName)) return false;

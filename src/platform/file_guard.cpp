@@ -137,8 +137,30 @@ int OpenRegular(const std::string& host, int flags, std::string_view dosName, Fi
   return OpenRegularAt(AT_FDCWD, host, flags, dosName, role);
 }
 
+namespace {
+
+// Reads and writes wait again once the file is known to be a regular one.
+int Blocking(int fd, int openFlags) {
+  ::fcntl(fd, F_SETFL, openFlags & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
 int OpenRegularAt(int directory, const std::string& name, int flags, std::string_view dosName,
                   FileRole role) {
+  // Without waiting: a FIFO put in the file's place meanwhile must not hang the tool, nor
+  // may a link put there lead the open elsewhere.
+  const int all = flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
+  // Most reads find a plain file with no link on the way: one look and one open, with no
+  // directory opened on the way, and nothing to refuse.
+  if (flags == O_RDONLY) {
+    struct stat st;
+    const int fd = trusted_path::OpenWithoutLinks(directory, name, all, st);
+    if (fd >= 0 && (role != FileRole::kNamedByContent || st.st_nlink <= 1))
+      return Blocking(fd, all);
+    if (fd >= 0) ::close(fd);
+  }
   // Looked at before it is opened: opening a device can already do something.
   trusted_path::Found found;
   if (!FindFrom(directory, name, LastLinkOf(role), found, dosName, role)) return -1;
@@ -159,9 +181,6 @@ int OpenRegularAt(int directory, const std::string& name, int flags, std::string
     errno = EINVAL;
     return -1;
   }
-  // Without waiting: a FIFO put in the file's place meanwhile must not hang the tool, nor
-  // may a link put there lead the open elsewhere.
-  const int all = flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
   const int at = found.directory.get();
   // An open for appending is counted like the opens that may create a file.
   const int fd = (flags & O_APPEND) ? fc::OpenToWriteAt(at, found.name.c_str(), all)
@@ -173,8 +192,7 @@ int OpenRegularAt(int directory, const std::string& name, int flags, std::string
     errno = EINVAL;
     return -1;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  return Blocking(fd, all);
 }
 
 bool ReadStartOf(int fd, std::size_t limit, std::string& bytes, std::uint64_t& length) {

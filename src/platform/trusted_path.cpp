@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <deque>
 
 namespace dk::trusted_path {
@@ -53,16 +54,42 @@ bool ReadLink(int directory, const std::string& name, std::string& target) {
   return true;
 }
 
-void Place(Found& found, Fd directory, const std::string& name, const struct stat* st) {
+// False when the directory could not be kept for the caller.
+bool Place(Found& found, Fd directory, const std::string& name, const struct stat* st) {
+  if (!directory.ok()) return false;
   found.directory = std::move(directory);
   found.name = name;
   found.exists = st != nullptr;
   if (st) found.st = *st;
+  return true;
 }
+
+// The kept directory of this thread, if any.
+thread_local const KeptDirectory* tKept = nullptr;
+
+// The directory a walk is in: its own descriptor, or one it borrows from a kept directory
+// until it moves on.
+class WalkDirectory {
+ public:
+  explicit WalkDirectory(Fd own) : own_(std::move(own)) {}
+  explicit WalkDirectory(int borrowed) : borrowed_(borrowed) {}
+
+  int get() const { return own_.ok() ? own_.get() : borrowed_; }
+  void MoveTo(Fd next) { own_ = std::move(next); }
+  // A descriptor of its own for the caller, a copy of a borrowed one.
+  Fd Take() {
+    if (own_.ok()) return std::move(own_);
+    return Fd(::fcntl(borrowed_, F_DUPFD_CLOEXEC, 0));
+  }
+
+ private:
+  Fd own_;
+  int borrowed_ = -1;
+};
 
 // Looks up `rest` component by component from `directory`, each directory opened before
 // the next name is looked up in it, following only trusted links.
-bool Walk(Fd directory, std::deque<std::string> rest, LastLink last, Found& found) {
+bool Walk(WalkDirectory directory, std::deque<std::string> rest, LastLink last, Found& found) {
   if (rest.empty()) rest.push_back(".");
   for (int links = 0; !rest.empty();) {
     const std::string name = std::move(rest.front());
@@ -72,7 +99,7 @@ bool Walk(Fd directory, std::deque<std::string> rest, LastLink last, Found& foun
       // The common case in one call: a directory, never a link.
       Fd next(::openat(directory.get(), name.c_str(), kDirectoryFlags | O_NOFOLLOW));
       if (next.ok()) {
-        directory = std::move(next);
+        directory.MoveTo(std::move(next));
         continue;
       }
       if (errno != ENOTDIR) return false;
@@ -80,16 +107,14 @@ bool Walk(Fd directory, std::deque<std::string> rest, LastLink last, Found& foun
     struct stat st;
     if (::fstatat(directory.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (!isLast || errno != ENOENT) return false;
-      Place(found, std::move(directory), name, nullptr);
-      return true;
+      return Place(found, directory.Take(), name, nullptr);
     }
     if (!S_ISLNK(st.st_mode) || (isLast && last == LastLink::kStop)) {
       if (!isLast) {
         errno = ENOTDIR;
         return false;
       }
-      Place(found, std::move(directory), name, &st);
-      return true;
+      return Place(found, directory.Take(), name, &st);
     }
     if (!TrustedLink(st)) {
       found.foreignLink = true;
@@ -104,8 +129,9 @@ bool Walk(Fd directory, std::deque<std::string> rest, LastLink last, Found& foun
     }
     if (isLast) found.viaLink = true;
     if (target.starts_with('/')) {
-      directory = Fd(::open("/", kDirectoryFlags));
-      if (!directory.ok()) return false;
+      Fd root(::open("/", kDirectoryFlags));
+      if (!root.ok()) return false;
+      directory.MoveTo(std::move(root));
     }
     std::deque<std::string> parts = Components(target);
     if (parts.empty()) parts.push_back(".");
@@ -140,17 +166,64 @@ int OpenParentAtOnce(int start, const std::string& path, std::string& leaf) {
 
 bool Find(int start, const std::string& path, LastLink last, Found& found) {
   found = Found{};
+  if (tKept && start == AT_FDCWD && path.starts_with(tKept->below_))
+    return Walk(WalkDirectory(tKept->directory_.get()),
+                Components(std::string_view(path).substr(tKept->below_.size())), last, found);
   std::string leaf;
   Fd parent(OpenParentAtOnce(start, path, leaf));
-  if (parent.ok()) return Walk(std::move(parent), {leaf}, last, found);
+  if (parent.ok()) return Walk(WalkDirectory(std::move(parent)), {leaf}, last, found);
   Fd first(::openat(start, path.starts_with('/') ? "/" : ".", kDirectoryFlags));
   if (!first.ok()) return false;
-  return Walk(std::move(first), Components(path), last, found);
+  return Walk(WalkDirectory(std::move(first)), Components(path), last, found);
+}
+
+int OpenWithoutLinks(int start, const std::string& path, int flags, struct stat& st) {
+#ifdef SYS_openat2
+  std::string_view name = path;
+  if (tKept && start == AT_FDCWD && path.starts_with(tKept->below_)) {
+    start = tKept->directory_.get();
+    name.remove_prefix(tKept->below_.size());
+  }
+  const std::string lookup(name);
+  // Looked at before it is opened: opening a device can already do something. The look may
+  // pass through a link; the open after it refuses every one.
+  if (::fstatat(start, lookup.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    return -1;
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(flags | O_NOFOLLOW | O_CLOEXEC);
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  Fd fd(static_cast<int>(::syscall(SYS_openat2, start, lookup.c_str(), &how, sizeof how)));
+  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return fd.release();
+#else
+  (void)start;
+  (void)path;
+  (void)flags;
+  (void)st;
+  return -1;
+#endif
 }
 
 int OpenDirectory(const Found& found) {
   return ::openat(found.directory.get(), found.name.c_str(),
                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+KeptDirectory::KeptDirectory(const std::string& path) : outer_(tKept) {
+  if (!path.starts_with('/')) return;  // relative names depend on the current directory
+  Found found;
+  if (!Find(AT_FDCWD, path, LastLink::kFollow, found) || !found.exists ||
+      !S_ISDIR(found.st.st_mode))
+    return;
+  directory_ =
+      Fd(::openat(found.directory.get(), found.name.c_str(), kDirectoryFlags | O_NOFOLLOW));
+  if (!directory_.ok()) return;
+  below_ = path.ends_with('/') ? path : path + "/";
+  tKept = this;
+}
+
+KeptDirectory::~KeptDirectory() {
+  if (tKept == this) tKept = outer_;
 }
 
 }  // namespace dk::trusted_path

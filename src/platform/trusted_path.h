@@ -62,7 +62,34 @@ struct Found {
 // another user stood in the way.
 bool Find(int start, const std::string& path, LastLink last, Found& found);
 
+// The common case of a read in one look and one open: `path` from `start` opened with
+// `flags` when no component of it is a link at all and it is a regular file, with its
+// fstat in `st`. -1 in every other case, for the caller to find the name with Find.
+int OpenWithoutLinks(int start, const std::string& path, int flags, struct stat& st);
+
 // Opens the directory `found` names, for listing or flushing it.
 int OpenDirectory(const Found& found);
+
+// While one lives, absolute names below the directory `path` are looked up from that
+// directory, found once through trusted links only, rather than from the root each time: a
+// scan of thousands of boards below one directory walks the way to it once. The directory
+// found stays the one looked up from even when its name is moved meanwhile: a lookup never
+// leads anywhere the rule would not. One per thread at a time; without it lookups are as
+// usual.
+class KeptDirectory {
+ public:
+  explicit KeptDirectory(const std::string& path);
+  ~KeptDirectory();
+  KeptDirectory(const KeptDirectory&) = delete;
+  KeptDirectory& operator=(const KeptDirectory&) = delete;
+
+ private:
+  friend bool Find(int start, const std::string& path, LastLink last, Found& found);
+  friend int OpenWithoutLinks(int start, const std::string& path, int flags, struct stat& st);
+
+  std::string below_;  // the path with a slash at its end
+  Fd directory_;
+  const KeptDirectory* outer_ = nullptr;
+};
 
 }  // namespace dk::trusted_path
