@@ -74,8 +74,7 @@ int OpenDirectory(const Found& found);
 // directory, found once through trusted links only, rather than from the root each time: a
 // scan of thousands of boards below one directory walks the way to it once. The directory
 // found stays the one looked up from even when its name is moved meanwhile: a lookup never
-// leads anywhere the rule would not. One per thread at a time; without it lookups are as
-// usual.
+// leads anywhere the rule would not. Per thread; of nested ones the innermost counts.
 class KeptDirectory {
  public:
   explicit KeptDirectory(const std::string& path);
