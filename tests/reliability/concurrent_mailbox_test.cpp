@@ -2,7 +2,8 @@
 // place (and the mails of one user who is always on) and appends mail lines for a few
 // seconds, while the tool on the virtual console edits and saves the same real files again
 // and again, saves twice in a row, and answers the question about the user both changed
-// while the mailbox goes on writing. Nothing either side wrote may be lost, and every
+// while the mailbox goes on writing. Meanwhile the mailbox appends BIDs to the file the
+// append tool appends a file of BIDs to. Nothing either side wrote may be lost, and every
 // record must be whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "browser/browser.h"
 #include "db/database.h"
 #include "support/board_steps.h"
+#include "tools/append_files.h"
 
 namespace dk {
 namespace {
@@ -46,6 +48,11 @@ constexpr auto kMailboxRuns = std::chrono::milliseconds(2000);
 constexpr int kSysopSaves = 12;
 constexpr auto kMailboxRunsAtMost = std::chrono::seconds(60);  // should the test stop early
 constexpr int kMostTries = 100;
+constexpr std::size_t kBid = 34;
+// The file the append tool appends: more than one of its writes, so the mailbox's BIDs can
+// land between them.
+constexpr int kSourceBids = 120000;
+constexpr int kBidPause = 200;  // microseconds between the mailbox's BIDs
 
 std::string NewUser(int k) {
   return UserBytes("QS" + std::to_string(k));
@@ -56,6 +63,14 @@ Mail BoardMail(int k) {
   m.fileName = std::to_string(2000000 + k);
   m.bid = m.fileName + "DB0XY";
   return m;
+}
+
+// A BID record of one side: 'M' for the mailbox's, 'S' for the appended file's, its number.
+std::string BidRecord(char side, int k) {
+  std::string number = std::to_string(k);
+  std::string record = side + std::string(9 - number.size(), '0') + number;
+  record.resize(kBid, side == 'M' ? 'm' : 's');
+  return record;
 }
 
 std::string Counter(std::uint32_t value) {
@@ -110,20 +125,33 @@ bool RedoIfReplacedMeanwhile(const std::string& path, ino_t wentTo, std::size_t 
   return MailboxWrite(path, append, offset, bytes, again);
 }
 
-// The child: for a while, a new user, a login of one of records 2 to 6, every few rounds a
-// mail for the user of record 2, a new mail line, then a short pause. Sends the number of rounds
-// and of redone writes, then ends.
+// The pause between the mailbox's writes, filled with BIDs it appends as they come in: each
+// opened by name and appended with O_APPEND.
+bool AppendBidsFor(const std::string& bids, int microseconds, int& sent) {
+  for (int waited = 0; waited < microseconds; waited += kBidPause) {
+    ino_t wentTo = 0;
+    if (!MailboxWrite(bids, true, 0, BidRecord('M', sent + 1), wentTo)) return false;
+    ++sent;
+    ::usleep(kBidPause);
+  }
+  return true;
+}
+
 // True once the test has written to the stop pipe (open without blocking).
 bool StopAsked(int stopIn) {
   char byte = 0;
   return ::read(stopIn, &byte, 1) == 1;
 }
 
-[[noreturn]] void PlayTheMailbox(const std::string& users, const std::string& list, int stopIn,
-                                 int pipeOut) {
+// The child: for a while, a new user, a login of one of records 2 to 6, every few rounds a
+// mail for the user of record 2, a new mail line, then a short pause full of BIDs. Sends the
+// number of rounds, of redone writes and of BIDs, then ends.
+[[noreturn]] void PlayTheMailbox(const std::string& users, const std::string& list,
+                                 const std::string& bids, int stopIn, int pipeOut) {
   const auto end = std::chrono::steady_clock::now() + kMailboxRunsAtMost;
   int rounds = 0;
   int redone = 0;
+  int bidsSent = 0;
   bool ok = true;
   while (ok && !StopAsked(stopIn) && std::chrono::steady_clock::now() < end) {
     ++rounds;
@@ -139,15 +167,15 @@ bool StopAsked(int stopIn) {
         MailboxWrite(users, false, counterAt, counter, counterTo) &&
         (rounds % kMailEvery != 0 || MailboxWrite(users, false, receivedAt, counter, receivedTo)) &&
         MailboxWrite(list, true, 0, line, lineTo);
-    ::usleep(1000);
+    ok = ok && AppendBidsFor(bids, 1000, bidsSent);
     ok = ok && RedoIfReplacedMeanwhile(users, userTo, 0, user, true, redone) &&
          RedoIfReplacedMeanwhile(users, counterTo, counterAt, counter, false, redone) &&
          (rounds % kMailEvery != 0 ||
           RedoIfReplacedMeanwhile(users, receivedTo, receivedAt, counter, false, redone)) &&
          RedoIfReplacedMeanwhile(list, lineTo, 0, line, true, redone);
-    ::usleep(4000);
+    ok = ok && AppendBidsFor(bids, 4000, bidsSent);
   }
-  const int report[2] = {ok ? rounds : -1, redone};
+  const int report[3] = {ok ? rounds : -1, redone, bidsSent};
   ::write(pipeOut, report, sizeof report);
   ::_exit(0);
 }
@@ -159,11 +187,21 @@ struct ConcurrentMailbox : LiveBrowser {
   int refused = 0;           // saves refused as the file kept changing, and made again
   int questions = 0;         // about the busy user, answered with the mailbox's version
   int secondSaves = 0;
+  int appends = 0;
 
   ConcurrentMailbox() {
     t.app.init.userPath = "MB\\USER";
     dir.Write("MB/users.qdv", UserFile(kRecords));
     dir.Write("MB/USER/QA1AAA/LIST.QDV", BoardMail(0).Line());
+    dir.Write("MB/bids2.qdv", BidRecord('O', 0));
+    std::string source;
+    for (int i = 0; i < kSourceBids; ++i) source += BidRecord('S', i);
+    dir.Write("more.qdv", source);
+  }
+  // The append tool: the whole file of BIDs at the end of the mailbox's.
+  void AppendBids() {
+    EXPECT_EQ(AppendFiles("MB/bids2.qdv", "more.qdv", [] {}), "") << "append " << appends + 1;
+    ++appends;
   }
   // The detail editor on record n: the name replaced, then F10.
   void EditAndSave(int n, const std::string& name) {
@@ -268,8 +306,8 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
   if (child == 0) {
     ::close(pipes[0]);
     ::close(stop[1]);
-    PlayTheMailbox(m.dir.Host("MB/users.qdv"), m.dir.Host("MB/USER/QA1AAA/LIST.QDV"), stop[0],
-                   pipes[1]);
+    PlayTheMailbox(m.dir.Host("MB/users.qdv"), m.dir.Host("MB/USER/QA1AAA/LIST.QDV"),
+                   m.dir.Host("MB/bids2.qdv"), stop[0], pipes[1]);
   }
   ::close(pipes[1]);
   ::close(stop[0]);
@@ -290,13 +328,16 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
     if (edits % 4 == 0) {
       m.state.db.Close();
       m.ToggleFirstMailAndSave();
+      // An append every fourth board save, the first at once: a few, each several writes long.
+      if (edits % 16 == 4) m.AppendBids();
       ASSERT_TRUE(m.Open(kUsers));
     }
   }
-  int report[2] = {0, 0};
+  int report[3] = {0, 0, 0};
   ASSERT_EQ(::read(pipes[0], report, sizeof report), static_cast<ssize_t>(sizeof report));
   ::close(pipes[0]);
   const int rounds = report[0];
+  const int mailboxBidsSent = report[2];
   ASSERT_GT(rounds, 0) << "the mailbox's writes failed";
   // Once more with the mailbox done: a save that must hold everything.
   m.EditAndSave(kRecords, "Fertig");
@@ -328,12 +369,34 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
   std::string list = first.Line();
   for (int k = 1; k <= rounds; ++k) list += BoardMail(k).Line();
   EXPECT_TRUE(m.dir.Read("MB/USER/QA1AAA/LIST.QDV") == list);
+
+  // The BIDs: the old one, then both sides' records, each whole and in its side's order.
+  const std::string bids = m.dir.Read("MB/bids2.qdv");
+  ASSERT_EQ(bids.size(), (1 + mailboxBidsSent + m.appends * kSourceBids) * kBid);
+  EXPECT_TRUE(bids.compare(0, kBid, BidRecord('O', 0)) == 0);
+  int mailboxBids = 0;
+  int toolBids = 0;
+  int bidsBetween = 0;  // the mailbox's, landed inside an append
+  for (std::size_t at = kBid; at < bids.size(); at += kBid) {
+    const bool tool = bids[at] == 'S';
+    if (!tool && toolBids % kSourceBids != 0) ++bidsBetween;
+    const std::string expected =
+        tool ? BidRecord('S', toolBids++ % kSourceBids) : BidRecord('M', ++mailboxBids);
+    if (bids.compare(at, kBid, expected) != 0) {
+      ADD_FAILURE() << "BID at byte " << at << " is not " << expected;
+      break;
+    }
+  }
+  EXPECT_EQ(mailboxBids, mailboxBidsSent);
+  EXPECT_EQ(toolBids, m.appends * kSourceBids);
   RecordProperty("mailbox_rounds", rounds);
   RecordProperty("sysop_saves", edits);
   RecordProperty("writes_redone", report[1]);
   RecordProperty("saves_refused", m.refused);
   RecordProperty("questions_answered", m.questions);
   RecordProperty("second_saves", m.secondSaves);
+  RecordProperty("appends", m.appends);
+  RecordProperty("bids_between", bidsBetween);
 }
 
 }  // namespace
