@@ -3,8 +3,9 @@
 // seconds, while the tool on the virtual console edits and saves the same real files again
 // and again, saves twice in a row, and answers the question about the user both changed
 // while the mailbox goes on writing. Meanwhile the mailbox appends BIDs to the file the
-// append tool appends a file of BIDs to. Nothing either side wrote may be lost, and every
-// record must be whole.
+// append tool appends a file of BIDs to, and its forwarder queues trigger lines while the
+// sysop edits and deletes lines of his own in the same trigger file. Nothing either side
+// wrote may be lost, and every record must be whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -49,6 +50,7 @@ constexpr int kSysopSaves = 12;
 constexpr auto kMailboxRunsAtMost = std::chrono::seconds(60);  // should the test stop early
 constexpr int kMostTries = 100;
 constexpr std::size_t kBid = 34;
+constexpr const char* kTrigger = "MB/FWD/U_QB0BOX.QDV";
 // The file the append tool appends: more than one of its writes, so the mailbox's BIDs can
 // land between them.
 constexpr int kSourceBids = 120000;
@@ -62,6 +64,7 @@ Mail BoardMail(int k) {
   Mail m;
   m.fileName = std::to_string(2000000 + k);
   m.bid = m.fileName + "DB0XY";
+  m.to = "QA1AAA";  // the board's user: the trigger line names him
   return m;
 }
 
@@ -71,6 +74,26 @@ std::string BidRecord(char side, int k) {
   std::string record = side + std::string(9 - number.size(), '0') + number;
   record.resize(kBid, side == 'M' ? 'm' : 's');
   return record;
+}
+
+// A mail of the board whose trigger line only the sysop has: he deletes it.
+Mail SysopsMail() {
+  Mail m;
+  m.fileName = "3000001";
+  m.bid = m.fileName + "DB0XY";
+  m.to = "QA1AAA";  // the board's user: the trigger line names him
+  return m;
+}
+
+// The trigger line the forwarder queues for mail k of the board.
+std::string TriggerLine(int k) {
+  return "QA1AAA/" + std::to_string(2000000 + k) + " 100\r\n";
+}
+
+// The sysop's size of the trigger line of mail 0 in his n-th opening of the trigger file:
+// 196 bytes and up, as the row's three size characters carry it.
+int TriggerSize(int n) {
+  return 196 + n % 20;
 }
 
 std::string Counter(std::uint32_t value) {
@@ -147,7 +170,8 @@ bool StopAsked(int stopIn) {
 // mail for the user of record 2, a new mail line, then a short pause full of BIDs. Sends the
 // number of rounds, of redone writes and of BIDs, then ends.
 [[noreturn]] void PlayTheMailbox(const std::string& users, const std::string& list,
-                                 const std::string& bids, int stopIn, int pipeOut) {
+                                 const std::string& bids, const std::string& trigger, int stopIn,
+                                 int pipeOut) {
   const auto end = std::chrono::steady_clock::now() + kMailboxRunsAtMost;
   int rounds = 0;
   int redone = 0;
@@ -161,18 +185,20 @@ bool StopAsked(int stopIn) {
     const std::string counter = Counter(static_cast<std::uint32_t>(rounds));
     const std::size_t receivedAt = (kBusyRecord - 1) * kUser + kReceivedOffset;
     const std::string line = BoardMail(rounds).Line();
-    ino_t userTo = 0, counterTo = 0, receivedTo = 0, lineTo = 0;
+    ino_t userTo = 0, counterTo = 0, receivedTo = 0, lineTo = 0, triggerTo = 0;
     ok =
         MailboxWrite(users, true, 0, user, userTo) &&
         MailboxWrite(users, false, counterAt, counter, counterTo) &&
         (rounds % kMailEvery != 0 || MailboxWrite(users, false, receivedAt, counter, receivedTo)) &&
-        MailboxWrite(list, true, 0, line, lineTo);
+        MailboxWrite(list, true, 0, line, lineTo) &&
+        MailboxWrite(trigger, true, 0, TriggerLine(rounds), triggerTo);
     ok = ok && AppendBidsFor(bids, 1000, bidsSent);
     ok = ok && RedoIfReplacedMeanwhile(users, userTo, 0, user, true, redone) &&
          RedoIfReplacedMeanwhile(users, counterTo, counterAt, counter, false, redone) &&
          (rounds % kMailEvery != 0 ||
           RedoIfReplacedMeanwhile(users, receivedTo, receivedAt, counter, false, redone)) &&
-         RedoIfReplacedMeanwhile(list, lineTo, 0, line, true, redone);
+         RedoIfReplacedMeanwhile(list, lineTo, 0, line, true, redone) &&
+         RedoIfReplacedMeanwhile(trigger, triggerTo, 0, TriggerLine(rounds), true, redone);
     ok = ok && AppendBidsFor(bids, 4000, bidsSent);
   }
   const int report[3] = {ok ? rounds : -1, redone, bidsSent};
@@ -188,15 +214,68 @@ struct ConcurrentMailbox : LiveBrowser {
   int questions = 0;         // about the busy user, answered with the mailbox's version
   int secondSaves = 0;
   int appends = 0;
+  int triggerOpenings = 0;
+  int triggerSize = 100;  // the sysop's last saved size of the trigger line of mail 0
 
   ConcurrentMailbox() {
     t.app.init.userPath = "MB\\USER";
     dir.Write("MB/users.qdv", UserFile(kRecords));
-    dir.Write("MB/USER/QA1AAA/LIST.QDV", BoardMail(0).Line());
+    t.app.config.mailboxPath = "MB\\";
+    dir.Write("MB/USER/QA1AAA/LIST.QDV", BoardMail(0).Line() + SysopsMail().Line());
+    dir.Write(kTrigger, "QA1AAA/2000000 100\r\nQA1AAA/3000001 100\r\n");
     dir.Write("MB/bids2.qdv", BidRecord('O', 0));
     std::string source;
     for (int i = 0; i < kSourceBids; ++i) source += BidRecord('S', i);
     dir.Write("more.qdv", source);
+  }
+  // The trigger file opened: in the first opening the sysop deletes the line of his own mail,
+  // in every one he gives the line of mail 0 a new size and saves, every other time edits it
+  // again and saves once more in the same opening. The forwarder only appends: the first line
+  // is the sysop's alone.
+  void EditTriggerAndSave() {
+    App& app = t.app;
+    app.mainMenuChoice = kTriggers;
+    PlaceLevel(app.board, "MB\\FWD", "\\U_QB0BOX");
+    app.browser = {};
+    const int saves = triggerOpenings % 2 == 0 ? 2 : 1;
+    for (int save = 0; save < saves; ++save) {
+      const int size = TriggerSize(triggerOpenings + save);
+      BoardScan(app.console, app.config, app.init, app.board, kTriggers);
+      BrowserSession trigger = SessionOf(app);
+      ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, kTriggers, app.footerNotice,
+                               trigger.db));
+      trigger.markTable.assign(static_cast<std::size_t>(trigger.db.recordCount + 2), false);
+      if (triggerOpenings == 0 && save == 0) {
+        ASSERT_TRUE(trigger.db.ReadRecord(2));
+        ASSERT_EQ(trigger.db.record.substr(0, 7), "3000001");
+        t.console.PressScan(kScanHome);
+        t.console.PressScan(kScanDown);
+        t.console.PressScan(kScanDelete);
+      }
+      ASSERT_TRUE(trigger.db.ReadRecord(1));
+      trigger.db.record.replace(57, 3, std::string("!!") + static_cast<char>(0xE5 + size - 196));
+      ASSERT_TRUE(trigger.db.WriteRecord(1));
+      for (int tries = 0; tries < kMostTries; ++tries) {
+        t.console.PressScan(kScanF10);
+        try {
+          RunBrowser(trigger);
+        } catch (const ScriptUsedUp&) {
+        }
+        if (trigger.saveNotice.empty()) break;
+        ++refused;
+      }
+      ASSERT_TRUE(trigger.saveNotice.empty()) << trigger.saveNotice;
+      const std::string now = dir.Read(kTrigger);
+      EXPECT_EQ(now.substr(0, now.find('\n') + 1),
+                "QA1AAA/2000000 " + std::to_string(size) + "\r\n")
+          << "save " << save + 1 << " of opening " << triggerOpenings + 1;
+      EXPECT_EQ(now.find("3000001"), std::string::npos);
+      triggerSize = size;
+    }
+    ++triggerOpenings;
+    app.mainMenuChoice = kUsers;
+    app.board = {};
+    app.browser = {};
   }
   // The append tool: the whole file of BIDs at the end of the mailbox's.
   void AppendBids() {
@@ -307,7 +386,7 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
     ::close(pipes[0]);
     ::close(stop[1]);
     PlayTheMailbox(m.dir.Host("MB/users.qdv"), m.dir.Host("MB/USER/QA1AAA/LIST.QDV"),
-                   m.dir.Host("MB/bids2.qdv"), stop[0], pipes[1]);
+                   m.dir.Host("MB/bids2.qdv"), m.dir.Host(kTrigger), stop[0], pipes[1]);
   }
   ::close(pipes[1]);
   ::close(stop[0]);
@@ -328,6 +407,7 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
     if (edits % 4 == 0) {
       m.state.db.Close();
       m.ToggleFirstMailAndSave();
+      m.EditTriggerAndSave();
       // An append every fourth board save, the first at once: a few, each several writes long.
       if (edits % 16 == 4) m.AppendBids();
       ASSERT_TRUE(m.Open(kUsers));
@@ -343,6 +423,7 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
   m.EditAndSave(kRecords, "Fertig");
   m.state.db.Close();
   m.ToggleFirstMailAndSave();
+  m.EditTriggerAndSave();
 
   const std::string users = m.dir.Read("MB/users.qdv");
   ASSERT_EQ(users.size(), (kRecords + rounds) * kUser) << rounds << " users appended";
@@ -366,9 +447,13 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
   }
   Mail first = BoardMail(0);
   if (m.firstErased) first.state = 'E';
-  std::string list = first.Line();
+  std::string list = first.Line() + SysopsMail().Line();
   for (int k = 1; k <= rounds; ++k) list += BoardMail(k).Line();
   EXPECT_TRUE(m.dir.Read("MB/USER/QA1AAA/LIST.QDV") == list);
+  // The trigger file: the sysop's last size, his deleted line gone, every queued line.
+  std::string trigger = "QA1AAA/2000000 " + std::to_string(m.triggerSize) + "\r\n";
+  for (int k = 1; k <= rounds; ++k) trigger += TriggerLine(k);
+  EXPECT_EQ(m.dir.Read(kTrigger), trigger);
 
   // The BIDs: the old one, then both sides' records, each whole and in its side's order.
   const std::string bids = m.dir.Read("MB/bids2.qdv");
@@ -396,6 +481,7 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
   RecordProperty("questions_answered", m.questions);
   RecordProperty("second_saves", m.secondSaves);
   RecordProperty("appends", m.appends);
+  RecordProperty("trigger_openings", m.triggerOpenings);
   RecordProperty("bids_between", bidsBetween);
 }
 
