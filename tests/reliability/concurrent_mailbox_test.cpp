@@ -3,17 +3,19 @@
 // seconds, while the tool on the virtual console edits and saves the same real files again
 // and again, saves twice in a row, and answers the question about the user both changed
 // while the mailbox goes on writing. Meanwhile the mailbox appends BIDs to the file the
-// append tool appends a file of BIDs to, and its forwarder queues trigger lines while the
-// sysop edits and deletes lines of his own in the same trigger file. Nothing either side
-// wrote may be lost, and every record must be whole.
+// append tool appends a file of BIDs to, and its forwarder queues trigger lines and takes
+// sent ones out while the sysop edits and deletes lines of his own in the same trigger file.
+// Nothing either side wrote may be lost, and every record must be whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 
 #include "app/browse_menu_choice.h"
@@ -51,6 +53,9 @@ constexpr auto kMailboxRunsAtMost = std::chrono::seconds(60);  // should the tes
 constexpr int kMostTries = 100;
 constexpr std::size_t kBid = 34;
 constexpr const char* kTrigger = "MB/FWD/U_QB0BOX.QDV";
+// The forwarder queues and sends one line at a time: its two parts (the child's appends, the
+// test's take-outs) take turns through this lock, which the tool knows nothing of.
+constexpr const char* kForwarderLock = "forwarder.lock";
 // The file the append tool appends: more than one of its writes, so the mailbox's BIDs can
 // land between them.
 constexpr int kSourceBids = 120000;
@@ -148,6 +153,16 @@ bool RedoIfReplacedMeanwhile(const std::string& path, ino_t wentTo, std::size_t 
   return MailboxWrite(path, append, offset, bytes, again);
 }
 
+// What the forwarder does to the trigger file, one thing at a time (see kForwarderLock).
+template <class Write>
+bool AsForwarder(const std::string& lock, const Write& write) {
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0600);
+  if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return false;
+  const bool ok = write();
+  ::close(fd);
+  return ok;
+}
+
 // The pause between the mailbox's writes, filled with BIDs it appends as they come in: each
 // opened by name and appended with O_APPEND.
 bool AppendBidsFor(const std::string& bids, int microseconds, int& sent) {
@@ -170,8 +185,8 @@ bool StopAsked(int stopIn) {
 // mail for the user of record 2, a new mail line, then a short pause full of BIDs. Sends the
 // number of rounds, of redone writes and of BIDs, then ends.
 [[noreturn]] void PlayTheMailbox(const std::string& users, const std::string& list,
-                                 const std::string& bids, const std::string& trigger, int stopIn,
-                                 int pipeOut) {
+                                 const std::string& bids, const std::string& trigger,
+                                 const std::string& lock, int stopIn, int pipeOut) {
   const auto end = std::chrono::steady_clock::now() + kMailboxRunsAtMost;
   int rounds = 0;
   int redone = 0;
@@ -190,15 +205,17 @@ bool StopAsked(int stopIn) {
         MailboxWrite(users, true, 0, user, userTo) &&
         MailboxWrite(users, false, counterAt, counter, counterTo) &&
         (rounds % kMailEvery != 0 || MailboxWrite(users, false, receivedAt, counter, receivedTo)) &&
-        MailboxWrite(list, true, 0, line, lineTo) &&
-        MailboxWrite(trigger, true, 0, TriggerLine(rounds), triggerTo);
+        MailboxWrite(list, true, 0, line, lineTo) && AsForwarder(lock, [&] {
+          return MailboxWrite(trigger, true, 0, TriggerLine(rounds), triggerTo);
+        });
     ok = ok && AppendBidsFor(bids, 1000, bidsSent);
     ok = ok && RedoIfReplacedMeanwhile(users, userTo, 0, user, true, redone) &&
          RedoIfReplacedMeanwhile(users, counterTo, counterAt, counter, false, redone) &&
          (rounds % kMailEvery != 0 ||
           RedoIfReplacedMeanwhile(users, receivedTo, receivedAt, counter, false, redone)) &&
-         RedoIfReplacedMeanwhile(list, lineTo, 0, line, true, redone) &&
-         RedoIfReplacedMeanwhile(trigger, triggerTo, 0, TriggerLine(rounds), true, redone);
+         RedoIfReplacedMeanwhile(list, lineTo, 0, line, true, redone) && AsForwarder(lock, [&] {
+           return RedoIfReplacedMeanwhile(trigger, triggerTo, 0, TriggerLine(rounds), true, redone);
+         });
     ok = ok && AppendBidsFor(bids, 4000, bidsSent);
   }
   const int report[3] = {ok ? rounds : -1, redone, bidsSent};
@@ -216,6 +233,7 @@ struct ConcurrentMailbox : LiveBrowser {
   int appends = 0;
   int triggerOpenings = 0;
   int triggerSize = 100;  // the sysop's last saved size of the trigger line of mail 0
+  std::set<int> sent;     // the mails whose trigger lines the forwarder took out
 
   ConcurrentMailbox() {
     t.app.init.userPath = "MB\\USER";
@@ -255,6 +273,7 @@ struct ConcurrentMailbox : LiveBrowser {
       ASSERT_TRUE(trigger.db.ReadRecord(1));
       trigger.db.record.replace(57, 3, std::string("!!") + static_cast<char>(0xE5 + size - 196));
       ASSERT_TRUE(trigger.db.WriteRecord(1));
+      SendOldestQueued();
       for (int tries = 0; tries < kMostTries; ++tries) {
         t.console.PressScan(kScanF10);
         try {
@@ -270,12 +289,29 @@ struct ConcurrentMailbox : LiveBrowser {
                 "QA1AAA/2000000 " + std::to_string(size) + "\r\n")
           << "save " << save + 1 << " of opening " << triggerOpenings + 1;
       EXPECT_EQ(now.find("3000001"), std::string::npos);
+      for (int k : sent) EXPECT_EQ(now.find(TriggerLine(k)), std::string::npos) << "sent " << k;
       triggerSize = size;
     }
     ++triggerOpenings;
     app.mainMenuChoice = kUsers;
     app.board = {};
     app.browser = {};
+  }
+  // The forwarder sends the oldest mail it queued, while the sysop has the file open: the file
+  // rewritten without its line, under another name and renamed over. The newest line stays:
+  // the child may still be looking whether its write got in.
+  void SendOldestQueued() {
+    ASSERT_TRUE(AsForwarder(dir.Host(kForwarderLock), [this] { return SendOldest(); }));
+  }
+  bool SendOldest() {
+    const std::string now = dir.Read(kTrigger);
+    const std::size_t second = now.find('\n') + 1;
+    const std::size_t third = now.find('\n', second) + 1;
+    if (third == 0 || third >= now.size()) return true;
+    sent.insert(std::stoi(now.substr(second + 7, 7)) - 2000000);
+    const std::string rest = now.substr(0, second) + now.substr(third);
+    dir.Write("MB/FWD/U_QB0BOX.NEW", rest);
+    return ::rename(dir.Host("MB/FWD/U_QB0BOX.NEW").c_str(), dir.Host(kTrigger).c_str()) == 0;
   }
   // The append tool: the whole file of BIDs at the end of the mailbox's.
   void AppendBids() {
@@ -386,7 +422,8 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
     ::close(pipes[0]);
     ::close(stop[1]);
     PlayTheMailbox(m.dir.Host("MB/users.qdv"), m.dir.Host("MB/USER/QA1AAA/LIST.QDV"),
-                   m.dir.Host("MB/bids2.qdv"), m.dir.Host(kTrigger), stop[0], pipes[1]);
+                   m.dir.Host("MB/bids2.qdv"), m.dir.Host(kTrigger), m.dir.Host(kForwarderLock),
+                   stop[0], pipes[1]);
   }
   ::close(pipes[1]);
   ::close(stop[0]);
@@ -452,7 +489,9 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
   EXPECT_TRUE(m.dir.Read("MB/USER/QA1AAA/LIST.QDV") == list);
   // The trigger file: the sysop's last size, his deleted line gone, every queued line.
   std::string trigger = "QA1AAA/2000000 " + std::to_string(m.triggerSize) + "\r\n";
-  for (int k = 1; k <= rounds; ++k) trigger += TriggerLine(k);
+  for (int k = 1; k <= rounds; ++k) {
+    if (!m.sent.count(k)) trigger += TriggerLine(k);
+  }
   EXPECT_EQ(m.dir.Read(kTrigger), trigger);
 
   // The BIDs: the old one, then both sides' records, each whole and in its side's order.
@@ -482,6 +521,7 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
   RecordProperty("second_saves", m.secondSaves);
   RecordProperty("appends", m.appends);
   RecordProperty("trigger_openings", m.triggerOpenings);
+  RecordProperty("trigger_lines_sent", static_cast<int>(m.sent.size()));
   RecordProperty("bids_between", bidsBetween);
 }
 
