@@ -18,6 +18,7 @@
 #include "reliability/mailbox_scenes.h"
 #include "support/board_steps.h"
 #include "support/mailbox_writes.h"
+#include "support/other_identity.h"
 
 namespace dk {
 namespace {
@@ -25,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::EnterPath;
+using testing::InChild;
 using testing::Scene;
 using testing::TempDir;
 using testing::TestApp;
@@ -233,25 +235,6 @@ TEST_P(ReplacedFile, PlantedLinkInPlaceOfAWorkingFileIsNotFollowed) {
   ExpectAllOld(dir, scene);
   const std::string name = fs::path(GetParam().workingFile).filename().string();
   EXPECT_TRUE(Shown(t, name + " nicht benutzt: symbolischer Link")) << t.app.footerNotice;
-}
-
-// Runs `body` in a child process that ends it with SIGALRM when it hangs; the child's exit
-// code is body's result (0 for true).
-int InChild(const std::function<bool()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::alarm(10);
-    bool ok = false;
-    try {
-      ok = body();
-    } catch (...) {
-    }
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A FIFO would hang the tool at its first read and pass appended data to whoever reads it.
