@@ -2,16 +2,20 @@
 // place (and the mails of one user who is always on) and appends mail lines for a few
 // seconds, while the tool on the virtual console edits and saves the same real files again
 // and again, saves twice in a row, and answers the question about the user both changed
-// while the mailbox goes on writing. Nothing either side wrote may be lost, and every
-// record must be whole.
+// while the mailbox goes on writing. Meanwhile the mailbox appends BIDs to the file the
+// append tool appends a file of BIDs to, and its forwarder queues trigger lines and takes
+// sent ones out while the sysop edits and deletes lines of his own in the same trigger file.
+// Nothing either side wrote may be lost, and every record must be whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 
 #include "app/browse_menu_choice.h"
@@ -21,6 +25,7 @@
 #include "browser/browser.h"
 #include "db/database.h"
 #include "support/board_steps.h"
+#include "tools/append_files.h"
 
 namespace dk {
 namespace {
@@ -46,6 +51,15 @@ constexpr auto kMailboxRuns = std::chrono::milliseconds(2000);
 constexpr int kSysopSaves = 12;
 constexpr auto kMailboxRunsAtMost = std::chrono::seconds(60);  // should the test stop early
 constexpr int kMostTries = 100;
+constexpr std::size_t kBid = 34;
+constexpr const char* kTrigger = "MB/FWD/U_QB0BOX.QDV";
+// The forwarder queues and sends one line at a time: its two parts (the child's appends, the
+// test's take-outs) take turns through this lock, which the tool knows nothing of.
+constexpr const char* kForwarderLock = "forwarder.lock";
+// The file the append tool appends: more than one of its writes, so the mailbox's BIDs can
+// land between them.
+constexpr int kSourceBids = 120000;
+constexpr int kBidPause = 200;  // microseconds between the mailbox's BIDs
 
 std::string NewUser(int k) {
   return UserBytes("QS" + std::to_string(k));
@@ -55,7 +69,36 @@ Mail BoardMail(int k) {
   Mail m;
   m.fileName = std::to_string(2000000 + k);
   m.bid = m.fileName + "DB0XY";
+  m.to = "QA1AAA";  // the board's user: the trigger line names him
   return m;
+}
+
+// A BID record of one side: 'M' for the mailbox's, 'S' for the appended file's, its number.
+std::string BidRecord(char side, int k) {
+  std::string number = std::to_string(k);
+  std::string record = side + std::string(9 - number.size(), '0') + number;
+  record.resize(kBid, side == 'M' ? 'm' : 's');
+  return record;
+}
+
+// A mail of the board whose trigger line only the sysop has: he deletes it.
+Mail SysopsMail() {
+  Mail m;
+  m.fileName = "3000001";
+  m.bid = m.fileName + "DB0XY";
+  m.to = "QA1AAA";  // the board's user: the trigger line names him
+  return m;
+}
+
+// The trigger line the forwarder queues for mail k of the board.
+std::string TriggerLine(int k) {
+  return "QA1AAA/" + std::to_string(2000000 + k) + " 100\r\n";
+}
+
+// The sysop's size of the trigger line of mail 0 in his n-th opening of the trigger file:
+// 196 bytes and up, as the row's three size characters carry it.
+int TriggerSize(int n) {
+  return 196 + n % 20;
 }
 
 std::string Counter(std::uint32_t value) {
@@ -110,20 +153,44 @@ bool RedoIfReplacedMeanwhile(const std::string& path, ino_t wentTo, std::size_t 
   return MailboxWrite(path, append, offset, bytes, again);
 }
 
-// The child: for a while, a new user, a login of one of records 2 to 6, every few rounds a
-// mail for the user of record 2, a new mail line, then a short pause. Sends the number of rounds
-// and of redone writes, then ends.
+// What the forwarder does to the trigger file, one thing at a time (see kForwarderLock).
+template <class Write>
+bool AsForwarder(const std::string& lock, const Write& write) {
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0600);
+  if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return false;
+  const bool ok = write();
+  ::close(fd);
+  return ok;
+}
+
+// The pause between the mailbox's writes, filled with BIDs it appends as they come in: each
+// opened by name and appended with O_APPEND.
+bool AppendBidsFor(const std::string& bids, int microseconds, int& sent) {
+  for (int waited = 0; waited < microseconds; waited += kBidPause) {
+    ino_t wentTo = 0;
+    if (!MailboxWrite(bids, true, 0, BidRecord('M', sent + 1), wentTo)) return false;
+    ++sent;
+    ::usleep(kBidPause);
+  }
+  return true;
+}
+
 // True once the test has written to the stop pipe (open without blocking).
 bool StopAsked(int stopIn) {
   char byte = 0;
   return ::read(stopIn, &byte, 1) == 1;
 }
 
-[[noreturn]] void PlayTheMailbox(const std::string& users, const std::string& list, int stopIn,
-                                 int pipeOut) {
+// The child: for a while, a new user, a login of one of records 2 to 6, every few rounds a
+// mail for the user of record 2, a new mail line, then a short pause full of BIDs. Sends the
+// number of rounds, of redone writes and of BIDs, then ends.
+[[noreturn]] void PlayTheMailbox(const std::string& users, const std::string& list,
+                                 const std::string& bids, const std::string& trigger,
+                                 const std::string& lock, int stopIn, int pipeOut) {
   const auto end = std::chrono::steady_clock::now() + kMailboxRunsAtMost;
   int rounds = 0;
   int redone = 0;
+  int bidsSent = 0;
   bool ok = true;
   while (ok && !StopAsked(stopIn) && std::chrono::steady_clock::now() < end) {
     ++rounds;
@@ -133,21 +200,25 @@ bool StopAsked(int stopIn) {
     const std::string counter = Counter(static_cast<std::uint32_t>(rounds));
     const std::size_t receivedAt = (kBusyRecord - 1) * kUser + kReceivedOffset;
     const std::string line = BoardMail(rounds).Line();
-    ino_t userTo = 0, counterTo = 0, receivedTo = 0, lineTo = 0;
+    ino_t userTo = 0, counterTo = 0, receivedTo = 0, lineTo = 0, triggerTo = 0;
     ok =
         MailboxWrite(users, true, 0, user, userTo) &&
         MailboxWrite(users, false, counterAt, counter, counterTo) &&
         (rounds % kMailEvery != 0 || MailboxWrite(users, false, receivedAt, counter, receivedTo)) &&
-        MailboxWrite(list, true, 0, line, lineTo);
-    ::usleep(1000);
+        MailboxWrite(list, true, 0, line, lineTo) && AsForwarder(lock, [&] {
+          return MailboxWrite(trigger, true, 0, TriggerLine(rounds), triggerTo);
+        });
+    ok = ok && AppendBidsFor(bids, 1000, bidsSent);
     ok = ok && RedoIfReplacedMeanwhile(users, userTo, 0, user, true, redone) &&
          RedoIfReplacedMeanwhile(users, counterTo, counterAt, counter, false, redone) &&
          (rounds % kMailEvery != 0 ||
           RedoIfReplacedMeanwhile(users, receivedTo, receivedAt, counter, false, redone)) &&
-         RedoIfReplacedMeanwhile(list, lineTo, 0, line, true, redone);
-    ::usleep(4000);
+         RedoIfReplacedMeanwhile(list, lineTo, 0, line, true, redone) && AsForwarder(lock, [&] {
+           return RedoIfReplacedMeanwhile(trigger, triggerTo, 0, TriggerLine(rounds), true, redone);
+         });
+    ok = ok && AppendBidsFor(bids, 4000, bidsSent);
   }
-  const int report[2] = {ok ? rounds : -1, redone};
+  const int report[3] = {ok ? rounds : -1, redone, bidsSent};
   ::write(pipeOut, report, sizeof report);
   ::_exit(0);
 }
@@ -159,11 +230,93 @@ struct ConcurrentMailbox : LiveBrowser {
   int refused = 0;           // saves refused as the file kept changing, and made again
   int questions = 0;         // about the busy user, answered with the mailbox's version
   int secondSaves = 0;
+  int appends = 0;
+  int triggerOpenings = 0;
+  int triggerSize = 100;  // the sysop's last saved size of the trigger line of mail 0
+  std::set<int> sent;     // the mails whose trigger lines the forwarder took out
 
   ConcurrentMailbox() {
     t.app.init.userPath = "MB\\USER";
     dir.Write("MB/users.qdv", UserFile(kRecords));
-    dir.Write("MB/USER/QA1AAA/LIST.QDV", BoardMail(0).Line());
+    t.app.config.mailboxPath = "MB\\";
+    dir.Write("MB/USER/QA1AAA/LIST.QDV", BoardMail(0).Line() + SysopsMail().Line());
+    dir.Write(kTrigger, "QA1AAA/2000000 100\r\nQA1AAA/3000001 100\r\n");
+    dir.Write("MB/bids2.qdv", BidRecord('O', 0));
+    std::string source;
+    for (int i = 0; i < kSourceBids; ++i) source += BidRecord('S', i);
+    dir.Write("more.qdv", source);
+  }
+  // The trigger file opened: in the first opening the sysop deletes the line of his own mail,
+  // in every one he gives the line of mail 0 a new size and saves, every other time edits it
+  // again and saves once more in the same opening. The forwarder only appends: the first line
+  // is the sysop's alone.
+  void EditTriggerAndSave() {
+    App& app = t.app;
+    app.mainMenuChoice = kTriggers;
+    PlaceLevel(app.board, "MB\\FWD", "\\U_QB0BOX");
+    app.browser = {};
+    const int saves = triggerOpenings % 2 == 0 ? 2 : 1;
+    for (int save = 0; save < saves; ++save) {
+      const int size = TriggerSize(triggerOpenings + save);
+      BoardScan(app.console, app.config, app.init, app.board, kTriggers);
+      BrowserSession trigger = SessionOf(app);
+      ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, kTriggers, app.footerNotice,
+                               trigger.db));
+      trigger.markTable.assign(static_cast<std::size_t>(trigger.db.recordCount + 2), false);
+      if (triggerOpenings == 0 && save == 0) {
+        ASSERT_TRUE(trigger.db.ReadRecord(2));
+        ASSERT_EQ(trigger.db.record.substr(0, 7), "3000001");
+        t.console.PressScan(kScanHome);
+        t.console.PressScan(kScanDown);
+        t.console.PressScan(kScanDelete);
+      }
+      ASSERT_TRUE(trigger.db.ReadRecord(1));
+      trigger.db.record.replace(57, 3, std::string("!!") + static_cast<char>(0xE5 + size - 196));
+      ASSERT_TRUE(trigger.db.WriteRecord(1));
+      SendOldestQueued();
+      for (int tries = 0; tries < kMostTries; ++tries) {
+        t.console.PressScan(kScanF10);
+        try {
+          RunBrowser(trigger);
+        } catch (const ScriptUsedUp&) {
+        }
+        if (trigger.saveNotice.empty()) break;
+        ++refused;
+      }
+      ASSERT_TRUE(trigger.saveNotice.empty()) << trigger.saveNotice;
+      const std::string now = dir.Read(kTrigger);
+      EXPECT_EQ(now.substr(0, now.find('\n') + 1),
+                "QA1AAA/2000000 " + std::to_string(size) + "\r\n")
+          << "save " << save + 1 << " of opening " << triggerOpenings + 1;
+      EXPECT_EQ(now.find("3000001"), std::string::npos);
+      for (int k : sent) EXPECT_EQ(now.find(TriggerLine(k)), std::string::npos) << "sent " << k;
+      triggerSize = size;
+    }
+    ++triggerOpenings;
+    app.mainMenuChoice = kUsers;
+    app.board = {};
+    app.browser = {};
+  }
+  // The forwarder sends the oldest mail it queued, while the sysop has the file open: the file
+  // rewritten without its line, under another name and renamed over. The newest line stays:
+  // the child may still be looking whether its write got in.
+  void SendOldestQueued() {
+    ASSERT_TRUE(AsForwarder(dir.Host(kForwarderLock), [this] { return SendOldest(); }));
+  }
+  bool SendOldest() {
+    const std::string now = dir.Read(kTrigger);
+    const std::size_t second = now.find('\n') + 1;
+    const std::size_t third = now.find('\n', second) + 1;
+    if (third == 0 || third >= now.size()) return true;
+    sent.insert(std::stoi(now.substr(second + 7, 7)) - 2000000);
+    const std::string rest = now.substr(0, second) + now.substr(third);
+    dir.Write("MB/FWD/U_QB0BOX.NEW", rest);
+    return ::rename(dir.Host("MB/FWD/U_QB0BOX.NEW").c_str(), dir.Host(kTrigger).c_str()) == 0;
+  }
+  // The append tool: the whole file of BIDs at the end of the mailbox's.
+  void AppendBids() {
+    EXPECT_EQ(AppendFiles("MB/bids2.qdv", "more.qdv", [] {}), "") << "append " << appends + 1;
+    ++appends;
   }
   // The detail editor on record n: the name replaced, then F10.
   void EditAndSave(int n, const std::string& name) {
@@ -268,8 +421,9 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
   if (child == 0) {
     ::close(pipes[0]);
     ::close(stop[1]);
-    PlayTheMailbox(m.dir.Host("MB/users.qdv"), m.dir.Host("MB/USER/QA1AAA/LIST.QDV"), stop[0],
-                   pipes[1]);
+    PlayTheMailbox(m.dir.Host("MB/users.qdv"), m.dir.Host("MB/USER/QA1AAA/LIST.QDV"),
+                   m.dir.Host("MB/bids2.qdv"), m.dir.Host(kTrigger), m.dir.Host(kForwarderLock),
+                   stop[0], pipes[1]);
   }
   ::close(pipes[1]);
   ::close(stop[0]);
@@ -290,18 +444,23 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
     if (edits % 4 == 0) {
       m.state.db.Close();
       m.ToggleFirstMailAndSave();
+      m.EditTriggerAndSave();
+      // An append every fourth board save, the first at once: a few, each several writes long.
+      if (edits % 16 == 4) m.AppendBids();
       ASSERT_TRUE(m.Open(kUsers));
     }
   }
-  int report[2] = {0, 0};
+  int report[3] = {0, 0, 0};
   ASSERT_EQ(::read(pipes[0], report, sizeof report), static_cast<ssize_t>(sizeof report));
   ::close(pipes[0]);
   const int rounds = report[0];
+  const int mailboxBidsSent = report[2];
   ASSERT_GT(rounds, 0) << "the mailbox's writes failed";
   // Once more with the mailbox done: a save that must hold everything.
   m.EditAndSave(kRecords, "Fertig");
   m.state.db.Close();
   m.ToggleFirstMailAndSave();
+  m.EditTriggerAndSave();
 
   const std::string users = m.dir.Read("MB/users.qdv");
   ASSERT_EQ(users.size(), (kRecords + rounds) * kUser) << rounds << " users appended";
@@ -325,15 +484,45 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
   }
   Mail first = BoardMail(0);
   if (m.firstErased) first.state = 'E';
-  std::string list = first.Line();
+  std::string list = first.Line() + SysopsMail().Line();
   for (int k = 1; k <= rounds; ++k) list += BoardMail(k).Line();
   EXPECT_TRUE(m.dir.Read("MB/USER/QA1AAA/LIST.QDV") == list);
+  // The trigger file: the sysop's last size, his deleted line gone, every queued line.
+  std::string trigger = "QA1AAA/2000000 " + std::to_string(m.triggerSize) + "\r\n";
+  for (int k = 1; k <= rounds; ++k) {
+    if (!m.sent.count(k)) trigger += TriggerLine(k);
+  }
+  EXPECT_EQ(m.dir.Read(kTrigger), trigger);
+
+  // The BIDs: the old one, then both sides' records, each whole and in its side's order.
+  const std::string bids = m.dir.Read("MB/bids2.qdv");
+  ASSERT_EQ(bids.size(), (1 + mailboxBidsSent + m.appends * kSourceBids) * kBid);
+  EXPECT_TRUE(bids.compare(0, kBid, BidRecord('O', 0)) == 0);
+  int mailboxBids = 0;
+  int toolBids = 0;
+  int bidsBetween = 0;  // the mailbox's, landed inside an append
+  for (std::size_t at = kBid; at < bids.size(); at += kBid) {
+    const bool tool = bids[at] == 'S';
+    if (!tool && toolBids % kSourceBids != 0) ++bidsBetween;
+    const std::string expected =
+        tool ? BidRecord('S', toolBids++ % kSourceBids) : BidRecord('M', ++mailboxBids);
+    if (bids.compare(at, kBid, expected) != 0) {
+      ADD_FAILURE() << "BID at byte " << at << " is not " << expected;
+      break;
+    }
+  }
+  EXPECT_EQ(mailboxBids, mailboxBidsSent);
+  EXPECT_EQ(toolBids, m.appends * kSourceBids);
   RecordProperty("mailbox_rounds", rounds);
   RecordProperty("sysop_saves", edits);
   RecordProperty("writes_redone", report[1]);
   RecordProperty("saves_refused", m.refused);
   RecordProperty("questions_answered", m.questions);
   RecordProperty("second_saves", m.secondSaves);
+  RecordProperty("appends", m.appends);
+  RecordProperty("trigger_openings", m.triggerOpenings);
+  RecordProperty("trigger_lines_sent", static_cast<int>(m.sent.size()));
+  RecordProperty("bids_between", bidsBetween);
 }
 
 }  // namespace
