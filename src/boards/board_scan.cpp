@@ -173,7 +173,7 @@ void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& in
   found.scanNotice.clear();
   TakeFileNotice();  // the browser shows what this scan refused, nothing older
   // The working lists live in the mailbox's temp directory; a fresh mailbox may lack it.
-  CreateDirectory(config.mailboxPath + "temp");
+  (void)CreateDirectory(config.mailboxPath + "temp");  // writing the list below tells
 
   if (kind == kTriggers && board.depth() >= 1) {
     ReadTriggerFile(config, init, board, found);
@@ -203,7 +203,7 @@ void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& in
   // Never leave the list of another level behind: a save would write its rows here. The
   // list is a working file, made anew by every scan: it needs no flush to disk.
   const std::string workList = BoardWorkListName(config);
-  if (!ReplaceFile(workList, rows, FileRole::kWorking)) DeleteFile(workList);
+  if (!ReplaceFile(workList, rows, FileRole::kWorking)) (void)DeleteFile(workList);
   KeepScanNotice(config, found);
   board.ShowLevel(std::move(found));
 }

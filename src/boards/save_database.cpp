@@ -29,7 +29,7 @@ namespace {
 void ReopenWorkingCopy(BrowserState& state, const std::string& workingCopy) {
   state.db.file.Open(workingCopy, RecordLength(state.kind()));
   const std::string note = WorkingNoteName(workingCopy);
-  if (!state.db.note.Resume(note)) DeleteFile(note);
+  if (!state.db.note.Resume(note)) (void)DeleteFile(note);
 }
 
 // The working copy goes in the place of the mailbox's file in one rename, so the mailbox
@@ -191,10 +191,10 @@ void CloseBrowser(const ToolConfig& config, BoardLevel& board, std::string& foot
       UnregisterWorkingCopy(workingCopy);
     }
   } else {
-    DeleteFile(BoardWorkListName(config));
+    (void)DeleteFile(BoardWorkListName(config));
     UnregisterWorkingFile(BoardWorkListName(config));
   }
-  if (board.linkListOpen()) DeleteFile(TriggerLinkListName(config));
+  if (board.linkListOpen()) (void)DeleteFile(TriggerLinkListName(config));
   UnregisterWorkingFile(TriggerLinkListName(config));
   board.CloseLevel();
   board.StartAtTop();

@@ -211,8 +211,8 @@ void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, const Bo
   // Both lists or neither: a row must never be read with another row's link.
   if (!ReplaceFile(workList, rows, FileRole::kWorking) ||
       !ReplaceFile(linkList, links, FileRole::kWorking)) {
-    DeleteFile(workList);
-    DeleteFile(linkList);
+    (void)DeleteFile(workList);
+    (void)DeleteFile(linkList);
     found.mailFilePaths.clear();
     found.triggerRowLines.clear();
   }

@@ -47,8 +47,8 @@ void UnregisterWorkingCopy(std::string_view copy) {
 }
 
 void DeleteWorkingCopy(std::string_view copy) {
-  DeleteFile(copy);
-  DeleteFile(WorkingNoteName(copy));
+  (void)DeleteFile(copy);
+  (void)DeleteFile(WorkingNoteName(copy));
   UnregisterWorkingCopy(copy);
 }
 

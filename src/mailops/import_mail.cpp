@@ -81,7 +81,7 @@ std::string ScratchFileName(const ToolConfig& config) {
 
 void WriteScratchFile(const ToolConfig& config, std::string_view header) {
   const std::string tempDir = config.mailboxPath + "temp";
-  if (!IsDirectory(tempDir)) CreateDirectory(tempDir);
+  if (!IsDirectory(tempDir)) (void)CreateDirectory(tempDir);               // the write below tells
   (void)ReplaceFile(ScratchFileName(config), header, FileRole::kWorking);  // nothing reads it back
 }
 
@@ -108,7 +108,7 @@ Stored StoreMail(const BoardLevel& board, const NewMail& mail, std::string_view 
                    &partLeft))
     return Stored::kWhole;
   if (partLeft) return Stored::kListLinePart;
-  DeleteFile(mailFile);
+  (void)DeleteFile(mailFile);
   return Stored::kNothing;
 }
 

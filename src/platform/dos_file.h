@@ -57,13 +57,13 @@ bool ReadWholeFile(std::string_view dosName, std::string& bytes,
 // The first `limit` bytes of a file (all of it when shorter) and the whole file's length.
 bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& bytes,
                    std::uint64_t& length, FileRole role = FileRole::kMailbox);
-bool DeleteFile(std::string_view dosName);
+[[nodiscard]] bool DeleteFile(std::string_view dosName);
 // Deletes files of one directory by name, finding the directory only once (a purge deletes
 // thousands). Names are matched as DeleteFile matches them. Gives how many were deleted.
 std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::string>& names);
 // Renames over an existing target in one step.
-bool RenameFile(std::string_view from, std::string_view to);
-bool CreateDirectory(std::string_view dosName);
+[[nodiscard]] bool RenameFile(std::string_view from, std::string_view to);
+[[nodiscard]] bool CreateDirectory(std::string_view dosName);
 // Where the name of a file to append to came from.
 enum class AppendName {
   kGiven,        // the sysop's or the mailbox's own: followed at a symbolic link
@@ -74,7 +74,7 @@ enum class AppendName {
 // ReplacingWriter::Open). When the bytes cannot all be written the part that was is taken
 // back, unless someone wrote after it (see AppendingFile): then it stays, and `partLeft`
 // says so.
-bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view model = {},
+[[nodiscard]] bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view model = {},
                   AppendName name = AppendName::kGiven, bool* partLeft = nullptr);
 // Bare names of the files and directories in a directory, in the file system's order.
 bool ListDirectory(std::string_view dosName, std::vector<std::string>& names);
@@ -114,11 +114,11 @@ class ReplacingWriter {
   // For a new file whose neighbour's group the tool may not give (it keeps the tool's
   // group, without the group's bits): "Gruppe mail nicht übertragbar". Empty otherwise.
   const std::string& newFileNotice() const { return newFileNotice_; }
-  bool Write(std::string_view bytes);
+  [[nodiscard]] bool Write(std::string_view bytes);
   // Writes out the rest and renames over the target; a mailbox file is put on disk before
   // the rename and its directory after it. False (and the target untouched) when any write
   // failed, or when `stillWanted` (asked right before the rename) says no.
-  bool Commit(const std::function<bool()>& stillWanted = {});
+  [[nodiscard]] bool Commit(const std::function<bool()>& stillWanted = {});
   // Drops the temporary file; the target stays as it was.
   void Abandon();
   bool ok() const { return fd_ >= 0 && ok_; }
@@ -158,7 +158,7 @@ class ReplacingWriter {
                                           const std::function<bool()>& stillWanted = {});
 
 // Writes a whole file through ReplacingWriter.
-bool ReplaceFile(std::string_view dosName, std::string_view bytes,
+[[nodiscard]] bool ReplaceFile(std::string_view dosName, std::string_view bytes,
                  FileRole role = FileRole::kMailbox);
 
 // A file of fixed-length records, read and written by number (from 1).
@@ -184,8 +184,8 @@ class RecordFile {
   // Reads `count` records from record n on into `records` in one go, for loops that look at
   // every record; the same rules as Read for records past the end.
   bool ReadRun(std::int64_t n, std::int64_t count, std::string& records) const;
-  bool Write(std::int64_t n, std::string_view record);
-  bool Sync();
+  [[nodiscard]] bool Write(std::int64_t n, std::string_view record);
+  [[nodiscard]] bool Sync();
 
  private:
   int fd_ = -1;

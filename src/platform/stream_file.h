@@ -50,12 +50,12 @@ class OutputFile {
 
   // A new empty working file of mode 0600; an old file of the name goes first, a symbolic
   // link or a name that is no file is refused (see TakeFileNotice in dos_file.h).
-  bool Create(std::string_view dosName);
+  [[nodiscard]] bool Create(std::string_view dosName);
   // False once any write failed.
-  bool Write(std::string_view bytes);
+  [[nodiscard]] bool Write(std::string_view bytes);
   // Writes out the buffer and closes; with `sync` the data is on disk first. False when
   // any write, the sync or the close failed.
-  bool Finish(bool sync);
+  [[nodiscard]] bool Finish(bool sync);
   // Closes without writing out the buffer.
   void Close();
 
@@ -79,11 +79,11 @@ class ScratchFile {
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;
 
-  bool Create(std::string_view besideDosName = {});
+  [[nodiscard]] bool Create(std::string_view besideDosName = {});
   // Adds at the end. False once any write failed.
-  bool Append(std::string_view bytes);
+  [[nodiscard]] bool Append(std::string_view bytes);
   // Adds the next `size` bytes of `in` at the end, inside the system where it can.
-  bool CopyFrom(InputFile& in, std::uint64_t size);
+  [[nodiscard]] bool CopyFrom(InputFile& in, std::uint64_t size);
   // Reads `size` bytes from `offset` of what was appended so far.
   bool ReadAt(std::uint64_t offset, char* data, std::size_t size);
 

@@ -116,7 +116,7 @@ SortOutcome SortRecordFile(Console& console, std::string_view name, std::uint64_
   if (!output.Create(kSortTempName) || !output.Write(in.first)) return SortOutcome::Failed;
   const SortOutcome placed = PlaceRecords(console, in, output);
   if (placed == SortOutcome::Stopped) {
-    output.Finish(false);  // sort.tmp keeps the records placed so far; the file is untouched
+    (void)output.Finish(false);  // sort.tmp keeps the records placed so far; the file is untouched
     return placed;
   }
   if (placed == SortOutcome::Failed || !output.Write(in.tail) ||

@@ -67,7 +67,7 @@ TEST(DosFile, ReplacingWriterLeavesOldFileUntilCommit) {
   {
     ReplacingWriter w;
     ASSERT_TRUE(w.Open("USERS.QDV"));
-    w.Write("new content");
+    ASSERT_TRUE(w.Write("new content"));
     EXPECT_EQ(dir.Read("users.qdv"), "old");
     // Abandoned by the destructor: the old file stays, no temporary is left.
   }

@@ -581,15 +581,16 @@ LastChange KillAtTheLastChange(const TempDir& dir, const std::function<void()>& 
 // the new file in place. A working file's last change is its rename.
 TEST(ReplaceFile, FlushesTheDirectoryAfterTheRenameAsACountedChange) {
   TempDir dir;
-  const LastChange mailbox = KillAtTheLastChange(dir, [] { ReplaceFile("users.qdv", "new"); });
+  const LastChange mailbox =
+      KillAtTheLastChange(dir, [] { (void)ReplaceFile("users.qdv", "new"); });
   EXPECT_EQ(mailbox.fileAfterKill, "new");
   // A mail file a list row names is the mailbox's as much, put on disk step by step.
-  const LastChange named =
-      KillAtTheLastChange(dir, [] { ReplaceFile("users.qdv", "new", FileRole::kNamedByContent); });
+  const LastChange named = KillAtTheLastChange(
+      dir, [] { (void)ReplaceFile("users.qdv", "new", FileRole::kNamedByContent); });
   EXPECT_EQ(named.changes, mailbox.changes);
   EXPECT_EQ(named.fileAfterKill, "new");
   const LastChange working =
-      KillAtTheLastChange(dir, [] { ReplaceFile("users.qdv", "new", FileRole::kWorking); });
+      KillAtTheLastChange(dir, [] { (void)ReplaceFile("users.qdv", "new", FileRole::kWorking); });
   EXPECT_EQ(working.fileAfterKill, "old");
   const LastChange copied = KillAtTheLastChange(dir, [&] {
     dir.Write("2users.qdv", "new");
