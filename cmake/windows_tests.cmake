@@ -48,7 +48,7 @@ set(DK_POSIX_ONLY_TESTS
   tools/append_dialog_test
   tools/append_file_test
   tools/sort_file_test
-  ui/codecs_test
+  text/codecs_test
 )
 foreach(name ${DK_POSIX_ONLY_TESTS})
   list(FILTER DK_TEST_SOURCES EXCLUDE REGEX "/tests/${name}")

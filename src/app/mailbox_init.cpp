@@ -4,7 +4,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
-#include "ui/text_helpers.h"
+#include "text/text_helpers.h"
 
 namespace dk {
 

@@ -4,8 +4,8 @@
 
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
-#include "ui/number_format.h"
-#include "ui/text_helpers.h"
+#include "text/number_format.h"
+#include "text/text_helpers.h"
 
 namespace dk {
 

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "ui/callsign.h"
-#include "ui/number_format.h"
-#include "ui/text_helpers.h"
+#include "text/callsign.h"
+#include "text/number_format.h"
+#include "text/text_helpers.h"
 
 namespace dk {
 

@@ -11,9 +11,9 @@
 #include "platform/dos_path.h"
 #include "platform/file_stamp.h"
 #include "platform/lock_file.h"
-#include "ui/number_format.h"
+#include "text/number_format.h"
+#include "text/text_helpers.h"
 #include "ui/screen_frame.h"
-#include "ui/text_helpers.h"
 
 namespace dk {
 

@@ -11,8 +11,8 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_stamp.h"
-#include "ui/plain_name.h"
-#include "ui/text_helpers.h"
+#include "text/plain_name.h"
+#include "text/text_helpers.h"
 
 namespace dk {
 

@@ -11,10 +11,10 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_stamp.h"
-#include "ui/callsign.h"
-#include "ui/number_format.h"
-#include "ui/plain_name.h"
-#include "ui/text_helpers.h"
+#include "text/callsign.h"
+#include "text/number_format.h"
+#include "text/plain_name.h"
+#include "text/text_helpers.h"
 
 namespace dk {
 

@@ -5,7 +5,7 @@
 
 #include "db/record_scan.h"
 #include "platform/cp437.h"
-#include "ui/number_format.h"
+#include "text/number_format.h"
 #include "ui/progress_bar.h"
 #include "ui/screen_frame.h"
 

@@ -15,7 +15,7 @@
 #include "mailops/import_mail.h"
 #include "mailops/purge_board.h"
 #include "platform/cp437.h"
-#include "ui/plain_name.h"
+#include "text/plain_name.h"
 #include "ui/popup_menu.h"
 
 namespace dk {

@@ -7,11 +7,11 @@
 #include "browser/list_detail_view.h"
 #include "browser/write_check.h"
 #include "db/record_edit.h"
-#include "ui/callsign.h"
+#include "text/callsign.h"
+#include "text/number_format.h"
+#include "text/text_helpers.h"
 #include "ui/line_editor.h"
-#include "ui/number_format.h"
 #include "ui/screen_frame.h"
-#include "ui/text_helpers.h"
 
 namespace dk {
 

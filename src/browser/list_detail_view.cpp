@@ -3,8 +3,8 @@
 #include "browser/edit_file.h"
 #include "browser/write_check.h"
 #include "db/record_edit.h"
+#include "text/plain_name.h"
 #include "ui/line_editor.h"
-#include "ui/plain_name.h"
 
 namespace dk {
 

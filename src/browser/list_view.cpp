@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "text/number_format.h"
 #include "ui/footer_notice.h"
-#include "ui/number_format.h"
 #include "ui/screen_frame.h"
 
 namespace dk {

@@ -7,8 +7,8 @@
 #include "browser/list_view.h"
 #include "db/record_scan.h"
 #include "platform/dos_path.h"
+#include "text/number_format.h"
 #include "ui/line_editor.h"
-#include "ui/number_format.h"
 #include "ui/progress_bar.h"
 #include "ui/screen_frame.h"
 

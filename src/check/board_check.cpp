@@ -13,7 +13,7 @@
 #include "platform/dos_path.h"
 #include "platform/lock_file.h"
 #include "platform/temporary_names.h"
-#include "ui/plain_name.h"
+#include "text/plain_name.h"
 
 namespace dk {
 

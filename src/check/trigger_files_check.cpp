@@ -8,7 +8,7 @@
 #include "boards/trigger_file.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
-#include "ui/text_helpers.h"
+#include "text/text_helpers.h"
 
 namespace dk {
 

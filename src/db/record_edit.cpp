@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/dos_path.h"
-#include "ui/number_format.h"
+#include "text/number_format.h"
 
 namespace dk {
 

@@ -1,9 +1,9 @@
 #include "db/record_view.h"
 
 #include "db/record_layout.h"
-#include "ui/codecs.h"
-#include "ui/number_format.h"
-#include "ui/text_helpers.h"
+#include "text/codecs.h"
+#include "text/number_format.h"
+#include "text/text_helpers.h"
 
 namespace dk {
 

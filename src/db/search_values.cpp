@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "db/record_layout.h"
-#include "ui/text_helpers.h"
+#include "text/text_helpers.h"
 
 namespace dk {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ui/callsign.h"
-#include "ui/text_helpers.h"
+#include "text/callsign.h"
+#include "text/text_helpers.h"
 
 namespace dk {
 

@@ -8,9 +8,9 @@
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "text/plain_name.h"
 #include "ui/footer_notice.h"
 #include "ui/line_editor.h"
-#include "ui/plain_name.h"
 #include "ui/screen_frame.h"
 
 namespace dk {

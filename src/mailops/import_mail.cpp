@@ -8,11 +8,11 @@
 #include "mailops/mail_name.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
+#include "text/number_format.h"
+#include "text/text_helpers.h"
 #include "ui/footer_notice.h"
 #include "ui/line_editor.h"
-#include "ui/number_format.h"
 #include "ui/popup_menu.h"
-#include "ui/text_helpers.h"
 
 namespace dk {
 

@@ -7,8 +7,8 @@
 #include "db/record_layout.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
-#include "ui/plain_name.h"
-#include "ui/text_helpers.h"
+#include "text/plain_name.h"
+#include "text/text_helpers.h"
 
 namespace dk {
 

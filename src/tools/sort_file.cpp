@@ -10,12 +10,12 @@
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
 #include "platform/lock_file.h"
+#include "text/number_format.h"
 #include "tools/known_record_files.h"
 #include "tools/record_sort.h"
 #include "tools/text_sort.h"
 #include "ui/footer_notice.h"
 #include "ui/line_editor.h"
-#include "ui/number_format.h"
 #include "ui/popup_menu.h"
 
 namespace dk {

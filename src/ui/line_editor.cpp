@@ -1,6 +1,6 @@
 #include "ui/line_editor.h"
 
-#include "ui/text_helpers.h"
+#include "text/text_helpers.h"
 
 namespace dk {
 

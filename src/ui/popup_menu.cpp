@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/text_helpers.h"
+#include "text/text_helpers.h"
 
 namespace dk {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/number_format.h"
+#include "text/number_format.h"
 
 namespace dk {
 

@@ -10,7 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "support/board_steps.h"
-#include "ui/text_helpers.h"
+#include "text/text_helpers.h"
 
 namespace dk {
 namespace {

@@ -18,7 +18,7 @@
 #include "support/board_steps.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
-#include "ui/text_helpers.h"
+#include "text/text_helpers.h"
 
 extern char** environ;
 

@@ -12,8 +12,8 @@
 #include "db/browser_state.h"
 #include "db/database.h"
 #include "db/record_view.h"
-#include "ui/number_format.h"
-#include "ui/text_helpers.h"
+#include "text/number_format.h"
+#include "text/text_helpers.h"
 
 namespace dk {
 namespace {

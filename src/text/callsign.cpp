@@ -1,4 +1,4 @@
-#include "ui/callsign.h"
+#include "text/callsign.h"
 
 #include "platform/dos_path.h"
 

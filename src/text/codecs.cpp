@@ -1,4 +1,4 @@
-#include "ui/codecs.h"
+#include "text/codecs.h"
 
 namespace dk {
 

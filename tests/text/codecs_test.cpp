@@ -1,4 +1,4 @@
-#include "ui/codecs.h"
+#include "text/codecs.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

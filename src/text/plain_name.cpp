@@ -1,4 +1,4 @@
-#include "ui/plain_name.h"
+#include "text/plain_name.h"
 
 namespace dk {
 
