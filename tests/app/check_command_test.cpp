@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "check/sound_mailbox.h"
 #include "platform/cp437.h"
 #include "platform/text_output.h"
 #include "support/run_binary.h"
+#include "support/sound_mailbox.h"
 
 namespace dk {
 namespace {

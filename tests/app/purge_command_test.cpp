@@ -13,10 +13,10 @@
 
 #include "app/mailbox_init.h"
 #include "app/tool_config.h"
-#include "check/sound_mailbox.h"
 #include "platform/keys.h"
-#include "reliability/fault_sweep.h"
+#include "support/fault_sweep.h"
 #include "support/run_binary.h"
+#include "support/sound_mailbox.h"
 #include "ui/screen_frame.h"
 
 namespace dk {

@@ -9,12 +9,12 @@
 
 #include "app/browse_menu_choice.h"
 #include "boards/board_scan.h"
-#include "boards/board_tree.h"
 #include "boards/mail_list_save.h"
 #include "browser/browser.h"
 #include "db/database.h"
 #include "platform/fault_injection.h"
 #include "platform/virtual_console.h"
+#include "support/board_tree.h"
 #include "support/mailbox_writes.h"
 
 namespace dk {

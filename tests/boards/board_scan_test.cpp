@@ -6,7 +6,7 @@
 #include <map>
 
 #include "app/main_screen.h"
-#include "boards/board_tree.h"
+#include "support/board_tree.h"
 
 namespace dk {
 namespace {

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include "boards/board_scan.h"
-#include "boards/board_tree.h"
 #include "db/database.h"
+#include "support/board_tree.h"
 
 namespace dk {
 namespace {

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "boards/live_browser.h"
 #include "platform/cp437.h"
 #include "platform/fault_injection.h"
 #include "platform/working_files.h"
+#include "support/live_browser.h"
 #include "support/mailbox_writes.h"
 
 namespace dk {

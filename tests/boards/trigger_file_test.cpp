@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "boards/board_scan.h"
-#include "boards/board_tree.h"
 #include "db/database.h"
 #include "db/record_edit.h"
+#include "support/board_tree.h"
 
 namespace dk {
 namespace {

@@ -4,11 +4,11 @@
 
 #include "app/browse_menu_choice.h"
 #include "boards/board_scan.h"
-#include "boards/board_tree.h"
 #include "boards/trigger_file.h"
 #include "browser/browser.h"
 #include "db/database.h"
 #include "platform/virtual_console.h"
+#include "support/board_tree.h"
 #include "support/mailbox_writes.h"
 
 namespace dk {

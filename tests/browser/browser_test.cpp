@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "browser/browser_fixture.h"
 #include "platform/working_files.h"
 #include "support/board_steps.h"
+#include "support/browser_fixture.h"
 
 namespace dk {
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "boards/board_scan.h"
-#include "boards/board_tree.h"
 #include "browser/handle_key.h"
 #include "db/database.h"
 #include "platform/dos_path.h"
+#include "support/board_tree.h"
 
 namespace dk {
 namespace {

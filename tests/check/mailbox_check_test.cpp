@@ -9,8 +9,8 @@
 
 #include "app/mailbox_init.h"
 #include "app/tool_config.h"
-#include "check/sound_mailbox.h"
 #include "platform/cp437.h"
+#include "support/sound_mailbox.h"
 
 namespace dk {
 

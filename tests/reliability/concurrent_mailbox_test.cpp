@@ -20,11 +20,11 @@
 
 #include "app/browse_menu_choice.h"
 #include "boards/board_scan.h"
-#include "boards/board_tree.h"
-#include "boards/live_browser.h"
 #include "browser/browser.h"
 #include "db/database.h"
 #include "support/board_steps.h"
+#include "support/board_tree.h"
+#include "support/live_browser.h"
 #include "tools/append_files.h"
 
 namespace dk {

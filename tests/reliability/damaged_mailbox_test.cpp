@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/main_screen.h"
-#include "boards/board_tree.h"
+#include "support/board_tree.h"
 #include "support/record_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"

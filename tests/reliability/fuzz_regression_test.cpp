@@ -6,12 +6,12 @@
 
 #include "app/tool_config.h"
 #include "boards/board_scan.h"
-#include "boards/board_tree.h"
 #include "boards/mail_list_save.h"
 #include "boards/trigger_file.h"
 #include "db/browser_state.h"
 #include "db/database.h"
 #include "db/record_view.h"
+#include "support/board_tree.h"
 #include "text/number_format.h"
 #include "text/text_helpers.h"
 

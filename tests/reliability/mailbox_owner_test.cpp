@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "check/sound_mailbox.h"
 #include "platform/cp437.h"
 #include "support/other_identity.h"
 #include "support/run_binary.h"
+#include "support/sound_mailbox.h"
 #include "support/tmux_session.h"
 
 namespace dk {

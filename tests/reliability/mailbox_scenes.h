@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "boards/board_tree.h"
-#include "browser/browser_fixture.h"
 #include "platform/working_files.h"
-#include "reliability/fault_sweep.h"
 #include "support/board_steps.h"
+#include "support/board_tree.h"
+#include "support/browser_fixture.h"
+#include "support/fault_sweep.h"
 #include "support/mailbox_writes.h"
 #include "tools/record_sort.h"
 #include "tools/sort_file.h"

@@ -16,11 +16,11 @@
 
 #include "app/command_line.h"
 #include "app/purge_command.h"
-#include "check/sound_mailbox.h"
 #include "platform/fault_injection.h"
 #include "platform/text_output.h"
 #include "reliability/mailbox_scenes.h"
 #include "support/run_binary.h"
+#include "support/sound_mailbox.h"
 
 namespace dk {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "boards/board_tree.h"
+#include "support/board_tree.h"
 #include "support/temp_dir.h"
 
 namespace dk::testing {
