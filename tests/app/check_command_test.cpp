@@ -48,9 +48,9 @@ TEST(CheckCommand, SoundMailboxExitsZeroWithTheSum) {
 TEST(CheckCommand, NamesEveryFaultExitsOneAndChangesNoByte) {
   SoundMailbox box;
   box.dir.Write("BOX/users.qdv", std::string(1030, '\0'));
-  std::string second = box.user2.Line();
+  std::string second = box.user2.Bytes();
   second.replace(126, 2, "  ");
-  box.dir.Write("BOX/USER/QA1ABC/LIST.QDV", box.user1.Line() + second + "12345");
+  box.dir.Write("BOX/USER/QA1ABC/LIST.QDV", box.user1.Bytes() + second + "12345");
   std::filesystem::remove(box.dir.Host("BOX/INFO/TECH/LINUX/1000011"));
   box.dir.Write("BOX/USER/QA1ABC/1000001", "kurz\r\n");
   box.dir.Write("BOX/USER/QA1ABC/1000002", testing::MailFileBytes("QA1ABC", "QA9ZZZ", "X"));

@@ -16,10 +16,10 @@ namespace {
 
 using testing::AppendBytes;
 using testing::BoardTree;
-using testing::Mail;
+using testing::ListLine;
 
-Mail MailNo(int i) {
-  Mail m;
+ListLine MailNo(int i) {
+  ListLine m;
   m.fileName = std::to_string(1000000 + i);
   m.bid = m.fileName + "DB0XY";
   m.to = "QA1AAA";

@@ -437,7 +437,7 @@ TEST(FileSizeLimit, MailListThatDoesNotFitStaysAsItWas) {
 // mailbox appends after the half line (before the tool can take it back) keeps the half
 // line, and the mail file it may name, and the sysop is told.
 TEST(FileSizeLimit, ImportWhoseListEntryDoesNotFitLeavesTheBoardAsItWas) {
-  const std::string mailboxLine = testing::BoardMail(65, '>').Line();
+  const std::string mailboxLine = testing::BoardMail(65, '>').Bytes();
   enum When { kNever, kBefore, kAfter };
   for (const When when : {kNever, kBefore, kAfter}) {
     TempDir dir;
