@@ -123,9 +123,9 @@ void PrintTo(const NoFileCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class CheckNoFile : public ::testing::TestWithParam<NoFileCase> {};
+class CheckCommandWithoutFile : public ::testing::TestWithParam<NoFileCase> {};
 
-TEST_P(CheckNoFile, EndsAndNamesIt) {
+TEST_P(CheckCommandWithoutFile, EndsAndNamesIt) {
   SoundMailbox box;
   const NoFileCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(c.plant(box.dir.Host(c.path)));
@@ -159,7 +159,7 @@ std::vector<NoFileCase> NoFileCases() {
   };
 }
 
-INSTANTIATE_TEST_SUITE_P(CheckCommand, CheckNoFile, ::testing::ValuesIn(NoFileCases()),
+INSTANTIATE_TEST_SUITE_P(CheckCommand, CheckCommandWithoutFile, ::testing::ValuesIn(NoFileCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckCommand, TakesTheSettingsFromTheDirectoryNamed) {

@@ -170,9 +170,9 @@ void PrintTo(const ListConflictCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class ListConflict : public ::testing::TestWithParam<ListConflictCase> {};
+class BoardMergeListConflict : public ::testing::TestWithParam<ListConflictCase> {};
 
-TEST_P(ListConflict, IsAskedAboutAndTheAnswerDecidesIt) {
+TEST_P(BoardMergeListConflict, IsAskedAboutAndTheAnswerDecidesIt) {
   const ListConflictCase& c = GetParam();
   LiveBoard b;
   b.EraseMail2();
@@ -197,7 +197,7 @@ TEST_P(ListConflict, IsAskedAboutAndTheAnswerDecidesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, ListConflict,
+    Answers, BoardMergeListConflict,
     ::testing::Values(
         ListConflictCase{"Sysop", {Key::Char(kEnter)}, 'E', "Betreff 2", true},
         ListConflictCase{
@@ -358,9 +358,9 @@ TEST(BoardMergeScenario, ThePartialLastLineOfAListStaysThroughSaveAndPurge) {
     b.EraseMail2();
     b.t.console.PressScan(key);
     b.Run();
-    const std::vector<ListLine> kept = key == kScanF10
-                                       ? std::vector<ListLine>{MailNo(1), MailNo(2, 'E'), MailNo(3)}
-                                       : std::vector<ListLine>{MailNo(1), MailNo(3)};
+    const std::vector<ListLine> kept =
+        key == kScanF10 ? std::vector<ListLine>{MailNo(1), MailNo(2, 'E'), MailNo(3)}
+                        : std::vector<ListLine>{MailNo(1), MailNo(3)};
     EXPECT_EQ(b.List(), BoardTree::Lines(kept) + partial) << key;
   }
 }
@@ -464,9 +464,9 @@ void PrintTo(const SecondSaveCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class SecondSave : public ::testing::TestWithParam<SecondSaveCase> {};
+class BoardMergeSecondSave : public ::testing::TestWithParam<SecondSaveCase> {};
 
-TEST_P(SecondSave, WritesTheSysopsLatestBytesWithoutAMerge) {
+TEST_P(BoardMergeSecondSave, WritesTheSysopsLatestBytesWithoutAMerge) {
   const SecondSaveCase& c = GetParam();
   LiveBoard b;
   c.firstChange(b);
@@ -481,7 +481,7 @@ TEST_P(SecondSave, WritesTheSysopsLatestBytesWithoutAMerge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BoardMergeScenario, SecondSave,
+    BoardMergeScenario, BoardMergeSecondSave,
     ::testing::Values(SecondSaveCase{"EraseSaveRestoreSave",
                                      [](LiveBoard& b) { b.EraseMail2(); },
                                      PressDelete,

@@ -243,7 +243,7 @@ void RunFrom(App& app, int choice) {
   }
 }
 
-TEST(BoardRoads, EraseAMailSaveAndStepOut) {
+TEST(BoardScan, EraseAMailSaveAndStepOut) {
   BoardTree b;
   ListLine first = MailOfSize("1000001", 100);
   const ListLine second = MailOfSize("1000002", 200);
@@ -266,7 +266,7 @@ TEST(BoardRoads, EraseAMailSaveAndStepOut) {
   EXPECT_EQ(keys.KeysLeft(), 0u);
 }
 
-TEST(BoardRoads, LeavingABoardThroughItsMenuAndChoosingTriggersStartsAtTheirTop) {
+TEST(BoardScan, LeavingABoardThroughItsMenuAndChoosingTriggersStartsAtTheirTop) {
   BoardTree b;
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", MailOfSize("1000001", 100).Bytes());
   b.dir.Write("BOX/FWD/M_DB0XYZ.QDV", "M @ THEBOX < DL1ABC $BID1 W rest\r\n");
@@ -288,7 +288,7 @@ TEST(BoardRoads, LeavingABoardThroughItsMenuAndChoosingTriggersStartsAtTheirTop)
   EXPECT_EQ(b.app.board.lineCount(), 1);
 }
 
-TEST(BoardRoads, TriggerFileOpenedSavedAndReadAgain) {
+TEST(BoardScan, TriggerFileOpenedSavedAndReadAgain) {
   BoardTree b;
   ListLine mail = MailOfSize("1000001", 12345);
   mail.to = "DL1ABC";
@@ -309,7 +309,7 @@ TEST(BoardRoads, TriggerFileOpenedSavedAndReadAgain) {
   EXPECT_EQ(b.t.Row(5).substr(0, 12), "1    DL1ABC ");
 }
 
-TEST(BoardRoads, EmptiedTriggerFileIsDeletedAndShowsNoRows) {
+TEST(BoardScan, EmptiedTriggerFileIsDeletedAndShowsNoRows) {
   BoardTree b;
   b.dir.Write("BOX/FWD/M_DB0XYZ.QDV", "W1 @ THEBOX < DL1ABC $BID1 rest\r\n");
   VirtualConsole& keys = b.t.console;

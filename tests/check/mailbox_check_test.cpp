@@ -96,7 +96,8 @@ std::vector<FaultCase> FaultCases() {
        [](SoundMailbox& b) {
          testing::ListLine erased = b.user1;
          erased.state = 'E';
-         b.dir.Write("BOX/USER/QA1ABC/LIST.QDV", b.user1.Bytes() + b.user2.Bytes() + erased.Bytes());
+         b.dir.Write("BOX/USER/QA1ABC/LIST.QDV",
+                     b.user1.Bytes() + b.user2.Bytes() + erased.Bytes());
        },
        {{"BOX\\USER\\QA1ABC\\1000001",
          "Zeile 1 und Zeile 3 der LIST.QDV nennen dieselbe Maildatei"}}},
@@ -214,15 +215,15 @@ void PrintTo(const FaultCase& fault, std::ostream* os) {
   *os << fault.name;
 }
 
-class MailboxFault : public ::testing::TestWithParam<FaultCase> {};
+class MailboxCheckFault : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(MailboxFault, IsTheOneFinding) {
+TEST_P(MailboxCheckFault, IsTheOneFinding) {
   SoundMailbox box;
   GetParam().damage(box);
   EXPECT_EQ(CheckHere().findings(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Check, MailboxFault, ::testing::ValuesIn(FaultCases()),
+INSTANTIATE_TEST_SUITE_P(Check, MailboxCheckFault, ::testing::ValuesIn(FaultCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
