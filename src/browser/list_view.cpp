@@ -14,7 +14,7 @@ namespace dk {
 namespace {
 
 constexpr int kWindowRows = 15;
-constexpr int kFirstWindowRow = 5;
+constexpr int kFirstWindowRow = kWorkAreaTop;
 constexpr char kLineChar = '\xC4';
 
 constexpr std::string_view kHelpLine =
