@@ -34,7 +34,7 @@ enum class ColourRole : std::uint8_t {
   kMarkedRow,   // a marked record
   kCurrentMarkedRow,
   kDetailField,  // a field of the detail view, label and value
-  kDetailExtra,  // the counts and dates beside the fields of a detail view
+  kDetailExtra,  // what a detail view shows but does not edit: counts, dates, file, size
   kFieldMarker,  // the X before the field or flag the cursor is on
   // The popup menu.
   kMenuFrame,
@@ -42,9 +42,9 @@ enum class ColourRole : std::uint8_t {
   kMenuHighlight,
   // The line editor.
   kField,
-  kFieldCursor,
-  kFieldCursorInsert,
-  kEnteredValue,  // the value once the editor is left
+  kFieldCursor,        // the cell under the cursor, overwriting
+  kFieldCursorInsert,  // the cell under the cursor, inserting
+  kEnteredValue,       // the value once the editor is left
   // The progress of a long loop on the status row.
   kProgressTrack,
   kProgressBar,
