@@ -6,6 +6,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_changes_win32.h"
 #include "platform/file_notice.h"
+#include "platform/undo_store.h"
 #include "platform/windows_support.h"
 
 namespace dk {
@@ -236,7 +237,11 @@ bool ReplacingWriter::Commit(const std::function<bool()>& stillWanted) {
   ok_ = ok_ && (!stillWanted || stillWanted());
   const std::wstring temp = win32::Widen(temp_);
   temp_.clear();
-  if (ok_ && MoveIntoPlace(temp, win32::Widen(target_), target_)) return true;
+  const bool renamed = ok_ && MoveIntoPlace(temp, win32::Widen(target_), target_);
+  // No versions are kept here: the version says so.
+  if (version_) version_->Settle(renamed);
+  version_ = nullptr;
+  if (renamed) return true;
   fc::Unlink(temp);
   return false;
 }
@@ -304,7 +309,8 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
 // target's attributes and access rights stay. A working copy that is the target itself (the
 // sort of sort.tmp) is in its place already.
 bool ReplaceFromWorkingCopy(std::string_view workingCopy, std::string_view target,
-                            const std::function<bool()>& stillWanted) {
+                            const std::function<bool()>& stillWanted, PendingVersion* version) {
+  if (version) version->Settle(false);
   if (IsDirectory(target)) {
     file_notice::Refuse(target, file_notice::kNoFile);
     return false;
