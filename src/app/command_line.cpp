@@ -70,18 +70,49 @@ CommandLine ParseSort(std::vector<std::string> operands) {
   return line;
 }
 
+CommandLine Named(Command command) {
+  CommandLine line;
+  line.command = command;
+  return line;
+}
+
+bool IsNumber(const std::string& arg) {
+  return !arg.empty() && arg.size() < 10 &&
+         std::all_of(arg.begin(), arg.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// undo [N] [DIR], undo --list [DIR], undo --forget [DIR]: a first operand of digits only is
+// the number of the operation.
+CommandLine ParseUndo(std::vector<std::string> operands) {
+  UndoAction action = UndoAction::kTakeBack;
+  std::uint64_t number = 0;
+  if (!operands.empty() && (operands[0] == "--list" || operands[0] == "--forget")) {
+    action = operands[0] == "--list" ? UndoAction::kList : UndoAction::kForget;
+    operands.erase(operands.begin());
+  } else if (!operands.empty() && IsNumber(operands[0])) {
+    number = std::stoull(operands[0]);
+    if (number == 0) return UsageError("undo: Nummer ab 1");
+    operands.erase(operands.begin());
+  }
+  CommandLine line = WithOperands(Command::Undo, std::move(operands), 0, 1);
+  line.undo = action;
+  line.undoNumber = number;
+  return line;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return {};
-  if (Has(args, "--help", "-h")) return {Command::Help, {}, false, false, ""};
-  if (Has(args, "--version", "-V")) return {Command::Version, {}, false, false, ""};
+  if (Has(args, "--help", "-h")) return Named(Command::Help);
+  if (Has(args, "--version", "-V")) return Named(Command::Version);
   const std::string& name = args[0];
   std::vector<std::string> operands(args.begin() + 1, args.end());
   if (name == "check") return WithOperands(Command::Check, std::move(operands), 0, 1);
   if (name == "purge") return ParsePurge(std::move(operands));
   if (name == "sort") return ParseSort(std::move(operands));
   if (name == "append") return WithOperands(Command::Append, std::move(operands), 2, 2);
+  if (name == "undo") return ParseUndo(std::move(operands));
   if (name.size() > 1 && name[0] == '-') return UsageError("unbekannte Option " + name);
   return UsageError("unbekannter Befehl " + name);
 }

@@ -4,6 +4,7 @@
 #include "app/command_help.h"
 #include "app/file_commands.h"
 #include "app/purge_command.h"
+#include "app/undo_command.h"
 
 namespace dk {
 
@@ -29,6 +30,8 @@ int RunCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
       return RunSortCommand(line.operands, line.force, err);
     case Command::Append:
       return RunAppendCommand(line.operands, out, err);
+    case Command::Undo:
+      return RunUndoCommand(line, out, err);
     case Command::Screen:
     case Command::UsageError:
       break;
