@@ -45,6 +45,9 @@ struct LevelFound {
   std::string listTail;                    // its bytes after the last whole line
   bool linkListOpen = false;               // the trigger link list exists
   std::string scanNotice;                  // why the scan left a file of the level unread
+  // Why, when the scan could not make the work list: the opening of the browser, which
+  // finds it missing, says so with it.
+  std::string workListNotice;
   std::vector<std::string> mailFilePaths;  // per row inside a trigger file
   // Inside a trigger file: its lines and stamp as read (the empty stamp when it was
   // missing), and the line each row came from.
@@ -71,6 +74,7 @@ class BoardLevel {
   const std::string& listTail() const { return found_.listTail; }
   bool linkListOpen() const { return found_.linkListOpen; }
   const std::string& scanNotice() const { return found_.scanNotice; }
+  const std::string& workListNotice() const { return found_.workListNotice; }
   const std::vector<std::string>& mailFilePaths() const { return found_.mailFilePaths; }
   const std::vector<std::string>& triggerLines() const { return found_.triggerLines; }
   const std::vector<std::size_t>& triggerRowLines() const { return found_.triggerRowLines; }

@@ -1,15 +1,17 @@
 #include "ui/footer_notice.h"
 
-#include "platform/dos_file.h"
 #include "ui/screen_frame.h"
 
 namespace dk {
 
-std::string WithFileNotice(std::string_view notice) {
-  std::string text(notice);
-  const std::string reason = TakeFileNotice();
-  if (!reason.empty()) text += "\n" + reason;
+std::string WithReason(std::string_view message, std::string_view reason) {
+  std::string text(message);
+  if (!reason.empty()) text += "\n" + std::string(reason);
   return text;
+}
+
+std::string_view MessageOf(std::string_view notice) {
+  return notice.substr(0, notice.find('\n'));
 }
 
 void WriteFooterNotice(Console& console, int row, std::string_view notice) {
@@ -19,6 +21,10 @@ void WriteFooterNotice(Console& console, int row, std::string_view notice) {
                     notice.substr(start, std::min<std::size_t>(end - start, 80)));
     start = end + 1;
   }
+}
+
+void WriteStatusNotice(Console& console, std::string_view notice) {
+  console.WriteAt(kStatusRow, 1, kLightCyan, kBlue, MessageOf(notice));
 }
 
 }  // namespace dk

@@ -5,6 +5,7 @@
 
 #include "boards/board_scan.h"
 #include "boards/board_tree.h"
+#include "browser/load_database.h"
 #include "db/database.h"
 
 namespace dk {
@@ -27,7 +28,7 @@ struct SavedBoard : BoardTree {
     Level(4, sub);
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     state.emplace(app.browser, app.board);
-    ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
+    ASSERT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state->db));
   }
   // Opens the board with every title "-" and edits each row's title to the mail's own, as

@@ -6,6 +6,7 @@
 
 #include "boards/board_scan.h"
 #include "boards/board_tree.h"
+#include "browser/load_database.h"
 #include "db/database.h"
 #include "db/record_edit.h"
 
@@ -167,7 +168,7 @@ struct OpenTrigger : TriggerTree {
     Enter(name);
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     state.emplace(app.browser, app.board);
-    ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
+    ASSERT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state->db));
   }
   bool Save() { return WriteTriggerFile(*state); }

@@ -1,3 +1,4 @@
+#include "browser/load_database.h"
 #include "db/database.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ struct OpenFixture : ::testing::Test {
   OpenFixture() { t.app.config.mailboxPath = "MAILBOX\\"; }
   bool Open(int kind) {
     t.app.mainMenuChoice = kind;
-    return OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
+    return LoadDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                         t.app.footerNotice, db);
   }
 };
