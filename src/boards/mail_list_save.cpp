@@ -357,9 +357,8 @@ bool SaveMailList(BrowserState& state, MailListSaveNote* note, const ListConflic
   if (!unchangedList && changed.indexes.empty()) return true;
   std::vector<std::size_t> rewrite = changed.indexes;
   std::optional<std::string> written;
-  if (unchangedList &&
-      WriteFromRows(listName, db, rows, changed.indexes, written, &saved.fileNotice) ==
-          PlainWrite::kFailed)
+  if (unchangedList && WriteFromRows(listName, db, rows, changed.indexes, written,
+                                     &saved.fileNotice) == PlainWrite::kFailed)
     return false;
   const bool merged = !written;
   if (merged && !MergeIntoList(listName, changed, ask, rewrite, saved, written)) return false;

@@ -79,8 +79,7 @@ bool MailRow(const ToolConfig& config, const MailboxInit& init, ListCache& lists
   out.mailFilePath =
       IsPlainName(mail.file) ? mail.listRoot + "\\" + mail.directory + "\\" + mail.file : "";
 
-  const std::string& list =
-      lists.Get(mail.listRoot + "\\" + mail.directory + "\\LIST.QDV", err);
+  const std::string& list = lists.Get(mail.listRoot + "\\" + mail.directory + "\\LIST.QDV", err);
   const std::int64_t number = mail.file.empty() ? 0 : FindMailFromEnd(list, mail.file);
   if (number == 0) return false;
   out.row = WithLineEnd(list.substr((number - 1) * list_record::kLength, list_record::kTextLength));

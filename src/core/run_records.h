@@ -45,15 +45,15 @@ struct LevelFound {
   std::string listTail;                    // its bytes after the last whole line
   bool linkListOpen = false;               // the trigger link list exists
   std::string scanNotice;                  // why the scan left a file of the level unread
-  // Why, when the scan could not make the work list: the opening of the browser, which
-  // finds it missing, says so with it.
-  std::string workListNotice;
   std::vector<std::string> mailFilePaths;  // per row inside a trigger file
   // Inside a trigger file: its lines and stamp as read (the empty stamp when it was
   // missing), and the line each row came from.
   std::vector<std::string> triggerLines;
   std::vector<std::size_t> triggerRowLines;
   std::optional<FileStamp> triggerStamp;
+  // Why, when the scan could not make the work list: the opening of the browser, which
+  // finds it missing, says so with it.
+  std::string workListNotice;
 };
 
 // Where in the board tree of items 4 to 6 the browser is. The position in the tree (root,

@@ -188,8 +188,8 @@ bool OpenDatabase(const ToolConfig& config, const BoardLevel& board, DatabaseKin
       return Fail(err, kWorkListMissing, refusal);
   }
   const bool triggerFile = db.kind == kTriggers && board.depth() == 1;
-  if (triggerFile && !db.links.Open(TriggerLinkListName(config), link_record::kLength, true,
-                                    &refusal)) {
+  if (triggerFile &&
+      !db.links.Open(TriggerLinkListName(config), link_record::kLength, true, &refusal)) {
     db.Close();
     return Fail(err, kWorkListMissing, refusal);
   }

@@ -81,11 +81,12 @@ std::string TriggerLinkListName(const ToolConfig& config);
 [[nodiscard]] bool MakeWorkingCopy(const ToolConfig& config, DatabaseKind kind,
                                    std::optional<FileStamp>& copiedFrom, std::string* err);
 
-// Opens the database of main-menu item `kind`: makes and opens the working copy (kinds 1 to 3) or opens the board work list (kinds 4 to
-// 6; inside a trigger file also the link list), and sets the record count (whole records
-// only), the first shown record and the editable fields. Reads nothing into memory. False
-// when the database cannot be opened, with the message in `err` as MakeWorkingCopy gives it.
-// `board` is the level the board scan has just written the work list of.
+// Opens the database of main-menu item `kind`: makes and opens the working copy (kinds 1
+// to 3) or opens the board work list (kinds 4 to 6; inside a trigger file also the link
+// list), and sets the record count (whole records only), the first shown record and the
+// editable fields. Reads nothing into memory. False when the database cannot be opened,
+// with the message in `err` as MakeWorkingCopy gives it; the caller then goes to the main
+// screen. `board` is the level the board scan has just written the work list of.
 // With `leftCopy` a user, address or BID database opens the working copy a failed save
 // (or a run that ended hard) left, as it is, instead of a fresh copy, and goes on from its
 // note; a copy whose note is missing or does not fit is not opened.

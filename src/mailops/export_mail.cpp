@@ -96,10 +96,10 @@ void WriteExport(BrowserState& state, Console& console, ExportFile& out,
     return;
   }
   // The name may come from the mail: never replaced through a link put there meanwhile.
-  const bool written = type == FileType::kRegular
-                           ? ReplaceFile(out.name, out.bytes, FileRole::kNamedByContent,
-                                         &summary.fileNotice)
-                           : WriteNewFile(out.name, out.bytes, &summary.fileNotice);
+  const bool written =
+      type == FileType::kRegular
+          ? ReplaceFile(out.name, out.bytes, FileRole::kNamedByContent, &summary.fileNotice)
+          : WriteNewFile(out.name, out.bytes, &summary.fileNotice);
   if (!written) {
     summary.notWritten.push_back(name + " (Schreibfehler)");
     return;

@@ -40,8 +40,7 @@ std::string TriggerFileName(const ToolConfig& config, const BrowserState& state,
 // Another trigger file beside the one named, whose group and permission bits a new trigger
 // file takes so the mailbox can write it; the directory when there is none, whose group
 // and bits the first one then takes.
-std::string OtherTriggerFile(const ToolConfig& config, const std::string& file,
-                             std::string* err) {
+std::string OtherTriggerFile(const ToolConfig& config, const std::string& file, std::string* err) {
   const std::string directory = config.mailboxPath + "fwd";
   std::vector<std::string> names;
   if (!ListDirectory(directory, names, err)) return directory;

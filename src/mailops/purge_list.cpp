@@ -35,8 +35,8 @@ ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind) {
   for (const std::string& name : plan.mailFiles)
     lengths[name] = FileLength(boardDirectory + "\\" + name, &result.fileNotice).value_or(0);
   result.removed = plan.removed;
-  result.written = ApplyPurge(boardDirectory, plan, asRead, nullptr, &result.stillListed,
-                              &result.fileNotice);
+  result.written =
+      ApplyPurge(boardDirectory, plan, asRead, nullptr, &result.stillListed, &result.fileNotice);
   if (!result.written) return result;
   for (const std::string& name : result.stillListed) lengths.erase(name);
   for (const auto& [name, length] : lengths) result.bytesFreed += length;

@@ -52,7 +52,8 @@ bool PutMergedList(const std::string& listFile, const PurgePlan& plan,
     std::vector<std::string> dropped;
     const std::string list =
         DropMailLines(MergeMailList(current, plan.changed).list, plan.erased, dropped);
-    switch (PutList(listFile, list, [&] { return StampOf(listFile) != before; }, err)) {
+    switch (PutList(
+        listFile, list, [&] { return StampOf(listFile) != before; }, err)) {
       case ListWrite::kDone:
         mailFiles.clear();
         for (const std::string& name : dropped)

@@ -350,8 +350,7 @@ bool ReplaceFromWorkingCopy(std::string_view workingCopy, std::string_view targe
   return copied && fc::UnlinkAt(copy.directory.get(), copy.name.c_str()) == 0;
 }
 
-bool RecordFile::Open(std::string_view dosName, int recordLength, bool writable,
-                      std::string* err) {
+bool RecordFile::Open(std::string_view dosName, int recordLength, bool writable, std::string* err) {
   Close();
   // Written to are only the tool's own working files: never through a link in their place.
   fd_ = guard::OpenRegular(ToHostPath(dosName), writable ? O_RDWR : O_RDONLY, dosName,

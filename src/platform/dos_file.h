@@ -52,8 +52,8 @@ bool IsSymbolicLink(std::string_view dosName);
 bool NameTaken(std::string_view dosName);
 std::optional<std::uint64_t> FileLength(std::string_view dosName, std::string* err = nullptr);
 // `role` kNamedByContent for a file whose name came from contents (see FileRole).
-bool ReadWholeFile(std::string_view dosName, std::string& bytes,
-                   FileRole role = FileRole::kMailbox, std::string* err = nullptr);
+bool ReadWholeFile(std::string_view dosName, std::string& bytes, FileRole role = FileRole::kMailbox,
+                   std::string* err = nullptr);
 // The first `limit` bytes of a file (all of it when shorter) and the whole file's length.
 bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& bytes,
                    std::uint64_t& length, FileRole role = FileRole::kMailbox,
@@ -77,9 +77,9 @@ enum class AppendName {
 // ReplacingWriter::Open). When the bytes cannot all be written the part that was is taken
 // back, unless someone wrote after it (see AppendingFile): then it stays, and `partLeft`
 // says so.
-[[nodiscard]] bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view model = {},
-                  AppendName name = AppendName::kGiven, bool* partLeft = nullptr,
-                  std::string* err = nullptr);
+[[nodiscard]] bool AppendToFile(std::string_view dosName, std::string_view bytes,
+                                std::string_view model = {}, AppendName name = AppendName::kGiven,
+                                bool* partLeft = nullptr, std::string* err = nullptr);
 // Bare names of the files and directories in a directory, in the file system's order.
 bool ListDirectory(std::string_view dosName, std::vector<std::string>& names,
                    std::string* err = nullptr);
@@ -170,7 +170,7 @@ class ReplacingWriter {
 
 // Writes a whole file through ReplacingWriter.
 [[nodiscard]] bool ReplaceFile(std::string_view dosName, std::string_view bytes,
-                 FileRole role = FileRole::kMailbox, std::string* err = nullptr);
+                               FileRole role = FileRole::kMailbox, std::string* err = nullptr);
 
 // A file of fixed-length records, read and written by number (from 1).
 class RecordFile {

@@ -15,8 +15,7 @@ constexpr std::size_t kBufferSize = 1u << 20;
 
 }  // namespace
 
-bool ReadWholeFile(std::string_view dosName, std::string& bytes, FileRole role,
-                   std::string* err) {
+bool ReadWholeFile(std::string_view dosName, std::string& bytes, FileRole role, std::string* err) {
   std::uint64_t length = 0;
   return ReadFileStart(dosName, SIZE_MAX, bytes, length, role, err);
 }

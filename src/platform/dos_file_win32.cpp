@@ -88,8 +88,8 @@ std::wstring AsSpelledOnDisk(const std::wstring& path) {
 // target is still there, it stays as it is: a rename would drop its attributes and access
 // rights. Only when the failed call has taken the target away does the rename follow, so
 // that the new contents are not lost as well.
-bool MoveIntoPlace(const std::wstring& temp, const std::wstring& target,
-                   std::string_view dosTarget, std::string* err) {
+bool MoveIntoPlace(const std::wstring& temp, const std::wstring& target, std::string_view dosTarget,
+                   std::string* err) {
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   const bool targetExists = attributes != INVALID_FILE_ATTRIBUTES;
   if (targetExists && IsDirectoryAttribute(attributes)) return false;
@@ -106,8 +106,7 @@ bool MoveIntoPlace(const std::wstring& temp, const std::wstring& target,
 }  // namespace
 
 bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& bytes,
-                   std::uint64_t& length, FileRole /*role: links are POSIX's*/,
-                   std::string* err) {
+                   std::uint64_t& length, FileRole /*role: links are POSIX's*/, std::string* err) {
   bytes.clear();
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (Attributes(dosName, data) && IsDirectoryAttribute(data.dwFileAttributes)) {

@@ -298,11 +298,13 @@ bool TakeOver(int fd, const Place& place, std::string_view dosName, std::string*
     // Giving the file away silently to the tool's user would lock the mailbox out of it.
     if (fc::ChangeOwner(fd, old.st_uid, old.st_gid) != 0) {
       if (now.st_uid != old.st_uid) {
-        Refuse(err, dosName, std::string("Eigentümer "_cp) + UserName(old.st_uid) +
-                            std::string(" nicht übertragbar"_cp));
+        Refuse(err, dosName,
+               std::string("Eigentümer "_cp) + UserName(old.st_uid) +
+                   std::string(" nicht übertragbar"_cp));
       } else {
-        Refuse(err, dosName, std::string("Gruppe "_cp) + GroupName(old.st_gid) +
-                            std::string(" nicht übertragbar"_cp));
+        Refuse(err, dosName,
+               std::string("Gruppe "_cp) + GroupName(old.st_gid) +
+                   std::string(" nicht übertragbar"_cp));
       }
       return false;
     }

@@ -22,7 +22,6 @@ std::string AppendingText(std::string_view source, std::string_view target);
 // dos_file.h).
 std::string AppendFiles(std::string_view target, std::string_view source,
                         const std::function<void()>& opened,
-                        const std::function<bool()>& sourceOpened = {},
-                        std::string* err = nullptr);
+                        const std::function<bool()>& sourceOpened = {}, std::string* err = nullptr);
 
 }  // namespace dk

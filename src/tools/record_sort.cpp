@@ -43,8 +43,8 @@ std::unique_ptr<SortedRecords> ReadSorted(InputFile& input, std::uint64_t count,
   return runs;
 }
 
-bool ReadInput(std::string_view name, std::uint64_t recordSize, std::uint64_t budget,
-               SortInput& in, std::string* err) {
+bool ReadInput(std::string_view name, std::uint64_t recordSize, std::uint64_t budget, SortInput& in,
+               std::string* err) {
   InputFile input;
   if (!input.Open(name, err)) return false;
   in.records = input.length() / recordSize;

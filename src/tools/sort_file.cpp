@@ -61,8 +61,7 @@ void DrawSortScreen(Console& con) {
   for (std::string_view line : kSortScreen) con.WriteLine(line);
 }
 
-SortOutcome Sort(Console& con, std::string_view name, std::uint64_t recordSize,
-                 std::string* err) {
+SortOutcome Sort(Console& con, std::string_view name, std::uint64_t recordSize, std::string* err) {
   try {
     if (recordSize == 0) return SortTextFile(name, err) ? SortOutcome::Sorted : SortOutcome::Failed;
     return SortRecordFile(con, name, recordSize, kSortMemoryBudget, err);

@@ -1,4 +1,3 @@
-#include "browser/load_database.h"
 #include "db/database.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 
 #include <filesystem>
 
+#include "browser/load_database.h"
 #include "db/record_layout.h"
 #include "support/board_steps.h"
 #include "support/record_bytes.h"

@@ -1,4 +1,3 @@
-#include "browser/load_database.h"
 #include "platform/working_files.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <filesystem>
 
 #include "boards/save_database.h"
+#include "browser/load_database.h"
 #include "platform/exit_cleanup.h"
 #include "platform/terminal_signals.h"
 #include "support/board_steps.h"
