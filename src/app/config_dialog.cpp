@@ -7,6 +7,7 @@
 #include "app/tool_config.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
+#include "ui/footer_notice.h"
 #include "ui/line_editor.h"
 #include "ui/popup_menu.h"
 #include "ui/screen_frame.h"
@@ -22,10 +23,6 @@ constexpr std::string_view kConfigItems =
 constexpr std::string_view kHostOsItems = "MS-DOS|Linux|Win32";
 constexpr int kNoticeRow = 23;
 
-void ShowNotice(App& app, const std::string& notice) {
-  app.console.WriteAt(kNoticeRow, 1, kGrey, kBlue, notice.substr(0, 80));
-}
-
 // Started as root, the tool works with the rights of one user for the whole run: a mailbox
 // of another owner keeps the path it had.
 void KeepPathOfAnotherOwner(App& app, const std::string& before) {
@@ -33,7 +30,7 @@ void KeepPathOfAnotherOwner(App& app, const std::string& before) {
   const std::string refusal = MailboxPathRefusal(app.config);
   if (refusal.empty()) return;
   app.config.mailboxPath = before;
-  ShowNotice(app, refusal);
+  TellSysop(app.console, kNoticeRow, refusal);
 }
 
 void EditMailboxPath(App& app) {

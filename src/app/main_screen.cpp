@@ -99,10 +99,10 @@ Next MainScreen(App& app) {
   con.WriteAt(7, 1, kRed, kBlack, " ≤≥ Zelkor Mailbox 1.40"_cp);
   DrawSettingsBlock(app);
   if (!app.footerNotice.empty()) {
-    WriteFooterNotice(con, 22, app.footerNotice);
+    TellSysop(con, 22, app.footerNotice);
     app.footerNotice.clear();
   }
-  if (!app.identity.empty()) WriteFooterNotice(con, kIdentityRow, IdentityLine(app.identity));
+  if (!app.identity.empty()) TellSysop(con, kIdentityRow, IdentityLine(app.identity));
   PopupMenu(con, 48, 5, kMainMenuItems, app.mainMenuChoice);
   return Next::RunMenuChoice;
 }

@@ -94,8 +94,7 @@ std::string TriggerNotSavedNotice(const std::string& scanRoot) {
 bool TellBoardSaveFailed(Console& console, BrowserState& state, const std::string& notice,
                          const std::string& refusal) {
   state.saveNotice = WithReason(notice, refusal);
-  WriteFooterNotice(console, 24, state.saveNotice);
-  console.WaitKey();
+  TellSysop(console, 24, state.saveNotice, NoticeWait::kKey);
   return false;
 }
 

@@ -192,7 +192,7 @@ bool CopyMergedFile(Console& console, const ToolConfig& config, BrowserState& st
   DeleteWorkingCopy(db.fileName);
   std::string notTold;  // the loader's notice, given when it opens the file anew
   const bool made = MakeWorkingCopy(config, db.kind, db.copiedFrom, &notTold);
-  if (!made) WriteStatusNotice(console, notTold);
+  if (!made) TellOnStatusRow(console, notTold);
   const bool copied = made && db.file.Open(db.fileName, RecordLength(db.kind));
   db.copiedLength = FileLength(db.fileName).value_or(0);
   if (!copied || !StartWorkingNote(db)) {

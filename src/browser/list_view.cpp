@@ -120,12 +120,12 @@ void DrawBrowserHeader(BrowserSession& state) {
   // the level left alone for being no file stays in view while there is nothing else to tell.
   const std::string& notice = state.writeNotice.empty() ? state.saveNotice : state.writeNotice;
   if (!notice.empty()) {
-    WriteFooterNotice(con, 24, notice);
+    TellSysop(con, 24, notice);
   } else if (!state.infoNotice.empty()) {
-    WriteFooterNotice(con, 24, state.infoNotice);
+    TellSysop(con, 24, state.infoNotice);
     state.infoNotice.clear();
   } else if (!state.board.scanNotice().empty()) {
-    WriteFooterNotice(con, 24, state.board.scanNotice());
+    TellSysop(con, 24, state.board.scanNotice());
   }
 }
 

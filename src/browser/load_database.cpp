@@ -11,7 +11,7 @@ bool LoadDatabase(Console& console, const ToolConfig& config, const BoardLevel& 
   console.WriteAt(kStatusRow, 1, kLightCyan, kBlue, "Datei wird geladen...");
   std::string err;
   if (OpenDatabase(config, board, kind, db, &err, leftCopy)) return true;
-  WriteStatusNotice(console, err);
+  TellOnStatusRow(console, err);
   footerNotice = err;
   return false;
 }

@@ -135,7 +135,7 @@ void ReportSkipped(Console& con, const std::vector<std::string>& numbers,
   for (const std::string& n : numbers) text += " " + n;
   text.resize(80, ' ');
   con.WriteAt(kPromptRow, 1, kGrey, kBlue, text);
-  if (!reason.empty()) WriteFooterNotice(con, kPromptRow + 1, reason);
+  if (!reason.empty()) TellSysop(con, kPromptRow + 1, reason);
   con.WaitKey();
 }
 

@@ -54,12 +54,6 @@ std::string OtherTriggerFile(const ToolConfig& config, const std::string& file, 
   return directory;
 }
 
-// The browser redraws its footer as soon as it has the key again.
-void ShowUntilKey(Console& con, std::string_view message) {
-  WriteFooterNotice(con, kPromptRow, message);
-  con.WaitKey();
-}
-
 }  // namespace
 
 void ForwardMail(Console& con, const ToolConfig& config, Remembered& remembered,
@@ -74,16 +68,18 @@ void ForwardMail(Console& con, const ToolConfig& config, Remembered& remembered,
 
   const std::string line = state.board.CurrentBoard() + "/" + state.view.fileNameText + " " +
                            state.view.bytesShort + "\r\n";
+  // The browser redraws its footer as soon as it has the key again.
   if (!ValidDistributor(config, name)) {
-    ShowUntilKey(con, kNoDistributor);
+    TellSysop(con, kPromptRow, kNoDistributor, NoticeWait::kKey);
   } else {
     const std::string file = TriggerFileName(config, state, name);
     bool partLeft = false;
     std::string fileNotice;
     const std::string model = OtherTriggerFile(config, file, &fileNotice);
     if (!AppendToFile(file, line, model, AppendName::kFromContent, &partLeft, &fileNotice))
-      ShowUntilKey(con,
-                   partLeft ? std::string(kWrittenInPart) : WithReason(kNotWritten, fileNotice));
+      TellSysop(con, kPromptRow,
+                partLeft ? std::string(kWrittenInPart) : WithReason(kNotWritten, fileNotice),
+                NoticeWait::kKey);
   }
 }
 

@@ -157,13 +157,11 @@ void ImportFile(Console& con, Clock& clock, const ToolConfig& config, const Mail
     Message(con, 2, 1,
             stored == Stored::kNothing ? std::string_view("Schreibfehler, nichts importiert!")
                                        : kListLinePart);
-    WriteFooterNotice(con, 24, fileNotice);
     // The board is scanned again next, which would cover the message at once.
-    con.WaitKey();
+    TellSysop(con, 24, fileNotice, NoticeWait::kKey);
   } else if (!groupNotice.empty()) {
     // Imported, but the mailbox may not be able to read it: the sysop must know.
-    WriteFooterNotice(con, 24, mail.fileName + ": " + groupNotice);
-    con.WaitKey();
+    TellSysop(con, 24, mail.fileName + ": " + groupNotice, NoticeWait::kKey);
   }
 }
 

@@ -60,8 +60,7 @@ std::optional<Next> PurgeBoard(Console& console, BrowserState& state) {
   std::string fileNotice;
   if (!ApplyPurge(state.board.scanRoot(), plan, base, &refusal, &stillListed, &fileNotice)) {
     const std::string notice = WithReason(kListNotWritten, refusal);
-    WriteFooterNotice(console, kPromptRow, WithReason(notice, fileNotice));
-    console.WaitKey();
+    TellSysop(console, kPromptRow, WithReason(notice, fileNotice), NoticeWait::kKey);
     // Nothing was purged: the board goes on in its work list, with the sysop's changes.
     state.db.file.Open(state.db.fileName, list_record::kLength);
     state.redrawRequested = true;
@@ -69,8 +68,7 @@ std::optional<Next> PurgeBoard(Console& console, BrowserState& state) {
   }
   if (!stillListed.empty()) {
     // The scan that follows would cover the notice at once.
-    WriteFooterNotice(console, kPromptRow, StillListedNotice(stillListed));
-    console.WaitKey();
+    TellSysop(console, kPromptRow, StillListedNotice(stillListed), NoticeWait::kKey);
   }
   state.currentRecord() = 0;
   state.topRecord() = 0;

@@ -1,6 +1,7 @@
-// Telling the sysop: a notice is a message, and below it, separated by a line end, the
-// reason a file was refused where there is one. Each place on the screen that tells him
-// something writes it here, at its row, and waits for a key where it must.
+// Telling the sysop. A notice is a message, and below it, separated by a line end, the
+// reason a file was refused where there is one (WithReason). Every place that tells the
+// sysop something on the screen does it here: at its row, and waiting for his key where the
+// next screen would wipe the notice away at once.
 #pragma once
 
 #include <string>
@@ -14,14 +15,16 @@ namespace dk {
 // own, if there is one.
 std::string WithReason(std::string_view message, std::string_view reason);
 
-// The message of a notice, without the reason below it.
-std::string_view MessageOf(std::string_view notice);
+// Whether the tool waits for a key once the notice is shown.
+enum class NoticeWait { kNone, kKey };
 
-// Each line of `notice` from `row` down, grey on blue, cut to the 80 columns.
-void WriteFooterNotice(Console& console, int row, std::string_view notice);
+// Each line of `notice` from `row` down, grey on blue, cut to the 80 columns; then, with
+// NoticeWait::kKey, a key.
+void TellSysop(Console& console, int row, std::string_view notice,
+               NoticeWait wait = NoticeWait::kNone);
 
 // The loader's message on the status row (row 3), light cyan on blue, without the reason:
 // the main screen that follows shows that in its footer.
-void WriteStatusNotice(Console& console, std::string_view notice);
+void TellOnStatusRow(Console& console, std::string_view notice);
 
 }  // namespace dk
