@@ -166,7 +166,7 @@ bool OpenDatabase(const ToolConfig& config, const BoardLevel& board, DatabaseKin
     // A copy a failed save left is taken as it stands.
     if (!leftCopy && !MakeWorkingCopy(config, db.kind, db.copiedFrom, err)) return false;
     db.fileName = WorkingCopyName(config, db.kind);
-    db.copiedLength = FileLength(db.fileName).value_or(0);
+    db.copiedLength = FileLength(db.fileName, &refusal).value_or(0);
     const bool opened = db.file.Open(db.fileName, length, true, &refusal) &&
                         (leftCopy ? ResumeLeftCopy(db, &refusal) : StartWorkingNote(db, &refusal));
     if (!opened) {
