@@ -11,7 +11,9 @@
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
 #include "platform/working_files.h"
+#include "ui/colour_roles.h"
 #include "ui/footer_notice.h"
+#include "ui/screen_frame.h"
 
 namespace dk {
 
@@ -94,7 +96,7 @@ std::string TriggerNotSavedNotice(const std::string& scanRoot) {
 bool TellBoardSaveFailed(Console& console, BrowserState& state, const std::string& notice,
                          const std::string& refusal) {
   state.saveNotice = WithReason(notice, refusal);
-  TellSysop(console, 24, state.saveNotice, NoticeWait::kKey);
+  TellSysop(console, kNoticeRow, state.saveNotice, NoticeWait::kKey);
   return false;
 }
 
@@ -104,7 +106,7 @@ bool TellBoardSaveFailed(Console& console, BrowserState& state, const std::strin
 void TellNotSaved(Console& console, std::string_view what, const std::vector<std::string>& names) {
   std::string notice(what);
   for (std::size_t i = 0; i < names.size(); ++i) notice += (i > 0 ? ", " : " ") + names[i];
-  console.WriteAt(24, 1, kGrey, kBlue, BlankTo80(notice.substr(0, 80)));
+  WriteAt(console, kNoticeRow, 1, ColourRole::kNotice, BlankTo80(notice.substr(0, 80)));
   console.WaitKey();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/footer_notice.h"
 
+#include "ui/colour_roles.h"
 #include "ui/screen_frame.h"
 
 namespace dk {
@@ -13,15 +14,15 @@ std::string WithReason(std::string_view message, std::string_view reason) {
 void TellSysop(Console& console, int row, std::string_view notice, NoticeWait wait) {
   for (std::size_t start = 0; start <= notice.size() && row <= kFooterBottom; ++row) {
     const std::size_t end = std::min(notice.find('\n', start), notice.size());
-    console.WriteAt(row, 1, kGrey, kBlue,
-                    notice.substr(start, std::min<std::size_t>(end - start, 80)));
+    WriteAt(console, row, 1, ColourRole::kNotice,
+            notice.substr(start, std::min<std::size_t>(end - start, 80)));
     start = end + 1;
   }
   if (wait == NoticeWait::kKey) console.WaitKey();
 }
 
 void TellOnStatusRow(Console& console, std::string_view notice) {
-  console.WriteAt(kStatusRow, 1, kLightCyan, kBlue, notice.substr(0, notice.find('\n')));
+  WriteAt(console, kStatusRow, 1, ColourRole::kStatus, notice.substr(0, notice.find('\n')));
 }
 
 }  // namespace dk
