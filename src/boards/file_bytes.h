@@ -14,8 +14,8 @@ namespace dk {
 
 class FileBytes : public ByteSource {
  public:
-  bool Open(const std::string& dosName) {
-    if (!file_.Open(dosName, 1, false)) return false;
+  bool Open(const std::string& dosName, std::string* err = nullptr) {
+    if (!file_.Open(dosName, 1, false, err)) return false;
     length_ = static_cast<std::uint64_t>(file_.Count());
     return true;
   }

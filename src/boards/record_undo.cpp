@@ -39,6 +39,10 @@ std::string Named(const ByteSource& file, DatabaseKind kind,
   return list;
 }
 
+std::string NotWritten(const std::string& file, const std::string& refusal) {
+  return file + " nicht geschrieben" + (refusal.empty() ? "" : ": " + refusal);
+}
+
 RecordUndoResult Refused(std::string why) {
   RecordUndoResult result;
   result.notice = std::move(why);
@@ -82,8 +86,10 @@ RecordUndoResult UndoRecordOperation(const std::string& file, const UndoEntry& e
     ReplacingWriter writer;
     WriterSink sink(writer);
     std::vector<RecordChange> undone;
-    if (!writer.Open(file) || !WriteUndoneRecords(manifest, plan, old, now, sink, undone))
-      return Refused(file + " nicht geschrieben");
+    std::string refusal;
+    if (!writer.Open(file, FileRole::kMailbox, {}, &refusal) ||
+        !WriteUndoneRecords(manifest, plan, old, now, sink, undone))
+      return Refused(NotWritten(file, refusal));
     writer.KeepVersion(version.Start(RecordOperation::kUndo, manifest.recordLength, undone));
     bool changed = false;
     const bool replaced = writer.Commit([&] {
@@ -96,7 +102,7 @@ RecordUndoResult UndoRecordOperation(const std::string& file, const UndoEntry& e
       result.restored = plan.restore;
       return result;
     }
-    if (!changed) return Refused(file + " nicht geschrieben");
+    if (!changed) return Refused(NotWritten(file, refusal));
   }
   return Refused(file + std::string(" ändert sich laufend"_cp));
 }

@@ -45,8 +45,7 @@ std::optional<FileStamp> RecordVersion::StampForLastLook() const {
 
 std::string RecordVersion::Finish() {
   if (!pending_) {
-    return refusal_.empty() ? std::string()
-                            : std::string(kVersionNotKept) + " (" + refusal_ + ")";
+    return refusal_.empty() ? std::string() : std::string(kVersionNotKept) + " (" + refusal_ + ")";
   }
   std::string notice = pending_->notice();
   const bool kept = pending_->kept();

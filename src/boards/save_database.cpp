@@ -4,8 +4,8 @@
 
 #include "boards/conflict_question.h"
 #include "boards/file_bytes.h"
-#include "boards/record_versions.h"
 #include "boards/mail_list_save.h"
+#include "boards/record_versions.h"
 #include "boards/system_file_merge.h"
 #include "boards/trigger_file.h"
 #include "db/record_layout.h"
@@ -46,7 +46,8 @@ bool CollectSavedChanges(const BrowserState& state, const std::string& file,
   FileBytes old;
   FileBytes copy;
   return old.Open(file) && copy.Open(workingCopy) &&
-         CollectRecordChanges(state.kind(), RecordLength(state.kind()), written, old, copy, changes);
+         CollectRecordChanges(state.kind(), RecordLength(state.kind()), written, old, copy,
+                              changes);
 }
 
 // The working copy goes in the place of the mailbox's file in one rename, so the mailbox
@@ -62,7 +63,6 @@ bool ReplaceSystemFile(Console& console, const ToolConfig& config, BrowserState&
   version.Prepare(file);
   // The tool's own version link is no write of the mailbox's.
   auto mailboxWrote = [&] { return copiedFrom && version.StampForLastLook() != copiedFrom; };
-  TakeFileNotice();  // an older one says nothing about this save
   if (mailboxWrote()) return MergeIntoSystemFile(console, config, state);
   std::vector<RecordChange> changes;
   const bool collected = CollectSavedChanges(state, file, workingCopy, changes);
@@ -71,13 +71,14 @@ bool ReplaceSystemFile(Console& console, const ToolConfig& config, BrowserState&
       collected ? version.Start(RecordOperation::kSave, RecordLength(kind), std::move(changes))
                 : nullptr;
   bool wanted = true;
+  std::string refusal;
   const bool replaced = ReplaceFromWorkingCopy(
       workingCopy, file,
       [&] {
         wanted = !mailboxWrote();
         return wanted;
       },
-      pending);
+      &refusal, pending);
   const std::string versionNotice = version.Finish();
   if (!replaced && !wanted) {
     ReopenWorkingCopy(state, workingCopy);
@@ -87,7 +88,7 @@ bool ReplaceSystemFile(Console& console, const ToolConfig& config, BrowserState&
     // Browsing goes on in the copy, which still holds every change; it is the sysop's now,
     // with its note, kept however the tool ends.
     UnregisterWorkingCopy(workingCopy);
-    state.saveNotice = WithFileNotice(SaveFailedNotice(kind));
+    state.saveNotice = WithReason(SaveFailedNotice(kind), refusal);
     ReopenWorkingCopy(state, workingCopy);
     return false;
   }
@@ -118,10 +119,10 @@ std::string TriggerNotSavedNotice(const std::string& scanRoot) {
 
 // A board is often left or scanned again right after its save, which would wipe the
 // message at once: the sysop confirms it with a key.
-bool TellBoardSaveFailed(Console& console, BrowserState& state, const std::string& notice) {
-  state.saveNotice = WithFileNotice(notice);
-  WriteFooterNotice(console, kNoticeRow, state.saveNotice);
-  console.WaitKey();
+bool TellBoardSaveFailed(Console& console, BrowserState& state, const std::string& notice,
+                         const std::string& refusal) {
+  state.saveNotice = WithReason(notice, refusal);
+  TellSysop(console, kNoticeRow, state.saveNotice, NoticeWait::kKey);
   return false;
 }
 
@@ -144,7 +145,6 @@ constexpr std::string_view kChangedByMailbox = "Nicht gespeichert, von der Mailb
 bool SaveBoard(Console& console, BrowserState& state) {
   // The top level of the tree is no board: there is nothing to write.
   if (state.board.depth() == 0) return true;
-  TakeFileNotice();
   MailListSaveNote note;
   auto ask = [&](const std::vector<std::string>& rows) {
     std::string named;
@@ -154,10 +154,11 @@ bool SaveBoard(Console& console, BrowserState& state) {
     return AskWhichVersion(console, state, rows.size(), "Mail", "Mails", named);
   };
   if (!SaveMailList(state, &note, ask)) {
-    if (note.cancelled) return TellBoardSaveFailed(console, state, "Nicht gespeichert");
-    std::string notice(kBoardNotSaved);
-    if (!note.refusal.empty()) notice += "\n" + note.refusal;
-    return TellBoardSaveFailed(console, state, notice);
+    if (note.cancelled) {
+      return TellBoardSaveFailed(console, state, "Nicht gespeichert", note.fileNotice);
+    }
+    const std::string notice = WithReason(kBoardNotSaved, note.refusal);
+    return TellBoardSaveFailed(console, state, notice, note.fileNotice);
   }
   state.saveNotice.clear();
   if (!note.lostRows.empty())
@@ -165,14 +166,12 @@ bool SaveBoard(Console& console, BrowserState& state) {
   if (!note.headersLeft.empty()) TellNotSaved(console, kHeaderLeftAlone, note.headersLeft);
   if (note.merged) state.infoNotice = std::string(kMergedNotice);
   // A mail file that is no file (a FIFO) was left alone; the footer says so.
-  const std::string leftAlone = TakeFileNotice();
-  if (!leftAlone.empty()) state.infoNotice = leftAlone;
+  if (!note.fileNotice.empty()) state.infoNotice = note.fileNotice;
   return true;
 }
 
 bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& state) {
   if (state.board.depth() != 1) return true;
-  TakeFileNotice();
   TriggerSaveNote note;
   if (WriteTriggerFile(state, &note)) {
     if (!note.gone.empty())
@@ -185,9 +184,10 @@ bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& s
   }
   // Writing closed the rows and their links; the browser goes on in them, with the edits
   // and marks as they were, so that the sysop can save again.
-  state.db.file.Open(state.db.fileName, RecordLength(kTriggers));
-  state.db.links.Open(TriggerLinkListName(config), link_record::kLength);
-  return TellBoardSaveFailed(console, state, TriggerNotSavedNotice(state.board.scanRoot()));
+  state.db.file.Open(state.db.fileName, RecordLength(kTriggers), true, &note.fileNotice);
+  state.db.links.Open(TriggerLinkListName(config), link_record::kLength, true, &note.fileNotice);
+  return TellBoardSaveFailed(console, state, TriggerNotSavedNotice(state.board.scanRoot()),
+                             note.fileNotice);
 }
 
 }  // namespace

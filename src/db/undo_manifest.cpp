@@ -36,8 +36,8 @@ std::string Counted(std::size_t n, std::string_view one, std::string_view many) 
 }  // namespace
 
 std::size_t RecordManifest::Erased() const {
-  return static_cast<std::size_t>(
-      std::count_if(changes.begin(), changes.end(), [](const RecordChange& c) { return c.erased; }));
+  return static_cast<std::size_t>(std::count_if(changes.begin(), changes.end(),
+                                                [](const RecordChange& c) { return c.erased; }));
 }
 
 std::string FormatManifest(const RecordManifest& m) {
@@ -45,8 +45,8 @@ std::string FormatManifest(const RecordManifest& m) {
   std::string text = "operation " +
                      std::string(m.operation == RecordOperation::kSave ? kSaveWord : kUndoWord) +
                      "\n";
-  std::snprintf(line, sizeof line, "time %04d-%02d-%02d %02d:%02d:%02d\n", m.when.year, m.when.month,
-                m.when.day, m.when.hour, m.when.minute, m.when.second);
+  std::snprintf(line, sizeof line, "time %04d-%02d-%02d %02d:%02d:%02d\n", m.when.year,
+                m.when.month, m.when.day, m.when.hour, m.when.minute, m.when.second);
   text += line;
   text += "file " + m.file + "\n";
   text += "record-length " + std::to_string(m.recordLength) + "\n";

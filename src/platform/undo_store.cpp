@@ -75,7 +75,8 @@ std::string EntryName(std::uint64_t number, std::string_view database) {
 bool RemoveEntry(int store, const std::string& name) {
   Fd entry(OpenDirectoryAt(store, name));
   if (entry.ok()) {
-    for (const std::string& inside : NamesIn(entry.get())) fc::UnlinkAt(entry.get(), inside.c_str());
+    for (const std::string& inside : NamesIn(entry.get()))
+      fc::UnlinkAt(entry.get(), inside.c_str());
   }
   return fc::RemoveDirectoryAt(store, name.c_str()) == 0 || errno == ENOENT;
 }
@@ -236,8 +237,7 @@ std::vector<UndoEntry> UndoStore::Entries() const {
         !S_ISREG(version.st_mode))
       continue;
     entry.entryName = name;
-    entry.versionName =
-        dosName_ + "\\" + Utf8ToCp437(name) + "\\" + std::string(kUndoVersionName);
+    entry.versionName = dosName_ + "\\" + Utf8ToCp437(name) + "\\" + std::string(kUndoVersionName);
     entry.manifest = parsed.text;
     entry.copied = parsed.copied;
     entry.bytes = static_cast<std::uint64_t>(version.st_blocks) * 512;
@@ -356,8 +356,10 @@ void PendingVersion::Keep(int directory, const std::string& name) {
   }
   for (int attempt = 0; attempt < kNumberAttempts && making_.empty(); ++attempt, ++next) {
     const std::string candidate = EntryName(next, database_) + std::string(kMaking);
-    if (fc::MakeDirectoryAt(store_.fd_, candidate.c_str(), kStoreMode) == 0) making_ = candidate;
-    else if (errno != EEXIST) return Abandon("");
+    if (fc::MakeDirectoryAt(store_.fd_, candidate.c_str(), kStoreMode) == 0)
+      making_ = candidate;
+    else if (errno != EEXIST)
+      return Abandon("");
   }
   Fd entry(OpenDirectoryAt(store_.fd_, making_));
   if (making_.empty() || !entry.ok()) return Abandon("");
@@ -383,8 +385,7 @@ void PendingVersion::Keep(int directory, const std::string& name) {
     return Abandon("");
   fc::SyncDirectory(entry.get());
   const std::string final = making_.substr(0, making_.size() - kMaking.size());
-  if (fc::RenameAt(store_.fd_, making_.c_str(), store_.fd_, final.c_str()) != 0)
-    return Abandon("");
+  if (fc::RenameAt(store_.fd_, making_.c_str(), store_.fd_, final.c_str()) != 0) return Abandon("");
   making_.clear();
   entry_ = final;
   fc::SyncDirectory(store_.fd_);

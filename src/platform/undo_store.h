@@ -29,13 +29,13 @@ inline constexpr std::string_view kUndoManifestName = "manifest";
 
 // One kept operation.
 struct UndoEntry {
-  std::uint64_t number = 0;  // counts up over the whole store
-  std::string database;      // the replaced file's name in capitals: "USERS.QDV"
-  std::string entryName;     // the entry directory's name inside the store
-  std::string versionName;   // DOS name of the kept file, for reading it
-  std::string manifest;      // the operation's own text (see ManifestText)
-  bool copied = false;       // the version is a copy, not a second name
-  std::uint64_t bytes = 0;   // what the version holds on disk
+  std::uint64_t number = 0;          // counts up over the whole store
+  std::string database;              // the replaced file's name in capitals: "USERS.QDV"
+  std::string entryName;             // the entry directory's name inside the store
+  std::string versionName;           // DOS name of the kept file, for reading it
+  std::string manifest;              // the operation's own text (see ManifestText)
+  bool copied = false;               // the version is a copy, not a second name
+  std::uint64_t bytes = 0;           // what the version holds on disk
   std::uint64_t replacedDevice = 0;  // the replaced file, by which it was known
   std::uint64_t replacedInode = 0;
 };
@@ -115,7 +115,7 @@ class PendingVersion {
   UndoStore& store_;
   std::string database_;
   std::string manifest_;
-  std::string entry_;  // the entry's final name once it is whole
+  std::string entry_;   // the entry's final name once it is whole
   std::string making_;  // its name while it is made
   std::optional<FileStamp> beforeLink_;
   std::optional<FileStamp> afterLink_;
