@@ -36,6 +36,17 @@ void ReopenWorkingCopy(BrowserState& state, const std::string& workingCopy) {
   if (!state.db.note.Resume(note)) (void)DeleteFile(note);
 }
 
+// The browser opens the saved file anew right after the save, which would wipe a notice at
+// once: a version that could not be kept is confirmed with a key.
+void TellVersionNotice(Console& console, BrowserState& state, const std::string& notice) {
+  if (notice.empty()) return;
+  if (notice.starts_with(kVersionNotKept)) {
+    TellSysop(console, kNoticeRow, notice, NoticeWait::kKey);
+  } else {
+    state.infoNotice = notice;
+  }
+}
+
 // What putting the working copy in the place of `file` changes: the records written in
 // this opening whose bytes differ. False when the files cannot be read; the save then
 // keeps no version.
@@ -96,7 +107,7 @@ bool ReplaceSystemFile(Console& console, const ToolConfig& config, BrowserState&
   DeleteWorkingCopy(workingCopy);
   state.saveNotice.clear();
   state.DropMarks();
-  if (!versionNotice.empty()) state.infoNotice = versionNotice;
+  TellVersionNotice(console, state, versionNotice);
   return true;
 }
 

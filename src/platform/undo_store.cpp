@@ -338,12 +338,17 @@ void PendingVersion::Abandon(std::string_view why) {
   if (!name.empty() && store_.fd_ >= 0) RemoveEntry(store_.fd_, name);
   entry_.clear();
   making_.clear();
+  // The link made and dropped again changed the file's change time twice: the last look
+  // compares with the stamp after both.
   afterLink_.reset();
+  if (beforeLink_ && keptDirectory_ >= 0) afterLink_ = StampAt(keptDirectory_, keptName_);
   notice_ = std::string(kVersionNotKept);
   if (!why.empty()) notice_ += ": " + std::string(why);
 }
 
 void PendingVersion::Keep(int directory, const std::string& name) {
+  keptDirectory_ = directory;
+  keptName_ = name;
   if (store_.fd_ < 0) return Abandon("");
   beforeLink_ = StampAt(directory, name);
   if (!beforeLink_) return Abandon("");
@@ -397,6 +402,7 @@ void PendingVersion::Settle(bool renamed) {
     Abandon("");
     notice_.clear();
   }
+  keptDirectory_ = -1;
   if (renamed && entry_.empty() && notice_.empty()) notice_ = std::string(kVersionNotKept);
   settled_ = true;
 }

@@ -115,8 +115,10 @@ class PendingVersion {
   UndoStore& store_;
   std::string database_;
   std::string manifest_;
-  std::string entry_;   // the entry's final name once it is whole
-  std::string making_;  // its name while it is made
+  std::string entry_;       // the entry's final name once it is whole
+  std::string making_;      // its name while it is made
+  int keptDirectory_ = -1;  // where the kept file is, during Keep
+  std::string keptName_;
   std::optional<FileStamp> beforeLink_;
   std::optional<FileStamp> afterLink_;
   bool copied_ = false;

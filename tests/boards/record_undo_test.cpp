@@ -1,0 +1,364 @@
+// The versions F10 keeps of the user file in the undo store, and `undo` taking a save back
+// as a merge with what the mailbox wrote since: real files in a temporary mailbox, the
+// screen on the virtual console, the command in the process or as the binary.
+#include "boards/record_undo.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/undo_command.h"
+#include "platform/fault_injection.h"
+#include "platform/keys.h"
+#include "platform/text_output.h"
+#include "platform/undo_store.h"
+#include "support/fault_sweep.h"
+#include "support/record_bytes.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+#include "support/test_app.h"
+
+namespace dk {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Padded;
+using testing::TempDir;
+using testing::TestApp;
+
+constexpr std::size_t kUser = 512;
+constexpr std::size_t kErased = 375;
+constexpr const char* kUsersPath = "BOX/users.qdv";
+constexpr const char* kConfig = "QDVPATH BOX\\\r\nEDITOR  vi\r\nDOS     1 \r\nSAVE    0 \r\n";
+
+// User n: the call, then bytes that tell the record from every other.
+std::string User(int n) {
+  std::string call = "QA" + std::to_string(100 + n);
+  std::string record = Padded(call, 7) + std::string(kUser - 7, static_cast<char>('a' + n % 26));
+  record[300] = static_cast<char>(n);
+  return record;
+}
+
+std::string Erased(int n) {
+  std::string record = User(n);
+  record.replace(0, kErased, std::string(kErased, '\0'));
+  return record;
+}
+
+std::string Users(int count) {
+  std::string file;
+  for (int n = 1; n <= count; ++n) file += User(n);
+  return file;
+}
+
+std::string RecordOf(const std::string& file, int n) {
+  return file.substr(static_cast<std::size_t>(n - 1) * kUser, kUser);
+}
+
+void PutRecord(std::string& file, int n, const std::string& record) {
+  file.replace(static_cast<std::size_t>(n - 1) * kUser, kUser, record);
+}
+
+// The records in which two user files differ, for a message that fits on a screen.
+std::string Differing(const std::string& a, const std::string& b) {
+  std::string numbers = a.size() == b.size() ? "" : "lengths differ; ";
+  for (std::size_t at = 0; at < std::min(a.size(), b.size()); at += kUser)
+    if (a.compare(at, kUser, b, at, kUser) != 0) numbers += std::to_string(at / kUser + 1) + " ";
+  return numbers;
+}
+
+#define EXPECT_SAME_USERS(a, b) EXPECT_TRUE((a) == (b)) << "records differ: " << Differing(a, b)
+
+void WriteMailbox(const TempDir& dir, const std::string& users) {
+  dir.Write("DPKR.CFG", kConfig);
+  dir.MakeDir("BOX/temp");
+  dir.Write(kUsersPath, users);
+}
+
+// The user database opened (on record 2: the first is the mailbox's own), `first` reached,
+// `count` records marked from there and erased, F10, and the browser left.
+void EraseAndSave(int first, int count) {
+  TestApp t;
+  t.app.config.mailboxPath = "BOX\\";
+  t.app.mainMenuChoice = kUsers;
+  for (int i = 2; i < first; ++i) t.console.PressScan(kScanDown);
+  for (int i = 0; i < count; ++i) t.console.PressScan(kScanInsert);
+  t.console.PressScan(kScanDelete);
+  t.console.PressScan(kScanF10);
+  t.console.Press(kEsc);
+  testing::RunFromChoice(t.app);
+  EXPECT_EQ(t.app.footerNotice.find("zusammengef"), std::string::npos) << t.app.footerNotice;
+}
+
+testing::Scene NoticeOnly(const std::string& notice) {
+  testing::Scene scene;
+  scene.notices = {notice};
+  return scene;
+}
+
+struct CommandEnd {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+CommandEnd Undo(std::vector<std::string> args) {
+  args.insert(args.begin(), "undo");
+  StringOutput out;
+  StringOutput err;
+  const int status = RunUndoCommand(ParseCommandLine(args), out, err);
+  return {status, out.text(), err.text()};
+}
+
+std::vector<std::string> StoreEntries(const TempDir& dir) {
+  std::vector<std::string> names;
+  if (!fs::is_directory(dir.Host("BOX/.dkundo"))) return names;
+  for (const auto& e : fs::directory_iterator(dir.Host("BOX/.dkundo")))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Erasing records 3 to 39 and saving keeps the old file as a second name of its inode in
+// a store of mode 0700; the save's last look does not take that link for a write of the
+// mailbox's (no merge).
+TEST(RecordUndo, SaveKeepsTheReplacedFileAsALinkAndPassesItsLastLook) {
+  TempDir dir;
+  WriteMailbox(dir, Users(50));
+  struct stat old;
+  ASSERT_EQ(::stat(dir.Host(kUsersPath).c_str(), &old), 0);
+  // The inodes the working copy had: the save without a merge renames it into place, a
+  // merge writes a new file instead.
+  std::set<ino_t> copies;
+  {
+    testing::FaultArmed armed;
+    RunBeforeFileChanges([&](std::int64_t) {
+      struct stat copy;
+      if (::stat(dir.Host("BOX/2users.qdv").c_str(), &copy) == 0) copies.insert(copy.st_ino);
+    });
+    EraseAndSave(3, 37);
+  }
+  struct stat saved;
+  ASSERT_EQ(::stat(dir.Host(kUsersPath).c_str(), &saved), 0);
+  EXPECT_TRUE(copies.contains(saved.st_ino)) << "the save merged: its last look saw a write";
+
+  std::string expected = Users(50);
+  for (int n = 3; n <= 39; ++n) PutRecord(expected, n, Erased(n));
+  EXPECT_SAME_USERS(dir.Read(kUsersPath), expected);
+  ASSERT_EQ(StoreEntries(dir), std::vector<std::string>{"00000001.USERS.QDV"});
+  struct stat store;
+  struct stat version;
+  struct stat now;
+  ASSERT_EQ(::stat(dir.Host("BOX/.dkundo").c_str(), &store), 0);
+  EXPECT_EQ(store.st_mode & 07777, 0700u);
+  ASSERT_EQ(::stat(dir.Host("BOX/.dkundo/00000001.USERS.QDV/version").c_str(), &version), 0);
+  ASSERT_EQ(::stat(dir.Host(kUsersPath).c_str(), &now), 0);
+  EXPECT_EQ(version.st_ino, old.st_ino) << "the version is the old inode, not a copy";
+  EXPECT_EQ(version.st_nlink, 1u);
+  EXPECT_EQ(now.st_nlink, 1u);
+  EXPECT_SAME_USERS(dir.Read("BOX/.dkundo/00000001.USERS.QDV/version"), Users(50));
+
+  const CommandEnd list = Undo({"--list"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_NE(list.out.find("1  "), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("USERS.QDV  F10: 0 Datens\x84tze ge\x84ndert, 37 gel\x94scht"),
+            std::string::npos)
+      << list.out;
+}
+
+// The mailbox appends two users after the save and writes one of the erased records
+// anew: the undo brings back every other erased record, keeps the appended users and the
+// mailbox's record, names that record and exits 1. Taken back again, the undo itself
+// is undone.
+TEST(RecordUndo, UndoMergesWithWhatTheMailboxWroteSinceAndCanBeUndoneItself) {
+  TempDir dir;
+  WriteMailbox(dir, Users(50));
+  EraseAndSave(3, 37);
+  std::string mailbox = dir.Read(kUsersPath);
+  const std::string rewritten = User(77).replace(300, 1, "R");
+  PutRecord(mailbox, 5, rewritten);
+  mailbox += User(51) + User(52);
+  dir.Write(kUsersPath, mailbox);
+
+  const CommandEnd undo = Undo({});
+  EXPECT_EQ(undo.status, 1) << undo.err;
+  EXPECT_NE(undo.out.find("36 Datens\x84tze"), std::string::npos) << undo.out;
+  EXPECT_NE(undo.err.find("Nr. 5 QA177"), std::string::npos) << undo.err;
+  std::string expected = Users(52);
+  PutRecord(expected, 5, rewritten);
+  const std::string undone = dir.Read(kUsersPath);
+  ASSERT_EQ(undone.size(), expected.size());
+  for (int n = 1; n <= 52; ++n)
+    EXPECT_EQ(RecordOf(undone, n), RecordOf(expected, n)) << "record " << n;
+
+  const CommandEnd list = Undo({"--list"});
+  EXPECT_NE(list.out.find("1  "), std::string::npos);
+  EXPECT_NE(list.out.find("Zur\x81\x63knahme: 36 Datens\x84tze zur\x81\x63kgesetzt"),
+            std::string::npos)
+      << list.out;
+
+  const CommandEnd redo = Undo({"1"});
+  EXPECT_EQ(redo.status, 0) << redo.err;
+  EXPECT_SAME_USERS(dir.Read(kUsersPath), mailbox);
+}
+
+// Twelve saves: the store keeps the newest ten, the first two dropped.
+TEST(RecordUndo, KeepsTheLastTenOperationsOfAFile) {
+  TempDir dir;
+  WriteMailbox(dir, Users(20));
+  for (int n = 2; n <= 13; ++n) EraseAndSave(n, 1);
+  std::vector<std::string> expected;
+  for (int n = 3; n <= 12; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%08d.USERS.QDV", n);
+    expected.push_back(name);
+  }
+  EXPECT_EQ(StoreEntries(dir), expected);
+  // The newest version is the file before the twelfth save: records 2 to 12 erased.
+  std::string before = Users(20);
+  for (int n = 2; n <= 12; ++n) PutRecord(before, n, Erased(n));
+  EXPECT_SAME_USERS(dir.Read("BOX/.dkundo/00000012.USERS.QDV/version"), before);
+}
+
+// Where the link is refused (another file system, fs.protected_hardlinks) the version is a
+// copy; the save and the undo work the same.
+TEST(RecordUndo, AVersionIsCopiedWhereNoLinkIsAllowed) {
+  TempDir dir;
+  WriteMailbox(dir, Users(10));
+  struct stat old;
+  ASSERT_EQ(::stat(dir.Host(kUsersPath).c_str(), &old), 0);
+  {
+    testing::FaultArmed armed;
+    RefuseHardLinks();
+    EraseAndSave(2, 3);
+  }
+  struct stat version;
+  ASSERT_EQ(::stat(dir.Host("BOX/.dkundo/00000001.USERS.QDV/version").c_str(), &version), 0);
+  EXPECT_NE(version.st_ino, old.st_ino);
+  EXPECT_EQ(version.st_mode & 0777, 0600u);
+  EXPECT_SAME_USERS(dir.Read("BOX/.dkundo/00000001.USERS.QDV/version"), Users(10));
+  EXPECT_NE(Undo({"--list"}).out.find("(Kopie)"), std::string::npos);
+  EXPECT_EQ(Undo({}).status, 0);
+  EXPECT_SAME_USERS(dir.Read(kUsersPath), Users(10));
+}
+
+// A disk that is full for a moment (three changes long) at any step of the save: the
+// users file is old or new, never mixed; no half entry stays in the store; and where the
+// moment hits the version, the save goes through without it and the sysop is told so.
+TEST(RecordUndo, AVersionThatCannotBeKeptDoesNotStopTheSave) {
+  TempDir dir;
+  std::string erased = Users(10);
+  PutRecord(erased, 2, Erased(2));
+  std::int64_t total = 0;
+  {
+    WriteMailbox(dir, Users(10));
+    testing::FaultArmed armed;
+    ResetFileChanges();
+    EraseAndSave(2, 1);
+    total = FileChangesCounted();
+  }
+  constexpr std::int64_t kFullFor = 3;
+  int savedWithoutVersion = 0;
+  for (std::int64_t k = 1; k <= total; ++k) {
+    fs::remove_all(dir.Host("BOX"));
+    WriteMailbox(dir, Users(10));
+    TestApp t;
+    t.app.config.mailboxPath = "BOX\\";
+    t.app.mainMenuChoice = kUsers;
+    t.console.PressScan(kScanDelete);
+    t.console.PressScan(kScanF10);
+    {
+      testing::FaultArmed armed;
+      ResetFileChanges();
+      RunBeforeFileChanges([k](std::int64_t change) {
+        if (change == k) FailWritesFromFileChange(k);
+        if (change == k + kFullFor) FailWritesFromFileChange(INT64_MAX);
+      });
+      testing::RunFromChoice(t.app);
+    }
+    const std::string now = dir.Read(kUsersPath);
+    EXPECT_TRUE(now == erased || now == Users(10)) << "from change " << k;
+    const std::vector<std::string> entries = StoreEntries(dir);
+    for (const std::string& e : entries) EXPECT_FALSE(e.ends_with(".new")) << "from change " << k;
+    if (now == erased && entries.empty()) {
+      ++savedWithoutVersion;
+      EXPECT_TRUE(testing::SysopTold(t, NoticeOnly("keine Version behalten")))
+          << "from change " << k;
+    }
+  }
+  EXPECT_GT(savedWithoutVersion, 0);
+}
+
+// A run that ended between the version's link and the rename leaves the file with two
+// names; the next save drops that entry first, so the identity guard does not refuse the
+// file for its hard links.
+TEST(RecordUndo, AnEntryLeftBeforeTheRenameIsDroppedByTheNextSave) {
+  TempDir dir;
+  WriteMailbox(dir, Users(10));
+  dir.MakeDir("BOX/.dkundo/00000001.USERS.QDV.new");
+  ASSERT_EQ(::chmod(dir.Host("BOX/.dkundo").c_str(), 0700), 0);
+  ASSERT_EQ(::link(dir.Host(kUsersPath).c_str(),
+                   dir.Host("BOX/.dkundo/00000001.USERS.QDV.new/version").c_str()),
+            0);
+  EraseAndSave(2, 1);
+  std::string expected = Users(10);
+  PutRecord(expected, 2, Erased(2));
+  EXPECT_SAME_USERS(dir.Read(kUsersPath), expected);
+  EXPECT_EQ(StoreEntries(dir), std::vector<std::string>{"00000001.USERS.QDV"});
+}
+
+TEST(RecordUndo, CommandRefusesAndExitsAsDocumented) {
+  TempDir dir;
+  WriteMailbox(dir, Users(10));
+  const CommandEnd empty = Undo({"--list"});
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_NE(empty.out.find("Keine Operation"), std::string::npos) << empty.out;
+  EXPECT_EQ(Undo({}).status, 1) << "nothing kept";
+
+  EraseAndSave(2, 1);
+  const CommandEnd beyond = Undo({"2"});
+  EXPECT_EQ(beyond.status, 2);
+  EXPECT_NE(beyond.err.find("keine Operation Nr. 2"), std::string::npos) << beyond.err;
+
+  // A working copy holds changes a later save would write over the old records.
+  dir.Write("BOX/2users.qdv", Users(10));
+  const CommandEnd withCopy = Undo({});
+  EXPECT_EQ(withCopy.status, 2);
+  EXPECT_NE(withCopy.err.find("Arbeitskopie"), std::string::npos) << withCopy.err;
+  fs::remove(dir.Host("BOX/2users.qdv"));
+
+  // Another DepotKeeper (this process' parent runs) holds the lock of the file.
+  dir.Write("BOX/.USERS.QDV.dklock", std::to_string(::getppid()) + "\n");
+  const CommandEnd locked = Undo({});
+  EXPECT_EQ(locked.status, 2) << locked.err;
+  fs::remove(dir.Host("BOX/.USERS.QDV.dklock"));
+
+  const CommandEnd forget = Undo({"--forget"});
+  EXPECT_EQ(forget.status, 0);
+  EXPECT_NE(forget.out.find("1 Version verworfen"), std::string::npos) << forget.out;
+  EXPECT_TRUE(StoreEntries(dir).empty());
+}
+
+// The binary's exit codes and its output, with DPKR.CFG in the directory named.
+TEST(RecordUndo, BinaryTakesBackTheNewestSave) {
+  TempDir dir;
+  WriteMailbox(dir, Users(10));
+  EraseAndSave(4, 2);
+  const auto list = testing::RunDepotKeeper({"undo", "--list", dir.path()});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("USERS.QDV  F10: 0 Datens\xC3\xA4tze ge\xC3\xA4ndert, 2 gel\xC3\xB6scht"),
+            std::string::npos)
+      << list.out;
+  const auto undo = testing::RunDepotKeeper({"undo", dir.path()});
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  EXPECT_SAME_USERS(dir.Read(kUsersPath), Users(10));
+}
+
+}  // namespace
+}  // namespace dk
