@@ -1,12 +1,12 @@
 #include "mailops/purge_plan.h"
 
-#include <functional>
 #include <optional>
 #include <set>
 
 #include "db/record_layout.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/replace_unless_changed.h"
 #include "text/plain_name.h"
 #include "text/text_helpers.h"
 
@@ -21,44 +21,30 @@ MailLineRef LineRef(PurgePlan& plan, std::string_view record) {
   return {std::move(name), occurrence};
 }
 
-enum class ListWrite { kDone, kChanged, kFailed };
-
-// Puts the list in place, or removes it when empty; `changed` is asked right before.
-ListWrite PutList(const std::string& listFile, const std::string& list,
-                  const std::function<bool()>& changed) {
-  if (list.empty()) {
-    if (changed()) return ListWrite::kChanged;
-    return !FileExists(listFile) || DeleteFile(listFile) ? ListWrite::kDone : ListWrite::kFailed;
-  }
-  ReplacingWriter writer;
-  bool moved = false;
-  if (!writer.Open(listFile) || !writer.Write(list)) return ListWrite::kFailed;
-  if (writer.Commit([&] { return !(moved = changed()); })) return ListWrite::kDone;
-  return moved ? ListWrite::kChanged : ListWrite::kFailed;
-}
-
 constexpr int kMergeAttempts = 3;
 
 // The list as the mailbox has it right before the purge writes, merged again when it
 // changes before the rename. `mailFiles` gets the files of the entries taken out.
 bool PutMergedList(const std::string& listFile, const PurgePlan& plan,
-                   std::vector<std::string>& mailFiles) {
+                   std::vector<std::string>& mailFiles, std::string* err) {
   for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
     const std::optional<FileStamp> before = SettledStampOf(listFile);
     std::string current;
-    if (before && !ReadWholeFile(listFile, current)) return false;
+    if (before && !ReadWholeFile(listFile, current, FileRole::kMailbox, err)) return false;
     std::vector<std::string> dropped;
     const std::string list =
         DropMailLines(MergeMailList(current, plan.changed).list, plan.erased, dropped);
-    switch (PutList(listFile, list, [&] { return StampOf(listFile) != before; })) {
-      case ListWrite::kDone:
+    // An emptied list is removed.
+    switch (ReplaceOrDeleteUnlessChanged(
+        listFile, list, [&] { return StampOf(listFile) != before; }, err)) {
+      case ReplaceOutcome::kDone:
         mailFiles.clear();
         for (const std::string& name : dropped)
           if (IsPlainName(name)) mailFiles.push_back(name);
         return true;
-      case ListWrite::kFailed:
+      case ReplaceOutcome::kFailed:
         return false;
-      case ListWrite::kChanged:
+      case ReplaceOutcome::kChanged:
         break;
     }
   }
@@ -75,11 +61,12 @@ std::string MailNameOf(std::string_view record) {
 // erased row that named the same file. Gives the names taken out. A list that is there
 // but cannot be read keeps every file.
 std::vector<std::string> KeepStillListed(const std::string& listFile,
-                                         std::vector<std::string>& mailFiles) {
+                                         std::vector<std::string>& mailFiles, std::string* err) {
   std::string list;
-  if (!ReadWholeFile(listFile, list)) {
+  if (!ReadWholeFile(listFile, list, FileRole::kMailbox, err)) {
     // Gone: the purge removed the emptied list (or the mailbox removed it); no row is left.
-    const bool there = FileLength(listFile) || IsDirectory(listFile) || IsSymbolicLink(listFile);
+    const bool there =
+        FileLength(listFile, err) || IsDirectory(listFile, err) || IsSymbolicLink(listFile);
     if (!there) return {};
     std::vector<std::string> kept;
     kept.swap(mailFiles);
@@ -118,7 +105,7 @@ void PlanMailRow(PurgePlan& plan, std::string_view record, const RecordView& vie
 
 bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan,
                 const std::optional<FileStamp>& scanned, std::string* refusal,
-                std::vector<std::string>* stillListed) {
+                std::vector<std::string>* stillListed, std::string* err) {
   // Nothing erased and nothing changed: the list stays the mailbox's file as it is.
   if (plan.removed == 0 && plan.changed.empty()) return true;
   const std::string listFile = boardDirectory + "\\LIST.QDV";
@@ -130,16 +117,17 @@ bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan,
   std::vector<std::string> mailFiles = plan.mailFiles;
   bool written = false;
   if (!scanned || StampOf(listFile) == scanned) {
-    const ListWrite put = PutList(listFile, plan.list + plan.tail,
-                                  [&] { return scanned && StampOf(listFile) != scanned; });
-    if (put == ListWrite::kFailed) return false;
-    written = put == ListWrite::kDone;
+    const ReplaceOutcome put = ReplaceOrDeleteUnlessChanged(
+        listFile, plan.list + plan.tail, [&] { return scanned && StampOf(listFile) != scanned; },
+        err);
+    if (put == ReplaceOutcome::kFailed) return false;
+    written = put == ReplaceOutcome::kDone;
   }
-  if (!written && !PutMergedList(listFile, plan, mailFiles)) return false;
-  std::vector<std::string> kept = KeepStillListed(listFile, mailFiles);
+  if (!written && !PutMergedList(listFile, plan, mailFiles, err)) return false;
+  std::vector<std::string> kept = KeepStillListed(listFile, mailFiles, err);
   if (stillListed) *stillListed = std::move(kept);
   // An erased entry whose file is gone already needs nothing more.
-  DeleteFilesIn(boardDirectory, mailFiles);
+  DeleteFilesIn(boardDirectory, mailFiles, err);
   return true;
 }
 

@@ -4,11 +4,12 @@
 
 #include "app/browse_menu_choice.h"
 #include "boards/board_scan.h"
-#include "boards/board_tree.h"
 #include "boards/trigger_file.h"
 #include "browser/browser.h"
+#include "browser/load_database.h"
 #include "db/database.h"
 #include "platform/virtual_console.h"
+#include "support/board_tree.h"
 #include "support/mailbox_writes.h"
 
 namespace dk {
@@ -16,10 +17,10 @@ namespace {
 
 using testing::AppendBytes;
 using testing::BoardTree;
-using testing::Mail;
+using testing::ListLine;
 
-Mail MailNo(int i) {
-  Mail m;
+ListLine MailNo(int i) {
+  ListLine m;
   m.fileName = std::to_string(1000000 + i);
   m.bid = m.fileName + "DB0XY";
   m.to = "QA1AAA";
@@ -41,14 +42,14 @@ struct LiveTrigger : BoardTree {
     dir.Write(file, LineOf(1) + "\r\n" + LineOf(2) + "\r\n" + LineOf(3) + "\r\n");
     Level(kTriggers, "\\U_QB0BOX");
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
-    EXPECT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
+    EXPECT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state.db));
     state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
   }
   // The file read again and opened, as the browser goes on after a save.
   void Reopen() {
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
-    EXPECT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
+    EXPECT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state.db));
   }
   // Row n's size, as the sysop edits it (the trigger line carries it).
