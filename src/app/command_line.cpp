@@ -12,6 +12,12 @@ bool Has(const std::vector<std::string>& args, std::string_view a, std::string_v
                      [&](const std::string& arg) { return arg == a || arg == b; });
 }
 
+CommandLine Only(Command command) {
+  CommandLine line;
+  line.command = command;
+  return line;
+}
+
 CommandLine UsageError(std::string error) {
   CommandLine line;
   line.command = Command::UsageError;
@@ -58,18 +64,48 @@ CommandLine ParseSort(std::vector<std::string> operands) {
   return line;
 }
 
+// --where COND (or --where=COND), --csv and --fields may stand anywhere among the operands
+// of list.
+CommandLine ParseList(const std::vector<std::string>& args) {
+  std::vector<std::string> operands;
+  std::vector<std::string> conditions;
+  bool csv = false;
+  bool fieldNames = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--where") {
+      if (i + 1 == args.size()) return UsageError("--where ohne Bedingung");
+      conditions.push_back(args[++i]);
+    } else if (arg.starts_with("--where=")) {
+      conditions.push_back(arg.substr(8));
+    } else if (arg == "--csv") {
+      csv = true;
+    } else if (arg == "--fields") {
+      fieldNames = true;
+    } else {
+      operands.push_back(arg);
+    }
+  }
+  CommandLine line = WithOperands(Command::List, std::move(operands), 1, 2);
+  line.conditions = std::move(conditions);
+  line.csv = csv;
+  line.fieldNames = fieldNames;
+  return line;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return {};
-  if (Has(args, "--help", "-h")) return {Command::Help, {}, false, false, ""};
-  if (Has(args, "--version", "-V")) return {Command::Version, {}, false, false, ""};
+  if (Has(args, "--help", "-h")) return Only(Command::Help);
+  if (Has(args, "--version", "-V")) return Only(Command::Version);
   const std::string& name = args[0];
   std::vector<std::string> operands(args.begin() + 1, args.end());
   if (name == "check") return WithOperands(Command::Check, std::move(operands), 0, 1);
   if (name == "purge") return ParsePurge(std::move(operands));
   if (name == "sort") return ParseSort(std::move(operands));
   if (name == "append") return WithOperands(Command::Append, std::move(operands), 2, 2);
+  if (name == "list") return ParseList(operands);
   if (name.size() > 1 && name[0] == '-') return UsageError("unbekannte Option " + name);
   return UsageError("unbekannter Befehl " + name);
 }

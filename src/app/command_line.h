@@ -6,16 +6,20 @@
 
 namespace dk {
 
-enum class Command { Screen, Help, Version, Check, Purge, Sort, Append, UsageError };
+enum class Command { Screen, Help, Version, Check, Purge, Sort, Append, List, UsageError };
 
 struct CommandLine {
   Command command = Command::Screen;
   // check: the directory (none or one); purge: the boards, or the directory after --all;
-  // sort: the file and the record size; append: the target and the file to append.
+  // sort: the file and the record size; append: the target and the file to append;
+  // list: the kind (users, boxes, bids or a board) and the directory (none or one).
   std::vector<std::string> operands;
-  bool allBoards = false;  // purge --all
-  bool force = false;      // sort --force: a size that does not fit the file
-  std::string error;       // what was wrong, for a usage error
+  bool allBoards = false;               // purge --all
+  bool force = false;                   // sort --force: a size that does not fit the file
+  std::string error;                    // what was wrong, for a usage error
+  std::vector<std::string> conditions;  // list: each --where, as written
+  bool csv = false;                     // list --csv
+  bool fieldNames = false;              // list --fields
 };
 
 // `args` are the arguments after the program's name. --help (-h) and --version (-V) win

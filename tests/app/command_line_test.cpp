@@ -36,6 +36,14 @@ TEST(CommandLine, ReadsEachCommand) {
     EXPECT_EQ(sort.operands, (std::vector<std::string>{"users.qdv", "500"}));
   }
   EXPECT_EQ(ParseCommandLine({"append", "users.qdv", "more.qdv"}).command, Command::Append);
+  const CommandLine list = ParseCommandLine(
+      {"list", "--where", "lastlogin<-730", "users", "--csv", "--where=call~DL", "/srv/box"});
+  EXPECT_EQ(list.command, Command::List);
+  EXPECT_EQ(list.operands, (std::vector<std::string>{"users", "/srv/box"}));
+  EXPECT_EQ(list.conditions, (std::vector<std::string>{"lastlogin<-730", "call~DL"}));
+  EXPECT_TRUE(list.csv);
+  EXPECT_FALSE(list.fieldNames);
+  EXPECT_TRUE(ParseCommandLine({"list", "bids", "--fields"}).fieldNames);
   // Help and version win wherever they stand.
   EXPECT_EQ(ParseCommandLine({"check", "--help"}).command, Command::Help);
   EXPECT_EQ(ParseCommandLine({"-V"}).command, Command::Version);
@@ -56,6 +64,11 @@ TEST(CommandLine, WrongCallsAreUsageErrors) {
       {"sort", "a", "1", "2"},
       {"append", "a"},
       {"append", "a", "b", "c"},
+      {"list"},
+      {"list", "users", "a", "b"},
+      {"list", "users", "--where"},
+      {"list", "users", "--csv", "--frob"},
+      {"list", "--csv"},
   };
   for (const auto& args : wrong) {
     const CommandLine line = ParseCommandLine(args);

@@ -1,0 +1,264 @@
+#include "app/list_command.h"
+
+#include <charconv>
+#include <optional>
+#include <vector>
+
+#include "app/command_help.h"
+#include "app/mailbox_init.h"
+#include "app/mailbox_owner.h"
+#include "app/named_board.h"
+#include "app/tool_config.h"
+#include "db/mail_date.h"
+#include "db/record_condition.h"
+#include "db/record_fields.h"
+#include "platform/dos_file.h"
+#include "text/codecs.h"
+#include "text/plain_name.h"
+
+namespace dk {
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+constexpr int kCannotStart = 2;
+// Records read in one go, and output gathered before it is written.
+constexpr std::int64_t kRunRecords = 4096;
+constexpr std::size_t kOutputChunk = 1 << 16;
+
+// The kind the first operand names; a board for any other word.
+std::optional<DatabaseKind> RecordFileKind(std::string_view word) {
+  if (word == "users") return kUsers;
+  if (word == "boxes") return kBoxes;
+  if (word == "bids") return kBids;
+  return std::nullopt;
+}
+
+std::string_view TypeWord(FieldType type) {
+  switch (type) {
+    case FieldType::kText:
+      return "Text";
+    case FieldType::kNumber:
+      return "Zahl";
+    case FieldType::kDate:
+      return "Datum";
+  }
+  return "";
+}
+
+// Lines for standard output, written in large pieces: a list of a million users would
+// otherwise cost a write per field.
+class ListWriter {
+ public:
+  ListWriter(TextOutput& out, bool csv) : out_(out), csv_(csv) {}
+  ~ListWriter() { Flush(); }
+
+  void Field(std::string_view text) {
+    Separate();
+    if (csv_) {
+      CsvField(text);
+    } else {
+      Shown(text);
+    }
+  }
+  void Number(std::int64_t value) {
+    Separate();
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    line_.append(digits, end);
+  }
+  void EndLine() {
+    line_ += csv_ ? "\r\n" : "\n";
+    first_ = true;
+    if (line_.size() >= kOutputChunk) Flush();
+  }
+  void Flush() {
+    if (!line_.empty()) out_.Write(line_);
+    line_.clear();
+  }
+
+ private:
+  void Separate() {
+    if (!first_) line_ += csv_ ? ',' : '\t';
+    first_ = false;
+  }
+  // Control bytes never reach a terminal or a file raw: each shows as "?".
+  void Shown(std::string_view text) {
+    for (char c : text) {
+      const auto code = static_cast<unsigned char>(c);
+      line_ += code < 0x20 || code == 0x7F ? '?' : c;
+    }
+  }
+  // RFC 4180: a field with a comma or a quote in quotes, its quotes doubled. A field that
+  // a spreadsheet would take for a formula starts with "'".
+  void CsvField(std::string_view text) {
+    const bool formula =
+        !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
+    const bool quoted = text.find_first_of(",\"") != std::string_view::npos;
+    if (quoted) line_ += '"';
+    if (formula) line_ += '\'';
+    for (char c : text) {
+      if (c == '"') line_ += '"';
+      Shown(std::string_view(&c, 1));
+    }
+    if (quoted) line_ += '"';
+  }
+
+  TextOutput& out_;
+  bool csv_;
+  bool first_ = true;
+  std::string line_;
+};
+
+// "2024-01-31 23:59:59", the form --where takes dates in; nothing for a time of 0.
+std::string DateText(std::int64_t seconds) {
+  if (seconds == 0) return "";
+  const std::string date = SecondsToDate(seconds);  // DD.MM.YYYY
+  return date.substr(6) + "-" + date.substr(3, 2) + "-" + date.substr(0, 2) + " " +
+         SecondsToClock(seconds);
+}
+
+void WriteRecord(ListWriter& writer, std::span<const RecordField> fields,
+                 const RecordFields& record) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FieldValue value = record.Value(static_cast<int>(i));
+    switch (fields[i].type) {
+      case FieldType::kText:
+        writer.Field(value.text);
+        break;
+      case FieldType::kNumber:
+        writer.Number(value.number);
+        break;
+      case FieldType::kDate:
+        writer.Field(DateText(value.number));
+        break;
+    }
+  }
+  writer.EndLine();
+}
+
+void WriteHeader(ListWriter& writer, std::span<const RecordField> fields) {
+  for (const RecordField& field : fields) writer.Field(field.name);
+  writer.EndLine();
+}
+
+void WriteFieldNames(TextOutput& out, DatabaseKind kind) {
+  for (const RecordField& field : RecordFieldsOf(kind)) {
+    std::string name(field.name);
+    name.resize(std::max<std::size_t>(name.size() + 1, 12), ' ');
+    std::string type(TypeWord(field.type));
+    type.resize(7, ' ');
+    out.WriteLine(name + type + std::string(field.label));
+  }
+}
+
+struct Selection {
+  std::vector<Condition> conditions;
+  bool withEmptySlots = false;
+  bool Takes(const RecordFields& record) const {
+    if (record.IsEmptySlot() && !withEmptySlots) return false;
+    return MatchesAll(conditions, record);
+  }
+};
+
+// The records of a record file from record 2 on, as the browser shows them.
+int ListRecordFile(const ToolConfig& config, DatabaseKind kind, const Selection& selection,
+                   ListWriter& writer, TextOutput& err) {
+  const std::string name = config.mailboxPath + SystemFileName(kind);
+  RecordFile file;
+  if (!file.Open(name, RecordLength(kind), false)) {
+    err.WriteLine("depotkeeper list: " + name + " nicht lesbar");
+    return kFailed;
+  }
+  const std::span<const RecordField> fields = RecordFieldsOf(kind);
+  const std::int64_t count = file.Count();
+  const auto length = static_cast<std::size_t>(RecordLength(kind));
+  RecordFields record(kind);
+  std::string run;
+  for (std::int64_t first = 2; first <= count; first += kRunRecords) {
+    const std::int64_t n = std::min(kRunRecords, count - first + 1);
+    (void)file.ReadRun(first, n, run);  // a file cut short meanwhile reads as NULs
+    for (std::int64_t i = 0; i < n; ++i) {
+      record.Read(std::string_view(run).substr(static_cast<std::size_t>(i) * length, length),
+                  first + i);
+      if (selection.Takes(record)) WriteRecord(writer, fields, record);
+    }
+  }
+  return 0;
+}
+
+// The mails of a board's LIST.QDV, numbered as the browser numbers them.
+int ListBoard(const NamedBoard& board, const Selection& selection, ListWriter& writer,
+              TextOutput& err) {
+  std::string list;
+  if (!ReadWholeFile(board.directory + "\\LIST.QDV", list)) {
+    err.WriteLine("depotkeeper list: " + board.directory + ": keine LIST.QDV");
+    return kFailed;
+  }
+  // The mail file's name comes from the list: only a plain name inside the board is read.
+  auto mailDate = [&](std::string_view file) -> std::int64_t {
+    return IsPlainName(file) ? MailDate(board.directory + "\\" + std::string(file)) : 0;
+  };
+  RecordFields record(board.kind, ListContext{}, mailDate);
+  const std::span<const RecordField> fields = RecordFieldsOf(board.kind);
+  const std::size_t length = list_record::kLength;
+  for (std::size_t at = 0; at + length <= list.size(); at += length) {
+    record.Read(std::string_view(list).substr(at, length),
+                static_cast<std::int64_t>(at / length) + 1);
+    if (selection.Takes(record)) WriteRecord(writer, fields, record);
+  }
+  return 0;
+}
+
+int CannotStart(TextOutput& err, const std::string& why, int status) {
+  err.WriteLine("depotkeeper list: " + why);
+  return status;
+}
+
+}  // namespace
+
+int RunListCommand(const CommandLine& line, Clock& clock, TextOutput& out, TextOutput& err) {
+  const std::string& kindWord = line.operands[0];
+  const std::optional<DatabaseKind> fileKind = RecordFileKind(kindWord);
+  // A board's kind is known once it is found; both kinds of mail have the same fields.
+  const DatabaseKind fieldKind = fileKind.value_or(kUserMail);
+  if (line.fieldNames) {
+    WriteFieldNames(out, fieldKind);
+    return 0;
+  }
+  Selection selection;
+  const std::int64_t today = DayOf(clock.Now());
+  for (const std::string& text : line.conditions) {
+    std::string why;
+    std::optional<Condition> condition = ParseCondition(fieldKind, text, today, &why);
+    if (!condition) {
+      err.Write(UsageText(why));
+      return kUsage;
+    }
+    selection.conditions.push_back(std::move(*condition));
+  }
+  selection.withEmptySlots = SelectsByEmptySlot(selection.conditions);
+
+  // The settings and every relative name are taken from the directory, as for check.
+  if (line.operands.size() > 1 && !ChangeDirectory(line.operands[1]))
+    return CannotStart(err, "Verzeichnis " + line.operands[1] + " nicht gefunden", kFailed);
+  if (!FileExists(kToolConfigFile))
+    return CannotStart(err, std::string(kToolConfigFile) + " nicht gefunden", kFailed);
+  ToolConfig config;
+  HeldFile configFile;
+  const OwnerStart start = StartOnMailbox(config, configFile);
+  if (!start.refusal.empty()) return CannotStart(err, start.refusal, kCannotStart);
+
+  ListWriter writer(out, line.csv);
+  if (line.csv) WriteHeader(writer, RecordFieldsOf(fieldKind));
+  if (fileKind) return ListRecordFile(config, *fileKind, selection, writer, err);
+  MailboxInit init;
+  if (!ReadMailboxInit(config, init))
+    return CannotStart(err, "Systemdateien der Mailbox nicht gefunden", kFailed);
+  const std::optional<NamedBoard> board = FindNamedBoard(init, kindWord);
+  if (!board) return CannotStart(err, kindWord + ": Board nicht gefunden", kFailed);
+  return ListBoard(*board, selection, writer, err);
+}
+
+}  // namespace dk

@@ -1,0 +1,21 @@
+// A board named on the command line, as purge and list take it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/app_state.h"
+#include "db/record_layout.h"
+
+namespace dk {
+
+struct NamedBoard {
+  std::string directory;
+  DatabaseKind kind;  // user mail or info mail
+};
+
+// A path (DOS name or host path) as it stands, else a board directory below USERPATH,
+// below INFOPATH, or in a group below INFOPATH.
+std::optional<NamedBoard> FindNamedBoard(const MailboxInit& init, const std::string& name);
+
+}  // namespace dk
