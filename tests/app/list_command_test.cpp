@@ -8,9 +8,10 @@
 
 #include <ctime>
 
-#include "check/sound_mailbox.h"
+#include "support/list_line.h"
 #include "support/record_bytes.h"
 #include "support/run_binary.h"
+#include "support/sound_mailbox.h"
 
 namespace dk {
 namespace {
@@ -138,14 +139,14 @@ std::string LocalText(std::time_t when) {
 TEST(ListCommand, BoardMailsWithTheirDates) {
   ListMailbox box;
   const std::string board = testing::SoundMailbox::kUserBoard;
-  testing::Mail stamped = testing::SoundMail("1000001", "QA1ABC");
+  testing::ListLine stamped = testing::SoundMail("1000001", "QA1ABC");
   stamped.title =
       "Gr\x81\xE1"
       "e, \"alle\"";
   stamped.size = testing::SizeChars(2500);
-  testing::Mail plain = testing::SoundMail("1000002", "QA1ABC");
+  testing::ListLine plain = testing::SoundMail("1000002", "QA1ABC");
   plain.title = "=HYPERLINK()";
-  testing::Mail erased = testing::SoundMail("1000003", "QA1ABC");
+  testing::ListLine erased = testing::SoundMail("1000003", "QA1ABC");
   erased.state = 'E';
   box.dir.Write(board + "1000001", "QA1ABC < QA2DEF @QA0BOX.#NRW.DEU.EU $1000001QA0BO\r\n" +
                                        std::string(139, '.') + "\r\n" + std::string(252, '.') +
@@ -156,7 +157,7 @@ TEST(ListCommand, BoardMailsWithTheirDates) {
   constexpr std::time_t kWritten = 1600000000;
   const timespec times[2] = {{kWritten, 0}, {kWritten, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, box.dir.Host(board + "1000002").c_str(), times, 0), 0);
-  box.dir.Write(board + "LIST.QDV", stamped.Line() + plain.Line() + erased.Line());
+  box.dir.Write(board + "LIST.QDV", stamped.Bytes() + plain.Bytes() + erased.Bytes());
 
   const auto result = RunDepotKeeper({"list", "QA1ABC", "--csv"});
   EXPECT_EQ(result.status, 0) << result.err;

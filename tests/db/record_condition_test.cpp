@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "boards/board_tree.h"
 #include "platform/cp437.h"
+#include "support/board_tree.h"
+#include "support/list_line.h"
 #include "support/record_bytes.h"
 
 namespace dk {
@@ -201,7 +202,7 @@ TEST(RecordCondition, BoxAndBidFields) {
 }
 
 TEST(RecordCondition, MailFieldsAndTheirDateFromTheList) {
-  testing::Mail mail;
+  testing::ListLine mail;
   mail.fileName = "4A01230";
   mail.from = "DL1ABC";
   mail.to = "DL2XYZ";
@@ -216,7 +217,7 @@ TEST(RecordCondition, MailFieldsAndTheirDateFromTheList) {
   };
   // Record 3 of a work list with one entry row: the mail's number is 2.
   const ListContext context{1, false};
-  ExpectCases(kUserMail, mail.Line(), 3,
+  ExpectCases(kUserMail, mail.Bytes(), 3,
               {
                   {"nr=2", true},
                   {"from=dl1abc", true},
@@ -236,9 +237,9 @@ TEST(RecordCondition, MailFieldsAndTheirDateFromTheList) {
   EXPECT_EQ(askedFor, "4A01230");
 
   mail.state = 'E';
-  ExpectCases(kUserMail, mail.Line(), 3, {{"empty=1", true}, {"state=e", true}}, context, dates);
+  ExpectCases(kUserMail, mail.Bytes(), 3, {{"empty=1", true}, {"state=e", true}}, context, dates);
   // Without a source of dates a mail has none.
-  ExpectCases(kInfoMail, mail.Line(), 3, {{"date=", true}}, context);
+  ExpectCases(kInfoMail, mail.Bytes(), 3, {{"date=", true}}, context);
 }
 
 TEST(RecordCondition, EntryRowsMeetNoCondition) {
