@@ -153,17 +153,8 @@ void WriteFieldNames(TextOutput& out, DatabaseKind kind) {
   }
 }
 
-struct Selection {
-  std::vector<Condition> conditions;
-  bool withEmptySlots = false;
-  bool Takes(const RecordFields& record) const {
-    if (record.IsEmptySlot() && !withEmptySlots) return false;
-    return MatchesAll(conditions, record);
-  }
-};
-
 // The records of a record file from record 2 on, as the browser shows them.
-int ListRecordFile(const ToolConfig& config, DatabaseKind kind, const Selection& selection,
+int ListRecordFile(const ToolConfig& config, DatabaseKind kind, const RecordSelection& selection,
                    ListWriter& writer, TextOutput& err) {
   const std::string name = config.mailboxPath + SystemFileName(kind);
   RecordFile file;
@@ -189,7 +180,7 @@ int ListRecordFile(const ToolConfig& config, DatabaseKind kind, const Selection&
 }
 
 // The mails of a board's LIST.QDV, numbered as the browser numbers them.
-int ListBoard(const NamedBoard& board, const Selection& selection, ListWriter& writer,
+int ListBoard(const NamedBoard& board, const RecordSelection& selection, ListWriter& writer,
               TextOutput& err) {
   std::string list;
   if (!ReadWholeFile(board.directory + "\\LIST.QDV", list)) {
@@ -227,18 +218,13 @@ int RunListCommand(const CommandLine& line, Clock& clock, TextOutput& out, TextO
     WriteFieldNames(out, fieldKind);
     return 0;
   }
-  Selection selection;
-  const std::int64_t today = DayOf(clock.Now());
-  for (const std::string& text : line.conditions) {
-    std::string why;
-    std::optional<Condition> condition = ParseCondition(fieldKind, text, today, &why);
-    if (!condition) {
-      err.Write(UsageText(why));
-      return kUsage;
-    }
-    selection.conditions.push_back(std::move(*condition));
+  std::string why;
+  const std::optional<RecordSelection> selection =
+      ParseSelection(fieldKind, line.conditions, DayOf(clock.Now()), &why);
+  if (!selection) {
+    err.Write(UsageText(why));
+    return kUsage;
   }
-  selection.withEmptySlots = SelectsByEmptySlot(selection.conditions);
 
   // The settings and every relative name are taken from the directory, as for check.
   if (line.operands.size() > 1 && !ChangeDirectory(line.operands[1]))
@@ -252,13 +238,13 @@ int RunListCommand(const CommandLine& line, Clock& clock, TextOutput& out, TextO
 
   ListWriter writer(out, line.csv);
   if (line.csv) WriteHeader(writer, RecordFieldsOf(fieldKind));
-  if (fileKind) return ListRecordFile(config, *fileKind, selection, writer, err);
+  if (fileKind) return ListRecordFile(config, *fileKind, *selection, writer, err);
   MailboxInit init;
   if (!ReadMailboxInit(config, init))
     return CannotStart(err, "Systemdateien der Mailbox nicht gefunden", kFailed);
   const std::optional<NamedBoard> board = FindNamedBoard(init, kindWord);
   if (!board) return CannotStart(err, kindWord + ": Board nicht gefunden", kFailed);
-  return ListBoard(*board, selection, writer, err);
+  return ListBoard(*board, *selection, writer, err);
 }
 
 }  // namespace dk

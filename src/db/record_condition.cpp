@@ -326,4 +326,22 @@ bool SelectsByEmptySlot(std::span<const Condition> conditions) {
                      [](const Condition& c) { return c.field == kEmptySlotField; });
 }
 
+bool RecordSelection::Takes(const RecordFields& record) const {
+  if (record.IsEmptySlot() && !withEmptySlots) return false;
+  return MatchesAll(conditions, record);
+}
+
+std::optional<RecordSelection> ParseSelection(DatabaseKind kind,
+                                              const std::vector<std::string>& conditions,
+                                              std::int64_t today, std::string* err) {
+  RecordSelection selection;
+  for (const std::string& text : conditions) {
+    std::optional<Condition> condition = ParseCondition(kind, text, today, err);
+    if (!condition) return std::nullopt;
+    selection.conditions.push_back(std::move(*condition));
+  }
+  selection.withEmptySlots = SelectsByEmptySlot(selection.conditions);
+  return selection;
+}
+
 }  // namespace dk

@@ -76,4 +76,18 @@ bool MatchesAll(std::span<const Condition> conditions, const RecordFields& recor
 // slot out by itself.
 bool SelectsByEmptySlot(std::span<const Condition> conditions);
 
+// What the command line's --where select: the records that meet every condition, empty
+// slots only when a condition names `empty`.
+struct RecordSelection {
+  std::vector<Condition> conditions;
+  bool withEmptySlots = false;
+  bool Takes(const RecordFields& record) const;
+};
+
+// The selection of the command line's conditions ("FIELD OP VALUE" each). None when one is
+// no condition; `err` says which and why.
+std::optional<RecordSelection> ParseSelection(DatabaseKind kind,
+                                              const std::vector<std::string>& conditions,
+                                              std::int64_t today, std::string* err);
+
 }  // namespace dk
