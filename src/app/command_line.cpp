@@ -76,32 +76,35 @@ CommandLine ParseSort(std::vector<std::string> operands) {
   return line;
 }
 
-// --where COND (or --where=COND), --csv and --fields may stand anywhere among the operands
-// of list.
-CommandLine ParseList(const std::vector<std::string>& args) {
+// The options of list and erase may stand anywhere among their operands: --where COND
+// (or --where=COND) for both, --csv and --fields for list, --dry-run for erase.
+CommandLine ParseSelecting(Command command, const std::vector<std::string>& args) {
+  const bool listing = command == Command::List;
+  CommandLine line;
   std::vector<std::string> operands;
-  std::vector<std::string> conditions;
-  bool csv = false;
-  bool fieldNames = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--where") {
       if (i + 1 == args.size()) return UsageError("--where ohne Bedingung");
-      conditions.push_back(args[++i]);
+      line.conditions.push_back(args[++i]);
     } else if (arg.starts_with("--where=")) {
-      conditions.push_back(arg.substr(8));
-    } else if (arg == "--csv") {
-      csv = true;
-    } else if (arg == "--fields") {
-      fieldNames = true;
+      line.conditions.push_back(arg.substr(8));
+    } else if (listing && arg == "--csv") {
+      line.csv = true;
+    } else if (listing && arg == "--fields") {
+      line.fieldNames = true;
+    } else if (!listing && arg == "--dry-run") {
+      line.dryRun = true;
     } else {
       operands.push_back(arg);
     }
   }
-  CommandLine line = WithOperands(Command::List, std::move(operands), 1, 2);
-  line.conditions = std::move(conditions);
-  line.csv = csv;
-  line.fieldNames = fieldNames;
+  // An erase of everything is no call anyone means.
+  if (!listing && line.conditions.empty()) return UsageError("erase ohne --where");
+  CommandLine parsed = WithOperands(command, std::move(operands), 1, 2);
+  if (parsed.command == Command::UsageError) return parsed;
+  line.command = command;
+  line.operands = std::move(parsed.operands);
   return line;
 }
 
@@ -117,7 +120,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (name == "purge") return ParsePurge(std::move(operands));
   if (name == "sort") return ParseSort(std::move(operands));
   if (name == "append") return WithOperands(Command::Append, std::move(operands), 2, 2);
-  if (name == "list") return ParseList(operands);
+  if (name == "list") return ParseSelecting(Command::List, operands);
+  if (name == "erase") return ParseSelecting(Command::Erase, operands);
   if (name.size() > 1 && name[0] == '-') return UsageError("unbekannte Option " + name);
   return UsageError("unbekannter Befehl " + name);
 }

@@ -2,6 +2,7 @@
 
 #include "app/check_command.h"
 #include "app/command_help.h"
+#include "app/erase_command.h"
 #include "app/file_commands.h"
 #include "app/list_command.h"
 #include "app/purge_command.h"
@@ -33,6 +34,10 @@ int RunCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
     case Command::List: {
       SystemClock clock;
       return RunListCommand(line, clock, out, err);
+    }
+    case Command::Erase: {
+      SystemClock clock;
+      return RunEraseCommand(line, clock, out, err);
     }
     case Command::Screen:
     case Command::UsageError:

@@ -48,6 +48,13 @@ TEST(CommandLine, ReadsEachCommand) {
   EXPECT_TRUE(list.csv);
   EXPECT_FALSE(list.fieldNames);
   EXPECT_TRUE(ParseCommandLine({"list", "bids", "--fields"}).fieldNames);
+  const CommandLine erase =
+      ParseCommandLine({"erase", "users", "--dry-run", "--where", "lastlogin<-730"});
+  EXPECT_EQ(erase.command, Command::Erase);
+  EXPECT_EQ(erase.operands, (std::vector<std::string>{"users"}));
+  EXPECT_EQ(erase.conditions, (std::vector<std::string>{"lastlogin<-730"}));
+  EXPECT_TRUE(erase.dryRun);
+  EXPECT_FALSE(ParseCommandLine({"erase", "users", "--where", "call=X"}).dryRun);
   // Help and version win wherever they stand.
   EXPECT_EQ(ParseCommandLine({"check", "--help"}).command, Command::Help);
   EXPECT_EQ(ParseCommandLine({"-V"}).command, Command::Version);
@@ -73,6 +80,12 @@ TEST(CommandLine, WrongCallsAreUsageErrors) {
       {"list", "users", "--where"},
       {"list", "users", "--csv", "--frob"},
       {"list", "--csv"},
+      {"list", "users", "--dry-run"},
+      {"erase", "users"},
+      {"erase", "users", "--dry-run"},
+      {"erase", "users", "--where", "call=X", "--csv"},
+      {"erase", "--where", "call=X"},
+      {"erase", "users", "a", "b", "--where", "call=X"},
   };
   for (const auto& args : wrong) {
     const CommandLine line = ParseCommandLine(args);
