@@ -10,7 +10,8 @@ namespace {
 constexpr std::string_view kSynopsis =
     "Aufruf: depotkeeper [check [VERZ] | purge --all [VERZ] | purge BOARD... |\n"
     "                     sort [--force] DATEI GRÖSSE | append ZIEL QUELLE |\n"
-    "                     list ART [VERZ] [--where BEDINGUNG]... [--csv] [--fields]]\n"_cp;
+    "                     list ART [VERZ] [--where BEDINGUNG]... [--csv] [--fields] |\n"
+    "                     erase ART [VERZ] --where BEDINGUNG... [--dry-run]]\n"_cp;
 
 constexpr std::string_view kHelpBody =
     "\n"
@@ -38,6 +39,10 @@ constexpr std::string_view kHelpBody =
     "                      alle\n"
     "    --csv             als CSV (RFC 4180, UTF-8, CR LF) mit Kopfzeile\n"
     "    --fields          zeigt die Feldnamen von ART\n"
+    "  erase ART [VERZ]    löscht die Sätze von ART (users, boxes oder bids), auf die\n"
+    "                      jedes --where zutrifft, wie Entf und F10 im Bildschirm;\n"
+    "                      nicht, solange die Arbeitskopie (2users.qdv ...) da ist\n"
+    "    --dry-run         zählt nur, was gelöscht würde\n"
     "\n"
     "  -h, --help          zeigt diese Hilfe\n"
     "  -V, --version       zeigt Programmname und Version\n"

@@ -100,8 +100,8 @@ TEST(CommandLineBinary, HelpGoesToStandardOutput) {
     const auto result = RunDepotKeeper({option});
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.out.starts_with("Aufruf: depotkeeper")) << result.out;
-    for (const char* command :
-         {"check", "purge --all", "sort DATEI", "append ZIEL", "list ART", "--where", "--version"})
+    for (const char* command : {"check", "purge --all", "sort DATEI", "append ZIEL", "list ART",
+                                "--where", "erase ART", "--dry-run", "--version"})
       EXPECT_NE(result.out.find(command), std::string::npos) << command;
     EXPECT_EQ(result.err, "");
   }
