@@ -205,3 +205,82 @@ TEST(EraseRecords, ARecordTheMailboxChangedMeanwhileIsTestedAgain) {
 
 }  // namespace
 }  // namespace dk
+
+namespace dk {
+namespace {
+
+RecordSelection OldUsers() {
+  std::string why;
+  return *ParseSelection(kUsers, {"lastlogin<2021-01-01"}, 20000, &why);
+}
+
+TEST(EraseRecords, AFullDiskLeavesTheFileAsItWas) {
+  EraseMailbox box;
+  const std::string before = box.Users();
+  ToolConfig config;
+  config.mailboxPath = "BOX\\";
+  FailWritesFromFileChange(1);
+  StringOutput out;
+  StringOutput err;
+  const int status = EraseRecords(config, kUsers, OldUsers(), false, out, err);
+  ResetFileChanges();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out.text(), "");
+  EXPECT_NE(err.text().find("nicht geschrieben, nichts gel\x94scht"), std::string::npos)
+      << err.text();
+  EXPECT_EQ(box.Users(), before);
+  EXPECT_FALSE(WritingTemporary(box.dir));
+}
+
+TEST(EraseRecords, AMailboxThatKeepsWritingWinsAndNothingIsErased) {
+  EraseMailbox box;
+  ToolConfig config;
+  config.mailboxPath = "BOX\\";
+  int logins = 0;
+  // A login into record 3 at every step of every write.
+  RunBeforeFileChanges([&](std::int64_t) {
+    if (!WritingTemporary(box.dir)) return;
+    ++logins;
+    (void)testing::WriteInPlace(box.dir.Host("BOX/users.qdv"), 2 * kUser + 219,
+                                LittleEndian32(kNew + logins));
+  });
+  StringOutput out;
+  StringOutput err;
+  const int status = EraseRecords(config, kUsers, OldUsers(), false, out, err);
+  ResetFileChanges();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err.text().find("\x84ndert sich laufend, nichts gel\x94scht"), std::string::npos)
+      << err.text();
+  std::vector<std::string> expected = box.users;
+  Place(expected[2], 219, LittleEndian32(kNew + logins));
+  ExpectRecords(box.Users(), expected);
+  EXPECT_FALSE(WritingTemporary(box.dir));
+}
+
+TEST(EraseCommand, BoxesAndBidsAsTheEraseLeavesThem) {
+  EraseMailbox box;
+  std::string own(256, '\0');
+  std::string old(256, 'x');
+  Place(old, 0, Padded("QB0OLD.#NRW.DEU.EU", 40));
+  Place(old, 143, LittleEndian32(kOld));  // last login
+  std::string lately(256, '\0');
+  Place(lately, 0, Padded("QB0NEW.#NRW.DEU.EU", 40));
+  Place(lately, 143, LittleEndian32(kNew));
+  box.dir.Write("BOX/hadr2.qdv", own + old + lately);
+  const auto boxes = RunDepotKeeper({"erase", "boxes", "--where", "lastlogin<2021-01-01"});
+  EXPECT_EQ(boxes.status, 0) << boxes.err;
+  std::string erased = old;
+  std::fill(erased.begin(), erased.begin() + 237, '\0');  // the last 19 bytes stay
+  EXPECT_EQ(box.dir.Read("BOX/hadr2.qdv"), own + erased + lately);
+
+  const std::string bid = Padded("1000001QA0BO", 13) + Padded("ALLE", 21);
+  const std::string other = Padded("1000002QA0BO", 13) + Padded("TECH", 21);
+  box.dir.Write("BOX/bids2.qdv", std::string(34, '\0') + bid + other);
+  const auto bids = RunDepotKeeper({"erase", "bids", "--where", "board=alle"});
+  EXPECT_EQ(bids.status, 0) << bids.err;
+  EXPECT_EQ(bids.out, "bids2.qdv: 1 Satz gel\xC3\xB6scht\n");
+  EXPECT_EQ(box.dir.Read("BOX/bids2.qdv"), std::string(68, '\0') + other);
+}
+
+}  // namespace
+}  // namespace dk
