@@ -1,5 +1,6 @@
 #include "app/list_command.h"
 
+#include <array>
 #include <charconv>
 #include <optional>
 #include <vector>
@@ -47,11 +48,34 @@ std::string_view TypeWord(FieldType type) {
   return "";
 }
 
+// What a byte asks of a field that holds it: nothing, "?" in its place (a control byte),
+// quotes around the CSV field (a comma, a quote).
+enum ByteClass : unsigned char { kPlain = 0, kControl = 1, kQuoted = 2 };
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[static_cast<std::size_t>(c)] = kControl;
+  table[0x7F] = kControl;
+  table[','] = kQuoted;
+  table['"'] = kQuoted;
+  return table;
+}();
+
+// The classes of all bytes of a text together: one look at each byte.
+unsigned char ClassesOf(std::string_view text) {
+  unsigned char classes = kPlain;
+  for (char c : text) classes |= kByteClass[static_cast<unsigned char>(c)];
+  return classes;
+}
+
+bool IsControl(char c) {
+  return kByteClass[static_cast<unsigned char>(c)] == kControl;
+}
+
 // Lines for standard output, written in large pieces: a list of a million users would
 // otherwise cost a write per field.
 class ListWriter {
  public:
-  ListWriter(TextOutput& out, bool csv) : out_(out), csv_(csv) {}
+  ListWriter(TextOutput& out, bool csv) : out_(out), csv_(csv) { line_.reserve(2 * kOutputChunk); }
   ~ListWriter() { Flush(); }
 
   void Field(std::string_view text) {
@@ -68,6 +92,19 @@ class ListWriter {
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     line_.append(digits, end);
   }
+  // "2024-01-31 23:59:59", the form --where takes dates in; nothing for a time of 0. The
+  // stamps of the record files are never negative.
+  void Date(std::int64_t seconds) {
+    Separate();
+    if (seconds <= 0) return;
+    const std::int64_t time = seconds % kSecondsPerDay;
+    const CivilDate date = DateOfDay(seconds / kSecondsPerDay);
+    char text[40];
+    char* at = std::to_chars(text, text + 20, date.year).ptr;
+    at = TwoDigits(TwoDigits(at, '-', date.month), '-', date.day);
+    at = TwoDigits(TwoDigits(TwoDigits(at, ' ', time / 3600), ':', time / 60 % 60), ':', time % 60);
+    line_.append(text, at);
+  }
   void EndLine() {
     line_ += csv_ ? "\r\n" : "\n";
     first_ = true;
@@ -79,30 +116,45 @@ class ListWriter {
   }
 
  private:
+  static constexpr std::int64_t kSecondsPerDay = 86400;
+
+  static char* TwoDigits(char* at, char before, std::int64_t value) {
+    *at++ = before;
+    *at++ = static_cast<char>('0' + value / 10);
+    *at++ = static_cast<char>('0' + value % 10);
+    return at;
+  }
   void Separate() {
     if (!first_) line_ += csv_ ? ',' : '\t';
     first_ = false;
   }
   // Control bytes never reach a terminal or a file raw: each shows as "?".
-  void Shown(std::string_view text) {
-    for (char c : text) {
-      const auto code = static_cast<unsigned char>(c);
-      line_ += code < 0x20 || code == 0x7F ? '?' : c;
-    }
+  void Shown(std::string_view text) { Append(text, ClassesOf(text) & kControl); }
+  void Append(std::string_view text, bool withControls) {
+    const std::size_t from = line_.size();
+    line_.append(text);
+    if (!withControls) return;
+    for (std::size_t i = from; i < line_.size(); ++i)
+      if (IsControl(line_[i])) line_[i] = '?';
   }
   // RFC 4180: a field with a comma or a quote in quotes, its quotes doubled. A field that
   // a spreadsheet would take for a formula starts with "'".
   void CsvField(std::string_view text) {
     const bool formula =
         !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
-    const bool quoted = text.find_first_of(",\"") != std::string_view::npos;
-    if (quoted) line_ += '"';
+    const unsigned char classes = ClassesOf(text);
+    if (!(classes & kQuoted)) {
+      if (formula) line_ += '\'';
+      Append(text, classes & kControl);
+      return;
+    }
+    line_ += '"';
     if (formula) line_ += '\'';
     for (char c : text) {
       if (c == '"') line_ += '"';
-      Shown(std::string_view(&c, 1));
+      line_ += IsControl(c) ? '?' : c;
     }
-    if (quoted) line_ += '"';
+    line_ += '"';
   }
 
   TextOutput& out_;
@@ -110,14 +162,6 @@ class ListWriter {
   bool first_ = true;
   std::string line_;
 };
-
-// "2024-01-31 23:59:59", the form --where takes dates in; nothing for a time of 0.
-std::string DateText(std::int64_t seconds) {
-  if (seconds == 0) return "";
-  const std::string date = SecondsToDate(seconds);  // DD.MM.YYYY
-  return date.substr(6) + "-" + date.substr(3, 2) + "-" + date.substr(0, 2) + " " +
-         SecondsToClock(seconds);
-}
 
 void WriteRecord(ListWriter& writer, std::span<const RecordField> fields,
                  const RecordFields& record) {
@@ -131,7 +175,7 @@ void WriteRecord(ListWriter& writer, std::span<const RecordField> fields,
         writer.Number(value.number);
         break;
       case FieldType::kDate:
-        writer.Field(DateText(value.number));
+        writer.Date(value.number);
         break;
     }
   }

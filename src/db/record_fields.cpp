@@ -79,7 +79,7 @@ constexpr RecordField kUserFields[] = {
      [](const RecordFields& r) { return ByteOf(r, u::kFwdTimeout, 1); }},
     {"newcall", "Newcall", kText, [](const RecordFields& r) { return TextOf(r, u::kNewcall); }},
     {"paclen", "PacLen", kNumber, [](const RecordFields& r) { return ByteOf(r, u::kPacLen, 1); }},
-    {"flags", "Flags", kText, [](const RecordFields& r) { return Text(r.decoded().flagLine); }},
+    {"flags", "Flags", kText, [](const RecordFields& r) { return Text(r.userFlags()); }},
     {"lastlogin", "Last login", kDate,
      [](const RecordFields& r) { return FourBytesOf(r, u::kTimes, 1); }},
     {"lastcheck", "Last check", kDate,
@@ -174,6 +174,7 @@ void RecordFields::Read(std::string_view record, std::int64_t recordNumber, std:
   recordNumber_ = recordNumber;
   decodedValid_ = false;
   mailDate_.reset();
+  userFlags_.reset();
 }
 
 bool RecordFields::IsEmptySlot() const {
@@ -216,6 +217,11 @@ std::int64_t RecordFields::mailDate() const {
     mailDate_ = mailDateOf_ && decoded().isMail ? mailDateOf_(file) : 0;
   }
   return *mailDate_;
+}
+
+std::string_view RecordFields::userFlags() const {
+  if (!userFlags_) userFlags_ = UserFlagLine(record_);
+  return *userFlags_;
 }
 
 }  // namespace dk

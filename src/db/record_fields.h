@@ -66,6 +66,7 @@ class RecordFields {
   std::int64_t listNumber() const { return recordNumber_ - context_.boardLineCount; }
   const RecordView& decoded() const;
   std::int64_t mailDate() const;
+  std::string_view userFlags() const;
 
  private:
   DatabaseKind kind_;
@@ -77,6 +78,7 @@ class RecordFields {
   mutable bool decodedValid_ = false;
   mutable RecordView decoded_;
   mutable std::optional<std::int64_t> mailDate_;
+  mutable std::optional<std::string> userFlags_;
 };
 
 }  // namespace dk

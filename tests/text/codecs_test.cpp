@@ -92,7 +92,7 @@ TEST(DaysFromDate, TableOfDates) {
   }
 }
 
-TEST(DaysFromDate, IsTheDaySecondsToDateShows) {
+TEST(DaysFromDate, IsTheDaySecondsToDateShowsAndDateOfDayItsInverse) {
   // Every day from 1970 to beyond 2106, at noon, back through the shown date.
   for (std::int64_t day = 0; day < 50000; day += 7) {
     const std::string date = SecondsToDate(day * 86400 + 43200);
@@ -100,6 +100,10 @@ TEST(DaysFromDate, IsTheDaySecondsToDateShows) {
     const int m = std::stoi(date.substr(3, 2));
     const int y = std::stoi(date.substr(6));
     ASSERT_EQ(DaysFromDate(y, m, d), day) << date;
+    const CivilDate civil = DateOfDay(day);
+    ASSERT_EQ(civil.year, y) << date;
+    ASSERT_EQ(civil.month, m) << date;
+    ASSERT_EQ(civil.day, d) << date;
   }
 }
 
