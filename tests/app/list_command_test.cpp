@@ -230,6 +230,12 @@ TEST(ListCommand, WhatCannotBeFoundFails) {
   EXPECT_NE(noBoard.err.find("QA9ZZZ: Board nicht gefunden"), std::string::npos) << noBoard.err;
   const auto noDirectory = RunDepotKeeper({"list", "users", "nowhere"});
   EXPECT_EQ(noDirectory.status, 1);
+  // A FIFO in the file's place is never opened: nothing waits.
+  ASSERT_EQ(::mkfifo(box.dir.Host("BOX/hadr2.qdv").c_str(), 0600), 0);
+  const auto fifo = RunDepotKeeper({"list", "boxes"}, std::chrono::seconds(10));
+  EXPECT_FALSE(fifo.timedOut);
+  EXPECT_EQ(fifo.status, 1);
+  EXPECT_EQ(fifo.out, "");
 }
 
 }  // namespace
