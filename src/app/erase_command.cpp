@@ -12,6 +12,7 @@
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
 #include "platform/lock_file.h"
+#include "ui/footer_notice.h"
 
 namespace dk {
 
@@ -35,8 +36,8 @@ std::optional<DatabaseKind> RecordFileKind(std::string_view word) {
 // it was then, and a later change shows in its stamp.
 class FileBytes : public ByteSource {
  public:
-  bool Open(const std::string& dosName) {
-    if (!file_.Open(dosName, 1, false)) return false;
+  bool Open(const std::string& dosName, std::string* err) {
+    if (!file_.Open(dosName, 1, false, err)) return false;
     length_ = static_cast<std::uint64_t>(file_.Count());
     return true;
   }
@@ -150,11 +151,11 @@ enum class Written { kDone, kMailboxWrote, kFailed };
 // One write of the file as it is now, with the chosen records erased. Records that are no
 // longer what erase chose leave `chosen` and are named.
 Written WriteOnce(const std::string& file, DatabaseKind kind, const RecordSelection& selection,
-                  std::map<std::int64_t, Chosen>& chosen, std::size_t& erasedCount,
-                  TextOutput& err) {
+                  std::map<std::int64_t, Chosen>& chosen, std::size_t& erasedCount, TextOutput& err,
+                  std::string* why) {
   const std::optional<FileStamp> before = SettledStampOf(file);
   FileBytes now;
-  if (!before || !now.Open(file)) return Written::kFailed;
+  if (!before || !now.Open(file, why)) return Written::kFailed;
   RecordWrites writes;
   ErasedRecords erased(RecordLength(kind), now.Length());
   std::string record;
@@ -177,7 +178,8 @@ Written WriteOnce(const std::string& file, DatabaseKind kind, const RecordSelect
   if (plan.outcome != MergeOutcome::kMerge) return Written::kFailed;
   ReplacingWriter writer;
   WriterSink sink(writer);
-  if (!writer.Open(file) || !WriteMergedRecords(input, plan, {}, sink)) return Written::kFailed;
+  if (!writer.Open(file, FileRole::kMailbox, {}, why) || !WriteMergedRecords(input, plan, {}, sink))
+    return Written::kFailed;
   bool changed = false;
   const bool replaced = writer.Commit([&] {
     changed = StampOf(file) != before;
@@ -211,8 +213,9 @@ int EraseRecords(const ToolConfig& config, DatabaseKind kind, const RecordSelect
     }
   }
   FileBytes first;
-  if (!first.Open(file)) {
-    err.WriteLine(file + " nicht lesbar");
+  std::string why;
+  if (!first.Open(file, &why)) {
+    err.WriteLine(WithReason(file + " nicht lesbar", why));
     return kFailed;
   }
   std::map<std::int64_t, Chosen> chosen = Choose(kind, selection, first);
@@ -224,12 +227,13 @@ int EraseRecords(const ToolConfig& config, DatabaseKind kind, const RecordSelect
   const std::size_t wanted = chosen.size();
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::size_t erased = 0;
-    switch (WriteOnce(file, kind, selection, chosen, erased, err)) {
+    switch (WriteOnce(file, kind, selection, chosen, erased, err, &why)) {
       case Written::kDone:
         out.WriteLine(name + ": " + Counted(erased) + std::string(" gelöscht"_cp));
         return chosen.size() == wanted ? 0 : kFailed;
       case Written::kFailed:
-        err.WriteLine(file + std::string(" nicht geschrieben, nichts gelöscht"_cp));
+        err.WriteLine(
+            WithReason(file + std::string(" nicht geschrieben, nichts gelöscht"_cp), why));
         return kFailed;
       case Written::kMailboxWrote:
         break;

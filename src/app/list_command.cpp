@@ -16,6 +16,7 @@
 #include "platform/dos_file.h"
 #include "text/codecs.h"
 #include "text/plain_name.h"
+#include "ui/footer_notice.h"
 
 namespace dk {
 
@@ -202,8 +203,9 @@ int ListRecordFile(const ToolConfig& config, DatabaseKind kind, const RecordSele
                    ListWriter& writer, TextOutput& err) {
   const std::string name = config.mailboxPath + SystemFileName(kind);
   RecordFile file;
-  if (!file.Open(name, RecordLength(kind), false)) {
-    err.WriteLine("depotkeeper list: " + name + " nicht lesbar");
+  std::string why;
+  if (!file.Open(name, RecordLength(kind), false, &why)) {
+    err.WriteLine(WithReason("depotkeeper list: " + name + " nicht lesbar", why));
     return kFailed;
   }
   const std::span<const RecordField> fields = RecordFieldsOf(kind);
@@ -227,8 +229,9 @@ int ListRecordFile(const ToolConfig& config, DatabaseKind kind, const RecordSele
 int ListBoard(const NamedBoard& board, const RecordSelection& selection, ListWriter& writer,
               TextOutput& err) {
   std::string list;
-  if (!ReadWholeFile(board.directory + "\\LIST.QDV", list)) {
-    err.WriteLine("depotkeeper list: " + board.directory + ": keine LIST.QDV");
+  std::string why;
+  if (!ReadWholeFile(board.directory + "\\LIST.QDV", list, FileRole::kMailbox, &why)) {
+    err.WriteLine(WithReason("depotkeeper list: " + board.directory + ": keine LIST.QDV", why));
     return kFailed;
   }
   // The mail file's name comes from the list: only a plain name inside the board is read.
