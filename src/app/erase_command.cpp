@@ -5,6 +5,7 @@
 
 #include "app/command_help.h"
 #include "app/mailbox_owner.h"
+#include "app/named_board.h"
 #include "db/database.h"
 #include "db/record_edit.h"
 #include "db/record_merge.h"
@@ -24,13 +25,6 @@ constexpr int kRefused = 2;
 // Last looks that found the mailbox's writes before erase gives up.
 constexpr int kAttempts = 3;
 constexpr std::int64_t kRunRecords = 4096;
-
-std::optional<DatabaseKind> RecordFileKind(std::string_view word) {
-  if (word == "users") return kUsers;
-  if (word == "boxes") return kBoxes;
-  if (word == "bids") return kBids;
-  return std::nullopt;
-}
 
 // A file read by offset, its length taken once when opened: what is read is the file as
 // it was then, and a later change shows in its stamp.
@@ -244,7 +238,7 @@ int EraseRecords(const ToolConfig& config, DatabaseKind kind, const RecordSelect
 }
 
 int RunEraseCommand(const CommandLine& line, Clock& clock, TextOutput& out, TextOutput& err) {
-  const std::optional<DatabaseKind> kind = RecordFileKind(line.operands[0]);
+  const std::optional<DatabaseKind> kind = NamedRecordFile(line.operands[0]);
   if (!kind) {
     err.Write(UsageText("erase nur für users, boxes oder bids"_cp));
     return kUsage;

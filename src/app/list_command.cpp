@@ -29,14 +29,6 @@ constexpr int kCannotStart = 2;
 constexpr std::int64_t kRunRecords = 4096;
 constexpr std::size_t kOutputChunk = 1 << 16;
 
-// The kind the first operand names; a board for any other word.
-std::optional<DatabaseKind> RecordFileKind(std::string_view word) {
-  if (word == "users") return kUsers;
-  if (word == "boxes") return kBoxes;
-  if (word == "bids") return kBids;
-  return std::nullopt;
-}
-
 std::string_view TypeWord(FieldType type) {
   switch (type) {
     case FieldType::kText:
@@ -258,7 +250,7 @@ int CannotStart(TextOutput& err, const std::string& why, int status) {
 
 int RunListCommand(const CommandLine& line, Clock& clock, TextOutput& out, TextOutput& err) {
   const std::string& kindWord = line.operands[0];
-  const std::optional<DatabaseKind> fileKind = RecordFileKind(kindWord);
+  const std::optional<DatabaseKind> fileKind = NamedRecordFile(kindWord);
   // A board's kind is known once it is found; both kinds of mail have the same fields.
   const DatabaseKind fieldKind = fileKind.value_or(kUserMail);
   if (line.fieldNames) {

@@ -5,6 +5,13 @@
 
 namespace dk {
 
+std::optional<DatabaseKind> NamedRecordFile(std::string_view word) {
+  if (word == "users") return kUsers;
+  if (word == "boxes") return kBoxes;
+  if (word == "bids") return kBids;
+  return std::nullopt;
+}
+
 std::optional<NamedBoard> FindNamedBoard(const MailboxInit& init, const std::string& name) {
   if (name.find_first_of("\\/:") != std::string::npos && IsDirectory(name))
     return NamedBoard{name, kUserMail};

@@ -1,13 +1,18 @@
-// A board named on the command line, as purge and list take it.
+// What the command line names: a record file of the mailbox (list, erase) or a board, as
+// purge and list take it.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/app_state.h"
 #include "db/record_layout.h"
 
 namespace dk {
+
+// The record file "users", "boxes" or "bids" names; none for any other word.
+std::optional<DatabaseKind> NamedRecordFile(std::string_view word);
 
 struct NamedBoard {
   std::string directory;
