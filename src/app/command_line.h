@@ -7,7 +7,19 @@
 
 namespace dk {
 
-enum class Command { Screen, Help, Version, Check, Purge, Sort, Append, Undo, UsageError };
+enum class Command {
+  Screen,
+  Help,
+  Version,
+  Check,
+  Purge,
+  Sort,
+  Append,
+  List,
+  Erase,
+  Undo,
+  UsageError
+};
 
 // What `undo` does.
 enum class UndoAction { kTakeBack, kList, kForget };
@@ -15,15 +27,21 @@ enum class UndoAction { kTakeBack, kList, kForget };
 struct CommandLine {
   Command command = Command::Screen;
   // check: the directory (none or one); purge: the boards, or the directory after --all;
-  // sort: the file and the record size; append: the target and the file to append; undo:
-  // the directory (none or one).
+  // sort: the file and the record size; append: the target and the file to append;
+  // list: the kind (users, boxes, bids or a board) and the directory (none or one);
+  // erase: the kind (users, boxes or bids) and the directory; undo: the directory (none
+  // or one).
   std::vector<std::string> operands;
-  bool allBoards = false;  // purge --all
-  bool force = false;      // sort --force: a size that does not fit the file
+  bool allBoards = false;               // purge --all
+  bool force = false;                   // sort --force: a size that does not fit the file
+  std::string error;                    // what was wrong, for a usage error
+  std::vector<std::string> conditions;  // list and erase: each --where, as written
+  bool csv = false;                     // list --csv
+  bool fieldNames = false;              // list --fields
+  bool dryRun = false;                  // erase --dry-run
   // undo: what it does, and the number of the operation to take back (0: the newest).
   UndoAction undo = UndoAction::kTakeBack;
   std::uint64_t undoNumber = 0;
-  std::string error;  // what was wrong, for a usage error
 };
 
 // `args` are the arguments after the program's name. --help (-h) and --version (-V) win
