@@ -5,6 +5,7 @@
 #include "check/record_files_check.h"
 #include "check/replace_rights_check.h"
 #include "check/trigger_files_check.h"
+#include "check/undo_store_check.h"
 #include "check/working_files_check.h"
 
 namespace dk {
@@ -26,6 +27,7 @@ void CheckMailbox(const ToolConfig& config, const MailboxInit& init, CheckReport
   CheckInitFile(config, init, report);
   CheckRecordFiles(config.mailboxPath, report);
   CheckWorkingFiles(config, report);
+  CheckUndoStore(config, report);
   CheckReplaceRights(config, init, report);
   // Without the init file the boards are not known.
   if (init.systemFilesMissing) return;
