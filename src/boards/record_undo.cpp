@@ -58,7 +58,8 @@ std::optional<DatabaseKind> RecordKindOf(const std::string& storeName) {
   return std::nullopt;
 }
 
-RecordUndoResult UndoRecordOperation(const std::string& file, const UndoEntry& entry) {
+RecordUndoResult UndoRecordOperation(const std::string& file, const UndoEntry& entry,
+                                     const UndoConflictQuestion& ask) {
   RecordManifest manifest;
   const std::optional<DatabaseKind> kind = RecordKindOf(entry.database);
   if (!kind || !ParseManifest(entry.manifest, manifest) ||
@@ -72,13 +73,22 @@ RecordUndoResult UndoRecordOperation(const std::string& file, const UndoEntry& e
     FileBytes old;
     if (!before || !now.Open(file)) return Refused(file + std::string(" nicht lesbar"));
     if (!old.Open(entry.versionName)) return Refused(std::string("Version nicht lesbar"));
-    const RecordUndoPlan plan = PlanRecordUndo(manifest, old, now);
+    RecordUndoPlan plan = PlanRecordUndo(manifest, old, now);
     if (plan.outcome == UndoOutcome::kShorter)
       return Refused(file + std::string(" ist kürzer geworden"_cp));
     if (plan.outcome != UndoOutcome::kUndo) return Refused(std::string("Version nicht lesbar"));
     RecordUndoResult result;
     result.conflicts = plan.conflicts;
     result.conflictNames = Named(now, *kind, plan.conflicts);
+    if (ask && !plan.conflicts.empty()) {
+      const std::optional<ConflictChoice> choice = ask(plan.conflicts, result.conflictNames);
+      if (!choice) return Refused(std::string("abgebrochen"));
+      if (*choice == ConflictChoice::kSysop) {
+        plan.restore.insert(plan.restore.end(), plan.conflicts.begin(), plan.conflicts.end());
+        std::sort(plan.restore.begin(), plan.restore.end());
+        result.conflicts.clear();
+      }
+    }
     if (plan.restore.empty()) {
       result.done = true;
       return result;

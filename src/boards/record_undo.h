@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "db/record_layout.h"
+#include "db/record_merge.h"
 #include "platform/undo_store.h"
 
 namespace dk {
@@ -28,7 +30,15 @@ struct RecordUndoResult {
 // The kind of record file a store entry is about; none for another file.
 std::optional<DatabaseKind> RecordKindOf(const std::string& storeName);
 
-// Takes back `entry` on the mailbox file `file`. The caller holds the file's lock.
-RecordUndoResult UndoRecordOperation(const std::string& file, const UndoEntry& entry);
+// Decides the records the mailbox changed since the operation (named as in
+// RecordUndoResult::conflictNames): kSysop puts them back as well, kMailbox leaves them; none
+// takes nothing back.
+using UndoConflictQuestion = std::function<std::optional<ConflictChoice>(
+    const std::vector<std::int64_t>& records, const std::string& names)>;
+
+// Takes back `entry` on the mailbox file `file`. The caller holds the file's lock. Without
+// a question the mailbox's records stay.
+RecordUndoResult UndoRecordOperation(const std::string& file, const UndoEntry& entry,
+                                     const UndoConflictQuestion& ask = {});
 
 }  // namespace dk

@@ -313,6 +313,47 @@ TEST(RecordUndo, AnEntryLeftBeforeTheRenameIsDroppedByTheNextSave) {
   EXPECT_EQ(StoreEntries(dir), std::vector<std::string>{"00000001.USERS.QDV"});
 }
 
+// "Zurücknehmen", the last item of the database menu, takes the newest save back in the
+// screen; a record the mailbox changed since is asked about as F10 asks: "Fassung der
+// Mailbox" keeps it, "Meine Fassung" puts the old record back as well.
+TEST(RecordUndo, TheMenuItemTakesTheSaveBackAndAsksAboutTheMailboxsRecords) {
+  for (const bool mine : {false, true}) {
+    SCOPED_TRACE(mine ? "Meine Fassung" : "Fassung der Mailbox");
+    TempDir dir;
+    WriteMailbox(dir, Users(20));
+    EraseAndSave(3, 5);
+    std::string mailbox = dir.Read(kUsersPath);
+    const std::string rewritten = User(66).replace(300, 1, "M");
+    PutRecord(mailbox, 5, rewritten);
+    mailbox += User(21);
+    dir.Write(kUsersPath, mailbox);
+
+    TestApp t;
+    t.app.config.mailboxPath = "BOX\\";
+    t.app.mainMenuChoice = kUsers;
+    t.console.Press(' ');
+    t.console.PressScan(kScanUp);  // round to the last item
+    t.console.Press(kEnter);
+    int questions = 0;
+    std::string named;
+    t.console.Meanwhile([&] {
+      if (t.Row(21).find("auch von der Mailbox") == std::string::npos) return;
+      ++questions;
+      named = t.Row(22);
+      if (!mine) t.console.PressScan(kScanDown);
+      t.console.Press(kEnter);
+      t.console.Press(kEnter);  // the line that says what was taken back
+      t.console.Press(kEsc);    // out of the database opened anew
+    });
+    testing::RunFromChoice(t.app);
+    EXPECT_EQ(questions, 1);
+    EXPECT_NE(named.find("Nr. 5 QA166"), std::string::npos) << named;
+    std::string expected = Users(21);
+    if (!mine) PutRecord(expected, 5, rewritten);
+    EXPECT_SAME_USERS(dir.Read(kUsersPath), expected);
+  }
+}
+
 TEST(RecordUndo, CommandRefusesAndExitsAsDocumented) {
   TempDir dir;
   WriteMailbox(dir, Users(10));

@@ -199,7 +199,7 @@ TEST(HandleKey, SpaceOpensTheDatabaseMenu) {
   m.BrowseUntilKeysRunOut(kUsers);
   const Screen& s = m.t.console.screen();
   EXPECT_EQ(m.t.At(6, 55).ch, 0xDA);
-  EXPECT_EQ(m.t.At(18, 80).ch, 0xD9);  // 11 items of up to 24 characters
+  EXPECT_EQ(m.t.At(19, 80).ch, 0xD9);  // 12 items of up to 24 characters
   const char* items[] = {"F3   Suchen",
                          "+    Markieren",
                          "-    Demarkieren",
@@ -210,8 +210,9 @@ TEST(HandleKey, SpaceOpensTheDatabaseMenu) {
                          "ENTF L\x94schen",
                          "F2   Gehe zu Zeile",
                          "F10  Speichern",
-                         "ESC  Ende"};
-  for (int i = 0; i < 11; ++i) {
+                         "ESC  Ende",
+                         "     Zur\x81\x63knehmen"};
+  for (int i = 0; i < 12; ++i) {
     const std::string item = items[i];
     EXPECT_EQ(s.Text(7 + i, 56, static_cast<int>(item.size())), item) << i;
   }
@@ -238,7 +239,8 @@ TEST(HandleKey, MenuEndSavesWithAutosaveAndLeaves) {
   m.dir.Write("MB/bids2.qdv", std::string(34, '\0') + std::string(34, 'b'));
   m.t.console.PressScan(kScanDelete);
   m.t.console.Press(' ');
-  m.t.console.PressScan(kScanUp);  // from item 1 round to the last, "ESC  Ende"
+  m.t.console.PressScan(kScanUp);  // from item 1 round to the last, "Zurücknehmen"
+  m.t.console.PressScan(kScanUp);  // "ESC  Ende"
   m.t.console.Press(kEnter);
   EXPECT_EQ(m.Browse(kBids), Next::MainScreen);
   EXPECT_EQ(m.dir.Read("MB/bids2.qdv"), std::string(68, '\0'));
