@@ -22,7 +22,6 @@ struct BrowserSession : BrowserState {
         runner(runner_),
         config(config_),
         init(init_),
-        level(board_),
         remembered(remembered_),
         footerNotice(footerNotice_) {}
 
@@ -31,10 +30,13 @@ struct BrowserSession : BrowserState {
   ProgramRunner& runner;
   const ToolConfig& config;
   const MailboxInit& init;
-  BoardLevel& level;  // the board level shown (`board`), for the steps that change it
   Remembered& remembered;
   // A message for the sysop that the main screen shown after the browser keeps in view.
   std::string& footerNotice;
+
+  // The board level shown, for the browser's steps that change it.
+  using BrowserState::board;
+  BoardLevel& board() { return board_; }
 };
 
 }  // namespace dk

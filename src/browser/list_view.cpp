@@ -106,9 +106,9 @@ void DrawBrowserHeader(BrowserSession& state) {
               std::string(48, ' ') + "Zelkor-Mailbox DepotKeeper V" + kVersionText);
   con.WriteAt(kTitleRow, 1, kLightGreen, kBlue, DatabaseTitle(state.kind()));
   con.WriteAt(kUpperLineRow, 1, kGrey, kBlue, std::string(80, kLineChar));
-  if (state.detailMode() == 0) {
+  if (state.detailMode() == DetailMode::kList) {
     for (const Heading& h :
-         ListHeadings(state.kind(), state.board.depth(), state.board.triggerKind())) {
+         ListHeadings(state.kind(), state.board().depth(), state.board().triggerKind())) {
       con.WriteAt(kUpperLineRow, h.column, kGrey, kBlue, h.text);
     }
   }
@@ -124,8 +124,8 @@ void DrawBrowserHeader(BrowserSession& state) {
   } else if (!state.infoNotice.empty()) {
     WriteFooterNotice(con, 24, state.infoNotice);
     state.infoNotice.clear();
-  } else if (!state.board.scanNotice().empty()) {
-    WriteFooterNotice(con, 24, state.board.scanNotice());
+  } else if (!state.board().scanNotice().empty()) {
+    WriteFooterNotice(con, 24, state.board().scanNotice());
   }
 }
 
@@ -222,9 +222,9 @@ void DrawRecordCounter(BrowserSession& state) {
 
 void DrawMarkedLine(BrowserSession& state) {
   std::string line;
-  if (state.markedCount > 0) {
-    line = "Markiert:" + FormatNumber(static_cast<double>(state.markedCount)) + "(" +
-           FormatNumber(state.markedBytes) + "Bytes)      ";
+  if (state.markedCount() > 0) {
+    line = "Markiert:" + FormatNumber(static_cast<double>(state.markedCount())) + "(" +
+           FormatNumber(state.markedBytes()) + "Bytes)      ";
   }
   line.resize(80, ' ');
   state.console.WriteAt(kPromptRow, 1, kGrey, kBlue, line);

@@ -64,7 +64,7 @@ void ShowUntilKey(Console& con, std::string_view message) {
 
 void ForwardMail(Console& con, const ToolConfig& config, Remembered& remembered,
                  BrowserState& state) {
-  if (state.view.isMail == 0) return;  // an entry row names no mail to forward
+  if (!state.view.isMail) return;  // an entry row names no mail to forward
   con.WriteAt(kHeadingRow, 1, kLightCyan, kBlue, "Forwarden");
   con.WriteAt(kPromptRow, 1, kGrey, kBlue, "Verteiler: ");
   std::string& name = remembered.forwardName;
@@ -72,7 +72,7 @@ void ForwardMail(Console& con, const ToolConfig& config, Remembered& remembered,
   name = UpperAscii(name);
   if (name.empty()) return;
 
-  const std::string line = state.board.CurrentBoard() + "/" + state.view.fileNameText + " " +
+  const std::string line = state.board().CurrentBoard() + "/" + state.view.fileNameText + " " +
                            state.view.bytesShort + "\r\n";
   if (!ValidDistributor(config, name)) {
     ShowUntilKey(con, kNoDistributor);

@@ -114,7 +114,7 @@ Stored StoreMail(const BoardLevel& board, const NewMail& mail, std::string_view 
 
 void ImportFile(Console& con, Clock& clock, const ToolConfig& config, const MailboxInit& init,
                 BrowserState& state, ImportKind kind, const std::string& source) {
-  const BoardLevel& board = state.board;
+  const BoardLevel& board = state.board();
   NewMail mail;
   mail.kind = kind;
   mail.sourceName = source;
@@ -180,7 +180,7 @@ std::optional<Next> ImportMail(Console& con, Clock& clock, const ToolConfig& con
   LineEditor(con, 10, 21, 69, remembered.importName);
   const std::string source = remembered.importName;
   if (source.empty()) return std::nullopt;
-  Message(con, 3, 1, source + " nach " + state.board.CurrentBoard());
+  Message(con, 3, 1, source + " nach " + state.board().CurrentBoard());
 
   // The board is scanned anew afterwards; its work list must not hold the list file open.
   state.db.Close();
