@@ -14,9 +14,9 @@ namespace dk {
 
 struct BrowserSession : BrowserState {
   BrowserSession(Console& console_, Clock& clock_, ProgramRunner& runner_,
-                 const ToolConfig& config_, const MailboxInit& init_, BoardLevel& board_,
+                 const ToolConfig& config_, const MailboxInit& init_, BoardLevel& level_,
                  BrowserMemory& memory_, Remembered& remembered_, std::string& footerNotice_)
-      : BrowserState(memory_, board_),
+      : BrowserState(memory_, level_),
         console(console_),
         clock(clock_),
         runner(runner_),

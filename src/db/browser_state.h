@@ -27,6 +27,8 @@ class BrowserState {
 
   Database db;
   RecordView view;  // the current record, decoded
+  // The detail view was shown at the last key: its slow values are decoded again only when
+  // it opens or shows another record.
   bool detailWasOpen = false;
   int flagCursor = 0;
   bool redrawRequested = false;
