@@ -28,7 +28,7 @@ struct Marks {
   }
 };
 
-TEST(BrowserStateMarks, MarkingTwiceCountsOnceWithTheFirstWeight) {
+TEST(BrowserState, MarkingTwiceCountsOnceWithTheFirstWeight) {
   for (DatabaseKind kind : {DatabaseKind::kUsers, DatabaseKind::kUserMail}) {
     SCOPED_TRACE(static_cast<int>(kind));
     Marks m(kind);
@@ -40,7 +40,7 @@ TEST(BrowserStateMarks, MarkingTwiceCountsOnceWithTheFirstWeight) {
   }
 }
 
-TEST(BrowserStateMarks, UnmarkingARecordNotMarkedChangesNothing) {
+TEST(BrowserState, UnmarkingARecordNotMarkedChangesNothing) {
   Marks m(DatabaseKind::kBids);
   m.state.Mark(2, 128);
   m.state.Unmark(4, 128);
@@ -51,7 +51,7 @@ TEST(BrowserStateMarks, UnmarkingARecordNotMarkedChangesNothing) {
   EXPECT_EQ(m.Visited(), (std::vector<std::int64_t>{2}));
 }
 
-TEST(BrowserStateMarks, NegativeNumbersAreNeverMarked) {
+TEST(BrowserState, NegativeNumbersAreNeverMarked) {
   Marks m(DatabaseKind::kUsers);
   m.state.Mark(-1, 256);
   EXPECT_FALSE(m.state.IsMarked(-1));
@@ -61,7 +61,7 @@ TEST(BrowserStateMarks, NegativeNumbersAreNeverMarked) {
 
 // A row of a board list weighs its mail's size when marked; an erasure in between may make
 // it weigh nothing, and unmarking still takes away what marking added.
-TEST(BrowserStateMarks, ListRowsGiveBackTheWeightTheyWereMarkedWith) {
+TEST(BrowserState, ListRowsGiveBackTheWeightTheyWereMarkedWith) {
   for (DatabaseKind kind :
        {DatabaseKind::kUserMail, DatabaseKind::kInfoMail, DatabaseKind::kTriggers}) {
     SCOPED_TRACE(static_cast<int>(kind));
@@ -75,7 +75,7 @@ TEST(BrowserStateMarks, ListRowsGiveBackTheWeightTheyWereMarkedWith) {
 }
 
 // Records of the system files always weigh the same: unmarking takes away the weight given.
-TEST(BrowserStateMarks, SystemRecordsGiveBackTheWeightGiven) {
+TEST(BrowserState, SystemRecordsGiveBackTheWeightGiven) {
   Marks m(DatabaseKind::kBoxes);
   m.state.Mark(5, 128);
   m.state.Unmark(5, 100);
@@ -83,7 +83,7 @@ TEST(BrowserStateMarks, SystemRecordsGiveBackTheWeightGiven) {
   EXPECT_EQ(m.state.markedBytes(), 28);
 }
 
-TEST(BrowserStateMarks, DropAndResetLeaveNoMarkAndNoKeptWeight) {
+TEST(BrowserState, DropAndResetLeaveNoMarkAndNoKeptWeight) {
   Marks dropped(DatabaseKind::kUserMail);
   Marks reset(DatabaseKind::kUserMail);
   for (Marks* m : {&dropped, &reset}) {
@@ -106,7 +106,7 @@ TEST(BrowserStateMarks, DropAndResetLeaveNoMarkAndNoKeptWeight) {
 }
 
 // Marks past the table made at the opening: a save that merged may have added records.
-TEST(BrowserStateMarks, RecordsPastTheOpenedCountCanBeMarked) {
+TEST(BrowserState, RecordsPastTheOpenedCountCanBeMarked) {
   Marks m(DatabaseKind::kUsers, 3);
   m.state.db.recordCount = 10;
   m.state.Mark(9, 256);
@@ -114,7 +114,7 @@ TEST(BrowserStateMarks, RecordsPastTheOpenedCountCanBeMarked) {
   EXPECT_EQ(m.Visited(), (std::vector<std::int64_t>{9}));
 }
 
-TEST(BrowserStateMarks, EveryMarkIsVisitedFromTheFirstShownRecordOn) {
+TEST(BrowserState, EveryMarkIsVisitedFromTheFirstShownRecordOn) {
   Marks m(DatabaseKind::kUsers, 6);
   m.state.db.firstShownRecord = 2;
   for (std::int64_t n : {1, 2, 4, 6, 7}) m.state.Mark(n, 256);
@@ -125,7 +125,7 @@ TEST(BrowserStateMarks, EveryMarkIsVisitedFromTheFirstShownRecordOn) {
 // Random runs of the four operations against a plain map of what is marked with which
 // weight: after every step the count is the number of marked records and the bytes the sum
 // of their weights.
-TEST(BrowserStateMarks, CountAndBytesFollowEveryStep) {
+TEST(BrowserState, CountAndBytesFollowEveryStep) {
   constexpr std::int64_t kRecords = 30;
   std::mt19937 random(22);
   for (DatabaseKind kind : {DatabaseKind::kUsers, DatabaseKind::kUserMail}) {
