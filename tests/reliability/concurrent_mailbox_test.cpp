@@ -31,8 +31,8 @@
 namespace dk {
 namespace {
 
-using testing::LiveBrowser;
 using testing::ListLine;
+using testing::LiveBrowser;
 using testing::Padded;
 using testing::PlaceLevel;
 using testing::UserBytes;
@@ -263,7 +263,7 @@ struct ConcurrentMailbox : LiveBrowser {
       BrowserSession trigger = SessionOf(app);
       ASSERT_TRUE(LoadDatabase(app.console, app.config, app.board, kTriggers, app.footerNotice,
                                trigger.db));
-      trigger.markTable.assign(static_cast<std::size_t>(trigger.db.recordCount + 2), false);
+      trigger.ResetMarks(trigger.db.recordCount);
       if (triggerOpenings == 0 && save == 0) {
         ASSERT_TRUE(trigger.db.ReadRecord(2));
         ASSERT_EQ(trigger.db.record.substr(0, 7), "3000001");
@@ -380,7 +380,7 @@ struct ConcurrentMailbox : LiveBrowser {
     BrowserSession board = SessionOf(app);
     ASSERT_TRUE(
         LoadDatabase(app.console, app.config, app.board, kUserMail, app.footerNotice, board.db));
-    board.markTable.assign(static_cast<std::size_t>(board.db.recordCount + 2), false);
+    board.ResetMarks(board.db.recordCount);
     const int saves = boardSaves % 2 == 0 ? 2 : 1;
     for (int save = 0; save < saves; ++save) {
       t.console.PressScan(kScanHome);
