@@ -128,7 +128,7 @@ struct Program {
   explicit Program(int users) {
     NeedMailboxes();
     app.config.mailboxPath = BoxPath(users);
-    app.mainMenuChoice = kUsers;
+    app.mainMenuChoice = MainItem::kUsers;
   }
 };
 
@@ -522,7 +522,7 @@ void KeyCost(benchmark::State& st, std::vector<std::uint8_t> scans) {
   App app{console, clock, runner};
   NeedMailboxes();
   app.config.mailboxPath = BoxPath(users);
-  app.mainMenuChoice = kUsers;
+  app.mainMenuChoice = MainItem::kUsers;
   app.browser.currentRecord = users / 2;
   app.browser.topRecord = users / 2 - 7;
   BrowserSession state = SessionOf(app);

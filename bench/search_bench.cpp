@@ -83,8 +83,8 @@ struct Browser {
 
   Browser() {
     app.config.mailboxPath = kMailboxPath;
-    app.mainMenuChoice = dk::kUsers;
-    state.db.kind = dk::kUsers;
+    app.mainMenuChoice = dk::MainItem::kUsers;
+    state.db.kind = dk::DatabaseKind::kUsers;
     if (!dk::OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app), app.footerNotice,
                           state.db))
       std::abort();

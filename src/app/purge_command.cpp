@@ -64,14 +64,15 @@ int PurgeOne(const Board& board, bool named, TextOutput& out, TextOutput& err) {
 // board directory below USERPATH, below INFOPATH, or in a group below INFOPATH.
 std::optional<Board> FindBoard(const MailboxInit& init, const std::string& name) {
   if (name.find_first_of("\\/:") != std::string::npos && IsDirectory(name))
-    return Board{name, kUserMail};
+    return Board{name, DatabaseKind::kUserMail};
   if (IsDirectory(init.userPath + "\\" + name))
-    return Board{init.userPath + "\\" + name, kUserMail};
+    return Board{init.userPath + "\\" + name, DatabaseKind::kUserMail};
   if (IsDirectory(init.infoPath + "\\" + name))
-    return Board{init.infoPath + "\\" + name, kInfoMail};
+    return Board{init.infoPath + "\\" + name, DatabaseKind::kInfoMail};
   std::optional<Board> found;
   ForEachBoardDirectory(init.infoPath, 1, [&](const std::string& group, const DirectoryFiles*) {
-    if (!found && IsDirectory(group + "\\" + name)) found = Board{group + "\\" + name, kInfoMail};
+    if (!found && IsDirectory(group + "\\" + name))
+      found = Board{group + "\\" + name, DatabaseKind::kInfoMail};
   });
   return found;
 }
@@ -80,11 +81,11 @@ std::vector<Board> AllBoards(const MailboxInit& init) {
   std::vector<Board> boards;
   ForEachBoardDirectory(init.userPath, kUserTreeDepth,
                         [&](const std::string& directory, const DirectoryFiles*) {
-                          boards.push_back({directory, kUserMail});
+                          boards.push_back({directory, DatabaseKind::kUserMail});
                         });
   ForEachBoardDirectory(init.infoPath, kInfoTreeDepth,
                         [&](const std::string& directory, const DirectoryFiles*) {
-                          boards.push_back({directory, kInfoMail});
+                          boards.push_back({directory, DatabaseKind::kInfoMail});
                         });
   return boards;
 }

@@ -22,7 +22,7 @@ void BrowserState::Mark(std::int64_t n, double weight) {
   markTable[n] = true;
   ++markedCount;
   markedBytes += weight;
-  if (IsMailList(kind()) || kind() == kTriggers) {
+  if (IsMailList(kind()) || kind() == DatabaseKind::kTriggers) {
     if (n >= static_cast<std::int64_t>(markWeights.size())) markWeights.resize(n + 1, 0);
     markWeights[n] = weight;
   }

@@ -92,11 +92,11 @@ void TellSysop(Console& console, std::string& footerNotice, std::string_view mes
 
 int EditableFieldCount(DatabaseKind kind, bool insideTriggerFile) {
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       return 14;
-    case kBids:
+    case DatabaseKind::kBids:
       return 2;
-    case kTriggers:
+    case DatabaseKind::kTriggers:
       return insideTriggerFile ? 1 : 5;
     default:
       return 5;
@@ -170,7 +170,7 @@ bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& 
   console.WriteAt(kStatusRow, 1, kLightCyan, kBlue, "Datei wird geladen...");
 
   const int length = RecordLength(db.kind);
-  if (db.kind >= kUsers && db.kind <= kBids) {
+  if (IsSystemFile(db.kind)) {
     // A copy a failed save left is taken as it stands.
     if (!leftCopy && !MakeWorkingCopy(console, config, footerNotice, db.kind, db.copiedFrom)) {
       return false;
@@ -199,13 +199,13 @@ bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& 
       return false;
     }
   }
-  const bool triggerFile = db.kind == kTriggers && board.depth() == 1;
+  const bool triggerFile = db.kind == DatabaseKind::kTriggers && board.depth() == 1;
   if (triggerFile && !db.links.Open(TriggerLinkListName(config), link_record::kLength)) {
     db.Close();
     TellSysop(console, footerNotice, kWorkListMissing);
     return false;
   }
-  if (db.kind >= kUserMail) RegisterWorkingFile(db.fileName);
+  if (IsBoardTree(db.kind)) RegisterWorkingFile(db.fileName);
   if (triggerFile) RegisterWorkingFile(TriggerLinkListName(config));
   // Whole records only: the bytes of a partial last record are neither shown nor touched.
   db.recordCount = db.file.Count();

@@ -140,7 +140,7 @@ void DecodeListRow(DatabaseKind kind, std::string_view r, std::int64_t recordNum
   } else if (v.titleText.starts_with("(BIN)")) {
     v.binaryKind = 2;
   }
-  const bool linked = kind == kTriggers && context.insideTriggerFile;
+  const bool linked = kind == DatabaseKind::kTriggers && context.insideTriggerFile;
   if (linked) v.remainderText = TextOf(linkRecord, link_record::kRemainder);
 
   if (recordNumber <= context.boardLineCount) {
@@ -193,18 +193,18 @@ void DecodeRecord(DatabaseKind kind, std::string_view record, std::int64_t recor
   RecordView fresh;
   KeepDetail(view, fresh);
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       DecodeUser(record, fresh);
       break;
-    case kBoxes:
+    case DatabaseKind::kBoxes:
       DecodeBox(record, fresh);
       break;
-    case kBids:
+    case DatabaseKind::kBids:
       DecodeBid(record, fresh);
       break;
-    case kUserMail:
-    case kInfoMail:
-    case kTriggers:
+    case DatabaseKind::kUserMail:
+    case DatabaseKind::kInfoMail:
+    case DatabaseKind::kTriggers:
       DecodeListRow(kind, record, recordNumber, context, linkRecord, fresh);
       break;
     default:
@@ -215,7 +215,7 @@ void DecodeRecord(DatabaseKind kind, std::string_view record, std::int64_t recor
 
 void DecodeDetail(DatabaseKind kind, std::string_view record, RecordView& view) {
   KeepDetail(RecordView{}, view);
-  if (kind == kUsers) {
+  if (kind == DatabaseKind::kUsers) {
     using namespace user_record;
     view.lastLoginText = TimeOf(record, kTimes, 1);
     view.lastCheckText = TimeOf(record, kTimes, 5);
@@ -226,7 +226,7 @@ void DecodeDetail(DatabaseKind kind, std::string_view record, RecordView& view) 
     view.readMails = NumberOf(record, kCounters, 9);
     view.logins = NumberOf(record, kCounters, 13);
     view.bytesTransferred = NumberOf(record, kOptionsB, 5);
-  } else if (kind == kBoxes) {
+  } else if (kind == DatabaseKind::kBoxes) {
     using namespace box_record;
     view.lastLoginText = TimeOf(record, kBoxCounters, 9);
     view.lastUpdateText = TimeOf(record, kUpdateInfo, 1);

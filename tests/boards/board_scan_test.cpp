@@ -49,7 +49,7 @@ TEST(BoardScan, UserBoardsWithCountSizeAndTotal) {
               BoardTree::Lines({MailOfSize("1000001", 100), MailOfSize("1000002", 2000),
                                 MailOfSize("1000003", 100000)}));
   b.dir.Write("BOX/USER/DL2XYZ/LIST.QDV", "");
-  b.Level(4);
+  b.Level(DatabaseKind::kUserMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
 
   EXPECT_EQ(b.WorkList(), InListingOrder(b.dir.Host("BOX/USER"),
@@ -69,7 +69,7 @@ TEST(BoardScan, NamesThatBeginLikeNumbersAreNotBoards) {
   BoardTree b;
   for (const char* name : {"00ABC", "1ABC", "-1ABC", "+5ABC", "12", "0ABC"})
     b.dir.Write(std::string("BOX/USER/") + name + "/LIST.QDV", "");
-  b.Level(4);
+  b.Level(DatabaseKind::kUserMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("0ABC", "", "", ""));
   EXPECT_EQ(b.app.board.lineCount(), 1);
@@ -78,7 +78,7 @@ TEST(BoardScan, NamesThatBeginLikeNumbersAreNotBoards) {
 TEST(BoardScan, FileAtTheTopIsListedWithEmptyValuesUnderItsFirstEightCharacters) {
   BoardTree b;
   b.dir.Write("BOX/USER/README.TXT", "hello\r\n");
-  b.Level(4);
+  b.Level(DatabaseKind::kUserMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("README.T", "", "", ""));
 }
@@ -88,7 +88,7 @@ TEST(BoardScan, ALockFileIsNoEntry) {
   BoardTree b;
   b.dir.Write("BOX/USER/.LIST.QDV.dklock", "99999999\n");
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", "");
-  b.Level(4);
+  b.Level(DatabaseKind::kUserMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "", "", ""));
 }
@@ -99,7 +99,7 @@ TEST(BoardScan, ListOfAMillionBytesKeepsSixDigitsOfItsSize) {
   const std::string line = MailOfSize("1000001", 100).Line();
   for (int i = 0; i < 7813; ++i) list += line;  // 1,000,064 bytes
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", list);
-  b.Level(4);
+  b.Level(DatabaseKind::kUserMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "7813", "100006", "781300"));
 }
@@ -108,7 +108,7 @@ TEST(BoardScan, TotalsOfTenMillionAndMoreAreWholeNumbers) {
   BoardTree b;
   std::vector<Mail> mails(6, MailOfSize("1000001", 2000000));
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", BoardTree::Lines(mails));
-  b.Level(4);
+  b.Level(DatabaseKind::kUserMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "6", "768", "12000000"));
 }
@@ -118,7 +118,7 @@ TEST(BoardScan, LineTooShortForItsSizeCodeEndsTheCount) {
   const std::string first = MailOfSize("1000001", 500).Line();
   const std::string list = first + "kurz\r\n" + MailOfSize("1000002", 700).Line();
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", list);
-  b.Level(4);
+  b.Level(DatabaseKind::kUserMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "2", std::to_string(list.size()), "500"));
 }
@@ -130,7 +130,7 @@ TEST(BoardScan, InsideAUserBoardTheMailRowsFollowWithoutEntryRows) {
   b.dir.Write("BOX/USER/DL1ABC/list.qdv", list);  // the name matches without regard to case
   b.dir.Write("BOX/USER/DL1ABC/1000001", "mail\r\n");
   b.dir.Write("BOX/USER/DL1ABC/1000002", "mail\r\n");
-  b.Level(4, "\\DL1ABC");
+  b.Level(DatabaseKind::kUserMail, "\\DL1ABC");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), list);
   EXPECT_EQ(b.app.board.lineCount(), 0);
@@ -142,7 +142,7 @@ TEST(BoardScan, InsideAUserBoardTheMailRowsFollowWithoutEntryRows) {
 TEST(BoardScan, ListThatCannotBeReadCountsAsNone) {
   BoardTree b;
   b.dir.MakeDir("BOX/USER/DL1ABC/LIST.QDV");
-  b.Level(4, "\\DL1ABC");
+  b.Level(DatabaseKind::kUserMail, "\\DL1ABC");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), NaRow());
   EXPECT_EQ(b.app.board.lineCount(), 1);
@@ -158,7 +158,7 @@ TEST(BoardScan, BoardWithThreeSubBoardsAndTwentyMails) {
   for (int i = 1; i <= 20; ++i) mails.push_back(MailOfSize(std::to_string(1000000 + i), 50));
   const std::string list = BoardTree::Lines(mails);
   b.dir.Write("BOX/INFO/TECH/LIST.QDV", list);
-  b.Level(5, "\\TECH");
+  b.Level(DatabaseKind::kInfoMail, "\\TECH");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
 
   std::map<std::string, std::string> rows;
@@ -171,7 +171,7 @@ TEST(BoardScan, BoardWithThreeSubBoardsAndTwentyMails) {
 TEST(BoardScan, GroupWithoutListEndsWithTheNaRow) {
   BoardTree b;
   b.dir.Write("BOX/INFO/TECH/LINUX/LIST.QDV", "");
-  b.Level(5, "\\TECH");
+  b.Level(DatabaseKind::kInfoMail, "\\TECH");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("LINUX", "", "", "") + NaRow());
   EXPECT_EQ(b.app.board.lineCount(), 2);
@@ -181,7 +181,7 @@ TEST(BoardScan, GroupWithoutListEndsWithTheNaRow) {
 TEST(BoardScan, TopLevelWithoutListHasNoNaRow) {
   BoardTree b;
   b.dir.Write("BOX/INFO/TECH/LIST.QDV", "");
-  b.Level(5);
+  b.Level(DatabaseKind::kInfoMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("TECH", "", "", ""));
 }
@@ -190,7 +190,7 @@ TEST(BoardScan, MissingTempDirectoryIsMade) {
   BoardTree b;
   std::filesystem::remove_all(b.dir.Host("BOX/temp"));
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", "");
-  b.Level(4);
+  b.Level(DatabaseKind::kUserMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "", "", ""));
 }
@@ -198,7 +198,7 @@ TEST(BoardScan, MissingTempDirectoryIsMade) {
 TEST(BoardScan, LevelThatCannotBeListedGivesAnEmptyList) {
   BoardTree b;
   b.dir.Write("BOX/temp/dpkr2.tmp", EntryRow("OLD", "1", "128", "5"));
-  b.Level(4, "\\NOSUCH");
+  b.Level(DatabaseKind::kUserMail, "\\NOSUCH");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), NaRow());
 }
@@ -216,7 +216,7 @@ TEST(BoardScan, TriggerFilesWithKindTextsAndTotals) {
   b.dir.Write("BOX/FWD/I_DB0EEE.QDV", "");
   b.dir.Write("BOX/FWD/U_DB0AB.QDV", user);  // base name too short
   b.dir.Write("BOX/FWD/FWD.TXT", user);
-  b.Level(6);
+  b.Level(DatabaseKind::kTriggers);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
 
   EXPECT_EQ(
@@ -233,7 +233,7 @@ TEST(BoardScan, TriggerFilesWithKindTextsAndTotals) {
 }
 
 // The main loop from a menu choice on, until the scripted keys are used up.
-void RunFrom(App& app, int choice) {
+void RunFrom(App& app, MainItem choice) {
   app.mainMenuChoice = choice;
   Next next = Next::RunMenuChoice;
   try {
@@ -255,7 +255,7 @@ TEST(BoardRoads, EraseAMailSaveAndStepOut) {
   keys.PressScan(kScanF10);     // save
   keys.Press(kEsc);             // out of the board
   keys.Press(kEsc);             // leave: the main screen waits in its menu
-  RunFrom(b.app, 4);
+  RunFrom(b.app, MainItem::kUserMail);
 
   first.state = 'E';
   EXPECT_EQ(b.dir.Read("BOX/USER/DL1ABC/LIST.QDV"), BoardTree::Lines({first, second}));
@@ -278,9 +278,9 @@ TEST(BoardRoads, LeavingABoardThroughItsMenuAndChoosingTriggersStartsAtTheirTop)
   keys.PressScan(kScanDown);  // main menu: from item 4 to item 6
   keys.PressScan(kScanDown);
   keys.Press(kEnter);
-  RunFrom(b.app, 4);
+  RunFrom(b.app, MainItem::kUserMail);
 
-  EXPECT_EQ(b.app.mainMenuChoice, 6);
+  EXPECT_EQ(b.app.mainMenuChoice, MainItem::kTriggers);
   EXPECT_EQ(b.app.board.depth(), 0);
   EXPECT_EQ(b.app.board.scanRoot(), "BOX\\FWD");
   EXPECT_EQ(b.t.Row(2).substr(0, 7), "BOX\\FWD");
@@ -297,7 +297,7 @@ TEST(BoardRoads, TriggerFileOpenedSavedAndReadAgain) {
   VirtualConsole& keys = b.t.console;
   keys.Press(kEnter);        // into U_DB0XYZ
   keys.PressScan(kScanF10);  // save: the file is read again
-  RunFrom(b.app, 6);
+  RunFrom(b.app, MainItem::kTriggers);
 
   // Nothing changed: every line stays as it was, the one whose mail is not listed too.
   EXPECT_EQ(b.dir.Read("BOX/FWD/U_DB0XYZ.QDV"),
@@ -316,7 +316,7 @@ TEST(BoardRoads, EmptiedTriggerFileIsDeletedAndShowsNoRows) {
   keys.Press(kEnter);           // into M_DB0XYZ
   keys.PressScan(kScanDelete);  // the only row
   keys.PressScan(kScanF10);
-  RunFrom(b.app, 6);
+  RunFrom(b.app, MainItem::kTriggers);
 
   EXPECT_FALSE(b.dir.Exists("BOX/FWD/M_DB0XYZ.QDV"));
   EXPECT_EQ(b.app.board.depth(), 1);

@@ -16,7 +16,7 @@ struct LiveBrowser : Mailbox {
   BrowserSession state = SessionOf(t.app);
 
   bool Open(DatabaseKind kind) {
-    t.app.mainMenuChoice = kind;
+    t.app.mainMenuChoice = MainItemOf(kind);
     if (!OpenDatabase(t.app.console, t.app.config, t.app.board, kind, t.app.footerNotice,
                       state.db)) {
       return false;

@@ -35,7 +35,7 @@ inline Scene UserDatabaseSave(int users) {
       t.console.PressScan(scan);
     }
     t.app.config.mailboxPath = "MB\\";
-    t.app.mainMenuChoice = kUsers;
+    t.app.mainMenuChoice = MainItem::kUsers;
     RunFromChoice(t.app);
   };
   return scene;
@@ -82,7 +82,7 @@ inline std::string SavedMailFile(int i) {
 inline void EnterBoard(App& app) {
   app.config.mailboxPath = "BOX\\";
   app.init.userPath = "BOX\\USER";
-  app.mainMenuChoice = kUserMail;
+  app.mainMenuChoice = MainItem::kUserMail;
   EnterPath(app.board, "\\DL1ABC");
 }
 
@@ -237,7 +237,7 @@ struct MergedSaveOnALiveMailbox {
     t.console.Meanwhile([this] { MailboxLogsInAndRegisters(); });
     t.console.PressScan(kScanF10);
     t.app.config.mailboxPath = "MB\\";
-    t.app.mainMenuChoice = kUsers;
+    t.app.mainMenuChoice = MainItem::kUsers;
     RunFromChoice(t.app);
   }
   void MailboxLogsInAndRegisters() const {
@@ -258,7 +258,7 @@ struct MergedSaveOnALiveMailbox {
     if (copyLeft) t.console.Press(kEnter);
     t.console.PressScan(kScanF10);
     t.app.config.mailboxPath = "MB\\";
-    t.app.mainMenuChoice = kUsers;
+    t.app.mainMenuChoice = MainItem::kUsers;
     RunFromChoice(t.app);
     DeleteWorkingFiles();  // as this run ends: the next one is another run
 
