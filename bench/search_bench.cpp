@@ -69,7 +69,7 @@ void WriteUserFile() {
   std::ofstream("MB/users.qdv", std::ios::binary).write(file.data(), std::streamsize(file.size()));
 }
 
-// The browser on the user database, opened as main-menu item 1 opens it.
+// The browser on the user database, opened as its main-menu item opens it.
 struct Browser {
   dk::VirtualConsole console;
   struct : dk::Clock {

@@ -52,7 +52,8 @@ Scene UnchangedDatabaseSave(DatabaseKind kind, const std::string& name, std::siz
   return scene;
 }
 
-// A THEBOX trigger file of two lines entered from item 6; Delete on the first row, F10.
+// A THEBOX trigger file of two lines entered from the trigger-file item; Delete on the first row,
+// F10.
 Scene TriggerFileSave() {
   Scene scene;
   scene.directories = {"BOX/temp", "BOX/FWD"};

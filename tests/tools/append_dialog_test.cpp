@@ -145,7 +145,7 @@ std::string UserRecord(std::string_view call) {
   return record;
 }
 
-// Two user databases joined: main-menu item 1 opens the result with the records of both.
+// Two user databases joined: the user database opens the result with the records of both.
 TEST(AppendSystemFile, UserDatabaseOpensAfterAnAppend) {
   TempDir dir;
   dir.Write("users.qdv", UserRecord("") + UserRecord("DL1AAA") + UserRecord("DL2BBB"));
