@@ -68,7 +68,7 @@ std::string EditedFile(const App& app, DatabaseKind kind) {
 // A second DepotKeeper on the same file (another screen, a purge from cron) would undo what
 // this one saves, or this one what it saves: the lock keeps it out from the scan of a
 // level to the end of its opening.
-Next LockAndBrowse(App& app, bool scan) {
+Next LockAndBrowse(App& app) {
   const DatabaseKind kind = ChosenDatabase(app);
   FileLock lock;
   std::string refused;
@@ -78,7 +78,7 @@ Next LockAndBrowse(App& app, bool scan) {
     app.board.StartAtTop();
     return Next::MainScreen;
   }
-  if (scan) BoardScan(app.console, app.config, app.init, app.board, kind);
+  if (IsBoardTree(kind)) BoardScan(app.console, app.config, app.init, app.board, kind);
   return BrowseMenuChoice(app);
 }
 
@@ -87,7 +87,7 @@ Next LockAndBrowse(App& app, bool scan) {
 Next BrowseBoardTree(App& app, const std::string& root) {
   if (app.init.systemFilesMissing) return Next::MainScreen;
   app.board.ShowBelow(root);
-  return LockAndBrowse(app, true);
+  return LockAndBrowse(app);
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ Next RunMenuChoice(App& app) {
     case MainItem::kUsers:
     case MainItem::kBoxes:
     case MainItem::kBids:
-      return LockAndBrowse(app, false);
+      return LockAndBrowse(app);
     case MainItem::kUserMail:
       return BrowseBoardTree(app, app.init.userPath);
     case MainItem::kInfoMail:
@@ -146,7 +146,7 @@ Next RunMenuChoice(App& app) {
     case MainItem::kExit:
       return Next::Exit;
   }
-  return Next::Exit;
+  return Next::Exit;  // not reached: every item returns above
 }
 
 void RunProgram(App& app) {
