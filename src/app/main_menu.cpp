@@ -1,6 +1,7 @@
 #include "app/main_menu.h"
 
 #include <cstddef>
+#include <iterator>
 
 namespace dk {
 
