@@ -1,0 +1,30 @@
+#include "app/named_board.h"
+
+#include "boards/board_tree_walk.h"
+#include "platform/dos_file.h"
+
+namespace dk {
+
+std::optional<DatabaseKind> NamedRecordFile(std::string_view word) {
+  if (word == "users") return DatabaseKind::kUsers;
+  if (word == "boxes") return DatabaseKind::kBoxes;
+  if (word == "bids") return DatabaseKind::kBids;
+  return std::nullopt;
+}
+
+std::optional<NamedBoard> FindNamedBoard(const MailboxInit& init, const std::string& name) {
+  if (name.find_first_of("\\/:") != std::string::npos && IsDirectory(name))
+    return NamedBoard{name, DatabaseKind::kUserMail};
+  if (IsDirectory(init.userPath + "\\" + name))
+    return NamedBoard{init.userPath + "\\" + name, DatabaseKind::kUserMail};
+  if (IsDirectory(init.infoPath + "\\" + name))
+    return NamedBoard{init.infoPath + "\\" + name, DatabaseKind::kInfoMail};
+  std::optional<NamedBoard> found;
+  ForEachBoardDirectory(init.infoPath, 1, [&](const std::string& group, const DirectoryFiles*) {
+    if (!found && IsDirectory(group + "\\" + name))
+      found = NamedBoard{group + "\\" + name, DatabaseKind::kInfoMail};
+  });
+  return found;
+}
+
+}  // namespace dk
