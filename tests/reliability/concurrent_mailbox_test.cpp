@@ -137,7 +137,7 @@ ino_t InodeOf(const std::string& path) {
   return st.st_ino;
 }
 
-// The one moment no check can cover (see the README): the tool's rename right after a
+// The one moment no check can cover (see doc/design.md): the tool's rename right after a
 // write that it could not see any more. The write went to the old file. The mailbox's part
 // here looks a millisecond after its write; when the file was replaced in between and the
 // write is not in the new file, it makes it again, and counts it. A write lost at any other
