@@ -37,7 +37,7 @@ std::string Described(const UndoEntry& entry) {
 }
 
 std::string StoreDirectory(const ToolConfig& config) {
-  return DirectoryPart(config.mailboxPath + SystemFileName(kUsers));
+  return DirectoryPart(config.mailboxPath + SystemFileName(DatabaseKind::kUsers));
 }
 
 int List(const std::vector<UndoEntry>& entries, TextOutput& out) {

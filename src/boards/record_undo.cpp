@@ -52,7 +52,7 @@ RecordUndoResult Refused(std::string why) {
 }  // namespace
 
 std::optional<DatabaseKind> RecordKindOf(const std::string& storeName) {
-  for (DatabaseKind kind : {kUsers, kBoxes, kBids}) {
+  for (DatabaseKind kind : {DatabaseKind::kUsers, DatabaseKind::kBoxes, DatabaseKind::kBids}) {
     if (StoreNameOf(SystemFileName(kind)) == storeName) return kind;
   }
   return std::nullopt;

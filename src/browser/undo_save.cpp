@@ -30,7 +30,7 @@ std::string Counted(std::size_t n) {
 
 std::optional<Next> TakeBackNewestSave(BrowserSession& state) {
   const DatabaseKind kind = state.kind();
-  if (kind > kBids) return std::nullopt;
+  if (!IsSystemFile(kind)) return std::nullopt;
   // The working copy's changes would be saved over the records taken back.
   if (!state.db.writes.empty()) {
     state.infoNotice = std::string("Erst speichern: ungespeicherte Änderungen"_cp);

@@ -8,7 +8,8 @@
 namespace dk {
 
 void CheckUndoStore(const ToolConfig& config, CheckReport& report) {
-  const std::string directory = DirectoryPart(config.mailboxPath + SystemFileName(kUsers));
+  const std::string directory =
+      DirectoryPart(config.mailboxPath + SystemFileName(DatabaseKind::kUsers));
   UndoStore store;
   std::string why;
   if (!store.Open(directory, false, &why)) {

@@ -24,7 +24,7 @@ bool Whole(const std::string& record, int length) {
   return record.size() == static_cast<std::size_t>(length);
 }
 
-bool KeyEmpty(int kind, std::string_view record) {
+bool KeyEmpty(DatabaseKind kind, std::string_view record) {
   const std::string_view key = RecordKey(kind, record);
   return key.empty() || key[0] == '\0';
 }
@@ -120,9 +120,9 @@ std::string ManifestTime(const RecordManifest& m) {
   return text;
 }
 
-bool CollectRecordChanges(int kind, int recordLength, const std::vector<std::int64_t>& candidates,
-                          const ByteSource& old, const ByteSource& written,
-                          std::vector<RecordChange>& changes) {
+bool CollectRecordChanges(DatabaseKind kind, int recordLength,
+                          const std::vector<std::int64_t>& candidates, const ByteSource& old,
+                          const ByteSource& written, std::vector<RecordChange>& changes) {
   changes.clear();
   std::string before;
   std::string after;

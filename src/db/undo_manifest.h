@@ -47,9 +47,9 @@ std::string ManifestTime(const RecordManifest& manifest);
 // The records among `candidates` (ascending) whose bytes in `written` differ from those
 // in `old`: what a replace of `old` by `written` changes. A record erased (its key emptied)
 // counts as erased. False on a read error.
-bool CollectRecordChanges(int kind, int recordLength, const std::vector<std::int64_t>& candidates,
-                          const ByteSource& old, const ByteSource& written,
-                          std::vector<RecordChange>& changes);
+bool CollectRecordChanges(DatabaseKind kind, int recordLength,
+                          const std::vector<std::int64_t>& candidates, const ByteSource& old,
+                          const ByteSource& written, std::vector<RecordChange>& changes);
 
 // Taking an operation back: which records go back to the version's bytes, and which the
 // mailbox has changed since (left as the mailbox has them).

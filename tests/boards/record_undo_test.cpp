@@ -86,7 +86,7 @@ void WriteMailbox(const TempDir& dir, const std::string& users) {
 void EraseAndSave(int first, int count) {
   TestApp t;
   t.app.config.mailboxPath = "BOX\\";
-  t.app.mainMenuChoice = kUsers;
+  t.app.mainMenuChoice = MainItem::kUsers;
   for (int i = 2; i < first; ++i) t.console.PressScan(kScanDown);
   for (int i = 0; i < count; ++i) t.console.PressScan(kScanInsert);
   t.console.PressScan(kScanDelete);
@@ -270,7 +270,7 @@ TEST(RecordUndo, AVersionThatCannotBeKeptDoesNotStopTheSave) {
     WriteMailbox(dir, Users(10));
     TestApp t;
     t.app.config.mailboxPath = "BOX\\";
-    t.app.mainMenuChoice = kUsers;
+    t.app.mainMenuChoice = MainItem::kUsers;
     t.console.PressScan(kScanDelete);
     t.console.PressScan(kScanF10);
     {
@@ -330,7 +330,7 @@ TEST(RecordUndo, TheMenuItemTakesTheSaveBackAndAsksAboutTheMailboxsRecords) {
 
     TestApp t;
     t.app.config.mailboxPath = "BOX\\";
-    t.app.mainMenuChoice = kUsers;
+    t.app.mainMenuChoice = MainItem::kUsers;
     t.console.Press(' ');
     t.console.PressScan(kScanUp);  // round to the last item
     t.console.Press(kEnter);
