@@ -354,6 +354,80 @@ TEST(RecordUndo, TheMenuItemTakesTheSaveBackAndAsksAboutTheMailboxsRecords) {
   }
 }
 
+// The mailbox appends a user while the working copy is open: F10 merges, and the merged
+// save keeps its version too; undo then puts the erased records back and keeps the user.
+TEST(RecordUndo, AMergedSaveKeepsItsVersion) {
+  TempDir dir;
+  WriteMailbox(dir, Users(10));
+  TestApp t;
+  t.app.config.mailboxPath = "BOX\\";
+  t.app.mainMenuChoice = MainItem::kUsers;
+  t.console.PressScan(kScanDelete);
+  t.console.Meanwhile([&] { dir.Write(kUsersPath, Users(11)); });
+  t.console.PressScan(kScanF10);
+  t.console.Press(kEsc);
+  testing::RunFromChoice(t.app);
+  std::string saved = Users(11);
+  PutRecord(saved, 2, Erased(2));
+  EXPECT_SAME_USERS(dir.Read(kUsersPath), saved);
+  ASSERT_EQ(StoreEntries(dir), std::vector<std::string>{"00000001.USERS.QDV"});
+  EXPECT_SAME_USERS(dir.Read("BOX/.dkundo/00000001.USERS.QDV/version"), Users(11));
+  EXPECT_EQ(Undo({}).status, 0);
+  EXPECT_SAME_USERS(dir.Read(kUsersPath), Users(11));
+}
+
+// The mailbox appends a user right before the undo's rename: the last look sees it, the
+// undo is planned again on the file as it is then, and the user stays.
+TEST(RecordUndo, AWriteOfTheMailboxDuringTheUndoIsKept) {
+  TempDir dir;
+  WriteMailbox(dir, Users(10));
+  EraseAndSave(2, 3);
+  const std::string saved = dir.Read(kUsersPath);
+  int writes = 0;
+  CommandEnd undo;
+  {
+    testing::FaultArmed armed;
+    RunBeforeFileChanges([&](std::int64_t) {
+      // Once the undo's temporary file holds the whole file and has the file's bits, the
+      // mailbox appends, before the last look.
+      for (const auto& e : fs::directory_iterator(dir.Host("BOX"))) {
+        if (writes == 0 && e.path().filename().string().starts_with(".users.qdv.dk") &&
+            fs::file_size(e.path()) == saved.size()) {
+          struct stat st;
+          if (::stat(e.path().c_str(), &st) == 0 && (st.st_mode & 0777) != 0600) {
+            ++writes;
+            dir.Write(kUsersPath, saved + User(11));
+          }
+        }
+      }
+    });
+    undo = Undo({});
+  }
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  EXPECT_SAME_USERS(dir.Read(kUsersPath), Users(11));
+}
+
+// A link planted at the store's name is never followed: the save goes on without a
+// version, says so, and nothing lands where the link leads.
+TEST(RecordUndo, ALinkAtTheStoresNameIsNotFollowed) {
+  TempDir dir;
+  WriteMailbox(dir, Users(10));
+  dir.MakeDir("elsewhere");
+  ASSERT_EQ(::symlink("../elsewhere", dir.Host("BOX/.dkundo").c_str()), 0);
+  TestApp t;
+  t.app.config.mailboxPath = "BOX\\";
+  t.app.mainMenuChoice = MainItem::kUsers;
+  t.console.PressScan(kScanDelete);
+  t.console.PressScan(kScanF10);
+  testing::RunFromChoice(t.app);
+  std::string saved = Users(10);
+  PutRecord(saved, 2, Erased(2));
+  EXPECT_SAME_USERS(dir.Read(kUsersPath), saved);
+  EXPECT_TRUE(fs::is_empty(dir.Host("elsewhere")));
+  EXPECT_TRUE(testing::SysopTold(t, NoticeOnly("keine Version behalten")));
+}
+
 TEST(RecordUndo, CommandRefusesAndExitsAsDocumented) {
   TempDir dir;
   WriteMailbox(dir, Users(10));
