@@ -98,7 +98,7 @@ int RunUndoCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
   if (!store.Open(StoreDirectory(config), false, &why)) {
     // No store yet: nothing was kept.
     if (line.undo != UndoAction::kTakeBack) return List({}, out);
-    return Fail(err, kNotAll, why);
+    return Fail(err, kNotAll, why.empty() ? std::string("nichts zurückzunehmen"_cp) : why);
   }
   const std::vector<UndoEntry> entries = store.Entries();
   if (line.undo == UndoAction::kList) return List(entries, out);

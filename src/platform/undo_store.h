@@ -56,7 +56,8 @@ class UndoStore {
   // Opens the store of the mailbox directory `directory` (a DOS name, "" for the current
   // one); `create` makes it when missing, 0700, the mailbox directory owner's. False with
   // the reason in `err` when it is missing (without `create`), is no directory of its own
-  // (a link, a file) or cannot be made.
+  // (a link, a file) or cannot be made; false without a reason where the system keeps no
+  // versions (Windows).
   [[nodiscard]] bool Open(std::string_view directory, bool create, std::string* err);
   bool is_open() const { return fd_ >= 0; }
   // DOS name of the store directory.

@@ -1,14 +1,13 @@
 #include "platform/undo_store.h"
 
-// Windows keeps no versions yet: the store cannot be opened, and every replace goes on
-// without one.
+// Windows keeps no versions yet: the store cannot be opened, without a reason to tell at
+// every save, and every replace goes on without one.
 namespace dk {
 
 UndoStore::~UndoStore() = default;
 
-bool UndoStore::Open(std::string_view directory, bool /*create*/, std::string* err) {
+bool UndoStore::Open(std::string_view directory, bool /*create*/, std::string* /*err*/) {
   dosName_ = std::string(directory) + "\\" + std::string(kUndoStoreName);
-  if (err) *err = dosName_ + ": unter Windows nicht vorhanden";
   return false;
 }
 
