@@ -44,8 +44,11 @@ std::optional<FileStamp> RecordVersion::StampForLastLook() const {
 }
 
 std::string RecordVersion::Finish() {
+  // No version started: the store refused (with its reason), the changes could not be
+  // read, or the system keeps none (no store, no reason).
   if (!pending_) {
-    return refusal_.empty() ? std::string() : std::string(kVersionNotKept) + " (" + refusal_ + ")";
+    if (!refusal_.empty()) return std::string(kVersionNotKept) + " (" + refusal_ + ")";
+    return store_.is_open() ? std::string(kVersionNotKept) : std::string();
   }
   std::string notice = pending_->notice();
   const bool kept = pending_->kept();
