@@ -5,7 +5,7 @@
 #include "db/record_layout.h"
 #include "demo.h"
 #include "platform/cp437.h"
-#include "ui/codecs.h"
+#include "text/codecs.h"
 
 namespace dk::demo {
 

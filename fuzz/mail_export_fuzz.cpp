@@ -9,8 +9,8 @@
 #include "mailops/bin_header.h"
 #include "mailops/mail_body.h"
 #include "mailops/seven_plus.h"
-#include "ui/plain_name.h"
-#include "ui/text_helpers.h"
+#include "text/plain_name.h"
+#include "text/text_helpers.h"
 
 namespace {
 

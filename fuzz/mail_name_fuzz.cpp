@@ -6,7 +6,7 @@
 // names one per line.
 #include "fuzz_support.h"
 #include "mailops/mail_name.h"
-#include "ui/plain_name.h"
+#include "text/plain_name.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/text_helpers.h"
+#include "text/text_helpers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   dk::TextInput file{std::string(reinterpret_cast<const char*>(data), size), 0};

@@ -15,7 +15,7 @@
 #include "browser/browser.h"
 #include "fuzz_support.h"
 #include "support/board_steps.h"
-#include "ui/text_helpers.h"
+#include "text/text_helpers.h"
 
 namespace {
 
