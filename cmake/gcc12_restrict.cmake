@@ -13,7 +13,7 @@ set(DK_GCC12_RESTRICT_FILES
   src/boards/trigger_file.cpp
   src/db/record_view.cpp
   src/db/working_note.cpp
-  src/platform/dos_path.cpp
+  src/platform/posix/dos_path.cpp
   tests/app/config_dialog_test.cpp
   tests/boards/mail_list_save_test.cpp
   tests/browser/search_test.cpp

@@ -1,9 +1,10 @@
 // The parts of DirectoryFiles alike on every system: the listing forgotten, a name found in
 // it, and a whole file read by its ReadStart.
+#include "platform/directory_files.h"
+
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/directory_files.h"
 #include "platform/dos_path.h"
 
 namespace dk {

@@ -1,9 +1,10 @@
 // The parts of dos_file.h alike on every system: the operations made of others, and the
 // buffer in front of a ReplacingWriter's temporary file.
+#include "platform/dos_file.h"
+
 #include <cstdint>
 
 #include "platform/append_file.h"
-#include "platform/dos_file.h"
 
 namespace dk {
 

@@ -1,9 +1,10 @@
 // The editor call, the same on every host; only the program start differs.
+#include "platform/process.h"
+
 #include <cstdlib>
 
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
-#include "platform/process.h"
 
 namespace dk {
 

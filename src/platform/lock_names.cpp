@@ -1,6 +1,7 @@
 // What the POSIX and the Windows locks have alike.
-#include "platform/dos_path.h"
 #include "platform/lock_file.h"
+
+#include "platform/dos_path.h"
 
 namespace dk {
 

@@ -1,8 +1,9 @@
 // SettledStampOf, alike on every system: it waits on the file system's clock.
+#include "platform/file_stamp.h"
+
 #include <algorithm>
 
-#include "platform/file_stamp.h"
-#include "platform/file_system_clock.h"
+#include "platform/internal/file_system_clock.h"
 
 namespace dk {
 
