@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <optional>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/posix/dos_path.h"
 
 namespace dk {
 
@@ -118,6 +121,14 @@ std::string ToHostPath(std::string_view dosName) {
     if (Exists(exact)) return exact;
   }
   return MatchParts(parts);
+}
+
+std::string AbsoluteHostPath(std::string_view dosName) {
+  std::string host = ToHostPath(dosName);
+  if (!host.empty() && host[0] == '/') return host;
+  char cwd[PATH_MAX];
+  if (!::getcwd(cwd, sizeof cwd)) return host;
+  return std::string(cwd) + "/" + host;
 }
 
 std::string MatchHostPath(std::string_view hostPath) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/dos_path.h"
+#include "platform/posix/dos_path.h"
 #include "platform/posix/file_changes.h"
 #include "platform/working_files.h"
 
@@ -23,15 +24,6 @@ namespace {
 constexpr int kAttempts = 3;
 constexpr std::size_t kMostPidBytes = 32;
 constexpr std::size_t kMostIdBytes = 64;
-
-// Absolute, so that a change of the current directory cannot make the release miss it.
-std::string AbsoluteHostPath(std::string_view dosName) {
-  std::string host = ToHostPath(dosName);
-  if (!host.empty() && host[0] == '/') return host;
-  char cwd[PATH_MAX];
-  if (!::getcwd(cwd, sizeof cwd)) return host;
-  return std::string(cwd) + "/" + host;
-}
 
 // The identity of this start of the system, where the system gives one (Linux). A lock
 // made before the last restart names a process of that earlier start.

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dos_path.h"
 #include "platform/exit_cleanup.h"
+#include "platform/posix/dos_path.h"
 #include "platform/posix/trusted_path.h"
 
 namespace dk {
@@ -34,15 +34,6 @@ struct Slot {
 Slot slots[kSlots];
 long registrations = 0;
 bool cleanupAdded = false;
-
-// Absolute, so that a change of the current directory cannot send the unlink elsewhere.
-std::string AbsoluteHostPath(std::string_view dosName) {
-  std::string host = ToHostPath(dosName);
-  if (!host.empty() && host[0] == '/') return host;
-  char cwd[PATH_MAX];
-  if (!::getcwd(cwd, sizeof cwd)) return host;
-  return std::string(cwd) + "/" + host;
-}
 
 void Forget(Slot& slot) {
   slot.used = 0;

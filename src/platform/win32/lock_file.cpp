@@ -73,7 +73,7 @@ std::optional<LockHolder> LockHolderOf(std::string_view lockDosName) {
 bool FileLock::Take(std::string_view dosName, std::string* err) {
   Release();
   const std::string name = LockFileName(dosName);
-  const std::wstring host = win32::FullPath(win32::HostPath(name));
+  const std::wstring host = win32::AbsoluteHostPath(name);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     HANDLE file =
         ::CreateFileW(host.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,

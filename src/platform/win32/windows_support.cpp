@@ -44,6 +44,10 @@ std::wstring FullPath(const std::wstring& path) {
   return full;
 }
 
+std::wstring AbsoluteHostPath(std::string_view dosName) {
+  return FullPath(HostPath(dosName));
+}
+
 std::wstring UnforeseeableMark() {
   constexpr std::wstring_view kAlphabet =
       L"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";

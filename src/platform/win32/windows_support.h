@@ -24,6 +24,9 @@ std::wstring HostPath(std::string_view dosName);
 // The absolute form of a host path (relative to the current directory); the path itself
 // when it cannot be made.
 std::wstring FullPath(const std::wstring& path);
+// The absolute wide host path of a DOS name, so that a later change of the current
+// directory cannot send a deletion or a release elsewhere.
+std::wstring AbsoluteHostPath(std::string_view dosName);
 
 // Six letters and digits from the system's random source, for the names of temporary files
 // no one can work out ahead; empty when the source fails.

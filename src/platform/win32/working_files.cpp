@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_path.h"
 #include "platform/exit_cleanup.h"
 #include "platform/win32/windows_support.h"
 
@@ -19,11 +18,6 @@ std::mutex lock;
 std::vector<std::wstring> files;
 bool cleanupAdded = false;
 
-// Absolute, so that a change of the current directory cannot send the deletion elsewhere.
-std::wstring AbsoluteHostPath(std::string_view dosName) {
-  return win32::FullPath(win32::HostPath(dosName));
-}
-
 bool SamePath(const std::wstring& a, const std::wstring& b) {
   return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
                                 static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
@@ -32,7 +26,7 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
 }  // namespace
 
 void RegisterWorkingFile(std::string_view dosName) {
-  const std::wstring path = AbsoluteHostPath(dosName);
+  const std::wstring path = win32::AbsoluteHostPath(dosName);
   std::lock_guard<std::mutex> guard(lock);
   if (!cleanupAdded) {
     AddExitCleanup([] {
@@ -47,13 +41,13 @@ void RegisterWorkingFile(std::string_view dosName) {
 }
 
 void UnregisterWorkingFile(std::string_view dosName) {
-  const std::wstring path = AbsoluteHostPath(dosName);
+  const std::wstring path = win32::AbsoluteHostPath(dosName);
   std::lock_guard<std::mutex> guard(lock);
   std::erase_if(files, [&](const std::wstring& file) { return SamePath(file, path); });
 }
 
 bool IsWorkingFile(std::string_view dosName) {
-  const std::wstring path = AbsoluteHostPath(dosName);
+  const std::wstring path = win32::AbsoluteHostPath(dosName);
   std::lock_guard<std::mutex> guard(lock);
   return std::any_of(files.begin(), files.end(),
                      [&](const std::wstring& file) { return SamePath(file, path); });
