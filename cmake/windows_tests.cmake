@@ -61,9 +61,8 @@ target_link_libraries(dk_tests PRIVATE dk_program gtest gtest_main)
 if(TARGET make_demo)
   add_dependencies(dk_tests make_demo)  # the tests run the generator
 endif()
-string(REPLACE ";" " " DK_LAYER_NAMES "${DK_LAYERS}")
 target_compile_definitions(dk_tests PRIVATE DK_BINARY_DIR="${CMAKE_BINARY_DIR}"
-  DK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" DK_LAYERS="${DK_LAYER_NAMES}")
+  DK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" DK_LAYER_EDGES="${DK_LAYER_EDGES}")
 
 # One Wine prefix for all runs of this build: Wine's first start in a new one takes seconds.
 add_test(NAME dk_tests COMMAND dk_tests)

@@ -1,7 +1,8 @@
-// The folders of src/ build on each other in one order (DK_LAYERS of the top CMakeLists.txt,
-// bottom up): a file may include headers of its own folder and of the folders below it,
-// never of one above it. Every #include line of src/ is checked against that order, and
-// the folder graph the lines make must have no cycle.
+// The folders of src/ are declared bottom up in cmake/layers.cmake, each with the folders it
+// may use: a file may include headers of its own folder and of the folders its folder
+// declares, never of one above it. Every #include line of src/ is checked against those
+// declarations, every declared use must be needed by an include, and the folder graph the
+// lines make must have no cycle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,14 +63,42 @@ bool FindCycle(const FolderGraph& graph, const std::string& folder, std::vector<
   return false;
 }
 
-// Every breach of the order in the tree at `src`, one message each, naming file and line.
-std::vector<std::string> LayeringFaults(const fs::path& src,
-                                        const std::vector<std::string>& layers) {
+// One folder of src/ and the folders it declares it may use.
+struct Layer {
+  std::string folder;
+  std::set<std::string> uses;
+};
+
+// The declarations of cmake/layers.cmake as the build passes them: "platform:|text:platform|...",
+// bottom up.
+std::vector<Layer> ParseLayers(const std::string& edges) {
+  std::vector<Layer> layers;
+  std::istringstream in(edges);
+  for (std::string entry; std::getline(in, entry, '|');) {
+    const std::size_t colon = entry.find(':');
+    if (colon == std::string::npos) continue;
+    Layer layer{entry.substr(0, colon), {}};
+    for (const std::string& used : Words(entry.substr(colon + 1))) layer.uses.insert(used);
+    layers.push_back(layer);
+  }
+  return layers;
+}
+
+// Every breach of the declarations in the tree at `src`, one message each, naming file and
+// line: an include of a folder above, of a folder not declared as used, a declared use that
+// points upward or that no include needs.
+std::vector<std::string> LayeringFaults(const fs::path& src, const std::vector<Layer>& layers) {
   std::vector<std::string> faults;
   auto rank = [&layers](const std::string& folder) {
-    return std::find(layers.begin(), layers.end(), folder) - layers.begin();
+    return std::find_if(layers.begin(), layers.end(),
+                        [&folder](const Layer& l) { return l.folder == folder; }) -
+           layers.begin();
   };
   const auto unknown = static_cast<std::ptrdiff_t>(layers.size());
+  for (const Layer& layer : layers)
+    for (const std::string& used : layer.uses)
+      if (rank(used) >= rank(layer.folder))
+        faults.push_back(layer.folder + " declares " + used + ", which is not below it");
   FolderGraph graph;
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(src)) {
@@ -82,9 +111,10 @@ std::vector<std::string> LayeringFaults(const fs::path& src,
     const std::string name = "src/" + relative.generic_string();
     const std::string folder = relative.begin()->string();
     if (rank(folder) == unknown) {
-      faults.push_back(name + ": folder " + folder + " is not in the layer order");
+      faults.push_back(name + ": folder " + folder + " is not declared");
       continue;
     }
+    const std::set<std::string>& uses = layers[rank(folder)].uses;
     std::ifstream in(file);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -93,12 +123,19 @@ std::vector<std::string> LayeringFaults(const fs::path& src,
       graph[folder].insert(used);
       const std::string where = name + ":" + std::to_string(number) + ": ";
       if (rank(used) == unknown) {
-        faults.push_back(where + "includes " + used + "/, which is not in the layer order");
+        faults.push_back(where + "includes " + used + "/, which is not declared");
       } else if (rank(used) > rank(folder)) {
         faults.push_back(where + folder + " includes " + used + "/, a folder above it");
+      } else if (!uses.count(used)) {
+        faults.push_back(where + folder + " includes " + used + "/, which it does not declare");
       }
     }
   }
+  for (const Layer& layer : layers)
+    for (const std::string& used : layer.uses)
+      if (!graph[layer.folder].count(used))
+        faults.push_back(layer.folder + " declares " + used + ", which no include of src/" +
+                         layer.folder + "/ uses");
   std::vector<std::string> path;
   std::set<std::string> done;
   for (const auto& [folder, edges] : graph) {
@@ -117,42 +154,54 @@ std::string Joined(const std::vector<std::string>& lines) {
   return all;
 }
 
-TEST(Layering, EveryIncludeOfSrcPointsDownward) {
-  const std::vector<std::string> layers = Words(DK_LAYERS);
+TEST(Layering, EveryIncludeOfSrcKeepsTheDeclaredUses) {
+  const std::vector<Layer> layers = ParseLayers(DK_LAYER_EDGES);
   ASSERT_GE(layers.size(), 2u);
-  EXPECT_EQ(layers.front(), "platform");
-  EXPECT_EQ(layers.back(), "app");
+  EXPECT_EQ(layers.front().folder, "platform");
+  EXPECT_TRUE(layers.front().uses.empty());
+  EXPECT_EQ(layers.back().folder, "app");
   const std::vector<std::string> faults = LayeringFaults(fs::path(DK_SOURCE_DIR) / "src", layers);
   EXPECT_TRUE(faults.empty()) << Joined(faults);
 }
 
 // A small tree with one breach of each kind, so the check above is known to see them.
-TEST(Layering, NamesFileAndLineOfAnUpwardIncludeAndTheCycle) {
+TEST(Layering, NamesFileAndLineOfEachBreachAndTheCycle) {
   TempDir dir;
   dir.MakeDir("src/low");
+  dir.MakeDir("src/mid");
   dir.MakeDir("src/high");
   dir.MakeDir("src/stray");
   dir.Write("src/low/a.h", "#pragma once\n#include <string>\n#include \"low/b.h\"\n");
   dir.Write("src/low/a.cpp", "#include \"low/a.h\"\n\n  #include \"high/c.h\"\n");
+  dir.Write("src/mid/m.h", "#pragma once\n#include \"low/a.h\"\n");
   dir.Write("src/high/c.h", "#pragma once\n#include \"low/a.h\"\n#include \"nowhere/d.h\"\n");
+  dir.Write("src/high/c.cpp", "#include \"mid/m.h\"\n");
   dir.Write("src/stray/e.h", "#pragma once\n");
-  const std::vector<std::string> faults =
-      LayeringFaults(fs::path(dir.path()) / "src", {"low", "high"});
-  EXPECT_EQ(faults, (std::vector<std::string>{
-                        "src/high/c.h:3: includes nowhere/, which is not in the layer order",
-                        "src/low/a.cpp:3: low includes high/, a folder above it",
-                        "src/stray/e.h: folder stray is not in the layer order",
-                        "folder cycle: high -> low -> high",
-                    }));
+  const std::vector<Layer> layers = ParseLayers("low:mid|mid:low|high:low platform|");
+  EXPECT_EQ(LayeringFaults(fs::path(dir.path()) / "src", layers),
+            (std::vector<std::string>{
+                "low declares mid, which is not below it",
+                "high declares platform, which is not below it",
+                "src/high/c.cpp:1: high includes mid/, which it does not declare",
+                "src/high/c.h:3: includes nowhere/, which is not declared",
+                "src/low/a.cpp:3: low includes high/, a folder above it",
+                "src/stray/e.h: folder stray is not declared",
+                "low declares mid, which no include of src/low/ uses",
+                "high declares platform, which no include of src/high/ uses",
+                "folder cycle: high -> low -> high",
+            }));
 }
 
-TEST(Layering, ATreeThatKeepsTheOrderHasNoFault) {
+TEST(Layering, ATreeThatKeepsTheDeclarationsHasNoFault) {
   TempDir dir;
   dir.MakeDir("src/low");
+  dir.MakeDir("src/mid");
   dir.MakeDir("src/high");
   dir.Write("src/low/a.h", "#pragma once\n#include \"low/b.h\"\n");
+  dir.Write("src/mid/m.h", "#pragma once\n#include <vector>\n");
   dir.Write("src/high/c.cpp", "#include \"high/c.h\"\n#include \"low/a.h\"\n");
-  EXPECT_TRUE(LayeringFaults(fs::path(dir.path()) / "src", {"low", "high"}).empty());
+  EXPECT_TRUE(
+      LayeringFaults(fs::path(dir.path()) / "src", ParseLayers("low:|mid:|high:low|")).empty());
 }
 
 // The path an include line names, in quotes or in angle brackets ("platform/posix/x.h" for

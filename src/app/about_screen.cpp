@@ -4,6 +4,7 @@
 
 #include "app/main_screen.h"
 #include "platform/cp437.h"
+#include "ui/colour_roles.h"
 #include "ui/screen_frame.h"
 
 namespace dk {
@@ -32,14 +33,14 @@ constexpr std::string_view kInvitation =
 void AboutScreen(App& app) {
   Console& con = app.console;
   DrawScreenFrame(con);
-  con.WriteAt(kHeadingRow, 30, kGrey, kBlue, "Informationen zum Programm");
-  con.WriteAt(5, 63, kGrey, kBlack, kPlaceAndDate);
+  WriteAt(con, kHeadingRow, 30, ColourRole::kPlainHeading, "Informationen zum Programm");
+  WriteAt(con, 5, 63, ColourRole::kWorkArea, kPlaceAndDate);
   int row = 6;
-  for (std::string_view line : kContactLines) con.WriteAt(row++, 1, kGrey, kBlack, line);
+  for (std::string_view line : kContactLines) WriteAt(con, row++, 1, ColourRole::kWorkArea, line);
   row = 12;
-  for (std::string_view line : kNoticeLines) con.WriteAt(row++, 1, kGrey, kBlack, line);
-  con.WriteAt(14, 1, kGrey, kBlack, kInvitation);
-  con.WriteAt(19, 1, kGrey, kBlack, "<Taste>");
+  for (std::string_view line : kNoticeLines) WriteAt(con, row++, 1, ColourRole::kWorkArea, line);
+  WriteAt(con, 14, 1, ColourRole::kWorkArea, kInvitation);
+  WriteAt(con, 19, 1, ColourRole::kWorkArea, "<Taste>");
   // The key that ends the screen is taken: an Esc meant for this screen does not end the
   // program, an Enter does not open it again.
   con.WaitKey();

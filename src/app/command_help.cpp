@@ -13,13 +13,13 @@ constexpr std::string_view kSynopsis =
 
 constexpr std::string_view kHelpBody =
     "\n"
-    "Ohne Befehl zeigt depotkeeper den Bildschirm im Terminal, mit DPKR.CFG im aktuellen\n"
-    "Verzeichnis. Die Befehle arbeiten ohne Bildschirm:\n"
+    "Ohne Befehl zeigt depotkeeper den Bildschirm im Terminal, mit DPKR.CFG im\n"
+    "aktuellen Verzeichnis. Die Befehle arbeiten ohne Bildschirm:\n"
     "\n"
     "  check [VERZ]        prüft die ganze Mailbox, nur lesend, mit DPKR.CFG in VERZ\n"
     "                      (sonst im aktuellen Verzeichnis); eine Zeile je Befund\n"
-    "  purge --all [VERZ]  entfernt die gelöschten Mails aus jedem Board beider Bäume,\n"
-    "                      wie F8 im Board; eine Zeile je Board\n"
+    "  purge --all [VERZ]  entfernt die gelöschten Mails aus jedem Board beider\n"
+    "                      Bäume, wie F8 im Board; eine Zeile je Board\n"
     "  purge BOARD...      ebenso für die genannten Boards (Verzeichnis, Pfad oder\n"
     "                      DOS-Name), mit DPKR.CFG im aktuellen Verzeichnis\n"
     "  sort DATEI GRÖSSE   sortiert DATEI in Sätzen zu GRÖSSE Bytes, 0 für eine\n"

@@ -19,16 +19,27 @@ CommandLine UsageError(std::string error) {
   return line;
 }
 
-// Operands of a command: none may look like an option.
-std::string FirstOption(const std::vector<std::string>& operands) {
-  for (const std::string& arg : operands)
+bool IsNegativeNumber(const std::string& arg) {
+  return arg.size() > 1 && arg[0] == '-' &&
+         std::all_of(arg.begin() + 1, arg.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+constexpr std::size_t kNoNumber = static_cast<std::size_t>(-1);
+
+// Operands of a command: none may look like an option, but the one at `numberAt` may be a
+// negative number, for the command to refuse as the number it is.
+std::string FirstOption(const std::vector<std::string>& operands, std::size_t numberAt) {
+  for (std::size_t i = 0; i < operands.size(); ++i) {
+    const std::string& arg = operands[i];
+    if (i == numberAt && IsNegativeNumber(arg)) continue;
     if (arg.size() > 1 && arg[0] == '-') return arg;
+  }
   return "";
 }
 
 CommandLine WithOperands(Command command, std::vector<std::string> operands, std::size_t least,
-                         std::size_t most) {
-  if (const std::string option = FirstOption(operands); !option.empty())
+                         std::size_t most, std::size_t numberAt = kNoNumber) {
+  if (const std::string option = FirstOption(operands, numberAt); !option.empty())
     return UsageError("unbekannte Option " + option);
   if (operands.size() < least) return UsageError("zu wenige Argumente");
   if (operands.size() > most) return UsageError("zu viele Argumente");
@@ -53,7 +64,8 @@ CommandLine ParseSort(std::vector<std::string> operands) {
   const auto forced = std::remove(operands.begin(), operands.end(), "--force");
   const bool force = forced != operands.end();
   operands.erase(forced, operands.end());
-  CommandLine line = WithOperands(Command::Sort, std::move(operands), 2, 2);
+  // The size "-1" is a size the sort refuses, not an option.
+  CommandLine line = WithOperands(Command::Sort, std::move(operands), 2, 2, 1);
   line.force = force && line.command == Command::Sort;
   return line;
 }

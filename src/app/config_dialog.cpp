@@ -7,6 +7,7 @@
 #include "app/tool_config.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
+#include "ui/colour_roles.h"
 #include "ui/line_editor.h"
 #include "ui/popup_menu.h"
 #include "ui/screen_frame.h"
@@ -20,10 +21,11 @@ enum ConfigItem { kMailboxPath = 1, kEditor, kHostOs, kAutosave, kLoad, kSave };
 constexpr std::string_view kConfigItems =
     "Mailboxpfad|Editor|Betriebsystem|Autosave|Laden|Speichern";
 constexpr std::string_view kHostOsItems = "MS-DOS|Linux|Win32";
-constexpr int kNoticeRow = 23;
+// Below the two rows of the warning that goes with the choice of the host system.
+constexpr int kSettingsNoticeRow = kPromptRow + 2;
 
 void ShowNotice(App& app, const std::string& notice) {
-  app.console.WriteAt(kNoticeRow, 1, kGrey, kBlue, notice.substr(0, 80));
+  WriteAt(app.console, kSettingsNoticeRow, 1, ColourRole::kNotice, notice.substr(0, 80));
 }
 
 // Started as root, the tool works with the rights of one user for the whole run: a mailbox
@@ -39,7 +41,7 @@ void KeepPathOfAnotherOwner(App& app, const std::string& before) {
 void EditMailboxPath(App& app) {
   std::string& path = app.config.mailboxPath;
   const std::string before = path;
-  LineEditor(app.console, 1, 21, 80, path);
+  LineEditor(app.console, 1, kPromptRow, 80, path);
   path = UpperAscii(path);
   if (!path.empty() && path.back() != '\\') path += '\\';
   KeepPathOfAnotherOwner(app, before);
@@ -52,15 +54,16 @@ void LoadSettings(App& app) {
 }
 
 void EditEditorCommand(App& app) {
-  LineEditor(app.console, 1, 21, 80, app.config.editorCommand);
+  LineEditor(app.console, 1, kPromptRow, 80, app.config.editorCommand);
   app.config.editorCommand = UpperAscii(app.config.editorCommand);
 }
 
 void ChooseHostOs(App& app) {
   Console& con = app.console;
-  con.WriteAt(kPromptRow, 10, kGrey, kBlue,
-              "ACHTUNG: Die Wahl des falschen Betriebsystems kann die");
-  con.WriteAt(22, 10, kGrey, kBlue, "         Systemdateien der Mailbox zerstören!!"_cp);
+  WriteAt(con, kPromptRow, 10, ColourRole::kPrompt,
+          "ACHTUNG: Die Wahl des falschen Betriebsystems kann die");
+  WriteAt(con, kPromptRow + 1, 10, ColourRole::kPrompt,
+          "         Systemdateien der Mailbox zerstören!!"_cp);
   int& choice = app.remembered.osChoice;
   PopupMenu(con, 30, 15, kHostOsItems, choice);
   if (choice >= 1 && choice <= 3) app.config.hostOs = choice;
@@ -71,12 +74,12 @@ void ChooseHostOs(App& app) {
 void SaveSettings(App& app) {
   if (WriteToolConfig(app.config, app.configFile)) {
     if (!app.footerNotice.empty())
-      app.console.WriteAt(kNoticeRow, 1, kGrey, kBlue, std::string(80, ' '));
+      WriteAt(app.console, kSettingsNoticeRow, 1, ColourRole::kNotice, std::string(80, ' '));
     app.footerNotice.clear();
     return;
   }
   app.footerNotice = ConfigNotSavedText();
-  app.console.WriteAt(kNoticeRow, 1, kGrey, kBlue, app.footerNotice);
+  WriteAt(app.console, kSettingsNoticeRow, 1, ColourRole::kNotice, app.footerNotice);
 }
 
 }  // namespace

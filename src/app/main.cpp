@@ -34,7 +34,7 @@ int RunScreen() {
   }
   dk::NativeConsole console;
   if (!console.Start()) {
-    std::fprintf(stderr, "depotkeeper: %s\n", dk::kNoConsoleMessage);
+    dk::StdStream(2).WriteLine("depotkeeper: " + std::string(dk::kNoConsoleMessage));
     return 1;
   }
   dk::SystemClock clock;

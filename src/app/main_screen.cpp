@@ -15,6 +15,7 @@
 #include "platform/lock_file.h"
 #include "tools/append_dialog.h"
 #include "tools/sort_file.h"
+#include "ui/colour_roles.h"
 #include "ui/footer_notice.h"
 #include "ui/popup_menu.h"
 #include "ui/screen_frame.h"
@@ -28,8 +29,10 @@ constexpr std::string_view kMainMenuItems =
     "Infomail-Datenbank|FWD-Triggerfiles|INIT.QDV Initdatei|SYSLOG.QDV Logbuch|"
     "Datei zusammenfügen|Datei sortieren|Konfiguration|Autor|Exit"_cp;
 
-// Below the footer's notices, which take rows 22 and 23.
-constexpr int kIdentityRow = 24;
+// The main screen has no help lines: its notices take their two rows, the identity the row
+// below them.
+constexpr int kMainNoticeRow = kHelpRow;
+constexpr int kIdentityRow = kMainNoticeRow + 2;
 
 constexpr std::string_view kMakerAddress = "DepotKeeper-Team, Funkweg 1"_cp;
 
@@ -38,7 +41,7 @@ void DrawSettingsBlock(App& app) {
   // A value too long for its row (a damaged file) would wrap into the rows below and
   // scroll the screen: each setting keeps to its own row.
   auto line = [&con](const std::string& text) { con.WriteLine(text.substr(0, 80)); };
-  con.SetColor(kBrown, kBlack);
+  SetColour(con, ColourRole::kSettings);
   con.SetCursor(10, 1);
   if (!app.init.systemFilesMissing) {
     line("Mailbox   : " + app.init.boxAddress);
@@ -92,14 +95,14 @@ Next MainScreen(App& app) {
   Console& con = app.console;
   app.board.ClearSubPath();
   DrawScreenFrame(con);
-  con.WriteAt(kTitleRow, 1, kGrey, kBlue,
-              std::string("Zelkor-Mailbox DepotKeeper V") + kVersionText);
-  con.WriteAt(kTitleRow, 52, kGrey, kBlue, kMakerAddress);
-  con.WriteAt(6, 1, kRed, kBlack, "    designed for");
-  con.WriteAt(7, 1, kRed, kBlack, " ≤≥ Zelkor Mailbox 1.40"_cp);
+  WriteAt(con, kTitleRow, 1, ColourRole::kTitle,
+          std::string("Zelkor-Mailbox DepotKeeper V") + kVersionText);
+  WriteAt(con, kTitleRow, 52, ColourRole::kTitle, kMakerAddress);
+  WriteAt(con, 6, 1, ColourRole::kLogo, "    designed for");
+  WriteAt(con, 7, 1, ColourRole::kLogo, " ≤≥ Zelkor Mailbox 1.40"_cp);
   DrawSettingsBlock(app);
   if (!app.footerNotice.empty()) {
-    WriteFooterNotice(con, 22, app.footerNotice);
+    WriteFooterNotice(con, kMainNoticeRow, app.footerNotice);
     app.footerNotice.clear();
   }
   if (!app.identity.empty()) WriteFooterNotice(con, kIdentityRow, IdentityLine(app.identity));
@@ -156,7 +159,7 @@ void RunStartedProgram(App& app) {
   ReadMailboxInit(app.config, app.init);
   Next next = Next::MainScreen;
   while (next != Next::Exit) next = next == Next::MainScreen ? MainScreen(app) : RunMenuChoice(app);
-  app.console.SetColor(kGrey, kBlack);
+  SetColour(app.console, ColourRole::kPlainScreen);
   app.console.Clear();
 }
 

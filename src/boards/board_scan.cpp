@@ -13,6 +13,7 @@
 #include "platform/lock_file.h"
 #include "text/number_format.h"
 #include "text/text_helpers.h"
+#include "ui/colour_roles.h"
 #include "ui/screen_frame.h"
 
 namespace dk {
@@ -160,7 +161,7 @@ void KeepScanNotice(const ToolConfig& config, LevelFound& found) {
 
 void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& init,
                BoardLevel& board, DatabaseKind kind) {
-  console.WriteAt(kHeadingRow, 1, kLightCyan, kBlue, "Datenbank durchsuchen");
+  WriteAt(console, kHeadingRow, 1, ColourRole::kHeading, "Datenbank durchsuchen");
   ShowPleaseWait(console);
   // What an earlier scan found and this one does not look at (a trigger file's rows when
   // a board level is shown) stays as it was.

@@ -1,6 +1,7 @@
 #include "boards/conflict_question.h"
 
 #include "platform/cp437.h"
+#include "ui/colour_roles.h"
 #include "ui/popup_menu.h"
 #include "ui/screen_frame.h"
 
@@ -12,12 +13,12 @@ std::optional<ConflictChoice> AskWhichVersion(Console& con, BrowserState& state,
   std::string what = std::to_string(count) + " ";
   what += count == 1 ? one : many;
   for (int row = kPromptRow; row <= kPromptRow + 4; ++row) {
-    con.WriteAt(row, 1, kGrey, kBlue, std::string(80, ' '));
+    WriteAt(con, row, 1, ColourRole::kPrompt, std::string(80, ' '));
   }
-  con.WriteAt(kPromptRow, 1, kGrey, kBlue,
-              (what + std::string(" auch von der Mailbox geändert:"_cp)).substr(0, 80));
-  con.WriteAt(kPromptRow + 1, 1, kGrey, kBlue, named.substr(0, 80));
-  con.WriteAt(kPromptRow + 2, 1, kGrey, kBlue, "Welche Fassung speichern?");
+  WriteAt(con, kPromptRow, 1, ColourRole::kPrompt,
+          (what + std::string(" auch von der Mailbox geändert:"_cp)).substr(0, 80));
+  WriteAt(con, kPromptRow + 1, 1, ColourRole::kPrompt, named.substr(0, 80));
+  WriteAt(con, kPromptRow + 2, 1, ColourRole::kPrompt, "Welche Fassung speichern?");
   int choice = 0;
   PopupMenu(con, 50, 14, "Meine Fassung|Fassung der Mailbox|Abbrechen", choice);
   state.redrawRequested = true;

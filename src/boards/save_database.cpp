@@ -11,7 +11,9 @@
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
 #include "platform/working_files.h"
+#include "ui/colour_roles.h"
 #include "ui/footer_notice.h"
+#include "ui/screen_frame.h"
 
 namespace dk {
 
@@ -90,7 +92,7 @@ std::string TriggerNotSavedNotice(const std::string& scanRoot) {
 // message at once: the sysop confirms it with a key.
 bool TellBoardSaveFailed(Console& console, BrowserState& state, const std::string& notice) {
   state.saveNotice = WithFileNotice(notice);
-  WriteFooterNotice(console, 24, state.saveNotice);
+  WriteFooterNotice(console, kNoticeRow, state.saveNotice);
   console.WaitKey();
   return false;
 }
@@ -101,7 +103,7 @@ bool TellBoardSaveFailed(Console& console, BrowserState& state, const std::strin
 void TellNotSaved(Console& console, std::string_view what, const std::vector<std::string>& names) {
   std::string notice(what);
   for (std::size_t i = 0; i < names.size(); ++i) notice += (i > 0 ? ", " : " ") + names[i];
-  console.WriteAt(24, 1, kGrey, kBlue, BlankTo80(notice.substr(0, 80)));
+  WriteAt(console, kNoticeRow, 1, ColourRole::kNotice, BlankTo80(notice.substr(0, 80)));
   console.WaitKey();
 }
 

@@ -6,6 +6,7 @@
 #include "db/record_scan.h"
 #include "platform/cp437.h"
 #include "text/number_format.h"
+#include "ui/colour_roles.h"
 #include "ui/progress_bar.h"
 #include "ui/screen_frame.h"
 
@@ -21,7 +22,8 @@ struct Counts {
 
 void ShowProgress(Console& con, std::int64_t i, std::int64_t total) {
   const double percent = ProgressPercent(i, total);
-  DrawProgress(con, 3, static_cast<std::size_t>(std::lround(percent / 5)), percent, kBlack, kBlue);
+  DrawProgress(con, kStatusRow, static_cast<std::size_t>(std::lround(percent / 5)), percent,
+               ColourRole::kProgressBar, ColourRole::kProgressPercent);
 }
 
 void Count(const SearchValues& v, Counts& counts) {
@@ -31,8 +33,8 @@ void Count(const SearchValues& v, Counts& counts) {
 }
 
 void ShowResult(Console& con, std::int64_t total, const Counts& counts) {
-  con.WriteAt(kStatusRow, 1, kGrey, kBlue, std::string(80, ' '));
-  con.SetColor(kGrey, kBlack);
+  WriteAt(con, kStatusRow, 1, ColourRole::kFrame, std::string(80, ' '));
+  SetColour(con, ColourRole::kWorkArea);
   ClearWorkArea(con);
   con.SetCursor(6, 1);
   con.WriteLine(FormatNumber(static_cast<double>(total)) + std::string("User gezählt"_cp));
@@ -46,9 +48,9 @@ void ShowResult(Console& con, std::int64_t total, const Counts& counts) {
 void UserStatistics(Console& con, BrowserState& state) {
   const std::int64_t total = state.db.recordCount;
   Counts counts;
-  con.WriteAt(kHeadingRow, 1, kLightCyan, kBlue, "Statistikberechnung");
+  WriteAt(con, kHeadingRow, 1, ColourRole::kHeading, "Statistikberechnung");
   ShowPleaseWait(con);
-  con.WriteAt(kStatusRow, 50, kBlue, kBlack, std::string(20, ' '));
+  WriteAt(con, kStatusRow, 50, ColourRole::kProgressTrack, std::string(20, ' '));
 
   RecordScan scan(state);
   SearchValues values;

@@ -10,6 +10,7 @@
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
 #include "platform/working_files.h"
+#include "ui/colour_roles.h"
 #include "ui/screen_frame.h"
 
 namespace dk {
@@ -33,8 +34,8 @@ void ReadCurrentRecord(BrowserSession& state, std::int64_t& detailRecord) {
   ShowPleaseWait(con);
   DecodeRecord(kind, state.db.record, n, state.listContext(), state.db.link, state.view);
   DecodeDetail(kind, state.db.record, state.view);
-  con.WriteAt(kStatusRow, 1, kLightCyan, kBlue, std::string(20, ' '));
-  con.SetColor(kGrey, kBlack);
+  WriteAt(con, kStatusRow, 1, ColourRole::kStatus, std::string(20, ' '));
+  SetColour(con, ColourRole::kWorkArea);
   detailRecord = n;
 }
 
@@ -46,7 +47,8 @@ bool LeftWorkingCopy(const ToolConfig& config, DatabaseKind kind) {
 
 void DrawBoardRoot(BrowserSession& state) {
   if (state.kind() < kUserMail) return;
-  state.console.WriteAt(kHeadingRow, 1, kLightGreen, kBlue, state.board.scanRoot().substr(0, 80));
+  WriteAt(state.console, kHeadingRow, 1, ColourRole::kBrowserHeading,
+          state.board.scanRoot().substr(0, 80));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "text/callsign.h"
 #include "text/number_format.h"
 #include "text/text_helpers.h"
+#include "ui/colour_roles.h"
 #include "ui/line_editor.h"
 #include "ui/screen_frame.h"
 
@@ -129,9 +130,10 @@ std::string ShownValue(DatabaseKind kind, const FieldSpec& layout, const RecordV
   }
 }
 
-// Writes text from a column, never past column 80 (a row never wraps).
-void WriteInRow(Console& con, int row, int col, Color fg, std::string_view text) {
-  con.WriteAt(row, col, fg, kBlack, text.substr(0, static_cast<std::size_t>(81 - col)));
+// Writes an extra from a column, never past column 80 (a row never wraps).
+void WriteInRow(Console& con, int row, int col, std::string_view text) {
+  WriteAt(con, row, col, ColourRole::kDetailExtra,
+          text.substr(0, static_cast<std::size_t>(81 - col)));
 }
 
 std::string RowOf(std::string text) {
@@ -140,8 +142,8 @@ std::string RowOf(std::string text) {
 }
 
 void DrawUserExtras(Console& con, const RecordView& v) {
-  con.WriteAt(5, 49, kBrown, kBlack, v.flagLine.substr(0, 32));
-  con.WriteAt(6, 49, kBrown, kBlack, std::string(32, ' '));
+  WriteAt(con, 5, 49, ColourRole::kDetailField, v.flagLine.substr(0, 32));
+  WriteAt(con, 6, 49, ColourRole::kDetailField, std::string(32, ' '));
   const std::string left[] = {"Last login: " + v.lastLoginText, "Last check: " + v.lastCheckText,
                               "Last quit : " + v.lastQuitText,
                               "Logins    :" + FormatNumber(v.logins)};
@@ -150,16 +152,16 @@ void DrawUserExtras(Console& con, const RecordView& v) {
                                " Read mails:" + FormatNumber(v.readMails),
                                " Bytes     :" + FormatNumber(v.bytesTransferred)};
   for (int i = 0; i < 4; ++i) {
-    WriteInRow(con, 15 + i, 25, kGreen, left[i]);
-    WriteInRow(con, 15 + i, 57, kGreen, right[i]);
+    WriteInRow(con, 15 + i, 25, left[i]);
+    WriteInRow(con, 15 + i, 57, right[i]);
   }
 }
 
 void DrawBoxExtras(Console& con, const RecordView& v) {
-  WriteInRow(con, 11, 1, kGreen, RowOf("  Last login : " + v.lastLoginText));
-  WriteInRow(con, 11, 43, kGreen, "Bulletins :" + FormatNumber(v.bulletins));
-  WriteInRow(con, 12, 1, kGreen, RowOf("  Last update: " + v.lastUpdateText));
-  WriteInRow(con, 12, 43, kGreen, "Usermails :" + FormatNumber(v.userMails));
+  WriteInRow(con, 11, 1, RowOf("  Last login : " + v.lastLoginText));
+  WriteInRow(con, 11, 43, "Bulletins :" + FormatNumber(v.bulletins));
+  WriteInRow(con, 12, 1, RowOf("  Last update: " + v.lastUpdateText));
+  WriteInRow(con, 12, 43, "Usermails :" + FormatNumber(v.userMails));
 }
 
 const FieldSpec* MarkedField(BrowserSession& state) {
@@ -252,17 +254,17 @@ void DrawDetailView(BrowserSession& state) {
   const std::span<const FieldSpec> fields = FieldsOf(kind);
   int row = 5;
   for (const FieldSpec& layout : fields) {
-    con.WriteAt(row++, 1, kBrown, kBlack,
-                RowOf(std::string(layout.label) + ShownValue(kind, layout, v)));
+    WriteAt(con, row++, 1, ColourRole::kDetailField,
+            RowOf(std::string(layout.label) + ShownValue(kind, layout, v)));
   }
   ClearWorkArea(con, row);
   if (kind == kUsers) DrawUserExtras(con, v);
   if (kind == kBoxes) DrawBoxExtras(con, v);
 
   if (kind == kUsers && state.flagCursor > 0) {
-    con.WriteAt(6, kFlagColumn + state.flagCursor, kGreen, kBlack, "X");
+    WriteAt(con, 6, kFlagColumn + state.flagCursor, ColourRole::kFieldMarker, "X");
   } else if (MarkedField(state)) {
-    con.WriteAt(4 + state.fieldCursor(), 1, kGreen, kBlack, "X");
+    WriteAt(con, 4 + state.fieldCursor(), 1, ColourRole::kFieldMarker, "X");
   }
 }
 

@@ -4,6 +4,7 @@
 #include "browser/write_check.h"
 #include "db/record_edit.h"
 #include "text/plain_name.h"
+#include "ui/colour_roles.h"
 #include "ui/line_editor.h"
 
 namespace dk {
@@ -68,30 +69,31 @@ void RunEditorOnMail(BrowserSession& state) {
 void DrawListDetailView(BrowserSession& state) {
   Console& con = state.console;
   const RecordView& view = state.view;
-  con.WriteAt(5, 59, kBrown, kBlack, view.flagLine);
-  con.WriteAt(6, 59, kGrey, kBlack, std::string(22, ' '));
+  WriteAt(con, 5, 59, ColourRole::kDetailField, view.flagLine);
+  WriteAt(con, 6, 59, ColourRole::kWorkArea, std::string(22, ' '));
 
   int row = 5;
-  auto line = [&](std::uint8_t colour, std::string_view label, const std::string& value) {
-    con.WriteAt(row++, 1, colour, kBlack, std::string(label) + value);
+  auto line = [&](ColourRole role, std::string_view label, const std::string& value) {
+    WriteAt(con, row++, 1, role, std::string(label) + value);
   };
   if (IsTheboxRow(state)) {
-    line(kBrown, "  Call      : ", view.callText);
-    line(kBrown, "  Mailbox   : ", view.titleText);
+    line(ColourRole::kDetailField, "  Call      : ", view.callText);
+    line(ColourRole::kDetailField, "  Mailbox   : ", view.titleText);
   } else {
-    line(kBrown, "  Mail      : ", view.mailNumberText);
-    line(kBrown, "  Call      : ", view.callText);
-    line(kBrown, "  @         : ", view.homeText);
-    line(kBrown, "  Titel     : ", view.titleText);
+    line(ColourRole::kDetailField, "  Mail      : ", view.mailNumberText);
+    line(ColourRole::kDetailField, "  Call      : ", view.callText);
+    line(ColourRole::kDetailField, "  @         : ", view.homeText);
+    line(ColourRole::kDetailField, "  Titel     : ", view.titleText);
   }
-  line(kBrown, "  BID       : ", view.bidText);
+  line(ColourRole::kDetailField, "  BID       : ", view.bidText);
   ++row;
-  line(kGreen, "  Dateiname : ", view.fileNameText);
+  line(ColourRole::kDetailExtra, "  Dateiname : ", view.fileNameText);
   std::string bytes = view.bytesText;
   if (view.bytesShort != view.bytesText) bytes += "(" + view.bytesShort + ")";
-  line(kGreen, "  Bytes     : ", bytes);
+  line(ColourRole::kDetailExtra, "  Bytes     : ", bytes);
 
-  if (state.flagCursor == 0) con.WriteAt(4 + state.fieldCursor(), 1, kGreen, kBlack, "X");
+  if (state.flagCursor == 0)
+    WriteAt(con, 4 + state.fieldCursor(), 1, ColourRole::kFieldMarker, "X");
 }
 
 void EditListDetailField(BrowserSession& state) {

@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "text/number_format.h"
+#include "ui/colour_roles.h"
 #include "ui/footer_notice.h"
 #include "ui/screen_frame.h"
 
@@ -13,12 +14,12 @@ namespace dk {
 namespace {
 
 constexpr int kWindowRows = 15;
-constexpr int kFirstWindowRow = 5;
+constexpr int kFirstWindowRow = kWorkAreaTop;
 constexpr char kLineChar = '\xC4';
 
-constexpr std::string_view kHelpLine22 =
+constexpr std::string_view kHelpLine =
     "     <DOWN> Runter   <POS1> Anfang   <RETURN> Edit         <ENTF>  Löschen      "_cp;
-constexpr std::string_view kHelpLine23 =
+constexpr std::string_view kLowerHelpLine =
     "     <UP>   Hoch     <ENDE> Ende     <ESC>    Zurück/Exit  <SPACE> Menü         "_cp;
 constexpr std::string_view kUserFlagHeading = " PTHLRSUNFDB ";
 constexpr int kUserFlagHeadingColumn = 48;
@@ -89,43 +90,39 @@ void AddColumn(std::string& row, std::string_view text, std::size_t width) {
   row += cell;
 }
 
-struct RowColor {
-  std::uint8_t fg, bg;
-};
-
-RowColor ColorOfRow(bool marked, bool current) {
-  if (marked) return current ? RowColor{kBlue, kBrown} : RowColor{kBlue, kGrey};
-  return current ? RowColor{kGrey, kRed} : RowColor{kGreen, kBlack};
+ColourRole RoleOfRow(bool marked, bool current) {
+  if (marked) return current ? ColourRole::kCurrentMarkedRow : ColourRole::kMarkedRow;
+  return current ? ColourRole::kCurrentRow : ColourRole::kRow;
 }
 
 }  // namespace
 
 void DrawBrowserHeader(BrowserSession& state) {
   Console& con = state.console;
-  con.WriteAt(kTitleRow, 1, kGrey, kBlue,
-              std::string(48, ' ') + "Zelkor-Mailbox DepotKeeper V" + kVersionText);
-  con.WriteAt(kTitleRow, 1, kLightGreen, kBlue, DatabaseTitle(state.kind()));
-  con.WriteAt(kUpperLineRow, 1, kGrey, kBlue, std::string(80, kLineChar));
+  WriteAt(con, kTitleRow, 1, ColourRole::kTitle,
+          std::string(48, ' ') + "Zelkor-Mailbox DepotKeeper V" + kVersionText);
+  WriteAt(con, kTitleRow, 1, ColourRole::kBrowserTitle, DatabaseTitle(state.kind()));
+  WriteAt(con, kUpperLineRow, 1, ColourRole::kFrame, std::string(80, kLineChar));
   if (state.detailMode() == 0) {
     for (const Heading& h :
          ListHeadings(state.kind(), state.board.depth(), state.board.triggerKind())) {
-      con.WriteAt(kUpperLineRow, h.column, kGrey, kBlue, h.text);
+      WriteAt(con, kUpperLineRow, h.column, ColourRole::kFrame, h.text);
     }
   }
   if (state.kind() == kUsers)
-    con.WriteAt(kUpperLineRow, kUserFlagHeadingColumn, kGrey, kBlue, kUserFlagHeading);
-  con.WriteAt(22, 1, kGrey, kBlue, kHelpLine22);
-  con.WriteAt(23, 1, kGrey, kBlue, kHelpLine23);
+    WriteAt(con, kUpperLineRow, kUserFlagHeadingColumn, ColourRole::kFrame, kUserFlagHeading);
+  WriteAt(con, kHelpRow, 1, ColourRole::kHelp, kHelpLine);
+  WriteAt(con, kLowerHelpRow, 1, ColourRole::kHelp, kLowerHelpLine);
   // The notice of the last failed write goes first: it is the newest news. What the scan of
   // the level left alone for being no file stays in view while there is nothing else to tell.
   const std::string& notice = state.writeNotice.empty() ? state.saveNotice : state.writeNotice;
   if (!notice.empty()) {
-    WriteFooterNotice(con, 24, notice);
+    WriteFooterNotice(con, kNoticeRow, notice);
   } else if (!state.infoNotice.empty()) {
-    WriteFooterNotice(con, 24, state.infoNotice);
+    WriteFooterNotice(con, kNoticeRow, state.infoNotice);
     state.infoNotice.clear();
   } else if (!state.board.scanNotice().empty()) {
-    WriteFooterNotice(con, 24, state.board.scanNotice());
+    WriteFooterNotice(con, kNoticeRow, state.board.scanNotice());
   }
 }
 
@@ -206,18 +203,17 @@ void DrawRecordRows(BrowserSession& state) {
     const std::int64_t n = state.topRecord() + i;
     state.db.ReadRecord(n);
     DecodeRecord(state.kind(), state.db.record, n, context, state.db.link, rowView);
-    const RowColor color = ColorOfRow(state.IsMarked(n), n == current);
-    con.WriteAt(kFirstWindowRow + i, 1, color.fg, color.bg, ListRowText(state.kind(), rowView));
+    WriteAt(con, kFirstWindowRow + i, 1, RoleOfRow(state.IsMarked(n), n == current),
+            ListRowText(state.kind(), rowView));
   }
 }
 
 void DrawRecordCounter(BrowserSession& state) {
   const std::int64_t position =
       state.HasCurrentRecord() ? state.currentRecord() - state.db.firstShownRecord + 1 : 0;
-  state.console.WriteAt(kLowerLineRow, 2, kGrey, kBlue,
-                        FormatNumber(static_cast<double>(position)) + "/" +
-                            FormatNumber(static_cast<double>(state.db.recordCount)) +
-                            std::string(5, kLineChar));
+  WriteAt(state.console, kLowerLineRow, 2, ColourRole::kFrame,
+          FormatNumber(static_cast<double>(position)) + "/" +
+              FormatNumber(static_cast<double>(state.db.recordCount)) + std::string(5, kLineChar));
 }
 
 void DrawMarkedLine(BrowserSession& state) {
@@ -227,7 +223,7 @@ void DrawMarkedLine(BrowserSession& state) {
            FormatNumber(state.markedBytes) + "Bytes)      ";
   }
   line.resize(80, ' ');
-  state.console.WriteAt(kPromptRow, 1, kGrey, kBlue, line);
+  WriteAt(state.console, kPromptRow, 1, ColourRole::kPrompt, line);
 }
 
 }  // namespace dk

@@ -8,6 +8,7 @@
 #include "db/record_scan.h"
 #include "platform/dos_path.h"
 #include "text/number_format.h"
+#include "ui/colour_roles.h"
 #include "ui/line_editor.h"
 #include "ui/progress_bar.h"
 #include "ui/screen_frame.h"
@@ -41,9 +42,9 @@ bool EqualAt(std::string_view text, std::size_t at, std::string_view term) {
 // Asks for the term and takes its stars off into the search mode. False when the sysop
 // gave no term.
 bool AskSearchTerm(Console& con, Remembered& remembered) {
-  con.WriteAt(kPromptRow, 1, kGrey, kBlue, "Begriff: ");
+  WriteAt(con, kPromptRow, 1, ColourRole::kPrompt, "Begriff: ");
   std::string term = remembered.searchTerm;
-  LineEditor(con, 10, 21, 50, term);
+  LineEditor(con, 10, kPromptRow, 50, term);
   if (term.empty()) return false;
   term = UpperAscii(term);
   int mode = 0;
@@ -124,7 +125,8 @@ bool Matches(int found, int mode) {
 void ShowProgress(BrowserSession& state, std::int64_t j) {
   Console& con = state.console;
   const double percent = ProgressPercent(j, state.db.recordCount);
-  DrawProgress(con, 3, static_cast<std::size_t>(std::floor(percent / 5)), percent, kBlack, kBlue);
+  DrawProgress(con, kStatusRow, static_cast<std::size_t>(std::floor(percent / 5)), percent,
+               ColourRole::kProgressBar, ColourRole::kProgressPercent);
   DrawMarkedLine(state);
 }
 
@@ -145,7 +147,7 @@ void SearchForTerm(BrowserSession& state, BrowserFunction function) {
     if (mayHold && Matches(FindInValues(values, term), mode)) {
       if (function == kFindNext) {
         state.currentRecord() = j;
-        state.console.WriteAt(kStatusRow, 1, kGrey, kBlue, std::string(80, ' '));
+        WriteAt(state.console, kStatusRow, 1, ColourRole::kFrame, std::string(80, ' '));
         return;
       }
       if (function == kMarkMatches) state.Mark(j, values.markWeight);
@@ -178,10 +180,10 @@ int FindNoCase(std::string_view text, std::string_view term) {
 
 void RunSearch(BrowserSession& state, BrowserFunction function) {
   Console& con = state.console;
-  con.WriteAt(kHeadingRow, 1, kLightGreen, kBlue, "Suchmodus");
+  WriteAt(con, kHeadingRow, 1, ColourRole::kBrowserHeading, "Suchmodus");
   if (function >= kFindNext && function <= kUnmarkMatches) {
     if (!AskSearchTerm(state.console, state.remembered)) return;
-    con.WriteAt(kStatusRow, 50, kBlue, kBlack, std::string(20, ' '));
+    WriteAt(con, kStatusRow, 50, ColourRole::kProgressTrack, std::string(20, ' '));
     ShowPleaseWait(con);
     SearchForTerm(state, function);
   } else if (function >= kMarkAll && function <= kInvertMarks) {
@@ -194,9 +196,9 @@ void GotoLine(BrowserSession& state) {
   std::string& text = state.remembered.gotoText;
   double line = 0;
   do {
-    con.WriteAt(kHeadingRow, 1, kLightGreen, kBlue, "Gehe zu Zeile");
-    con.WriteAt(kPromptRow, 1, kGrey, kBlue, "Zeile: ");
-    LineEditor(con, 10, 21, 51, text);
+    WriteAt(con, kHeadingRow, 1, ColourRole::kBrowserHeading, "Gehe zu Zeile");
+    WriteAt(con, kPromptRow, 1, ColourRole::kPrompt, "Zeile: ");
+    LineEditor(con, 10, kPromptRow, 51, text);
     line = std::trunc(NumericValue(text));
   } while (line < 0 || line > static_cast<double>(state.db.recordCount));
   if (line > 0) state.currentRecord() = static_cast<std::int64_t>(line);

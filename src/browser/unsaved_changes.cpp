@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "ui/colour_roles.h"
 #include "ui/popup_menu.h"
 #include "ui/screen_frame.h"
 
@@ -15,7 +16,7 @@ namespace {
 void Prompt(Console& console, std::string_view text) {
   std::string line(text.substr(0, 80));
   line.resize(80, ' ');
-  console.WriteAt(kPromptRow, 1, kGrey, kBlue, line);
+  WriteAt(console, kPromptRow, 1, ColourRole::kPrompt, line);
 }
 
 std::string DateAndTime(const std::optional<LocalTime>& t) {

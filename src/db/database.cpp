@@ -6,6 +6,7 @@
 #include "db/record_merge.h"
 #include "platform/dos_file.h"
 #include "platform/working_files.h"
+#include "ui/colour_roles.h"
 #include "ui/footer_notice.h"
 #include "ui/screen_frame.h"
 
@@ -86,7 +87,7 @@ constexpr std::string_view kWorkListMissing = "Arbeitsliste konnte nicht angeleg
 // The main screen follows at once and would wipe the message away, so it goes into the
 // main screen's footer as well, with the reason on the line below where a file was refused.
 void TellSysop(Console& console, std::string& footerNotice, std::string_view message) {
-  console.WriteAt(kStatusRow, 1, kLightCyan, kBlue, message);
+  WriteAt(console, kStatusRow, 1, ColourRole::kStatus, message);
   footerNotice = WithFileNotice(message);
 }
 
@@ -167,7 +168,7 @@ bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& 
   db.listTail.clear();
   db.writes.Clear();
   DrawScreenFrame(console);
-  console.WriteAt(kStatusRow, 1, kLightCyan, kBlue, "Datei wird geladen...");
+  WriteAt(console, kStatusRow, 1, ColourRole::kStatus, "Datei wird geladen...");
 
   const int length = RecordLength(db.kind);
   if (db.kind >= kUsers && db.kind <= kBids) {

@@ -10,6 +10,7 @@
 #include "platform/dos_file.h"
 #include "platform/file_type.h"
 #include "platform/new_file.h"
+#include "ui/colour_roles.h"
 #include "ui/footer_notice.h"
 #include "ui/popup_menu.h"
 #include "ui/screen_frame.h"
@@ -52,7 +53,7 @@ std::string Joined(const std::vector<std::string>& items, std::string_view separ
 bool AskReplace(Console& console, const std::string& name) {
   std::string prompt = "Datei " + Shown(name) + " ersetzen?";
   prompt.resize(80, ' ');
-  console.WriteAt(kPromptRow, 1, kGrey, kBlue, prompt);
+  WriteAt(console, kPromptRow, 1, ColourRole::kPrompt, prompt);
   int choice = 2;
   PopupMenu(console, 30, 8, "Ja|Nein", choice);
   return choice == 1;
@@ -130,7 +131,7 @@ void ReportSkipped(Console& con, const std::vector<std::string>& numbers,
   std::string text(kSkippedNotice);
   for (const std::string& n : numbers) text += " " + n;
   text.resize(80, ' ');
-  con.WriteAt(kPromptRow, 1, kGrey, kBlue, text);
+  WriteAt(con, kPromptRow, 1, ColourRole::kPrompt, text);
   if (!reason.empty()) WriteFooterNotice(con, kPromptRow + 1, reason);
   con.WaitKey();
 }
@@ -165,7 +166,7 @@ std::string SummaryNotice(const ExportSummary& summary, const std::string& direc
 void ExportMail(Console& console, BrowserState& state) {
   const bool single = state.detailMode() == 1 || state.markedCount == 0;
   if (single && state.view.isMail == 0) return;  // an entry row has no mail file
-  console.WriteAt(kHeadingRow, 1, kGrey, kBlue, "Datei-Export");
+  WriteAt(console, kHeadingRow, 1, ColourRole::kPlainHeading, "Datei-Export");
   const std::string directory = CurrentDirectoryName();
   if (!MayWriteCurrentDirectory()) {
     state.infoNotice = std::string("Export nicht möglich: "_cp) + directory +

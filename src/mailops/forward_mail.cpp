@@ -9,6 +9,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "text/plain_name.h"
+#include "ui/colour_roles.h"
 #include "ui/footer_notice.h"
 #include "ui/line_editor.h"
 #include "ui/screen_frame.h"
@@ -65,10 +66,10 @@ void ShowUntilKey(Console& con, std::string_view message) {
 void ForwardMail(Console& con, const ToolConfig& config, Remembered& remembered,
                  BrowserState& state) {
   if (state.view.isMail == 0) return;  // an entry row names no mail to forward
-  con.WriteAt(kHeadingRow, 1, kLightCyan, kBlue, "Forwarden");
-  con.WriteAt(kPromptRow, 1, kGrey, kBlue, "Verteiler: ");
+  WriteAt(con, kHeadingRow, 1, ColourRole::kHeading, "Forwarden");
+  WriteAt(con, kPromptRow, 1, ColourRole::kPrompt, "Verteiler: ");
   std::string& name = remembered.forwardName;
-  LineEditor(con, 12, 21, 50, name);
+  LineEditor(con, 12, kPromptRow, 50, name);
   name = UpperAscii(name);
   if (name.empty()) return;
 

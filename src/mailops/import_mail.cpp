@@ -10,9 +10,11 @@
 #include "platform/dos_file.h"
 #include "text/number_format.h"
 #include "text/text_helpers.h"
+#include "ui/colour_roles.h"
 #include "ui/footer_notice.h"
 #include "ui/line_editor.h"
 #include "ui/popup_menu.h"
+#include "ui/screen_frame.h"
 
 namespace dk {
 
@@ -21,15 +23,11 @@ namespace {
 constexpr std::uint64_t kLargestMail = 2097152;  // 128 to the power 3: what the size triple holds
 constexpr std::size_t kMyCallWidth = 6;
 
-void Message(Console& con, int row, int col, std::string_view text) {
-  con.WriteAt(row, col, kGrey, kBlue, text);
-}
-
 // The first 7 characters of the list's last line; seven "0" without a readable list.
 std::string PreviousMailName(Console& con, const BoardLevel& board) {
   TextInput list;
   if (!OpenTextFile(BoardFile(board, "list.qdv"), list)) {
-    Message(con, 2, 1, "Neues Board erstellt.");
+    WriteAt(con, kHeadingRow, 1, ColourRole::kPlainHeading, "Neues Board erstellt.");
     return "0000000";
   }
   std::string line, previous;
@@ -50,23 +48,23 @@ bool NameTaken(const BoardLevel& board, const std::string& name) {
 bool ReadSourceFile(Console& con, const std::string& name, std::string& bytes) {
   const auto length = FileLength(name);
   if (!length || !FileExists(name)) {
-    Message(con, 2, 1, "Keine Datei gefunden");
+    WriteAt(con, kHeadingRow, 1, ColourRole::kPlainHeading, "Keine Datei gefunden");
     return false;
   }
   if (*length > kLargestMail) {
-    Message(con, 2, 1, "Datei zu groß!"_cp);
+    WriteAt(con, kHeadingRow, 1, ColourRole::kPlainHeading, "Datei zu groß!"_cp);
     return false;
   }
   if (!ReadWholeFile(name, bytes)) {
-    Message(con, 2, 1, "Keine Datei gefunden");
+    WriteAt(con, kHeadingRow, 1, ColourRole::kPlainHeading, "Keine Datei gefunden");
     return false;
   }
   if (bytes.empty()) {
-    Message(con, 2, 1, "Dateigröße ist 0!"_cp);
+    WriteAt(con, kHeadingRow, 1, ColourRole::kPlainHeading, "Dateigröße ist 0!"_cp);
     return false;
   }
   if (bytes.size() > kLargestMail) {
-    Message(con, 2, 1, "Datei zu groß!"_cp);
+    WriteAt(con, kHeadingRow, 1, ColourRole::kPlainHeading, "Datei zu groß!"_cp);
     return false;
   }
   return true;
@@ -143,7 +141,7 @@ void ImportFile(Console& con, Clock& clock, const ToolConfig& config, const Mail
   const std::string scratch = MakePlaceholderLine(mail) + body;
   WriteScratchFile(config, scratch);
   const auto headerLength = static_cast<std::uint32_t>(scratch.size());
-  Message(con, 3, 40,
+  WriteAt(con, kStatusRow, 40, ColourRole::kPlainStatus,
           std::string("Dateigröße: "_cp) + std::to_string(mail.size) +
               std::string(" Headerlänge:"_cp) + FormatNumber(headerLength));
 
@@ -153,15 +151,15 @@ void ImportFile(Console& con, Clock& clock, const ToolConfig& config, const Mail
   std::string groupNotice;
   const Stored stored = StoreMail(board, mail, header, bytes, groupNotice);
   if (stored != Stored::kWhole) {
-    Message(con, 2, 1,
+    WriteAt(con, kHeadingRow, 1, ColourRole::kPlainHeading,
             stored == Stored::kNothing ? std::string_view("Schreibfehler, nichts importiert!")
                                        : kListLinePart);
-    WriteFooterNotice(con, 24, TakeFileNotice());
+    WriteFooterNotice(con, kNoticeRow, TakeFileNotice());
     // The board is scanned again next, which would cover the message at once.
     con.WaitKey();
   } else if (!groupNotice.empty()) {
     // Imported, but the mailbox may not be able to read it: the sysop must know.
-    WriteFooterNotice(con, 24, mail.fileName + ": " + groupNotice);
+    WriteFooterNotice(con, kNoticeRow, mail.fileName + ": " + groupNotice);
     con.WaitKey();
   }
 }
@@ -171,16 +169,17 @@ void ImportFile(Console& con, Clock& clock, const ToolConfig& config, const Mail
 std::optional<Next> ImportMail(Console& con, Clock& clock, const ToolConfig& config,
                                const MailboxInit& init, Remembered& remembered,
                                BrowserState& state) {
-  Message(con, 2, 1, "Datei-Import");
+  WriteAt(con, kHeadingRow, 1, ColourRole::kPlainHeading, "Datei-Import");
   int kind = 1;
   PopupMenu(con, 62, 6, "AutoBIN|7plus|ASCII", kind);
   if (kind <= 0) return std::nullopt;
 
-  Message(con, 21, 1, "Datei: ");
-  LineEditor(con, 10, 21, 69, remembered.importName);
+  WriteAt(con, kPromptRow, 1, ColourRole::kPrompt, "Datei: ");
+  LineEditor(con, 10, kPromptRow, 69, remembered.importName);
   const std::string source = remembered.importName;
   if (source.empty()) return std::nullopt;
-  Message(con, 3, 1, source + " nach " + state.board.CurrentBoard());
+  WriteAt(con, kStatusRow, 1, ColourRole::kPlainStatus,
+          source + " nach " + state.board.CurrentBoard());
 
   // The board is scanned anew afterwards; its work list must not hold the list file open.
   state.db.Close();

@@ -8,6 +8,7 @@
 #include "mailops/purge_plan.h"
 #include "mailops/purge_progress.h"
 #include "platform/dos_file.h"
+#include "ui/colour_roles.h"
 #include "ui/footer_notice.h"
 #include "ui/screen_frame.h"
 
@@ -50,7 +51,7 @@ PurgePlan PlanPurge(Console& console, BrowserState& state) {
 }  // namespace
 
 std::optional<Next> PurgeBoard(Console& console, BrowserState& state) {
-  console.WriteAt(kHeadingRow, 1, kLightCyan, kBlue, "Purge");
+  WriteAt(console, kHeadingRow, 1, ColourRole::kHeading, "Purge");
   const PurgePlan plan = PlanPurge(console, state);
   // The list as the rows stand for it: as scanned, or as the last save wrote it.
   const std::optional<FileStamp> base = state.db.listBase;

@@ -2,6 +2,10 @@
 // terminal through ncursesw.
 #pragma once
 
+#include <string_view>
+
+#include "platform/cp437.h"
+
 #ifdef _WIN32
 #include "platform/win32/windows_console.h"
 #else
@@ -12,10 +16,11 @@ namespace dk {
 
 #ifdef _WIN32
 using NativeConsole = WindowsConsole;
-inline constexpr const char* kNoConsoleMessage = "needs a console window";
+inline constexpr std::string_view kNoConsoleMessage = "braucht ein Konsolenfenster"_cp;
 #else
 using NativeConsole = TerminalConsole;
-inline constexpr const char* kNoConsoleMessage = "needs a full-screen terminal (see TERM)";
+inline constexpr std::string_view kNoConsoleMessage =
+    "braucht ein Terminal für den ganzen Bildschirm (siehe TERM)"_cp;
 #endif
 
 }  // namespace dk

@@ -6,6 +6,7 @@
 #include "platform/dos_file.h"
 #include "platform/lock_file.h"
 #include "tools/append_files.h"
+#include "ui/colour_roles.h"
 #include "ui/footer_notice.h"
 #include "ui/line_editor.h"
 
@@ -24,7 +25,7 @@ constexpr std::string_view kAppendScreen[] = {
 };
 
 void DrawAppendScreen(Console& con) {
-  con.SetColor(kGrey, kBlack);
+  SetColour(con, ColourRole::kPlainScreen);
   con.Clear();
   for (std::string_view line : kAppendScreen) con.WriteLine(line);
 }

@@ -13,7 +13,9 @@
 #include "text/number_format.h"
 #include "tools/known_record_files.h"
 #include "tools/record_sort.h"
+#include "tools/sort_progress.h"
 #include "tools/text_sort.h"
+#include "ui/colour_roles.h"
 #include "ui/footer_notice.h"
 #include "ui/line_editor.h"
 #include "ui/popup_menu.h"
@@ -56,7 +58,7 @@ constexpr std::string_view kSortScreen[] = {
 };
 
 void DrawSortScreen(Console& con) {
-  con.SetColor(kGrey, kBlack);
+  SetColour(con, ColourRole::kPlainScreen);
   con.Clear();
   for (std::string_view line : kSortScreen) con.WriteLine(line);
 }
@@ -80,9 +82,9 @@ bool SizeAccepted(Console& con, std::string& footerNotice, const std::string& na
     footerNotice = name + ": " + verdict.reason + ", nicht sortiert.";
     return false;
   }
-  con.WriteAt(kQuestionRow, 1, kLightRed, kBlack, kWarning);
-  con.WriteAt(kQuestionRow + 1, 1, kLightCyan, kBlack,
-              (name + ": " + verdict.reason).substr(0, 80));
+  WriteAt(con, kQuestionRow, 1, ColourRole::kSortWarning, kWarning);
+  WriteAt(con, kQuestionRow + 1, 1, ColourRole::kSortReason,
+          (name + ": " + verdict.reason).substr(0, 80));
   int choice = 1;
   PopupMenu(con, 40, 10, "Nein, nicht sortieren|Ja, trotzdem sortieren", choice);
   return choice == 2;
@@ -149,7 +151,7 @@ SizeVerdict CheckSortSize(std::string_view name, std::uint64_t recordSize) {
 
 void SortRecords(Console& con, std::string& footerNotice, std::string_view name,
                  std::uint64_t recordSize) {
-  con.WriteAt(23, 1, kLightCyan, kBlack, "bitte warten...              ");
+  WriteAt(con, kSortWaitRow, 1, ColourRole::kSortStatus, "bitte warten...              ");
   const std::optional<FileStamp> before = SettledStampOf(name);
   TakeFileNotice();
   if (Sort(con, name, recordSize) == SortOutcome::Failed) {

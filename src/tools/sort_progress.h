@@ -1,4 +1,4 @@
-// The progress of a record sort on row 23: a bar on a 20-cell track from column 50 and the
+// The progress of a record sort on the waiting row: a bar on a 20-cell track from column 50 and the
 // percent from column 70. It also watches for Esc, which stops the sort.
 #pragma once
 
@@ -7,6 +7,10 @@
 #include "platform/console.h"
 
 namespace dk {
+
+// The row of the sort screen where "bitte warten..." and the progress stand, below the
+// question about a risky record size.
+inline constexpr int kSortWaitRow = 23;
 
 // The empty track, drawn before the file is opened.
 void DrawProgressTrack(Console& console);

@@ -1,6 +1,7 @@
 #include "ui/footer_notice.h"
 
 #include "platform/dos_file.h"
+#include "ui/colour_roles.h"
 #include "ui/screen_frame.h"
 
 namespace dk {
@@ -15,8 +16,8 @@ std::string WithFileNotice(std::string_view notice) {
 void WriteFooterNotice(Console& console, int row, std::string_view notice) {
   for (std::size_t start = 0; start <= notice.size() && row <= kFooterBottom; ++row) {
     const std::size_t end = std::min(notice.find('\n', start), notice.size());
-    console.WriteAt(row, 1, kGrey, kBlue,
-                    notice.substr(start, std::min<std::size_t>(end - start, 80)));
+    WriteAt(console, row, 1, ColourRole::kNotice,
+            notice.substr(start, std::min<std::size_t>(end - start, 80)));
     start = end + 1;
   }
 }

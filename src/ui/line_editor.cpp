@@ -1,6 +1,7 @@
 #include "ui/line_editor.h"
 
 #include "text/text_helpers.h"
+#include "ui/colour_roles.h"
 
 namespace dk {
 
@@ -49,9 +50,10 @@ void LineEditor(Console& console, int x, int y, int width, std::string& text) {
     if (cursor < 1) cursor = 1;
     if (cursor > width) cursor = width;
     if (!shown) {
-      console.WriteAt(y, x, kBlack, kRed, field);
-      console.WriteAt(y, x + cursor - 1, kBlack, insert ? kMagenta : kCyan,
-                      field.substr(static_cast<std::size_t>(cursor - 1), 1));
+      WriteAt(console, y, x, ColourRole::kField, field);
+      WriteAt(console, y, x + cursor - 1,
+              insert ? ColourRole::kFieldCursorInsert : ColourRole::kFieldCursor,
+              field.substr(static_cast<std::size_t>(cursor - 1), 1));
       shown = true;
     }
   } while (!key.Is(kEnter) && !key.Is(kEsc));
@@ -64,7 +66,7 @@ void LineEditor(Console& console, int x, int y, int width, std::string& text) {
   }
   std::string shownResult = text;
   shownResult.resize(static_cast<std::size_t>(width), ' ');
-  console.WriteAt(y, x, kGrey, kBlack, shownResult);
+  WriteAt(console, y, x, ColourRole::kEnteredValue, shownResult);
 }
 
 }  // namespace dk

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "text/text_helpers.h"
+#include "ui/colour_roles.h"
 
 namespace dk {
 
@@ -31,7 +32,7 @@ void PopupMenu(Console& console, int x, int y, std::string_view itemText, int& s
   }
   const int n = static_cast<int>(items.size());
 
-  console.SetColor(kRed, kBlack);
+  SetColour(console, ColourRole::kMenuFrame);
   console.SetCursor(y, x);
   console.Write(kTopLeft + std::string(width, kHorizontal) + kTopRight);
   console.SetCursor(y + n + 1, x);
@@ -56,9 +57,9 @@ void PopupMenu(Console& console, int x, int y, std::string_view itemText, int& s
         std::string row = items[i - 1];
         row.resize(width, ' ');
         if (i == selection) {
-          console.SetColor(kRed, kGreen);
+          SetColour(console, ColourRole::kMenuHighlight);
         } else {
-          console.SetColor(kCyan, kBlack);
+          SetColour(console, ColourRole::kMenu);
         }
         console.SetCursor(y + i, x + 1);
         console.Write(row);
@@ -68,7 +69,7 @@ void PopupMenu(Console& console, int x, int y, std::string_view itemText, int& s
   } while (!key.Is(kEnter) && !key.Is(kEsc));
 
   if (key.Is(kEsc)) selection = 0;
-  console.SetColor(kGrey, kBlack);
+  SetColour(console, ColourRole::kWorkArea);
   for (int row = y; row <= y + n + 1; ++row) {
     console.SetCursor(row, x);
     console.Write(std::string(width + 2, ' '));

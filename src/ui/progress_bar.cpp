@@ -11,10 +11,10 @@ double ProgressPercent(std::int64_t done, std::int64_t total) {
   return static_cast<double>(done * 1000 / total) / 10;
 }
 
-void DrawProgress(Console& console, int row, std::size_t cells, double percent,
-                  std::uint8_t barBackground, std::uint8_t percentBackground) {
-  console.WriteAt(row, 50, kLightRed, barBackground, std::string(cells, '\xB2'));
-  console.WriteAt(row, 70, kLightCyan, percentBackground, FormatNumber(percent) + "%  ");
+void DrawProgress(Console& console, int row, std::size_t cells, double percent, ColourRole bar,
+                  ColourRole percentRole) {
+  WriteAt(console, row, 50, bar, std::string(cells, '\xB2'));
+  WriteAt(console, row, 70, percentRole, FormatNumber(percent) + "%  ");
 }
 
 }  // namespace dk

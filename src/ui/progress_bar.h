@@ -6,16 +6,17 @@
 #include <cstdint>
 
 #include "platform/console.h"
+#include "ui/colour_roles.h"
 
 namespace dk {
 
 // `done` of `total` as a percentage in whole tenths, rounded down (0 without a total).
 double ProgressPercent(std::int64_t done, std::int64_t total);
 
-// The bar of `cells` characters in light red on `barBackground`, then the percentage in the
-// screens' number format and "%  " in light cyan on `percentBackground`. How many cells a
-// percentage gives differs between the loops, so the caller works it out.
-void DrawProgress(Console& console, int row, std::size_t cells, double percent,
-                  std::uint8_t barBackground, std::uint8_t percentBackground);
+// The bar of `cells` characters in `bar`, then the percentage in the screens' number format
+// and "%  " in `percentRole`. How many cells a percentage gives differs between the loops, so the
+// caller works it out.
+void DrawProgress(Console& console, int row, std::size_t cells, double percent, ColourRole bar,
+                  ColourRole percentRole);
 
 }  // namespace dk

@@ -2,13 +2,15 @@
 
 #include <string>
 
+#include "ui/colour_roles.h"
+
 namespace dk {
 
 void DrawScreenFrame(Console& console) {
-  console.SetColor(kGrey, kBlue);
+  SetColour(console, ColourRole::kFrame);
   console.Clear();
   ClearWorkArea(console);
-  console.SetColor(kGrey, kBlue);
+  SetColour(console, ColourRole::kFrame);
   for (int row : {kUpperLineRow, kLowerLineRow}) {
     console.SetCursor(row, 1);
     console.Write(std::string(80, '\xC4'));
@@ -17,11 +19,11 @@ void DrawScreenFrame(Console& console) {
 
 void ClearWorkArea(Console& console, int fromRow) {
   for (int row = fromRow; row <= kWorkAreaBottom; ++row)
-    console.WriteAt(row, 1, kGrey, kBlack, std::string(80, ' '));
+    WriteAt(console, row, 1, ColourRole::kWorkArea, std::string(80, ' '));
 }
 
 void ShowPleaseWait(Console& console) {
-  console.WriteAt(kStatusRow, 1, kLightCyan, kBlue, "bitte warten...");
+  WriteAt(console, kStatusRow, 1, ColourRole::kStatus, "bitte warten...");
 }
 
 }  // namespace dk

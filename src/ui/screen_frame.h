@@ -15,6 +15,9 @@ inline constexpr int kWorkAreaTop = 5;
 inline constexpr int kWorkAreaBottom = 19;
 inline constexpr int kLowerLineRow = 20;
 inline constexpr int kPromptRow = 21;  // the footer's first row: prompts and input fields
+inline constexpr int kHelpRow = 22;    // the browser's first help line; the main screen's notices
+inline constexpr int kLowerHelpRow = 23;  // the browser's second help line
+inline constexpr int kNoticeRow = 24;     // the browser's notices: a failed write, a save, a scan
 inline constexpr int kFooterBottom = 25;
 
 // Grey on blue everywhere, a black work area on rows 5 to 19, lines on rows 4 and 20.

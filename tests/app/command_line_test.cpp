@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <sstream>
 
 #include "app/program_version.h"
 #include "support/run_binary.h"
@@ -35,6 +37,8 @@ TEST(CommandLine, ReadsEachCommand) {
     EXPECT_TRUE(sort.force);
     EXPECT_EQ(sort.operands, (std::vector<std::string>{"users.qdv", "500"}));
   }
+  EXPECT_EQ(ParseCommandLine({"sort", "users.qdv", "-1"}).operands,
+            (std::vector<std::string>{"users.qdv", "-1"}));
   EXPECT_EQ(ParseCommandLine({"append", "users.qdv", "more.qdv"}).command, Command::Append);
   // Help and version win wherever they stand.
   EXPECT_EQ(ParseCommandLine({"check", "--help"}).command, Command::Help);
@@ -76,6 +80,22 @@ TEST(CommandLineBinary, HelpGoesToStandardOutput) {
   }
 }
 
+// The help is read in an 80-column terminal: no line may wrap there.
+TEST(CommandLineBinary, HelpFitsInEightyColumns) {
+  testing::TempDir dir;
+  const auto result = RunDepotKeeper({"--help"});
+  std::istringstream lines(result.out);
+  std::size_t count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    // One column per character: each byte but a UTF-8 continuation byte.
+    const auto columns = std::count_if(line.begin(), line.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    EXPECT_LE(columns, 80) << line;
+  }
+  EXPECT_GT(count, 20u);
+}
+
 TEST(CommandLineBinary, VersionIsOneLineWithTheProjectVersion) {
   testing::TempDir dir;
   for (const char* option : {"--version", "-V"}) {
@@ -99,6 +119,35 @@ TEST(CommandLineBinary, WrongCallGivesShortUsageOnStandardErrorAndStatus2) {
     EXPECT_NE(result.err.find("Aufruf: depotkeeper"), std::string::npos);
   }
   EXPECT_NE(RunDepotKeeper({"--frob"}).err.find("--frob"), std::string::npos);
+}
+
+// A negative size is a size the sort refuses, not an option nobody knows.
+TEST(CommandLineBinary, ANegativeSortSizeIsRefusedAsASize) {
+  testing::TempDir dir;
+  dir.Write("data.qdv", "HEADzz01");
+  for (const char* size : {"-1", "-512", "-0"}) {
+    const auto result = RunDepotKeeper({"sort", "data.qdv", size});
+    EXPECT_EQ(result.status, 2) << size;
+    EXPECT_TRUE(
+        result.err.starts_with("depotkeeper: keine Satzgr\xC3\xB6\xC3\x9F"
+                               "e in ganzen Bytes: " +
+                               std::string(size) + "\n"))
+        << result.err;
+  }
+  // Only the size may look like that: a file name beginning with "-" is still no option.
+  EXPECT_NE(RunDepotKeeper({"sort", "-1", "4"}).err.find("unbekannte Option -1"),
+            std::string::npos);
+  EXPECT_EQ(dir.Read("data.qdv"), "HEADzz01");
+}
+
+// Without a terminal the screen cannot start: it says so in German, in UTF-8, and ends with 1.
+TEST(CommandLineBinary, TheScreenWithoutATerminalEndsWithStatus1) {
+  testing::TempDir dir;
+  const auto result = RunDepotKeeper({});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "depotkeeper: braucht ein Terminal f\xC3\xBCr den ganzen Bildschirm (siehe TERM)\n");
 }
 
 // An argument the tool cannot take exactly as given would name another file: bytes that are

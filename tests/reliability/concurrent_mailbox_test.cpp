@@ -219,8 +219,8 @@ bool StopAsked(int stopIn) {
     ok = ok && AppendBidsFor(bids, 4000, bidsSent);
   }
   const int report[3] = {ok ? rounds : -1, redone, bidsSent};
-  ::write(pipeOut, report, sizeof report);
-  ::_exit(0);
+  // A report cut short is read as none.
+  ::_exit(::write(pipeOut, report, sizeof report) == sizeof report ? 0 : 1);
 }
 
 struct ConcurrentMailbox : LiveBrowser {

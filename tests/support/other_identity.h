@@ -3,6 +3,7 @@
 // process (a change of identity, a capability given up).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <pwd.h>
 #include <sys/prctl.h>
@@ -39,9 +40,9 @@ inline uid_t UidWithoutAccount() {
 
 // Gives `path` and everything below it to the user and group (links themselves).
 inline void ChownTree(const std::string& path, uid_t uid, gid_t gid) {
-  ::lchown(path.c_str(), uid, gid);
+  EXPECT_EQ(::lchown(path.c_str(), uid, gid), 0) << path;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
-    ::lchown(entry.path().c_str(), uid, gid);
+    EXPECT_EQ(::lchown(entry.path().c_str(), uid, gid), 0) << entry.path();
 }
 
 // Runs `body` in a child that SIGALRM ends when it hangs: 0 when body gave true.
