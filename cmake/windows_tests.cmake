@@ -14,6 +14,7 @@ set(DK_POSIX_ONLY_TESTS
   e2e/
   app/check_command_test
   app/mailbox_owner_test
+  app/man_page_test
   app/command_line_test
   app/file_commands_test
   app/purge_command_test

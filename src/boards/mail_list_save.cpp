@@ -11,6 +11,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_stamp.h"
+#include "platform/replace_unless_changed.h"
 #include "text/plain_name.h"
 #include "text/text_helpers.h"
 
@@ -140,15 +141,17 @@ bool MergeIntoList(const std::string& listName, const ChangedMailRows& changed,
       written.reset();
       return true;
     }
-    ReplacingWriter writer;
-    bool moved = false;
-    if (!writer.Open(listName) || !writer.Write(merge.list)) return false;
-    if (writer.Commit([&] { return !(moved = StampOf(listName) != before); })) {
-      written = std::move(merge.list);
-      return true;
+    switch (
+        ReplaceUnlessChanged(listName, {merge.list}, [&] { return StampOf(listName) != before; })) {
+      case ReplaceOutcome::kDone:
+        written = std::move(merge.list);
+        return true;
+      case ReplaceOutcome::kFailed:
+        return false;
+      case ReplaceOutcome::kChanged:
+        ++attempt;
+        break;
     }
-    if (!moved) return false;
-    ++attempt;
   }
   return false;
 }
@@ -223,41 +226,34 @@ std::string MailHeaderLine(std::string_view record) {
 
 namespace {
 
-enum class HeaderWrite { kDone, kWrittenMeanwhile, kFailed };
-
 // One rewrite of the head of a mail file, from the file as it is now; given up when the
 // mailbox writes the file before the rename (its write would be lost).
-HeaderWrite RewriteHeadOnce(const std::string& fileName, std::string_view record,
-                            const RecordView& view) {
+ReplaceOutcome RewriteHeadOnce(const std::string& fileName, std::string_view record,
+                               const RecordView& view) {
   const std::optional<FileStamp> before = SettledStampOf(fileName);
   std::string data;
   std::uint64_t length = 0;
   // Named by a row of the list: never read or replaced through a link in its place.
   constexpr FileRole kRole = FileRole::kNamedByContent;
   if (!before || !ReadFileStart(fileName, kHeadBlock, data, length, kRole))
-    return HeaderWrite::kDone;
+    return ReplaceOutcome::kDone;
   std::string_view lines[4];
   std::size_t consumed = 0;
   const bool fits =
       SplitHead(data, lines, consumed) && (data.size() == length || lines[3].back() == '\n');
   if (!fits) {
-    if (data.size() == length) return HeaderWrite::kDone;  // fewer than four lines
-    if (!ReadWholeFile(fileName, data, kRole)) return HeaderWrite::kFailed;
-    if (!SplitHead(data, lines, consumed)) return HeaderWrite::kDone;
+    if (data.size() == length) return ReplaceOutcome::kDone;  // fewer than four lines
+    if (!ReadWholeFile(fileName, data, kRole)) return ReplaceOutcome::kFailed;
+    if (!SplitHead(data, lines, consumed)) return ReplaceOutcome::kDone;
   }
   const std::string head = NewHead(record, view, lines);
-  if (std::string_view(data).substr(0, consumed) == head) return HeaderWrite::kDone;
-  if (data.size() != length && !ReadWholeFile(fileName, data, kRole)) return HeaderWrite::kFailed;
-  ReplacingWriter writer;
-  bool moved = false;
-  if (!writer.Open(fileName, kRole) || !writer.Write(head) ||
-      !writer.Write(std::string_view(data).substr(consumed))) {
-    return HeaderWrite::kFailed;
-  }
+  if (std::string_view(data).substr(0, consumed) == head) return ReplaceOutcome::kDone;
+  if (data.size() != length && !ReadWholeFile(fileName, data, kRole))
+    return ReplaceOutcome::kFailed;
   // The last look: what the mailbox wrote to the file since it was read must not be lost.
-  if (writer.Commit([&] { return !(moved = StampOf(fileName) != before); }))
-    return HeaderWrite::kDone;
-  return moved ? HeaderWrite::kWrittenMeanwhile : HeaderWrite::kFailed;
+  return ReplaceUnlessChanged(
+      fileName, {head, std::string_view(data).substr(consumed)},
+      [&] { return StampOf(fileName) != before; }, kRole);
 }
 
 constexpr int kRewriteAttempts = 3;
@@ -275,11 +271,11 @@ bool RewriteMailHeader(const std::string& boardDirectory, std::string_view recor
   const std::string fileName = boardDirectory + "\\" + view.fileNameText;
   for (int attempt = 0; attempt < kRewriteAttempts; ++attempt) {
     switch (RewriteHeadOnce(fileName, record, view)) {
-      case HeaderWrite::kDone:
+      case ReplaceOutcome::kDone:
         return true;
-      case HeaderWrite::kFailed:
+      case ReplaceOutcome::kFailed:
         return false;
-      case HeaderWrite::kWrittenMeanwhile:
+      case ReplaceOutcome::kChanged:
         break;
     }
   }
@@ -290,22 +286,17 @@ bool RewriteMailHeader(const std::string& boardDirectory, std::string_view recor
 
 namespace {
 
-enum class PlainWrite { kDone, kChanged, kFailed };
-
 // The list as the rows stand for it, unchanged since: it is written from the rows, with the
 // bytes after its last whole line. `written` gets the list put in place.
-PlainWrite WriteFromRows(const std::string& listName, const Database& db, std::string_view rows,
-                         const std::vector<std::size_t>& changed,
-                         std::optional<std::string>& written) {
+ReplaceOutcome WriteFromRows(const std::string& listName, const Database& db, std::string_view rows,
+                             const std::vector<std::size_t>& changed,
+                             std::optional<std::string>& written) {
   std::string list = ListFromRows(rows, changed) + db.listTail;
-  ReplacingWriter writer;
-  bool moved = false;
   const std::optional<FileStamp>& base = db.listBase;
-  if (!writer.Open(listName) || !writer.Write(list)) return PlainWrite::kFailed;
-  if (!writer.Commit([&] { return !(moved = base && StampOf(listName) != base); }))
-    return moved ? PlainWrite::kChanged : PlainWrite::kFailed;
-  written = std::move(list);
-  return PlainWrite::kDone;
+  const ReplaceOutcome put =
+      ReplaceUnlessChanged(listName, {list}, [&] { return base && StampOf(listName) != base; });
+  if (put == ReplaceOutcome::kDone) written = std::move(list);
+  return put;
 }
 
 // The headers of the mails of the rows `rewrite` (from 0 among `rows`, the first of them
@@ -353,7 +344,7 @@ bool SaveMailList(BrowserState& state, MailListSaveNote* note, const ListConflic
   std::vector<std::size_t> rewrite = changed.indexes;
   std::optional<std::string> written;
   if (unchangedList &&
-      WriteFromRows(listName, db, rows, changed.indexes, written) == PlainWrite::kFailed)
+      WriteFromRows(listName, db, rows, changed.indexes, written) == ReplaceOutcome::kFailed)
     return false;
   const bool merged = !written;
   if (merged && !MergeIntoList(listName, changed, ask, rewrite, saved, written)) return false;

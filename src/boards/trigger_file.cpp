@@ -1,6 +1,5 @@
 #include "boards/trigger_file.h"
 
-#include <functional>
 #include <map>
 #include <optional>
 
@@ -11,6 +10,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_stamp.h"
+#include "platform/replace_unless_changed.h"
 #include "text/callsign.h"
 #include "text/number_format.h"
 #include "text/plain_name.h"
@@ -281,22 +281,6 @@ std::optional<std::string> TriggerLineOf(BrowserState& state, std::int64_t n, Re
   return OneLine(line);
 }
 
-enum class TriggerWrite { kDone, kChanged, kFailed };
-
-// Writes the lines, or deletes a file left without any. `changed` is asked right before.
-TriggerWrite PutTriggerFile(const std::string& file, const std::string& text,
-                            const std::function<bool()>& changed) {
-  if (text.empty()) {
-    if (changed()) return TriggerWrite::kChanged;
-    return !FileExists(file) || DeleteFile(file) ? TriggerWrite::kDone : TriggerWrite::kFailed;
-  }
-  ReplacingWriter writer;
-  bool moved = false;
-  if (!writer.Open(file) || !writer.Write(text)) return TriggerWrite::kFailed;
-  if (writer.Commit([&] { return !(moved = changed()); })) return TriggerWrite::kDone;
-  return moved ? TriggerWrite::kChanged : TriggerWrite::kFailed;
-}
-
 // The rows the sysop changed in this opening, as changes of the lines they came from.
 std::vector<TriggerLineChange> ChangedTriggerLines(BrowserState& state) {
   std::vector<TriggerLineChange> changes;
@@ -361,14 +345,16 @@ bool MergeIntoTriggerFile(BrowserState& state, const std::string& file,
     const std::optional<FileStamp> before = SettledStampOf(file);
     const TriggerFileLines now = ReadTriggerFileLines(file);
     const TriggerMerge merge = MergeTriggerLines(asRead, changes, now.texts);
-    switch (PutTriggerFile(file, TextOf(merge, now), [&] { return StampOf(file) != before; })) {
-      case TriggerWrite::kDone:
+    // A file left without lines is deleted.
+    switch (ReplaceOrDeleteUnlessChanged(file, TextOf(merge, now),
+                                         [&] { return StampOf(file) != before; })) {
+      case ReplaceOutcome::kDone:
         note.gone = FirstWords(asRead, merge.dropped);
         note.changedByForwarder = FirstWords(asRead, merge.changedByForwarder);
         return true;
-      case TriggerWrite::kFailed:
+      case ReplaceOutcome::kFailed:
         return false;
-      case TriggerWrite::kChanged:
+      case ReplaceOutcome::kChanged:
         break;
     }
   }

@@ -1,12 +1,12 @@
 #include "mailops/purge_plan.h"
 
-#include <functional>
 #include <optional>
 #include <set>
 
 #include "db/record_layout.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/replace_unless_changed.h"
 #include "text/plain_name.h"
 #include "text/text_helpers.h"
 
@@ -19,22 +19,6 @@ MailLineRef LineRef(PurgePlan& plan, std::string_view record) {
   std::string name(FieldBytes(record, list_record::kFileName));
   const int occurrence = plan.seen[name]++;
   return {std::move(name), occurrence};
-}
-
-enum class ListWrite { kDone, kChanged, kFailed };
-
-// Puts the list in place, or removes it when empty; `changed` is asked right before.
-ListWrite PutList(const std::string& listFile, const std::string& list,
-                  const std::function<bool()>& changed) {
-  if (list.empty()) {
-    if (changed()) return ListWrite::kChanged;
-    return !FileExists(listFile) || DeleteFile(listFile) ? ListWrite::kDone : ListWrite::kFailed;
-  }
-  ReplacingWriter writer;
-  bool moved = false;
-  if (!writer.Open(listFile) || !writer.Write(list)) return ListWrite::kFailed;
-  if (writer.Commit([&] { return !(moved = changed()); })) return ListWrite::kDone;
-  return moved ? ListWrite::kChanged : ListWrite::kFailed;
 }
 
 constexpr int kMergeAttempts = 3;
@@ -50,15 +34,17 @@ bool PutMergedList(const std::string& listFile, const PurgePlan& plan,
     std::vector<std::string> dropped;
     const std::string list =
         DropMailLines(MergeMailList(current, plan.changed).list, plan.erased, dropped);
-    switch (PutList(listFile, list, [&] { return StampOf(listFile) != before; })) {
-      case ListWrite::kDone:
+    // An emptied list is removed.
+    switch (
+        ReplaceOrDeleteUnlessChanged(listFile, list, [&] { return StampOf(listFile) != before; })) {
+      case ReplaceOutcome::kDone:
         mailFiles.clear();
         for (const std::string& name : dropped)
           if (IsPlainName(name)) mailFiles.push_back(name);
         return true;
-      case ListWrite::kFailed:
+      case ReplaceOutcome::kFailed:
         return false;
-      case ListWrite::kChanged:
+      case ReplaceOutcome::kChanged:
         break;
     }
   }
@@ -130,10 +116,10 @@ bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan,
   std::vector<std::string> mailFiles = plan.mailFiles;
   bool written = false;
   if (!scanned || StampOf(listFile) == scanned) {
-    const ListWrite put = PutList(listFile, plan.list + plan.tail,
-                                  [&] { return scanned && StampOf(listFile) != scanned; });
-    if (put == ListWrite::kFailed) return false;
-    written = put == ListWrite::kDone;
+    const ReplaceOutcome put = ReplaceOrDeleteUnlessChanged(
+        listFile, plan.list + plan.tail, [&] { return scanned && StampOf(listFile) != scanned; });
+    if (put == ReplaceOutcome::kFailed) return false;
+    written = put == ReplaceOutcome::kDone;
   }
   if (!written && !PutMergedList(listFile, plan, mailFiles)) return false;
   std::vector<std::string> kept = KeepStillListed(listFile, mailFiles);

@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "check/sound_mailbox.h"
 #include "platform/cp437.h"
 #include "platform/text_output.h"
 #include "support/run_binary.h"
+#include "support/sound_mailbox.h"
 
 namespace dk {
 namespace {
@@ -48,9 +48,9 @@ TEST(CheckCommand, SoundMailboxExitsZeroWithTheSum) {
 TEST(CheckCommand, NamesEveryFaultExitsOneAndChangesNoByte) {
   SoundMailbox box;
   box.dir.Write("BOX/users.qdv", std::string(1030, '\0'));
-  std::string second = box.user2.Line();
+  std::string second = box.user2.Bytes();
   second.replace(126, 2, "  ");
-  box.dir.Write("BOX/USER/QA1ABC/LIST.QDV", box.user1.Line() + second + "12345");
+  box.dir.Write("BOX/USER/QA1ABC/LIST.QDV", box.user1.Bytes() + second + "12345");
   std::filesystem::remove(box.dir.Host("BOX/INFO/TECH/LINUX/1000011"));
   box.dir.Write("BOX/USER/QA1ABC/1000001", "kurz\r\n");
   box.dir.Write("BOX/USER/QA1ABC/1000002", testing::MailFileBytes("QA1ABC", "QA9ZZZ", "X"));
@@ -123,9 +123,9 @@ void PrintTo(const NoFileCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class CheckNoFile : public ::testing::TestWithParam<NoFileCase> {};
+class CheckCommandWithoutFile : public ::testing::TestWithParam<NoFileCase> {};
 
-TEST_P(CheckNoFile, EndsAndNamesIt) {
+TEST_P(CheckCommandWithoutFile, EndsAndNamesIt) {
   SoundMailbox box;
   const NoFileCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(c.plant(box.dir.Host(c.path)));
@@ -159,7 +159,7 @@ std::vector<NoFileCase> NoFileCases() {
   };
 }
 
-INSTANTIATE_TEST_SUITE_P(CheckCommand, CheckNoFile, ::testing::ValuesIn(NoFileCases()),
+INSTANTIATE_TEST_SUITE_P(CheckCommand, CheckCommandWithoutFile, ::testing::ValuesIn(NoFileCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckCommand, TakesTheSettingsFromTheDirectoryNamed) {

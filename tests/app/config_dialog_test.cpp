@@ -24,13 +24,13 @@ void ChooseItem(VirtualConsole& console, int from, int item) {
 }
 
 // Drive C: lies in the test's directory.
-struct DialogTest : ::testing::Test {
+struct ConfigDialogTest : ::testing::Test {
   TempDir dir;
   ScopedEnv drive{"DPKR_DRIVE_C", dir.path()};
   TestApp t;
 };
 
-TEST_F(DialogTest, TypedPathIsUpperCasedAndEndsInABackslash) {
+TEST_F(ConfigDialogTest, TypedPathIsUpperCasedAndEndsInABackslash) {
   ChooseItem(t.console, 1, 1);
   t.console.Type("c:\\box");
   t.console.Press(kEnter);
@@ -40,7 +40,7 @@ TEST_F(DialogTest, TypedPathIsUpperCasedAndEndsInABackslash) {
   EXPECT_EQ(t.console.KeysLeft(), 0u);
 }
 
-TEST_F(DialogTest, PathEditAbandonedWithEscIsStillUpperCasedAndEnded) {
+TEST_F(ConfigDialogTest, PathEditAbandonedWithEscIsStillUpperCasedAndEnded) {
   t.app.config.mailboxPath = "c:\\mbx";
   ChooseItem(t.console, 1, 1);
   t.console.Press(kEsc);  // leaves the editor
@@ -49,7 +49,7 @@ TEST_F(DialogTest, PathEditAbandonedWithEscIsStillUpperCasedAndEnded) {
   EXPECT_EQ(t.app.config.mailboxPath, "C:\\MBX\\");
 }
 
-TEST_F(DialogTest, EmptyPathGetsNoBackslash) {
+TEST_F(ConfigDialogTest, EmptyPathGetsNoBackslash) {
   t.app.config.mailboxPath = "x";
   ChooseItem(t.console, 1, 1);
   t.console.PressScan(kScanDelete);
@@ -59,7 +59,7 @@ TEST_F(DialogTest, EmptyPathGetsNoBackslash) {
   EXPECT_EQ(t.app.config.mailboxPath, "");
 }
 
-TEST_F(DialogTest, EditorCommandIsUpperCased) {
+TEST_F(ConfigDialogTest, EditorCommandIsUpperCased) {
   t.app.config.editorCommand = "EDIT";
   ChooseItem(t.console, 1, 2);
   t.console.Type("joe -n");
@@ -69,7 +69,7 @@ TEST_F(DialogTest, EditorCommandIsUpperCased) {
   EXPECT_EQ(t.app.config.editorCommand, "JOE -N");
 }
 
-TEST_F(DialogTest, AutosaveToggledTwiceIsAsBefore) {
+TEST_F(ConfigDialogTest, AutosaveToggledTwiceIsAsBefore) {
   t.app.config.autosave = 1;
   ChooseItem(t.console, 1, 4);
   t.console.Press(kEnter);  // the highlight stays on Autosave
@@ -78,7 +78,7 @@ TEST_F(DialogTest, AutosaveToggledTwiceIsAsBefore) {
   EXPECT_EQ(t.app.config.autosave, 1);
 }
 
-TEST_F(DialogTest, AutosaveTwoTogglesToMinusOne) {
+TEST_F(ConfigDialogTest, AutosaveTwoTogglesToMinusOne) {
   t.app.config.autosave = 2;
   ChooseItem(t.console, 1, 4);
   t.console.Press(kEsc);
@@ -86,7 +86,7 @@ TEST_F(DialogTest, AutosaveTwoTogglesToMinusOne) {
   EXPECT_EQ(t.app.config.autosave, -1);
 }
 
-TEST_F(DialogTest, MenuStartsOnTheItemChosenLastAndOnItem1AfterEsc) {
+TEST_F(ConfigDialogTest, MenuStartsOnTheItemChosenLastAndOnItem1AfterEsc) {
   ChooseItem(t.console, 1, 4);
   EXPECT_THROW(ConfigDialog(t.app), ScriptUsedUp);  // stopped in the menu shown again
   EXPECT_EQ(t.app.remembered.configChoice, 4);
@@ -102,7 +102,7 @@ TEST_F(DialogTest, MenuStartsOnTheItemChosenLastAndOnItem1AfterEsc) {
   EXPECT_EQ(t.At(9, 53).bg, kGreen);
 }
 
-TEST_F(DialogTest, HostOsMenuWithWarningLinesAndItsOwnMemory) {
+TEST_F(ConfigDialogTest, HostOsMenuWithWarningLinesAndItsOwnMemory) {
   t.app.config.hostOs = 1;
   ChooseItem(t.console, 1, 3);
   ChooseItem(t.console, 1, 2);  // Linux
@@ -120,7 +120,7 @@ TEST_F(DialogTest, HostOsMenuWithWarningLinesAndItsOwnMemory) {
   EXPECT_EQ(t.At(21, 10), (Cell{'A', kGrey, kBlue}));
 }
 
-TEST_F(DialogTest, EscInTheHostOsMenuChangesNothingAndTheWarningStays) {
+TEST_F(ConfigDialogTest, EscInTheHostOsMenuChangesNothingAndTheWarningStays) {
   t.app.config.hostOs = 3;
   ChooseItem(t.console, 1, 3);
   t.console.PressScan(kScanDown);
@@ -133,7 +133,7 @@ TEST_F(DialogTest, EscInTheHostOsMenuChangesNothingAndTheWarningStays) {
   EXPECT_EQ(t.console.screen().Text(22, 19, 13), "Systemdateien");
 }
 
-TEST_F(DialogTest, LoadWithoutAFileGivesTheDefaults) {
+TEST_F(ConfigDialogTest, LoadWithoutAFileGivesTheDefaults) {
   t.app.config = ToolConfig{"C:\\MBX\\", "JOE", 3, 1};
   ChooseItem(t.console, 1, 5);
   t.console.Press(kEsc);
@@ -144,7 +144,7 @@ TEST_F(DialogTest, LoadWithoutAFileGivesTheDefaults) {
   EXPECT_EQ(t.app.config.autosave, 1);
 }
 
-TEST_F(DialogTest, LoadReadsTheFile) {
+TEST_F(ConfigDialogTest, LoadReadsTheFile) {
   dir.Write("DPKR.CFG", "QDVPATH C:\\MBX\\\r\nEDITOR  vi\r\nDOS     3 \r\nSAVE    1 \r\n");
   ChooseItem(t.console, 1, 5);
   t.console.Press(kEsc);
@@ -155,7 +155,7 @@ TEST_F(DialogTest, LoadReadsTheFile) {
   EXPECT_EQ(t.app.config.autosave, 1);
 }
 
-TEST_F(DialogTest, SaveWritesTheSettingsFile) {
+TEST_F(ConfigDialogTest, SaveWritesTheSettingsFile) {
   t.app.config = ToolConfig{"C:\\MBX\\", "EDIT", 2, 0};
   ChooseItem(t.console, 1, 4);  // autosave on
   ChooseItem(t.console, 4, 6);
@@ -166,7 +166,7 @@ TEST_F(DialogTest, SaveWritesTheSettingsFile) {
   EXPECT_EQ(t.app.footerNotice, "");
 }
 
-TEST_F(DialogTest, FailedSaveIsShownAtOnceAndOnTheMainScreen) {
+TEST_F(ConfigDialogTest, FailedSaveIsShownAtOnceAndOnTheMainScreen) {
   dir.MakeDir("DPKR.CFG");
   ChooseItem(t.console, 1, 6);
   EXPECT_THROW(ConfigDialog(t.app), ScriptUsedUp);
@@ -182,7 +182,7 @@ TEST_F(DialogTest, FailedSaveIsShownAtOnceAndOnTheMainScreen) {
   EXPECT_EQ(t.app.footerNotice, "");  // shown once
 }
 
-TEST_F(DialogTest, SaveThatWorksAfterAFailureTakesTheMessageBack) {
+TEST_F(ConfigDialogTest, SaveThatWorksAfterAFailureTakesTheMessageBack) {
   dir.MakeDir("DPKR.CFG");
   ChooseItem(t.console, 1, 6);
   EXPECT_THROW(ConfigDialog(t.app), ScriptUsedUp);
@@ -201,7 +201,7 @@ void OpenDialogFromTheMainMenu(VirtualConsole& console) {
   console.Press(kEnter);
 }
 
-TEST_F(DialogTest, MainScreenKeepsItsValuesWhileTheDialogRuns) {
+TEST_F(ConfigDialogTest, MainScreenKeepsItsValuesWhileTheDialogRuns) {
   OpenDialogFromTheMainMenu(t.console);
   ChooseItem(t.console, 1, 4);
   EXPECT_THROW(RunProgram(t.app), ScriptUsedUp);  // stopped in the dialog's menu
@@ -209,7 +209,7 @@ TEST_F(DialogTest, MainScreenKeepsItsValuesWhileTheDialogRuns) {
   EXPECT_EQ(t.Row(13).substr(0, 15), "Autosave  : AUS");
 }
 
-TEST_F(DialogTest, LeavingRereadsTheInitFileFromTheNewPath) {
+TEST_F(ConfigDialogTest, LeavingRereadsTheInitFileFromTheNewPath) {
   dir.Write("BOX/INIT.QDV",
             "BOXADDRESS qb0xyz.dl.eu\r\nBOXHEADER Nord\r\nSYSOPCALL qa1abc\r\nMYCALL qb0xyz-8\r\n"
             "USERPATH user\r\nINFOPATH info\r\n");
@@ -231,7 +231,7 @@ TEST_F(DialogTest, LeavingRereadsTheInitFileFromTheNewPath) {
   EXPECT_EQ(t.At(16, 49).bg, kGreen);  // the highlight on "Konfiguration"
 }
 
-TEST_F(DialogTest, LeavingWithAPathThatHasNoInitFile) {
+TEST_F(ConfigDialogTest, LeavingWithAPathThatHasNoInitFile) {
   dir.Write("init.qdv", "SYSOPCALL qa1abc\r\n");
   OpenDialogFromTheMainMenu(t.console);
   ChooseItem(t.console, 1, 1);

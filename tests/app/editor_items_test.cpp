@@ -34,7 +34,7 @@ class EditorRunner : public ProgramRunner {
 
 // A mailbox at C:\MBX\ in the test's directory, the editor variables of the environment
 // out of the way.
-struct EditorTest : ::testing::Test {
+struct EditorItemsTest : ::testing::Test {
   TempDir dir;
   ScopedEnv drive{"DPKR_DRIVE_C", dir.path()};
   ScopedEnv visual{"VISUAL", std::nullopt};
@@ -44,7 +44,7 @@ struct EditorTest : ::testing::Test {
   EditorRunner runner;
   App app{console, clock, runner};
 
-  EditorTest() {
+  EditorItemsTest() {
     dir.Write("DPKR.CFG", "QDVPATH C:\\MBX\\\r\nEDITOR  EDIT\r\nDOS     1 \r\nSAVE    0 \r\n");
     dir.Write("MBX/INIT.QDV", "SYSOPCALL qa1abc\r\nMYCALL qb0xyz\r\n");
     dir.Write("MBX/trace/syslog.qdv", "log\r\n");
@@ -81,7 +81,7 @@ struct EditorTest : ::testing::Test {
   }
 };
 
-TEST_F(EditorTest, Items7And8StartTheEditorOnTheMailboxFiles) {
+TEST_F(EditorItemsTest, Items7And8StartTheEditorOnTheMailboxFiles) {
   ChooseMainItem(1, 7);
   ChooseMainItem(7, 8);  // the highlight came back on item 7
   console.Press(kEsc);
@@ -89,14 +89,14 @@ TEST_F(EditorTest, Items7And8StartTheEditorOnTheMailboxFiles) {
   EXPECT_EQ(runner.calls, (std::vector<Argv>{{"EDIT", InitFile()}, {"EDIT", LogFile()}}));
 }
 
-TEST_F(EditorTest, EditorOptionsAreArgumentsOfTheirOwn) {
+TEST_F(EditorItemsTest, EditorOptionsAreArgumentsOfTheirOwn) {
   app.config.editorCommand = "JOE -NOBACKUP";
   app.config.mailboxPath = "C:\\MBX\\";
   EditMailboxFile(app, 7);
   EXPECT_EQ(runner.calls, (std::vector<Argv>{{"JOE", "-NOBACKUP", InitFile()}}));
 }
 
-TEST_F(EditorTest, TheInitFileIsNotReadAgainAfterEditing) {
+TEST_F(EditorItemsTest, TheInitFileIsNotReadAgainAfterEditing) {
   runner.whileRunning = [&] { dir.Write("MBX/INIT.QDV", "SYSOPCALL qa9zzz\r\n"); };
   ChooseMainItem(1, 7);
   EXPECT_THROW(RunProgram(app), ScriptUsedUp);  // stopped in the main menu afterwards
@@ -105,7 +105,7 @@ TEST_F(EditorTest, TheInitFileIsNotReadAgainAfterEditing) {
   EXPECT_EQ(app.mainMenuChoice, 7);
 }
 
-TEST_F(EditorTest, EditFallsBackToNotepadOnWindowsOnly) {
+TEST_F(EditorItemsTest, EditFallsBackToNotepadOnWindowsOnly) {
   runner.missing = {"edit"};
   ScopedEnv v{"VISUAL", "myvisual"};
   app.config.editorCommand = "edit";
@@ -126,7 +126,7 @@ TEST_F(EditorTest, EditFallsBackToNotepadOnWindowsOnly) {
             (std::vector<Argv>{{"EDITOR.EXE", InitFile()}, {"myvisual", InitFile()}}));
 }
 
-TEST_F(EditorTest, FallsBackToVisualThenEditor) {
+TEST_F(EditorItemsTest, FallsBackToVisualThenEditor) {
   runner.missing = {"EDIT", "notepad"};
   ScopedEnv v{"VISUAL", "myvisual -f"};
   ScopedEnv e{"EDITOR", "myeditor"};
@@ -145,7 +145,7 @@ TEST_F(EditorTest, FallsBackToVisualThenEditor) {
   EXPECT_EQ(app.footerNotice, "");
 }
 
-TEST_F(EditorTest, UnsetOrEmptyVariablesAreSkipped) {
+TEST_F(EditorItemsTest, UnsetOrEmptyVariablesAreSkipped) {
   runner.missing = {"EDIT", "notepad"};
   ScopedEnv v{"VISUAL", ""};
   ScopedEnv e{"EDITOR", "myeditor"};
@@ -155,7 +155,7 @@ TEST_F(EditorTest, UnsetOrEmptyVariablesAreSkipped) {
   EXPECT_EQ(runner.calls, WithStandIn({{"EDIT", InitFile()}, {"myeditor", InitFile()}}));
 }
 
-TEST_F(EditorTest, NoEditorAtAllIsShownInTheMainScreensFooter) {
+TEST_F(EditorItemsTest, NoEditorAtAllIsShownInTheMainScreensFooter) {
   runner.missing = {"EDIT", "notepad", "myeditor"};
   ScopedEnv e{"EDITOR", "myeditor"};
   ChooseMainItem(1, 7);
@@ -172,7 +172,7 @@ TEST_F(EditorTest, NoEditorAtAllIsShownInTheMainScreensFooter) {
   EXPECT_EQ(Row(22), std::string(80, ' '));
 }
 
-TEST_F(EditorTest, AnEmptyEditorCommandNeverStartsTheFileItself) {
+TEST_F(EditorItemsTest, AnEmptyEditorCommandNeverStartsTheFileItself) {
   app.config.editorCommand = "";
   app.config.mailboxPath = "C:\\MBX\\";
   EditMailboxFile(app, 7);
@@ -185,7 +185,7 @@ TEST_F(EditorTest, AnEmptyEditorCommandNeverStartsTheFileItself) {
   EXPECT_EQ(runner.calls, (std::vector<Argv>{{"myvisual", InitFile()}}));
 }
 
-TEST_F(EditorTest, NothingStartsWhileTheSystemFilesAreMissing) {
+TEST_F(EditorItemsTest, NothingStartsWhileTheSystemFilesAreMissing) {
   dir.Write("DPKR.CFG", "QDVPATH C:\\NOWHERE\\\r\nEDITOR  EDIT\r\n");
   ChooseMainItem(1, 7);
   ChooseMainItem(7, 8);

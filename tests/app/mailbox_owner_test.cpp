@@ -39,7 +39,7 @@ struct stat StatOf(const std::string& path) {
   return st;
 }
 
-struct RootStart : ::testing::Test {
+struct MailboxOwnerStart : ::testing::Test {
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root: the tool takes another identity as root";
     dir.Write("DPKR.CFG", kSettings);
@@ -52,7 +52,7 @@ struct RootStart : ::testing::Test {
 
 // Root's DPKR.CFG, readable by root alone: the mailbox's owner could neither read nor
 // replace it, yet "Laden" and "Speichern" work through the descriptor opened before.
-TEST_F(RootStart, SettingsDialogReadsAndSavesDpkrCfgAfterTheSwitch) {
+TEST_F(MailboxOwnerStart, SettingsDialogReadsAndSavesDpkrCfgAfterTheSwitch) {
   testing::ChownTree(dir.Host("BOX"), daemon.uid, daemon.gid);
   const ino_t inode = StatOf(dir.Host("DPKR.CFG")).st_ino;
   EXPECT_EQ(
@@ -80,7 +80,7 @@ TEST_F(RootStart, SettingsDialogReadsAndSavesDpkrCfgAfterTheSwitch) {
 
 // The editor runs as the mailbox's user: the descriptor of root's DPKR.CFG must not pass to
 // it, or that user could rewrite root's settings through it.
-TEST_F(RootStart, HeldDpkrCfgDoesNotPassToTheEditor) {
+TEST_F(MailboxOwnerStart, HeldDpkrCfgDoesNotPassToTheEditor) {
   testing::ChownTree(dir.Host("BOX"), daemon.uid, daemon.gid);
   EXPECT_EQ(InChild([&] {
               ToolConfig config;
@@ -98,7 +98,7 @@ TEST_F(RootStart, HeldDpkrCfgDoesNotPassToTheEditor) {
 }
 
 // A shorter text leaves no tail of the old one behind.
-TEST_F(RootStart, RewriteThroughTheDescriptorCutsTheOldTextOff) {
+TEST_F(MailboxOwnerStart, RewriteThroughTheDescriptorCutsTheOldTextOff) {
   HeldFile held;
   std::string err;
   ASSERT_TRUE(held.Open("DPKR.CFG", &err)) << err;
@@ -109,7 +109,7 @@ TEST_F(RootStart, RewriteThroughTheDescriptorCutsTheOldTextOff) {
 // On a full disk at each step the settings are whole, the old ones or the new ones: the room
 // is taken before the first byte is overwritten. Only the last step, the flush, fails
 // after the new text is in place; a save told as done is the new text.
-TEST_F(RootStart, RewriteOnAFullDiskLeavesTheSettingsWhole) {
+TEST_F(MailboxOwnerStart, RewriteOnAFullDiskLeavesTheSettingsWhole) {
   HeldFile held;
   std::string err;
   ASSERT_TRUE(held.Open("DPKR.CFG", &err)) << err;
@@ -135,7 +135,7 @@ TEST_F(RootStart, RewriteOnAFullDiskLeavesTheSettingsWhole) {
 }
 
 // Root on root's mailbox keeps root's rights and saves DPKR.CFG by name, in the usual replace.
-TEST_F(RootStart, RootsMailboxKeepsRootAndHoldsNothing) {
+TEST_F(MailboxOwnerStart, RootsMailboxKeepsRootAndHoldsNothing) {
   EXPECT_EQ(InChild([&] {
               ToolConfig config;
               HeldFile held;
@@ -148,7 +148,7 @@ TEST_F(RootStart, RootsMailboxKeepsRootAndHoldsNothing) {
 
 // Nothing that is no regular file is opened: a FIFO would hang the start, a link could lead
 // to a file of another user's choice.
-TEST_F(RootStart, ConfigThatIsNoFileIsRefusedWithoutBeingOpened) {
+TEST_F(MailboxOwnerStart, ConfigThatIsNoFileIsRefusedWithoutBeingOpened) {
   std::filesystem::remove(dir.Host("DPKR.CFG"));
   ASSERT_EQ(::mkfifo(dir.Host("DPKR.CFG").c_str(), 0600), 0);
   EXPECT_EQ(InChild([&] {
@@ -170,7 +170,7 @@ TEST_F(RootStart, ConfigThatIsNoFileIsRefusedWithoutBeingOpened) {
 }
 
 // The settings dialog of a tool started as root, with drive C: in the test's directory.
-struct RootDialog : ::testing::Test {
+struct MailboxOwnerDialog : ::testing::Test {
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a directory to another user";
   }
@@ -186,7 +186,7 @@ struct RootDialog : ::testing::Test {
 // Started as root, the tool works with one user's rights for the whole run: a mailbox of
 // another owner, typed or loaded, is refused and the path stays; a mailbox of the user it
 // works as, or a path to nothing yet, is taken.
-TEST_F(RootDialog, AsRootAPathToAnotherOwnersMailboxIsRefused) {
+TEST_F(MailboxOwnerDialog, AsRootAPathToAnotherOwnersMailboxIsRefused) {
   dir.MakeDir("THEIRS");
   dir.MakeDir("MINE");
   ASSERT_EQ(::chown(dir.Host("THEIRS").c_str(), 65534, 65534), 0);
@@ -221,7 +221,7 @@ TEST_F(RootDialog, AsRootAPathToAnotherOwnersMailboxIsRefused) {
 }
 
 // Not started as root, the kernel guards the mailbox: any path is taken.
-TEST_F(RootDialog, NotAsRootAnyPathIsTaken) {
+TEST_F(MailboxOwnerDialog, NotAsRootAnyPathIsTaken) {
   dir.MakeDir("THEIRS");
   ASSERT_EQ(::chown(dir.Host("THEIRS").c_str(), 65534, 65534), 0);
   ChooseItem(1);
@@ -233,7 +233,7 @@ TEST_F(RootDialog, NotAsRootAnyPathIsTaken) {
 }
 
 // Where the sysop reads how the tool behaves before he starts it as root.
-TEST(RunningAsRoot, HelpAndManPageSayWhoseRightsTheToolTakes) {
+TEST(MailboxOwner, HelpAndManPageSayWhoseRightsTheToolTakes) {
   TempDir dir;
   const testing::ProgramResult help = testing::RunDepotKeeper({"--help"});
   EXPECT_NE(help.out.find("Als root gestartet, arbeitet depotkeeper mit den Rechten des "

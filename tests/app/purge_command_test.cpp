@@ -13,21 +13,21 @@
 
 #include "app/mailbox_init.h"
 #include "app/tool_config.h"
-#include "check/sound_mailbox.h"
 #include "platform/keys.h"
-#include "reliability/fault_sweep.h"
+#include "support/fault_sweep.h"
 #include "support/run_binary.h"
+#include "support/sound_mailbox.h"
 #include "ui/screen_frame.h"
 
 namespace dk {
 namespace {
 
-using testing::Mail;
+using testing::ListLine;
 using testing::RunDepotKeeper;
 using testing::TempDir;
 
-Mail Row(const std::string& file, const std::string& to, char state) {
-  Mail m = testing::SoundMail(file, to);
+ListLine Row(const std::string& file, const std::string& to, char state) {
+  ListLine m = testing::SoundMail(file, to);
   m.state = state;
   return m;
 }
@@ -41,7 +41,7 @@ void WriteMailbox(const TempDir& dir) {
   dir.MakeDir("BOX/temp");
   struct Board {
     std::string path;
-    std::vector<Mail> mails;
+    std::vector<ListLine> mails;
     std::string tail;  // bytes after the last whole line
   };
   const std::vector<Board> boards = {
@@ -56,8 +56,8 @@ void WriteMailbox(const TempDir& dir) {
   };
   for (const Board& board : boards) {
     std::string list;
-    for (const Mail& m : board.mails) {
-      list += m.Line();
+    for (const ListLine& m : board.mails) {
+      list += m.Bytes();
       // The erased mail of QA1GHI has lost its file already.
       if (m.fileName != "1000006")
         dir.Write(board.path + m.fileName, testing::MailFileBytes(m.to, m.from, m.bid));
@@ -135,7 +135,7 @@ TEST(PurgeCommand, AllBoardsGiveTheFilesOfF8InEachBoard) {
   EXPECT_TRUE(byCommand.contains("BOX/USER/QA1ABC/1000003"));
   EXPECT_FALSE(byCommand.contains("BOX/USER/QA1DEF/LIST.QDV"));
   // The bytes after the last whole line stay after it.
-  EXPECT_EQ(byCommand.at("BOX/INFO/ALLE/LIST.QDV"), Row("1000021", "ALLE", '>').Line() + "xyz");
+  EXPECT_EQ(byCommand.at("BOX/INFO/ALLE/LIST.QDV"), Row("1000021", "ALLE", '>').Bytes() + "xyz");
   const std::string mailBytes =
       std::to_string(testing::MailFileBytes("QA1ABC", "QA2DEF", "1000002QA0BO").size());
   EXPECT_NE(result.out.find("BOX\\USER\\QA1ABC: 1 Mail entfernt, " + mailBytes + " Bytes frei\n"),
@@ -221,11 +221,11 @@ TEST(PurgeCommand, TakesTheSettingsFromTheDirectoryNamed) {
 // all erased take their file with them.
 TEST(PurgeCommand, AFileAKeptRowNamesStays) {
   struct Case {
-    std::vector<Mail> rows;
+    std::vector<ListLine> rows;
     std::string file;  // on disk
     bool stays;
   };
-  Mail lower = Row("MAILAB1", "QA1ABC", 'E');
+  ListLine lower = Row("MAILAB1", "QA1ABC", 'E');
   lower.fileName = "mailab1";
   const std::vector<Case> cases = {
       {{Row("1000001", "QA1ABC", '>'), Row("1000001", "QA1ABC", 'E')}, "1000001", true},
@@ -245,9 +245,9 @@ TEST(PurgeCommand, AFileAKeptRowNamesStays) {
       dir.MakeDir("BOX/temp");
       std::string list;
       std::string kept;
-      for (const Mail& m : c.rows) {
-        list += m.Line();
-        if (m.state != 'E') kept += m.Line();
+      for (const ListLine& m : c.rows) {
+        list += m.Bytes();
+        if (m.state != 'E') kept += m.Bytes();
       }
       dir.Write("BOX/USER/QA1ABC/LIST.QDV", list);
       const std::string mail = testing::MailFileBytes("QA1ABC", "QA2DEF", "1000001QA0BO");
@@ -277,7 +277,7 @@ TEST(PurgeCommand, AFileAKeptRowNamesStays) {
       }
       // Named as the erased row names it.
       const auto erased =
-          std::find_if(c.rows.begin(), c.rows.end(), [](const Mail& m) { return m.state == 'E'; });
+          std::find_if(c.rows.begin(), c.rows.end(), [](const ListLine& m) { return m.state == 'E'; });
       const std::string notice =
           "Maildatei " + erased->fileName + " bleibt, eine andere Zeile nennt sie";
       if (c.stays) {

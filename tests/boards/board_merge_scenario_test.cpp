@@ -9,12 +9,12 @@
 
 #include "app/browse_menu_choice.h"
 #include "boards/board_scan.h"
-#include "boards/board_tree.h"
 #include "boards/mail_list_save.h"
 #include "browser/browser.h"
 #include "db/database.h"
 #include "platform/fault_injection.h"
 #include "platform/virtual_console.h"
+#include "support/board_tree.h"
 #include "support/mailbox_writes.h"
 
 namespace dk {
@@ -22,10 +22,10 @@ namespace {
 
 using testing::AppendBytes;
 using testing::BoardTree;
-using testing::Mail;
+using testing::ListLine;
 
-Mail MailNo(int i, char state = '>') {
-  Mail m;
+ListLine MailNo(int i, char state = '>') {
+  ListLine m;
   m.fileName = std::to_string(1000000 + i);
   m.bid = m.fileName + "DB0XY";
   m.state = state;
@@ -82,7 +82,7 @@ TEST(BoardMergeScenario, AMailArrivingWhileTheSysopErasesAnotherKeepsItsLine) {
   b.EraseMail2();
   // A new mail: its file, then its line at the end of the list.
   b.dir.Write(b.board + MailNo(4).fileName, MailFileOf(4));
-  ASSERT_TRUE(AppendBytes(b.Host("LIST.QDV"), MailNo(4).Line()));
+  ASSERT_TRUE(AppendBytes(b.Host("LIST.QDV"), MailNo(4).Bytes()));
   b.t.console.PressScan(kScanF10);
   EXPECT_EQ(b.Run(), std::nullopt);
 
@@ -119,7 +119,7 @@ TEST(BoardMergeScenario, AMailArrivingBeforeThePurgeKeepsItsLineAndFile) {
   LiveBoard b;
   b.EraseMail2();
   b.dir.Write(b.board + MailNo(4).fileName, MailFileOf(4));
-  ASSERT_TRUE(AppendBytes(b.Host("LIST.QDV"), MailNo(4).Line()));
+  ASSERT_TRUE(AppendBytes(b.Host("LIST.QDV"), MailNo(4).Bytes()));
   b.t.console.PressScan(kScanF8);
   EXPECT_EQ(b.Run(), Next::RunMenuChoice);
   EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(3), MailNo(4)}));
@@ -136,7 +136,7 @@ TEST(BoardMergeScenario, AMailArrivingDuringThePurgeKeepsItsLineAndFile) {
   RunBeforeFileChanges([&](std::int64_t) {
     if (played) return;
     b.dir.Write(b.board + MailNo(4).fileName, MailFileOf(4));
-    played = AppendBytes(b.Host("LIST.QDV"), MailNo(4).Line());
+    played = AppendBytes(b.Host("LIST.QDV"), MailNo(4).Bytes());
   });
   b.t.console.PressScan(kScanF8);
   const std::optional<Next> next = b.Run();
@@ -150,8 +150,8 @@ TEST(BoardMergeScenario, AMailArrivingDuringThePurgeKeepsItsLineAndFile) {
 
 // The list as the mailbox rewrites it: mail i's line with another title, the others as
 // given.
-std::string ListWithRetitled(const std::vector<Mail>& mails, int i, const std::string& title) {
-  std::vector<Mail> now = mails;
+std::string ListWithRetitled(const std::vector<ListLine>& mails, int i, const std::string& title) {
+  std::vector<ListLine> now = mails;
   now[static_cast<std::size_t>(i - 1)].title = title;
   return BoardTree::Lines(now);
 }
@@ -170,9 +170,9 @@ void PrintTo(const ListConflictCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class ListConflict : public ::testing::TestWithParam<ListConflictCase> {};
+class BoardMergeListConflict : public ::testing::TestWithParam<ListConflictCase> {};
 
-TEST_P(ListConflict, IsAskedAboutAndTheAnswerDecidesIt) {
+TEST_P(BoardMergeListConflict, IsAskedAboutAndTheAnswerDecidesIt) {
   const ListConflictCase& c = GetParam();
   LiveBoard b;
   b.EraseMail2();
@@ -187,7 +187,7 @@ TEST_P(ListConflict, IsAskedAboutAndTheAnswerDecidesIt) {
   b.t.console.PressScan(kScanF10);
   for (const Key& key : c.answer) b.t.console.Press(key);
   EXPECT_EQ(b.Run(), std::nullopt);
-  Mail mail2 = MailNo(2, c.state);
+  ListLine mail2 = MailNo(2, c.state);
   mail2.title = c.title;
   EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), mail2, MailNo(3)}));
   EXPECT_EQ(b.state.saveNotice.empty(), c.saved);
@@ -197,7 +197,7 @@ TEST_P(ListConflict, IsAskedAboutAndTheAnswerDecidesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, ListConflict,
+    Answers, BoardMergeListConflict,
     ::testing::Values(
         ListConflictCase{"Sysop", {Key::Char(kEnter)}, 'E', "Betreff 2", true},
         ListConflictCase{
@@ -215,13 +215,13 @@ TEST(BoardMergeScenario, AnAnswerDecidesOnlyTheLinesItsQuestionNamed) {
       b.state.db.record[14] = 'E';
       ASSERT_TRUE(b.state.db.WriteRecord(n));
     }
-    const std::vector<Mail> mails = {MailNo(1), MailNo(2), MailNo(3)};
+    const std::vector<ListLine> mails = {MailNo(1), MailNo(2), MailNo(3)};
     b.dir.Write(b.board + "LIST.QDV", ListWithRetitled(mails, 2, "Box 2"));
     std::vector<std::vector<std::string>> asked;
     auto ask = [&](const std::vector<std::string>& rows) -> std::optional<ConflictChoice> {
       asked.push_back(rows);
       if (asked.size() == 1) {
-        std::vector<Mail> now = mails;
+        std::vector<ListLine> now = mails;
         now[1].title = "Box 2";
         now[2].title = "Box 3";
         b.dir.Write(b.board + "LIST.QDV", BoardTree::Lines(now));
@@ -232,8 +232,8 @@ TEST(BoardMergeScenario, AnAnswerDecidesOnlyTheLinesItsQuestionNamed) {
     MailListSaveNote note;
     ASSERT_TRUE(SaveMailList(b.state, &note, ask));
     EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{"1000002"}, {"1000003"}}));
-    Mail mail2 = MailNo(2, first == ConflictChoice::kSysop ? 'E' : '>');
-    Mail mail3 = MailNo(3, first == ConflictChoice::kSysop ? '>' : 'E');
+    ListLine mail2 = MailNo(2, first == ConflictChoice::kSysop ? 'E' : '>');
+    ListLine mail3 = MailNo(3, first == ConflictChoice::kSysop ? '>' : 'E');
     if (first == ConflictChoice::kMailbox) mail2.title = "Box 2";
     if (first == ConflictChoice::kSysop) mail3.title = "Box 3";
     EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), mail2, mail3}));
@@ -327,14 +327,14 @@ ino_t InodeOf(const std::string& hostPath) {
 // changed: a save of another row writes it back as the list has it.
 TEST(BoardMergeScenario, ARowTheSysopDidNotChangeIsWrittenBackByteForByte) {
   LiveBoard b;
-  std::string damaged = MailNo(1).Line();
+  std::string damaged = MailNo(1).Bytes();
   damaged.replace(126, 2, "  ");
-  b.dir.Write(b.board + "LIST.QDV", damaged + MailNo(2).Line() + MailNo(3).Line());
+  b.dir.Write(b.board + "LIST.QDV", damaged + MailNo(2).Bytes() + MailNo(3).Bytes());
   b.Rescan();
   b.EraseMail2();
   b.t.console.PressScan(kScanF10);
   EXPECT_EQ(b.Run(), std::nullopt);
-  EXPECT_EQ(b.List(), damaged + MailNo(2, 'E').Line() + MailNo(3).Line());
+  EXPECT_EQ(b.List(), damaged + MailNo(2, 'E').Bytes() + MailNo(3).Bytes());
 }
 
 // F8 with nothing erased and nothing changed leaves the list the mailbox's file as it is.
@@ -352,15 +352,15 @@ TEST(BoardMergeScenario, APurgeWithNothingErasedReplacesNoList) {
 // An erasure and a purge in a list whose last line the mailbox is writing: the partial line
 // stays after the whole ones.
 TEST(BoardMergeScenario, ThePartialLastLineOfAListStaysThroughSaveAndPurge) {
-  const std::string partial = MailNo(4).Line().substr(0, 50);
+  const std::string partial = MailNo(4).Bytes().substr(0, 50);
   for (int key : {kScanF10, kScanF8}) {
     LiveBoard b(partial);
     b.EraseMail2();
     b.t.console.PressScan(key);
     b.Run();
-    const std::vector<Mail> kept = key == kScanF10
-                                       ? std::vector<Mail>{MailNo(1), MailNo(2, 'E'), MailNo(3)}
-                                       : std::vector<Mail>{MailNo(1), MailNo(3)};
+    const std::vector<ListLine> kept =
+        key == kScanF10 ? std::vector<ListLine>{MailNo(1), MailNo(2, 'E'), MailNo(3)}
+                        : std::vector<ListLine>{MailNo(1), MailNo(3)};
     EXPECT_EQ(b.List(), BoardTree::Lines(kept) + partial) << key;
   }
 }
@@ -399,7 +399,7 @@ TEST(BoardMergeScenario, AListThatIsNoFileAtTheSaveFailsItAndKeepsTheWork) {
           << b.t.Row(25);
       EXPECT_EQ(b.t.Row(24).find("entfernt"), std::string::npos);
       EXPECT_EQ(b.app.board.depth(), 1);
-      EXPECT_EQ(b.Rows().at(1), MailNo(2, 'E').Line());
+      EXPECT_EQ(b.Rows().at(1), MailNo(2, 'E').Bytes());
       EXPECT_EQ(std::filesystem::is_fifo(b.Host("LIST.QDV")), fifo);
       EXPECT_EQ(std::filesystem::is_directory(b.Host("LIST.QDV")), !fifo);
     }
@@ -421,7 +421,7 @@ TEST(BoardMergeScenario, APurgeOfAListThatIsNoFileFailsAndKeepsTheWork) {
   EXPECT_TRUE(b.dir.Exists(b.board + MailNo(2).fileName));
   b.t.console.Press(kEnter);
   EXPECT_EQ(b.Run(), std::nullopt);  // still in the board
-  EXPECT_EQ(b.Rows().at(1), MailNo(2, 'E').Line());
+  EXPECT_EQ(b.Rows().at(1), MailNo(2, 'E').Bytes());
 }
 
 // A second save in the same opening of the board: the first save is what the second one
@@ -431,15 +431,15 @@ struct SecondSaveCase {
   std::function<void(LiveBoard&)> firstChange;
   std::function<void(LiveBoard&)> secondChange;
   int finishKey;  // F10 or F8
-  std::vector<Mail> list;
+  std::vector<ListLine> list;
   bool mail2Kept;
 };
 
 // The title of the second row, written as the sysop's edit leaves it.
 void SetTitleOfMail2(LiveBoard& b, const std::string& title) {
-  Mail m = MailNo(2);
+  ListLine m = MailNo(2);
   m.title = title;
-  std::string row = m.Line();
+  std::string row = m.Bytes();
   b.state.db.record = row;
   ASSERT_TRUE(b.state.db.WriteRecord(2));
 }
@@ -454,8 +454,8 @@ void SaveOnce(LiveBoard& b) {
   EXPECT_EQ(b.Run(), std::nullopt);
 }
 
-Mail RetitledMail2(const std::string& title) {
-  Mail m = MailNo(2);
+ListLine RetitledMail2(const std::string& title) {
+  ListLine m = MailNo(2);
   m.title = title;
   return m;
 }
@@ -464,9 +464,9 @@ void PrintTo(const SecondSaveCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class SecondSave : public ::testing::TestWithParam<SecondSaveCase> {};
+class BoardMergeSecondSave : public ::testing::TestWithParam<SecondSaveCase> {};
 
-TEST_P(SecondSave, WritesTheSysopsLatestBytesWithoutAMerge) {
+TEST_P(BoardMergeSecondSave, WritesTheSysopsLatestBytesWithoutAMerge) {
   const SecondSaveCase& c = GetParam();
   LiveBoard b;
   c.firstChange(b);
@@ -481,7 +481,7 @@ TEST_P(SecondSave, WritesTheSysopsLatestBytesWithoutAMerge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BoardMergeScenario, SecondSave,
+    BoardMergeScenario, BoardMergeSecondSave,
     ::testing::Values(SecondSaveCase{"EraseSaveRestoreSave",
                                      [](LiveBoard& b) { b.EraseMail2(); },
                                      PressDelete,
@@ -522,7 +522,7 @@ TEST(BoardMergeScenario, AMailboxWriteAfterTheFirstSaveIsMergedIntoTheSecond) {
   EXPECT_EQ(b.t.Row(24).find("zusammengef"), std::string::npos);
   PressDelete(b);
   b.dir.Write(b.board + MailNo(4).fileName, MailFileOf(4));
-  ASSERT_TRUE(AppendBytes(b.Host("LIST.QDV"), MailNo(4).Line()));
+  ASSERT_TRUE(AppendBytes(b.Host("LIST.QDV"), MailNo(4).Bytes()));
   SaveOnce(b);
   EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(2), MailNo(3), MailNo(4)}));
   EXPECT_NE(b.t.Row(24).find("zusammengef"), std::string::npos) << b.t.Row(24);

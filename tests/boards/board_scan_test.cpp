@@ -6,14 +6,14 @@
 #include <map>
 
 #include "app/main_screen.h"
-#include "boards/board_tree.h"
+#include "support/board_tree.h"
 
 namespace dk {
 namespace {
 
 using testing::BoardTree;
 using testing::EntryRow;
-using testing::Mail;
+using testing::ListLine;
 using testing::NaRow;
 using testing::SizeChars;
 
@@ -36,8 +36,8 @@ std::string InListingOrder(const std::string& hostDir,
   return out;
 }
 
-Mail MailOfSize(std::string fileName, std::uint32_t bytes) {
-  Mail m;
+ListLine MailOfSize(std::string fileName, std::uint32_t bytes) {
+  ListLine m;
   m.fileName = fileName;
   m.size = SizeChars(bytes);
   return m;
@@ -96,7 +96,7 @@ TEST(BoardScan, ALockFileIsNoEntry) {
 TEST(BoardScan, ListOfAMillionBytesKeepsSixDigitsOfItsSize) {
   BoardTree b;
   std::string list;
-  const std::string line = MailOfSize("1000001", 100).Line();
+  const std::string line = MailOfSize("1000001", 100).Bytes();
   for (int i = 0; i < 7813; ++i) list += line;  // 1,000,064 bytes
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", list);
   b.Level(4);
@@ -106,7 +106,7 @@ TEST(BoardScan, ListOfAMillionBytesKeepsSixDigitsOfItsSize) {
 
 TEST(BoardScan, TotalsOfTenMillionAndMoreAreWholeNumbers) {
   BoardTree b;
-  std::vector<Mail> mails(6, MailOfSize("1000001", 2000000));
+  std::vector<ListLine> mails(6, MailOfSize("1000001", 2000000));
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", BoardTree::Lines(mails));
   b.Level(4);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
@@ -115,8 +115,8 @@ TEST(BoardScan, TotalsOfTenMillionAndMoreAreWholeNumbers) {
 
 TEST(BoardScan, LineTooShortForItsSizeCodeEndsTheCount) {
   BoardTree b;
-  const std::string first = MailOfSize("1000001", 500).Line();
-  const std::string list = first + "kurz\r\n" + MailOfSize("1000002", 700).Line();
+  const std::string first = MailOfSize("1000001", 500).Bytes();
+  const std::string list = first + "kurz\r\n" + MailOfSize("1000002", 700).Bytes();
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", list);
   b.Level(4);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
@@ -153,8 +153,8 @@ TEST(BoardScan, BoardWithThreeSubBoardsAndTwentyMails) {
   BoardTree b;
   for (const char* sub : {"A", "B", "C"})
     b.dir.Write(std::string("BOX/INFO/TECH/") + sub + "/LIST.QDV",
-                MailOfSize("1000001", 1000).Line());
-  std::vector<Mail> mails;
+                MailOfSize("1000001", 1000).Bytes());
+  std::vector<ListLine> mails;
   for (int i = 1; i <= 20; ++i) mails.push_back(MailOfSize(std::to_string(1000000 + i), 50));
   const std::string list = BoardTree::Lines(mails);
   b.dir.Write("BOX/INFO/TECH/LIST.QDV", list);
@@ -243,10 +243,10 @@ void RunFrom(App& app, int choice) {
   }
 }
 
-TEST(BoardRoads, EraseAMailSaveAndStepOut) {
+TEST(BoardScan, EraseAMailSaveAndStepOut) {
   BoardTree b;
-  Mail first = MailOfSize("1000001", 100);
-  const Mail second = MailOfSize("1000002", 200);
+  ListLine first = MailOfSize("1000001", 100);
+  const ListLine second = MailOfSize("1000002", 200);
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", BoardTree::Lines({first, second}));
   b.dir.Write("BOX/USER/DL1ABC/1000001", "a\r\nb\r\nc\r\nd\r\n");
   VirtualConsole& keys = b.t.console;
@@ -266,9 +266,9 @@ TEST(BoardRoads, EraseAMailSaveAndStepOut) {
   EXPECT_EQ(keys.KeysLeft(), 0u);
 }
 
-TEST(BoardRoads, LeavingABoardThroughItsMenuAndChoosingTriggersStartsAtTheirTop) {
+TEST(BoardScan, LeavingABoardThroughItsMenuAndChoosingTriggersStartsAtTheirTop) {
   BoardTree b;
-  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", MailOfSize("1000001", 100).Line());
+  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", MailOfSize("1000001", 100).Bytes());
   b.dir.Write("BOX/FWD/M_DB0XYZ.QDV", "M @ THEBOX < DL1ABC $BID1 W rest\r\n");
   VirtualConsole& keys = b.t.console;
   keys.Press(kEnter);       // into DL1ABC
@@ -288,11 +288,11 @@ TEST(BoardRoads, LeavingABoardThroughItsMenuAndChoosingTriggersStartsAtTheirTop)
   EXPECT_EQ(b.app.board.lineCount(), 1);
 }
 
-TEST(BoardRoads, TriggerFileOpenedSavedAndReadAgain) {
+TEST(BoardScan, TriggerFileOpenedSavedAndReadAgain) {
   BoardTree b;
-  Mail mail = MailOfSize("1000001", 12345);
+  ListLine mail = MailOfSize("1000001", 12345);
   mail.to = "DL1ABC";
-  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", mail.Line());
+  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", mail.Bytes());
   b.dir.Write("BOX/FWD/U_DB0XYZ.QDV", "dl1abc/1000001 12345 rest\r\nDL1ABC/9999999 5\r\n");
   VirtualConsole& keys = b.t.console;
   keys.Press(kEnter);        // into U_DB0XYZ
@@ -304,12 +304,12 @@ TEST(BoardRoads, TriggerFileOpenedSavedAndReadAgain) {
             "dl1abc/1000001 12345 rest\r\nDL1ABC/9999999 5\r\n");
   EXPECT_EQ(b.app.board.depth(), 1);
   EXPECT_EQ(b.app.board.triggerKind(), "U");
-  EXPECT_EQ(b.WorkList(), mail.Line());
+  EXPECT_EQ(b.WorkList(), mail.Bytes());
   EXPECT_EQ(b.app.board.mailFilePaths(), (std::vector<std::string>{"BOX\\USER\\DL1ABC\\1000001"}));
   EXPECT_EQ(b.t.Row(5).substr(0, 12), "1    DL1ABC ");
 }
 
-TEST(BoardRoads, EmptiedTriggerFileIsDeletedAndShowsNoRows) {
+TEST(BoardScan, EmptiedTriggerFileIsDeletedAndShowsNoRows) {
   BoardTree b;
   b.dir.Write("BOX/FWD/M_DB0XYZ.QDV", "W1 @ THEBOX < DL1ABC $BID1 rest\r\n");
   VirtualConsole& keys = b.t.console;

@@ -4,14 +4,14 @@
 #include <sys/stat.h>
 
 #include "boards/board_scan.h"
-#include "boards/board_tree.h"
 #include "db/database.h"
+#include "support/board_tree.h"
 
 namespace dk {
 namespace {
 
 using testing::BoardTree;
-using testing::Mail;
+using testing::ListLine;
 using testing::Padded;
 using testing::SizeChars;
 
@@ -19,7 +19,7 @@ using testing::SizeChars;
 struct SavedBoard : BoardTree {
   std::optional<BrowserState> state;
 
-  void Open(const std::vector<Mail>& mails, std::string sub = "\\DL1ABC") {
+  void Open(const std::vector<ListLine>& mails, std::string sub = "\\DL1ABC") {
     dir.Write("BOX/USER" + Slashed(sub) + "/LIST.QDV", Lines(mails));
     OpenLevel(sub);
   }
@@ -32,9 +32,9 @@ struct SavedBoard : BoardTree {
   }
   // Opens the board with every title "-" and edits each row's title to the mail's own, as
   // the detail editor writes it: every row is then changed in this opening.
-  void OpenEdited(const std::vector<Mail>& mails) {
-    std::vector<Mail> scanned = mails;
-    for (Mail& m : scanned) m.title = "-";
+  void OpenEdited(const std::vector<ListLine>& mails) {
+    std::vector<ListLine> scanned = mails;
+    for (ListLine& m : scanned) m.title = "-";
     Open(scanned);
     for (std::size_t i = 0; i < mails.size(); ++i) {
       Database& db = state->db;
@@ -64,8 +64,8 @@ ino_t Inode(const std::string& hostPath) {
   return st.st_ino;
 }
 
-Mail Sample(std::string fileName, std::string title) {
-  Mail m;
+ListLine Sample(std::string fileName, std::string title) {
+  ListLine m;
   m.fileName = fileName;
   m.from = "DL1ABC";
   m.to = "DL2XYZ";
@@ -89,7 +89,7 @@ std::string SampleHeader() {
 
 TEST(SaveMailList, HeaderAndTitleLinesFollowTheList) {
   SavedBoard b;
-  const std::vector<Mail> mails = {Sample("1000001", "Hallo Welt"),
+  const std::vector<ListLine> mails = {Sample("1000001", "Hallo Welt"),
                                    Sample("1000002", "(7+) Programm"),
                                    Sample("1000003", "(BIN) bild.jpg")};
   const std::string body = "Text der Mail\r\n\r\n73\r\n";
@@ -126,7 +126,7 @@ TEST(SaveMailList, LongHeaderLinesReachingPastTheFirstBlock) {
 
 TEST(SaveMailList, ErasedRowsAreWrittenWithTheirState) {
   SavedBoard b;
-  Mail erased = Sample("1000001", "weg");
+  ListLine erased = Sample("1000001", "weg");
   b.Open({erased, Sample("1000002", "bleibt")});
   b.state->db.ReadRecord(1);
   b.state->db.record[14] = 'E';
@@ -176,9 +176,9 @@ TEST(SaveMailList, FileNamesNeverLeadOutOfTheBoard) {
   b.dir.Write("BOX/x", outside);
   b.dir.Write("BOX/y", outside);
   // Without the separator after it the whole name is taken from the row.
-  Mail up = Sample("..\\..\\x", "Titel");
+  ListLine up = Sample("..\\..\\x", "Titel");
   up.afterName = ' ';
-  Mail slash = Sample("../../y", "Titel");
+  ListLine slash = Sample("../../y", "Titel");
   slash.afterName = '\0';
   b.OpenEdited({up, slash});
   ASSERT_EQ(b.state->db.recordCount, 2);
@@ -194,7 +194,7 @@ TEST(SaveMailList, EntryRowsAreNeverWritten) {
   b.Open({Sample("1000001", "Titel")});
   ASSERT_EQ(b.app.board.lineCount(), 1);
   ASSERT_TRUE(b.Save());
-  EXPECT_EQ(b.dir.Read("BOX/USER/DL1ABC/LIST.QDV"), Sample("1000001", "Titel").Line());
+  EXPECT_EQ(b.dir.Read("BOX/USER/DL1ABC/LIST.QDV"), Sample("1000001", "Titel").Bytes());
 }
 
 TEST(SaveMailList, LevelWithoutAListGetsNone) {
@@ -257,7 +257,7 @@ TEST(SaveMailList, ARowWrittenBackAsItWasCountsAsUnchanged) {
 TEST(SaveMailList, ARowNamingTheListIsNeverTakenForAMailFile) {
   SavedBoard b;
   // A damaged row whose name and separator spell the list's name.
-  Mail damaged = Sample("list.qd", "Titel");
+  ListLine damaged = Sample("list.qd", "Titel");
   damaged.afterName = 'v';
   b.WriteMailFile("1000001", "a\r\nb\r\nc\r\nd\r\n");
   b.OpenEdited({damaged, Sample("1000001", "Titel")});

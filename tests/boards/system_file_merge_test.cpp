@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "boards/live_browser.h"
 #include "platform/cp437.h"
 #include "platform/fault_injection.h"
 #include "platform/working_files.h"
+#include "support/live_browser.h"
 #include "support/mailbox_writes.h"
 
 namespace dk {
@@ -95,9 +95,9 @@ TEST(SystemFileMerge, AUserAppendedAndALoginInPlaceStayBesideTheErasure) {
 
 // After a merged save the merged file is the base: the next save is the plain one again,
 // unless the mailbox wrote since, and only then is the merge named.
-class SecondUserSave : public ::testing::TestWithParam<bool> {};
+class SystemFileMergeSecondSave : public ::testing::TestWithParam<bool> {};
 
-TEST_P(SecondUserSave, IsPlainUnlessTheMailboxWroteAgain) {
+TEST_P(SystemFileMergeSecondSave, IsPlainUnlessTheMailboxWroteAgain) {
   const bool mailboxWroteAgain = GetParam();
   UserMerge m;
   ASSERT_TRUE(AppendBytes(m.host(), UserBytes("QA9NEW")));
@@ -122,7 +122,7 @@ TEST_P(SecondUserSave, IsPlainUnlessTheMailboxWroteAgain) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(MailboxWroteAgain, SecondUserSave, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(MailboxWroteAgain, SystemFileMergeSecondSave, ::testing::Bool());
 
 // Return on the name of the current user, its four letters deleted, `name` typed. The
 // detail view opens on the field it was left on, the call at first.
@@ -184,9 +184,9 @@ struct ConflictCase {
   bool saved;
 };
 
-class SystemFileConflict : public ::testing::TestWithParam<ConflictCase> {};
+class SystemFileMergeConflict : public ::testing::TestWithParam<ConflictCase> {};
 
-TEST_P(SystemFileConflict, OneQuestionForTheRecordBothChanged) {
+TEST_P(SystemFileMergeConflict, OneQuestionForTheRecordBothChanged) {
   const ConflictCase& c = GetParam();
   UserMerge m;
   ASSERT_TRUE(WriteInPlace(m.host(), 2 * kUser + kLoginsOffset, "\x09"));
@@ -208,7 +208,7 @@ TEST_P(SystemFileConflict, OneQuestionForTheRecordBothChanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, SystemFileConflict,
+    Answers, SystemFileMergeConflict,
     ::testing::Values(
         ConflictCase{"Sysop", {Key::Char(kEnter)}, Erased(3), true},
         ConflictCase{"Mailbox",
@@ -229,9 +229,9 @@ struct LaterConflictCase {
   std::string record5;
 };
 
-class ConflictWhileAsking : public ::testing::TestWithParam<LaterConflictCase> {};
+class SystemFileMergeWhileAsking : public ::testing::TestWithParam<LaterConflictCase> {};
 
-TEST_P(ConflictWhileAsking, GetsItsOwnQuestion) {
+TEST_P(SystemFileMergeWhileAsking, GetsItsOwnQuestion) {
   const LaterConflictCase& c = GetParam();
   UserMerge m;
   m.t.console.PressScan(kScanDown);
@@ -265,7 +265,7 @@ TEST_P(ConflictWhileAsking, GetsItsOwnQuestion) {
 const Key kFirstItem = Key::Char(kEnter);
 const Key kSecondItem = Key::Extended(kScanDown);
 
-INSTANTIATE_TEST_SUITE_P(Answers, ConflictWhileAsking,
+INSTANTIATE_TEST_SUITE_P(Answers, SystemFileMergeWhileAsking,
                          ::testing::Values(LaterConflictCase{"MineThenTheMailboxs",
                                                              {kFirstItem},
                                                              {kSecondItem, Key::Char(kEnter)},
@@ -454,9 +454,9 @@ void RefusedAndLeft(UserMerge& m) {
   EXPECT_EQ(m.Run(), Next::MainScreen);
 }
 
-class ContinuedLeftCopy : public ::testing::TestWithParam<LeftCopyCase> {};
+class SystemFileMergeLeftCopy : public ::testing::TestWithParam<LeftCopyCase> {};
 
-TEST_P(ContinuedLeftCopy, IsMergedAsTheRunningToolWouldHave) {
+TEST_P(SystemFileMergeLeftCopy, IsMergedAsTheRunningToolWouldHave) {
   const LeftCopyCase& c = GetParam();
   UserMerge m;
   c.leave(m);
@@ -492,7 +492,7 @@ TEST_P(ContinuedLeftCopy, IsMergedAsTheRunningToolWouldHave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Refusals, ContinuedLeftCopy,
+    Refusals, SystemFileMergeLeftCopy,
     ::testing::Values(
         LeftCopyCase{"Cancel",
                      [](UserMerge& m) {

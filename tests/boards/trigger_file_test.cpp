@@ -5,15 +5,15 @@
 #include <filesystem>
 
 #include "boards/board_scan.h"
-#include "boards/board_tree.h"
 #include "db/database.h"
 #include "db/record_edit.h"
+#include "support/board_tree.h"
 
 namespace dk {
 namespace {
 
 using testing::BoardTree;
-using testing::Mail;
+using testing::ListLine;
 using testing::Padded;
 using testing::SizeChars;
 
@@ -78,8 +78,8 @@ TEST(ResolveInfoBoard, NamesThatWouldLeaveInfopathResolveToNothing) {
   EXPECT_EQ(b.Resolve("X\\Y"), "");
 }
 
-Mail MailOf(std::string fileName, std::uint32_t bytes, std::string title) {
-  Mail m;
+ListLine MailOf(std::string fileName, std::uint32_t bytes, std::string title) {
+  ListLine m;
   m.fileName = fileName;
   m.to = "LINUX";
   m.size = SizeChars(bytes);
@@ -89,7 +89,7 @@ Mail MailOf(std::string fileName, std::uint32_t bytes, std::string title) {
 
 TEST(ReadTriggerFile, InfoLinesFindTheirMailFromTheEndOfTheList) {
   TriggerTree b;
-  const std::vector<Mail> mails = {MailOf("1000001", 999, "alt"), MailOf("1000002", 12345, "b"),
+  const std::vector<ListLine> mails = {MailOf("1000001", 999, "alt"), MailOf("1000002", 12345, "b"),
                                    MailOf("1000001", 999, "neu"), MailOf("..\\..\\x", 5, "x")};
   b.dir.Write("BOX/INFO/TECH/LINUX/LIST.QDV", BoardTree::Lines(mails));
   b.dir.Write("BOX/FWD/I_DB0ABC.QDV",
@@ -104,7 +104,7 @@ TEST(ReadTriggerFile, InfoLinesFindTheirMailFromTheEndOfTheList) {
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
 
   const std::string expectedRows =
-      mails[2].Line().substr(0, 126) + "\r\n" + mails[1].Line() + mails[3].Line();
+      mails[2].Bytes().substr(0, 126) + "\r\n" + mails[1].Bytes() + mails[3].Bytes();
   EXPECT_EQ(b.WorkList(), expectedRows);
   EXPECT_EQ(b.LinkList(), Link("3", "rest eins") + Link("2", "") + Link("4", "r"));
   EXPECT_EQ(b.app.board.mailFilePaths(),
@@ -145,7 +145,7 @@ TEST(ReadTriggerFile, TheboxLinesBuiltFromTheirWords) {
 
 TEST(ReadTriggerFile, MissingFileAndOtherKindsGiveNoRows) {
   TriggerTree b;
-  b.dir.Write("BOX/temp/dpkr2.tmp", Mail().Line());
+  b.dir.Write("BOX/temp/dpkr2.tmp", ListLine().Bytes());
   b.Enter("U_DB0ABC");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), "");

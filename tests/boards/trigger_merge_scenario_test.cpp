@@ -4,11 +4,11 @@
 
 #include "app/browse_menu_choice.h"
 #include "boards/board_scan.h"
-#include "boards/board_tree.h"
 #include "boards/trigger_file.h"
 #include "browser/browser.h"
 #include "db/database.h"
 #include "platform/virtual_console.h"
+#include "support/board_tree.h"
 #include "support/mailbox_writes.h"
 
 namespace dk {
@@ -16,10 +16,10 @@ namespace {
 
 using testing::AppendBytes;
 using testing::BoardTree;
-using testing::Mail;
+using testing::ListLine;
 
-Mail MailNo(int i) {
-  Mail m;
+ListLine MailNo(int i) {
+  ListLine m;
   m.fileName = std::to_string(1000000 + i);
   m.bid = m.fileName + "DB0XY";
   m.to = "QA1AAA";

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "browser/working_file_fixture.h"
 #include "platform/cp437.h"
+#include "support/working_file_fixture.h"
 
 namespace dk {
 namespace {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "browser/browser_fixture.h"
 #include "platform/working_files.h"
 #include "support/board_steps.h"
+#include "support/browser_fixture.h"
 
 namespace dk {
 namespace {
@@ -250,7 +250,7 @@ struct SpoiltNote {
   std::function<void(const testing::TempDir&)> spoil;
 };
 
-class LeftCopyWithoutItsNote : public ::testing::TestWithParam<SpoiltNote> {};
+class BrowserLeftCopyWithoutItsNote : public ::testing::TestWithParam<SpoiltNote> {};
 
 std::string LocalDateOf(const std::string& hostPath) {
   const auto written =
@@ -261,7 +261,7 @@ std::string LocalDateOf(const std::string& hostPath) {
   return text;
 }
 
-TEST_P(LeftCopyWithoutItsNote, IsOnlyDroppedOrKept) {
+TEST_P(BrowserLeftCopyWithoutItsNote, IsOnlyDroppedOrKept) {
   LeftCopy f;
   GetParam().spoil(f.m.dir);
   const std::string date = LocalDateOf(f.m.dir.Host("MB/2users.qdv"));
@@ -290,7 +290,7 @@ TEST_P(LeftCopyWithoutItsNote, IsOnlyDroppedOrKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Notes, LeftCopyWithoutItsNote,
+    Notes, BrowserLeftCopyWithoutItsNote,
     ::testing::Values(SpoiltNote{"Missing",
                                  [](const testing::TempDir& d) {
                                    std::filesystem::remove(d.Host("MB/2users.dkn"));

@@ -2,8 +2,8 @@
 // keys into the whole browser on a mailbox tree, the files on disk checked afterwards.
 #include <gtest/gtest.h>
 
-#include "browser/browser_fixture.h"
 #include "platform/cp437.h"
+#include "support/browser_fixture.h"
 
 namespace dk {
 namespace {

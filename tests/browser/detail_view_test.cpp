@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "browser/list_view.h"
-#include "browser/working_file_fixture.h"
 #include "platform/fault_injection.h"
+#include "support/working_file_fixture.h"
 
 namespace dk {
 namespace {

@@ -8,9 +8,9 @@
 #include "app/mailbox_init.h"
 #include "app/main_screen.h"
 #include "app/tool_config.h"
-#include "check/sound_mailbox.h"
 #include "platform/keys.h"
 #include "platform/lock_file.h"
+#include "support/sound_mailbox.h"
 #include "support/test_app.h"
 
 namespace dk {

@@ -8,11 +8,11 @@
 #include <filesystem>
 
 #include "app/main_screen.h"
-#include "browser/browser_fixture.h"
 #include "platform/dos_path.h"
 #include "platform/fault_injection.h"
 #include "platform/process.h"
 #include "support/board_steps.h"
+#include "support/browser_fixture.h"
 #include "support/scoped_env.h"
 #include "ui/editor_notice.h"
 

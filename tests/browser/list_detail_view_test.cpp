@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "boards/board_scan.h"
-#include "boards/board_tree.h"
 #include "browser/handle_key.h"
 #include "db/database.h"
 #include "platform/dos_path.h"
+#include "support/board_tree.h"
 
 namespace dk {
 namespace {
 
 using testing::BoardTree;
-using testing::Mail;
+using testing::ListLine;
 using testing::SizeChars;
 
 struct DetailBoard : BoardTree {
@@ -39,8 +39,8 @@ struct DetailBoard : BoardTree {
   }
 };
 
-Mail UserMail(std::string fileName) {
-  Mail m;
+ListLine UserMail(std::string fileName) {
+  ListLine m;
   m.fileName = fileName;
   m.from = "DL1ABC";
   m.atBbs = "DB0XYZ";
@@ -52,7 +52,7 @@ Mail UserMail(std::string fileName) {
 }
 
 void WriteUserBoard(BoardTree& b, int mails) {
-  std::vector<Mail> list;
+  std::vector<ListLine> list;
   for (int i = 1; i <= mails; ++i) list.push_back(UserMail(std::to_string(1000000 + i)));
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", BoardTree::Lines(list));
 }
@@ -80,9 +80,9 @@ TEST(DrawListDetailView, MailRowFieldsFlagsAndFileValues) {
 
 TEST(DrawListDetailView, SmallMailShowsItsBytesOnce) {
   DetailBoard b;
-  Mail m = UserMail("1000001");
+  ListLine m = UserMail("1000001");
   m.size = SizeChars(999);
-  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", m.Line());
+  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", m.Bytes());
   b.Open(kUserMail, "\\DL1ABC");
   DrawListDetailView(*b.state);
   EXPECT_EQ(b.Text(12, 1, 20), "  Bytes     : 999   ");
@@ -119,9 +119,9 @@ TEST(EditListDetailField, CallIsStoredInUpperCaseIntoMarkedMailsToo) {
 
 TEST(EditListDetailField, InfoMailCallTakesEightCharactersAndStoresSix) {
   DetailBoard b;
-  Mail m = UserMail("1000001");
+  ListLine m = UserMail("1000001");
   m.mailType = 'B';
-  b.dir.Write("BOX/INFO/TECH/LIST.QDV", m.Line());
+  b.dir.Write("BOX/INFO/TECH/LIST.QDV", m.Bytes());
   b.Open(kInfoMail, "\\TECH");
   b.app.browser.fieldCursor = 2;
   b.t.console.Type("db0abcde");
@@ -165,9 +165,9 @@ TEST(EditListDetailField, MailRowOpensTheMailFileAndStoresNothing) {
 
 TEST(EditListDetailField, NameThatLeavesTheBoardOpensNothing) {
   DetailBoard b;
-  Mail m = UserMail("..\\..\\x");
+  ListLine m = UserMail("..\\..\\x");
   m.afterName = ' ';
-  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", m.Line());
+  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", m.Bytes());
   b.app.config.editorCommand = "edit";
   b.Open(kUserMail, "\\DL1ABC");
   b.app.browser.fieldCursor = 1;
@@ -177,7 +177,7 @@ TEST(EditListDetailField, NameThatLeavesTheBoardOpensNothing) {
 
 TEST(EditListDetailField, F4OnAMailWhoseNameIsAPathOpensNothing) {
   DetailBoard b;
-  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", UserMail("1\\..\\x").Line());
+  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", UserMail("1\\..\\x").Bytes());
   b.app.config.editorCommand = "edit";
   b.Open(kUserMail, "\\DL1ABC");
   ASSERT_EQ(b.state->view.isMail, 1);
@@ -190,9 +190,9 @@ TEST(EditListDetailField, F4OnAMailWhoseNameIsAPathOpensNothing) {
 TEST(EditListDetailField, TriggerRowOpensItsMailFile) {
   DetailBoard b;
   b.dir.Write("BOX/bulletin.qdv", "TECH\r\n");
-  Mail m = UserMail("1000001");
+  ListLine m = UserMail("1000001");
   m.to = "TECH";
-  Mail other = UserMail("..\\..\\x");
+  ListLine other = UserMail("..\\..\\x");
   b.dir.Write("BOX/INFO/TECH/LIST.QDV", BoardTree::Lines({m, other}));
   b.dir.Write("BOX/FWD/I_DB0XYZ.QDV", "TECH/1000001 5\r\nTECH/..\\..\\x 5\r\n");
   b.app.config.editorCommand = "edit";

@@ -5,11 +5,11 @@
 #include <array>
 #include <random>
 
-#include "browser/working_file_fixture.h"
 #include "db/record_layout.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "support/board_steps.h"
+#include "support/working_file_fixture.h"
 #include "text/text_helpers.h"
 
 namespace dk {

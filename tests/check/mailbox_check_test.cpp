@@ -9,8 +9,8 @@
 
 #include "app/mailbox_init.h"
 #include "app/tool_config.h"
-#include "check/sound_mailbox.h"
 #include "platform/cp437.h"
+#include "support/sound_mailbox.h"
 
 namespace dk {
 
@@ -69,14 +69,14 @@ std::vector<FaultCase> FaultCases() {
        {{"BOX\\hadr2.qdv", "Datei fehlt"}}},
       {"ListOfBrokenLength",
        [](SoundMailbox& b) {
-         b.dir.Write("BOX/USER/QA1ABC/LIST.QDV", b.user1.Line() + b.user2.Line() + "12345");
+         b.dir.Write("BOX/USER/QA1ABC/LIST.QDV", b.user1.Bytes() + b.user2.Bytes() + "12345");
        },
        {{kUserList, Cp("Länge 261 Bytes ist keine ganze Zahl von Zeilen zu 128 Bytes"_cp)}}},
       {"ListLineWithoutCrLf",
        [](SoundMailbox& b) {
-         std::string second = b.user2.Line();
+         std::string second = b.user2.Bytes();
          second.replace(126, 2, "  ");
-         b.dir.Write("BOX/USER/QA1ABC/LIST.QDV", b.user1.Line() + second);
+         b.dir.Write("BOX/USER/QA1ABC/LIST.QDV", b.user1.Bytes() + second);
        },
        {{kUserList, "Zeile 2 endet nicht mit CR LF"}}},
       {"ListedMailFileMissing",
@@ -94,21 +94,22 @@ std::vector<FaultCase> FaultCases() {
       // A purge of one of two rows naming one file would take the other's mail.
       {"TwoRowsNameOneMailFile",
        [](SoundMailbox& b) {
-         testing::Mail erased = b.user1;
+         testing::ListLine erased = b.user1;
          erased.state = 'E';
-         b.dir.Write("BOX/USER/QA1ABC/LIST.QDV", b.user1.Line() + b.user2.Line() + erased.Line());
+         b.dir.Write("BOX/USER/QA1ABC/LIST.QDV",
+                     b.user1.Bytes() + b.user2.Bytes() + erased.Bytes());
        },
        {{"BOX\\USER\\QA1ABC\\1000001",
          "Zeile 1 und Zeile 3 der LIST.QDV nennen dieselbe Maildatei"}}},
       {"TwoRowsNameOneMailFileInOtherCase",
        [](SoundMailbox& b) {
-         testing::Mail upper = testing::SoundMail("MAILAB1", "QA1ABC");
-         testing::Mail lower = upper;
+         testing::ListLine upper = testing::SoundMail("MAILAB1", "QA1ABC");
+         testing::ListLine lower = upper;
          lower.fileName = "mailab1";
          b.dir.Write("BOX/USER/QA1ABC/MAILAB1",
                      testing::MailFileBytes("QA1ABC", "QA2DEF", upper.bid));
          b.dir.Write("BOX/USER/QA1ABC/LIST.QDV",
-                     b.user1.Line() + b.user2.Line() + upper.Line() + lower.Line());
+                     b.user1.Bytes() + b.user2.Bytes() + upper.Bytes() + lower.Bytes());
        },
        {{"BOX\\USER\\QA1ABC\\mailab1",
          "Zeile 3 und Zeile 4 der LIST.QDV nennen dieselbe Maildatei"}}},
@@ -214,15 +215,15 @@ void PrintTo(const FaultCase& fault, std::ostream* os) {
   *os << fault.name;
 }
 
-class MailboxFault : public ::testing::TestWithParam<FaultCase> {};
+class MailboxCheckFault : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(MailboxFault, IsTheOneFinding) {
+TEST_P(MailboxCheckFault, IsTheOneFinding) {
   SoundMailbox box;
   GetParam().damage(box);
   EXPECT_EQ(CheckHere().findings(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Check, MailboxFault, ::testing::ValuesIn(FaultCases()),
+INSTANTIATE_TEST_SUITE_P(Check, MailboxCheckFault, ::testing::ValuesIn(FaultCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

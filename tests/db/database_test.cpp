@@ -32,11 +32,11 @@ std::string UserFile(int count) {
   return file;
 }
 
-struct OpenFixture : ::testing::Test {
+struct DatabaseTest : ::testing::Test {
   TempDir dir;
   TestApp t;
   Database db;
-  OpenFixture() { t.app.config.mailboxPath = "MAILBOX\\"; }
+  DatabaseTest() { t.app.config.mailboxPath = "MAILBOX\\"; }
   bool Open(int kind) {
     t.app.mainMenuChoice = kind;
     return OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
@@ -44,7 +44,7 @@ struct OpenFixture : ::testing::Test {
   }
 };
 
-TEST_F(OpenFixture, UserFileOfTenRecords) {
+TEST_F(DatabaseTest, UserFileOfTenRecords) {
   const std::string users = UserFile(10);
   dir.Write("MAILBOX/users.qdv", users);
   ASSERT_TRUE(Open(kUsers));
@@ -64,7 +64,7 @@ TEST_F(OpenFixture, UserFileOfTenRecords) {
   EXPECT_EQ(db.record, users.substr(9 * 512, 512));
 }
 
-TEST_F(OpenFixture, WorkingCopyReplacesAnOlderOne) {
+TEST_F(DatabaseTest, WorkingCopyReplacesAnOlderOne) {
   const std::string users = UserFile(3);
   dir.Write("MAILBOX/users.qdv", users);
   dir.Write("MAILBOX/2users.qdv", std::string(5000, 'x'));
@@ -73,7 +73,7 @@ TEST_F(OpenFixture, WorkingCopyReplacesAnOlderOne) {
   EXPECT_EQ(db.recordCount, 3);
 }
 
-TEST_F(OpenFixture, ChangesGoIntoTheWorkingCopyOnly) {
+TEST_F(DatabaseTest, ChangesGoIntoTheWorkingCopyOnly) {
   const std::string users = UserFile(4);
   dir.Write("MAILBOX/users.qdv", users);
   ASSERT_TRUE(Open(kUsers));
@@ -86,7 +86,7 @@ TEST_F(OpenFixture, ChangesGoIntoTheWorkingCopyOnly) {
   EXPECT_EQ(dir.Read("MAILBOX/2users.qdv"), expected);
 }
 
-TEST_F(OpenFixture, NamesMatchWithoutRegardToCase) {
+TEST_F(DatabaseTest, NamesMatchWithoutRegardToCase) {
   const std::string boxes(3 * 256, 'b');
   dir.Write("Mailbox/HADR2.QDV", boxes);
   ASSERT_TRUE(Open(kBoxes));
@@ -94,7 +94,7 @@ TEST_F(OpenFixture, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(dir.Read("Mailbox/2hadr2.qdv"), boxes);
 }
 
-TEST_F(OpenFixture, AddressAndBidFiles) {
+TEST_F(DatabaseTest, AddressAndBidFiles) {
   dir.Write("MAILBOX/hadr2.qdv", std::string(7 * 256, '\0'));
   dir.Write("MAILBOX/bids2.qdv", std::string(8 * 34, '\0'));
   ASSERT_TRUE(Open(kBoxes));
@@ -108,7 +108,7 @@ TEST_F(OpenFixture, AddressAndBidFiles) {
   EXPECT_EQ(db.file.recordLength(), 34);
 }
 
-TEST_F(OpenFixture, PartialLastRecordIsNotCountedAndItsBytesStay) {
+TEST_F(DatabaseTest, PartialLastRecordIsNotCountedAndItsBytesStay) {
   const std::string users = UserFile(10) + std::string(100, '\x77');
   dir.Write("MAILBOX/users.qdv", users);
   ASSERT_TRUE(Open(kUsers));
@@ -121,7 +121,7 @@ TEST_F(OpenFixture, PartialLastRecordIsNotCountedAndItsBytesStay) {
   EXPECT_EQ(dir.Read("MAILBOX/2users.qdv"), users);
 }
 
-TEST_F(OpenFixture, ReadingPastTheEndNeverGrowsTheFile) {
+TEST_F(DatabaseTest, ReadingPastTheEndNeverGrowsTheFile) {
   const std::string bids(5 * 34, 'q');
   dir.Write("MAILBOX/bids2.qdv", bids);
   ASSERT_TRUE(Open(kBids));
@@ -134,14 +134,14 @@ TEST_F(OpenFixture, ReadingPastTheEndNeverGrowsTheFile) {
   EXPECT_EQ(dir.Read("MAILBOX/2bids2.qdv"), bids);
 }
 
-TEST_F(OpenFixture, OnlyRecordOne) {
+TEST_F(DatabaseTest, OnlyRecordOne) {
   dir.Write("MAILBOX/users.qdv", UserFile(1));
   ASSERT_TRUE(Open(kUsers));
   EXPECT_EQ(db.recordCount, 1);
   EXPECT_EQ(db.firstShownRecord, 2);
 }
 
-TEST_F(OpenFixture, MissingFile) {
+TEST_F(DatabaseTest, MissingFile) {
   dir.MakeDir("MAILBOX");
   EXPECT_FALSE(Open(kUsers));
   EXPECT_EQ(t.Row(3).substr(0, 21), "Datei nicht gefunden.");
@@ -150,7 +150,7 @@ TEST_F(OpenFixture, MissingFile) {
   EXPECT_FALSE(db.file.is_open());
 }
 
-TEST_F(OpenFixture, CopyThatCannotBeMade) {
+TEST_F(DatabaseTest, CopyThatCannotBeMade) {
   // A directory under the working copy's name: the copy cannot take its place.
   dir.Write("MAILBOX/users.qdv", UserFile(2));
   dir.MakeDir("MAILBOX/2users.qdv/inside");
@@ -161,7 +161,7 @@ TEST_F(OpenFixture, CopyThatCannotBeMade) {
   EXPECT_EQ(dir.Read("MAILBOX/users.qdv"), UserFile(2));
 }
 
-TEST_F(OpenFixture, BoardWorkList) {
+TEST_F(DatabaseTest, BoardWorkList) {
   std::string rows;
   for (int i = 0; i < 5; ++i) rows += Padded("row" + std::to_string(i), 126, ' ') + "\r\n";
   dir.Write("MAILBOX/temp/dpkr2.tmp", rows + "part");
@@ -177,7 +177,7 @@ TEST_F(OpenFixture, BoardWorkList) {
   EXPECT_FALSE(dir.Exists("MAILBOX/2"));
 }
 
-TEST_F(OpenFixture, InsideATriggerFileTheLinkListIsOpenedToo) {
+TEST_F(DatabaseTest, InsideATriggerFileTheLinkListIsOpenedToo) {
   std::string rows, links;
   for (int i = 1; i <= 3; ++i) {
     rows += Padded("row" + std::to_string(i), 126, ' ') + "\r\n";
@@ -202,7 +202,7 @@ TEST_F(OpenFixture, InsideATriggerFileTheLinkListIsOpenedToo) {
 
 // The scan removes a work list it could not write; an empty database in its place would
 // be saved over the level's list.
-TEST_F(OpenFixture, MissingWorkListIsNotOpened) {
+TEST_F(DatabaseTest, MissingWorkListIsNotOpened) {
   dir.MakeDir("MAILBOX/temp");
   EXPECT_FALSE(Open(kInfoMail));
   EXPECT_EQ(t.app.footerNotice, "Arbeitsliste konnte nicht angelegt werden.");
@@ -215,7 +215,7 @@ long PeakResidentKilobytes() {
   return usage.ru_maxrss;
 }
 
-TEST_F(OpenFixture, HugeFilesAreCountedWithoutLoadingThem) {
+TEST_F(DatabaseTest, HugeFilesAreCountedWithoutLoadingThem) {
   dir.Write("MAILBOX/temp/dpkr2.tmp", "");
   // 512 MB of work list, sparse on disk.
   std::filesystem::resize_file(
@@ -228,7 +228,7 @@ TEST_F(OpenFixture, HugeFilesAreCountedWithoutLoadingThem) {
   EXPECT_LT(PeakResidentKilobytes() - before, 16 * 1024);
 }
 
-TEST_F(OpenFixture, LargeWorkingCopyIsCopiedInPieces) {
+TEST_F(DatabaseTest, LargeWorkingCopyIsCopiedInPieces) {
   dir.Write("MAILBOX/users.qdv", "");
   std::filesystem::resize_file((std::filesystem::path(dir.Host("MAILBOX")) / "users.qdv").string(),
                                std::uintmax_t{48} << 20);

@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "support/record_bytes.h"
+#include "support/list_line.h"
 
 namespace dk {
 namespace {
 
-using testing::Padded;
+using testing::ListLine;
 
-// A LIST.QDV line: the file name, "<", the sender, the state, the rest of the 126
-// characters blank, CR LF.
+// A LIST.QDV line of a file name, sender and state; the merge goes by the file name.
 std::string Line(std::string_view file, std::string_view from, char state = '>') {
-  return Padded(Padded(file, 7, ' ') + "<" + Padded(from, 6, ' ') + state, 126, ' ') + "\r\n";
+  return ListLine{.fileName = std::string(file), .from = std::string(from), .state = state}.Bytes();
 }
 
 TEST(MailListMerge, TheSysopsRowsGoToTheirLinesAndTheMailboxsNewLinesStay) {

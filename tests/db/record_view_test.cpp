@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "db/record_layout.h"
+#include "support/list_line.h"
 #include "support/record_bytes.h"
 
 namespace dk {
 namespace {
 
+using testing::ListLine;
 using testing::LittleEndian32;
 using testing::Padded;
 using testing::Place;
+using testing::SizeChars;
 
 // A user record written out field by field at the offsets of users.qdv.
 std::string UserBytes() {
@@ -209,30 +212,19 @@ TEST(DecodeRecord, NothingOfTheRecordBeforeRemains) {
   EXPECT_EQ(v.bidText, "B");
 }
 
-// One line of a LIST.QDV, blank-padded fields and their separators.
-struct ListLine {
-  std::string fileName = "6CL4K20";
-  std::string from = "QA1BC";
-  char state = '>';
-  std::string to = "QB2XYZ";
-  char rMark = ' ';
-  std::string atBbs = "QA1BC";
-  std::string bid = "0L7QA1BC0XY0";
-  std::string size = "!!!";
-  std::string flags = "!!!!!!!!!!!!!!!";
-  std::string title = "Gruesse aus dem Norden";
-
-  std::string Bytes() const {
-    std::string r = Padded(fileName, 7, ' ') + "<" + Padded(from, 6, ' ') + state +
-                    Padded(to, 7, ' ') + rMark + "~      @" + Padded(atBbs, 6, ' ') + "$" +
-                    Padded(bid, 12, ' ') + "# 31%!#" + size + "|P" + Padded(flags, 15, ' ') + "-" +
-                    Padded(title, 48, ' ') + "\r\n";
-    return r;
-  }
-};
+// The list line the decoding tests start from.
+ListLine SampleLine() {
+  return {.fileName = "6CL4K20",
+          .from = "QA1BC",
+          .to = "QB2XYZ",
+          .atBbs = "QA1BC",
+          .bid = "0L7QA1BC0XY0",
+          .size = "!!!",
+          .title = "Gruesse aus dem Norden"};
+}
 
 TEST(DecodeList, MailRowValues) {
-  ListLine line;
+  ListLine line = SampleLine();
   line.size = "'.A";  // 6 * 16384 + 13 * 128 + 32 = 100000
   RecordView v = Decode(kUserMail, line.Bytes(), 5, {2, false});
   EXPECT_EQ(v.isMail, 1);
@@ -275,7 +267,7 @@ TEST(DecodeList, FlagColumnAndMarkLetter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    ListLine line;
+    ListLine line = SampleLine();
     line.flags = c.flags;
     line.rMark = c.rMark;
     RecordView v = Decode(kInfoMail, line.Bytes(), 1, {0, false});
@@ -285,7 +277,7 @@ TEST(DecodeList, FlagColumnAndMarkLetter) {
 }
 
 TEST(DecodeList, NumberWithMarkLetterAndEraseMark) {
-  ListLine line;
+  ListLine line = SampleLine();
   line.state = 'E';
   line.rMark = 'R';
   line.flags = "!!#";
@@ -303,8 +295,8 @@ TEST(DecodeList, SizeTexts) {
                         {123456, "123k"}, {1234567, "1234k"}, {2097152, "2097k"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
-    ListLine line;
-    line.size = Base128Triple(c.size);
+    ListLine line = SampleLine();
+    line.size = SizeChars(c.size);
     RecordView v = Decode(kInfoMail, line.Bytes(), 1, {0, false});
     EXPECT_EQ(v.bytesText, std::to_string(c.size));
     EXPECT_EQ(v.bytesShort, c.shortText);
@@ -321,9 +313,9 @@ TEST(DecodeList, WhichRowsAreMails) {
                         {"0ABCDEF", 0}, {"ABCDEFG", 0}, {"-1ABCDE", 0}, {"", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileName);
-    ListLine line;
+    ListLine line = SampleLine();
     line.fileName = c.fileName;
-    line.size = Base128Triple(500);
+    line.size = SizeChars(500);
     RecordView v = Decode(kUserMail, line.Bytes(), 4, {1, false});
     EXPECT_EQ(v.isMail, c.isMail);
     if (c.isMail) {
@@ -401,14 +393,14 @@ TEST(DecodeList, BinaryKindFromTheTitle) {
                         {"x(7+)", 0},
                         {" (7+) leading blank", 1}};
   for (const Case& c : cases) {
-    ListLine line;
+    ListLine line = SampleLine();
     line.title = c.title;
     EXPECT_EQ(Decode(kUserMail, line.Bytes(), 1).binaryKind, c.kind) << c.title;
   }
 }
 
 TEST(DecodeList, TitleCutTo23) {
-  ListLine line;
+  ListLine line = SampleLine();
   line.title = "Ein Titel mit mehr als dreiundzwanzig Zeichen";
   RecordView v = Decode(kInfoMail, line.Bytes(), 1);
   EXPECT_EQ(v.title23, "Ein Titel mit mehr als");
@@ -416,8 +408,8 @@ TEST(DecodeList, TitleCutTo23) {
 }
 
 TEST(DecodeList, InsideATriggerFileTheNumberComesFromTheLinkRecord) {
-  ListLine line;
-  line.size = Base128Triple(999);
+  ListLine line = SampleLine();
+  line.size = SizeChars(999);
   line.rMark = 'R';
   std::string link = Padded("17", 10) + Padded("QB1XYZ QC3DE", 20) + "\r\n";
   RecordView v = Decode(kTriggers, line.Bytes(), 2, {0, true}, link);
@@ -447,7 +439,7 @@ TEST(DecodeList, TriggerRowOfTheOtherSystemHasNoLink) {
 }
 
 TEST(DecodeList, OutsideATriggerFileTheLinkIsNotUsed) {
-  ListLine line;
+  ListLine line = SampleLine();
   std::string link = Padded("17", 10) + Padded("rest", 20) + "\r\n";
   RecordView v = Decode(kUserMail, line.Bytes(), 2, {0, false}, link);
   EXPECT_EQ(v.mailNumberText, "2");

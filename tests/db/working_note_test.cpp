@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "browser/browser_fixture.h"
 #include "platform/fault_injection.h"
 #include "platform/working_files.h"
+#include "support/browser_fixture.h"
 
 namespace dk {
 namespace {

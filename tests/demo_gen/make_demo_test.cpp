@@ -54,7 +54,7 @@ std::vector<std::string> TextLines(const std::string& dosName) {
   return lines;
 }
 
-struct MadeDemo : ::testing::Test {
+struct MakeDemoTest : ::testing::Test {
   TempDir dir;
   TestApp t;
   Database db;
@@ -79,7 +79,7 @@ struct MadeDemo : ::testing::Test {
   }
 };
 
-TEST_F(MadeDemo, SettingsBesideTheMailbox) {
+TEST_F(MakeDemoTest, SettingsBesideTheMailbox) {
   EXPECT_EQ(dir.Read("demo/DPKR.CFG"),
             "QDVPATH MAILBOX\\\r\nEDITOR  vi\r\nDOS     1 \r\nSAVE    0 \r\n");
   std::set<std::string> keys;
@@ -98,7 +98,7 @@ TEST_F(MadeDemo, SettingsBesideTheMailbox) {
   EXPECT_TRUE(temp.empty());
 }
 
-TEST_F(MadeDemo, UserDatabase) {
+TEST_F(MakeDemoTest, UserDatabase) {
   Open(kUsers);
   EXPECT_EQ(db.recordCount, 41);
   std::set<std::string> calls;
@@ -123,7 +123,7 @@ TEST_F(MadeDemo, UserDatabase) {
   EXPECT_EQ(Row(2).callText, "QA1BC");
 }
 
-TEST_F(MadeDemo, AddressAndBidDatabases) {
+TEST_F(MakeDemoTest, AddressAndBidDatabases) {
   Open(kBoxes);
   EXPECT_EQ(db.recordCount, 11);
   RecordView box = Row(2);
@@ -170,7 +170,7 @@ int CheckBoard(const std::string& boardDir, const std::string& listName, int& er
   return mails;
 }
 
-TEST_F(MadeDemo, BoardsWithListsAndMailFiles) {
+TEST_F(MakeDemoTest, BoardsWithListsAndMailFiles) {
   const std::map<std::string, std::string> boards = {
       {"MAILBOX\\USER\\QA1BC", "LIST.QDV"},        {"MAILBOX\\USER\\QB2XYZ", "LIST.QDV"},
       {"MAILBOX\\USER\\Q12AB", "LIST.QDV"},        {"MAILBOX\\USER\\Q1AB", "LIST.QDV"},
@@ -186,7 +186,7 @@ TEST_F(MadeDemo, BoardsWithListsAndMailFiles) {
   EXPECT_TRUE(fs::exists("MAILBOX/User/qb2xyz/list.qdv"));
 }
 
-TEST_F(MadeDemo, TriggerFilesReferToMailsThatExist) {
+TEST_F(MakeDemoTest, TriggerFilesReferToMailsThatExist) {
   const std::vector<std::string> triggers = {"MAILBOX\\FWD\\U_QB0BOX.QDV",
                                              "MAILBOX\\FWD\\I_QB0BOX.QDV"};
   const std::map<std::string, std::string> infoDirs = {
@@ -214,7 +214,7 @@ TEST_F(MadeDemo, TriggerFilesReferToMailsThatExist) {
   EXPECT_FALSE(TextLines("MAILBOX\\convname.qdv").empty());
 }
 
-TEST_F(MadeDemo, SameTreeEveryTime) {
+TEST_F(MakeDemoTest, SameTreeEveryTime) {
   ASSERT_TRUE(RunMakeDemo({dir.Host("again")}));
   std::vector<std::string> first, second;
   for (const auto& e : fs::recursive_directory_iterator(dir.Host("demo")))

@@ -10,54 +10,12 @@
 
 #include "db/browser_state.h"
 #include "support/board_steps.h"
+#include "support/list_line.h"
 #include "support/record_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
 
 namespace dk::testing {
-
-// One line of a list file, laid out field by field: 126 characters and CR LF.
-struct ListLine {
-  std::string fileName = "6CL0A30";
-  std::string from = "DL1ABC";
-  char state = '>';
-  std::string to = "TEST";
-  char rMark = ' ';
-  std::string atBbs = "DB0XYZ";
-  std::string bid = "6CLDL1ABCA30";
-  std::string size = "!!!";  // the three size characters as they stand
-  char type = 'P';
-  std::string flags = std::string(15, '!');
-  std::string title = "Hallo";
-
-  std::string Bytes() const {
-    std::string line(126, ' ');
-    Place(line, 0, Padded(fileName, 7, ' '));
-    Place(line, 7, "<");
-    Place(line, 8, Padded(from, 6, ' '));
-    Place(line, 14, std::string(1, state));
-    Place(line, 15, Padded(to, 7, ' '));
-    Place(line, 22, std::string(1, rMark));
-    Place(line, 23, "~      @");
-    Place(line, 31, Padded(atBbs, 6, ' '));
-    Place(line, 37, "$");
-    Place(line, 38, Padded(bid, 12, ' '));
-    Place(line, 50, "# 31%!#");
-    Place(line, 57, size);
-    Place(line, 60, "|");
-    Place(line, 61, std::string(1, type));
-    Place(line, 62, Padded(flags, 15, '!'));
-    Place(line, 77, "-");
-    Place(line, 78, Padded(title, 48, ' '));
-    return line + "\r\n";
-  }
-};
-
-// A size as the three characters of the list: 33 plus each base-128 digit.
-inline std::string SizeChars(std::uint32_t size) {
-  return {static_cast<char>(33 + size / 16384), static_cast<char>(33 + size / 128 % 128),
-          static_cast<char>(33 + size % 128)};
-}
 
 struct BoardFixture {
   TempDir dir;

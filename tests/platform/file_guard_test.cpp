@@ -164,9 +164,9 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class RefusedReplace : public ::testing::TestWithParam<RefusedCase> {};
+class FileGuardRefusedReplace : public ::testing::TestWithParam<RefusedCase> {};
 
-TEST_P(RefusedReplace, ChangesNothingAndSaysWhy) {
+TEST_P(FileGuardRefusedReplace, ChangesNothingAndSaysWhy) {
   if (GetParam().needsRoot && ::geteuid() != 0) GTEST_SKIP() << "needs root to give a link away";
   TempDir dir;
   GetParam().lay(dir);
@@ -187,7 +187,7 @@ TEST_P(RefusedReplace, ChangesNothingAndSaysWhy) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, RefusedReplace, ::testing::ValuesIn(kRefused),
+INSTANTIATE_TEST_SUITE_P(Names, FileGuardRefusedReplace, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The temporary file is made new under a name no one can work out ahead, and it never
@@ -282,7 +282,7 @@ TEST(OutputFile, CreateMakesANewFileAndRefusesALink) {
 // Every reader and appender of the platform layer on a FIFO, and on a link to a device (a
 // serial port waits for carrier when opened, a watchdog arms): none waits for a writer or
 // a reader, none succeeds, and each says why.
-TEST(FileThatIsAFifo, IsNeitherReadNorAppendedTo) {
+TEST(FileGuard, AFifoIsNeitherReadNorAppendedTo) {
   for (const bool fifo : {true, false}) {
     SCOPED_TRACE(fifo ? "FIFO" : "link to a device");
     TempDir dir;
@@ -419,7 +419,7 @@ TEST(NewFile, AGroupTheToolMayNotGiveStaysItsOwnWithANotice) {
 // Another user's link anywhere on the way leads nowhere: no reader reads through it, no
 // writer writes through it, and root's file behind it stays as it is. The tool's own
 // user's link is followed as before.
-TEST(ForeignLink, IsFollowedByNoOperation) {
+TEST(FileGuard, AForeignLinkIsFollowedByNoOperation) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
   TempDir dir;
   dir.Write("root/LIST.QDV", "secret");
@@ -470,7 +470,7 @@ TEST(ForeignLink, IsFollowedByNoOperation) {
 
 // A name taken from the contents of a file (a list row's mail file) never leads through a
 // link, not even one of the tool's own user: a mail file is never kept elsewhere.
-TEST(NamedByContent, IsNeverReadOrReplacedThroughALink) {
+TEST(FileGuard, AFileNamedByContentIsNeverReadOrReplacedThroughALink) {
   TempDir dir;
   dir.Write("elsewhere/passwd", "root:x:0:0\n");
   dir.MakeDir("board");

@@ -88,7 +88,7 @@ TEST_F(KeyReaderTest, EndOfInputThrowsEveryTime) {
   EXPECT_THROW(reader.Poll(), TerminalGone);
 }
 
-TEST(EscapeDelayTest, HonoursTheUsersSetting) {
+TEST(KeyReaderEscapeDelay, HonoursTheUsersSetting) {
   ::unsetenv("ESCDELAY");
   EXPECT_EQ(EscapeDelayFromEnvironment(), 25);
   ::setenv("ESCDELAY", "100", 1);

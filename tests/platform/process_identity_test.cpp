@@ -57,7 +57,7 @@ std::string Env(const char* name) {
   return value ? value : "";
 }
 
-struct IdentityTest : ::testing::Test {
+struct ProcessIdentityTest : ::testing::Test {
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "only root changes its identity";
     dir.MakeDir("MB");
@@ -68,7 +68,7 @@ struct IdentityTest : ::testing::Test {
 
 // As su and sudo -u would: his primary group and his others, for good, and the editor the
 // tool starts sees his name and home.
-TEST_F(IdentityTest, TakesTheDirectoryOwnerWithHisGroupsForGood) {
+TEST_F(ProcessIdentityTest, TakesTheDirectoryOwnerWithHisGroupsForGood) {
   testing::ChownTree(dir.Host("MB"), daemon.uid, daemon.gid);
   EXPECT_EQ(InChild([&] {
               const IdentitySwitch outcome = TakeDirectoryOwner("MB\\");
@@ -91,7 +91,7 @@ TEST_F(IdentityTest, TakesTheDirectoryOwnerWithHisGroupsForGood) {
   EXPECT_EQ(st.st_gid, daemon.gid);
 }
 
-TEST_F(IdentityTest, OwnerWithoutAccountGetsTheDirectorysGroupAndNoOthers) {
+TEST_F(ProcessIdentityTest, OwnerWithoutAccountGetsTheDirectorysGroupAndNoOthers) {
   const uid_t uid = testing::UidWithoutAccount();
   const gid_t gid = uid + 1;
   testing::ChownTree(dir.Host("MB"), uid, gid);
@@ -106,7 +106,7 @@ TEST_F(IdentityTest, OwnerWithoutAccountGetsTheDirectorysGroupAndNoOthers) {
 
 // Root's own mailbox, a mailbox not there, and a start by another user than root leave the
 // tool as it is.
-TEST_F(IdentityTest, KeepsItsIdentityWhereThereIsNoneToTake) {
+TEST_F(ProcessIdentityTest, KeepsItsIdentityWhereThereIsNoneToTake) {
   EXPECT_EQ(InChild([&] {
               const IdentitySwitch outcome = TakeDirectoryOwner("MB");
               return outcome.ok && !outcome.taken && RunsAs(0, 0);
@@ -135,7 +135,7 @@ struct Refusal {
 
 // Root that may not change its groups or its user (a container's confinement, a dropped
 // capability): the tool is told, and has not become anyone else.
-TEST_F(IdentityTest, RefusalIsToldAndTheToolKeepsWhatItWas) {
+TEST_F(ProcessIdentityTest, RefusalIsToldAndTheToolKeepsWhatItWas) {
   testing::ChownTree(dir.Host("MB"), daemon.uid, daemon.gid);
   for (const Refusal& refusal : {Refusal{CAP_SETGID, "Gruppen nicht setzbar"},
                                  Refusal{CAP_SETUID, "Benutzer nicht setzbar"}}) {

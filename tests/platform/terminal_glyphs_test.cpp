@@ -77,12 +77,12 @@ TEST(TerminalGlyphsTest, WithoutUnicodeEveryByteIsOneAsciiCharacterOrALineDrawin
   }
 }
 
-class LocaleTest : public ::testing::Test {
+class TerminalGlyphsLocaleTest : public ::testing::Test {
  protected:
   void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
 };
 
-TEST_F(LocaleTest, Utf8LocaleShowsEveryByteAsItsUnicodeForm) {
+TEST_F(TerminalGlyphsLocaleTest, Utf8LocaleShowsEveryByteAsItsUnicodeForm) {
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "the C.UTF-8 locale is missing";
   for (int byte = 1; byte < 256; ++byte) {
     TerminalGlyph g = GlyphFor(static_cast<std::uint8_t>(byte), CurrentLocaleHas);
@@ -91,7 +91,7 @@ TEST_F(LocaleTest, Utf8LocaleShowsEveryByteAsItsUnicodeForm) {
   }
 }
 
-TEST_F(LocaleTest, AsciiLocaleFallsBack) {
+TEST_F(TerminalGlyphsLocaleTest, AsciiLocaleFallsBack) {
   ASSERT_TRUE(std::setlocale(LC_CTYPE, "C"));
   EXPECT_EQ(GlyphFor(132, CurrentLocaleHas), Char('a'));
   EXPECT_EQ(GlyphFor(196, CurrentLocaleHas), Lines('q'));

@@ -20,18 +20,18 @@
 
 #include "app/browse_menu_choice.h"
 #include "boards/board_scan.h"
-#include "boards/board_tree.h"
-#include "boards/live_browser.h"
 #include "browser/browser.h"
 #include "db/database.h"
 #include "support/board_steps.h"
+#include "support/board_tree.h"
+#include "support/live_browser.h"
 #include "tools/append_files.h"
 
 namespace dk {
 namespace {
 
 using testing::LiveBrowser;
-using testing::Mail;
+using testing::ListLine;
 using testing::Padded;
 using testing::PlaceLevel;
 using testing::UserBytes;
@@ -65,8 +65,8 @@ std::string NewUser(int k) {
   return UserBytes("QS" + std::to_string(k));
 }
 
-Mail BoardMail(int k) {
-  Mail m;
+ListLine BoardMail(int k) {
+  ListLine m;
   m.fileName = std::to_string(2000000 + k);
   m.bid = m.fileName + "DB0XY";
   m.to = "QA1AAA";  // the board's user: the trigger line names him
@@ -82,8 +82,8 @@ std::string BidRecord(char side, int k) {
 }
 
 // A mail of the board whose trigger line only the sysop has: he deletes it.
-Mail SysopsMail() {
-  Mail m;
+ListLine SysopsMail() {
+  ListLine m;
   m.fileName = "3000001";
   m.bid = m.fileName + "DB0XY";
   m.to = "QA1AAA";  // the board's user: the trigger line names him
@@ -199,7 +199,7 @@ bool StopAsked(int stopIn) {
     const std::string user = NewUser(rounds);
     const std::string counter = Counter(static_cast<std::uint32_t>(rounds));
     const std::size_t receivedAt = (kBusyRecord - 1) * kUser + kReceivedOffset;
-    const std::string line = BoardMail(rounds).Line();
+    const std::string line = BoardMail(rounds).Bytes();
     ino_t userTo = 0, counterTo = 0, receivedTo = 0, lineTo = 0, triggerTo = 0;
     ok =
         MailboxWrite(users, true, 0, user, userTo) &&
@@ -239,7 +239,7 @@ struct ConcurrentMailbox : LiveBrowser {
     t.app.init.userPath = "MB\\USER";
     dir.Write("MB/users.qdv", UserFile(kRecords));
     t.app.config.mailboxPath = "MB\\";
-    dir.Write("MB/USER/QA1AAA/LIST.QDV", BoardMail(0).Line() + SysopsMail().Line());
+    dir.Write("MB/USER/QA1AAA/LIST.QDV", BoardMail(0).Bytes() + SysopsMail().Bytes());
     dir.Write(kTrigger, "QA1AAA/2000000 100\r\nQA1AAA/3000001 100\r\n");
     dir.Write("MB/bids2.qdv", BidRecord('O', 0));
     std::string source;
@@ -482,10 +482,10 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
   for (int k = 1; k <= rounds; ++k) {
     EXPECT_TRUE(users.substr((kRecords + k - 1) * kUser, kUser) == NewUser(k)) << "new user " << k;
   }
-  Mail first = BoardMail(0);
+  ListLine first = BoardMail(0);
   if (m.firstErased) first.state = 'E';
-  std::string list = first.Line() + SysopsMail().Line();
-  for (int k = 1; k <= rounds; ++k) list += BoardMail(k).Line();
+  std::string list = first.Bytes() + SysopsMail().Bytes();
+  for (int k = 1; k <= rounds; ++k) list += BoardMail(k).Bytes();
   EXPECT_TRUE(m.dir.Read("MB/USER/QA1AAA/LIST.QDV") == list);
   // The trigger file: the sysop's last size, his deleted line gone, every queued line.
   std::string trigger = "QA1AAA/2000000 " + std::to_string(m.triggerSize) + "\r\n";

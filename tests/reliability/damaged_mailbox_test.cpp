@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/main_screen.h"
-#include "boards/board_tree.h"
+#include "support/board_tree.h"
 #include "support/record_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
@@ -23,7 +23,7 @@ namespace dk {
 namespace {
 
 using namespace std::string_literals;
-using testing::Mail;
+using testing::ListLine;
 using testing::Padded;
 using testing::Place;
 using testing::SizeChars;
@@ -122,8 +122,8 @@ std::string BidRecord(std::string_view bid, std::string_view board) {
   return Padded(bid, 13) + Padded(board, 21);
 }
 
-Mail MailNo(int n, std::uint32_t size = 100) {
-  Mail m;
+ListLine MailNo(int n, std::uint32_t size = 100) {
+  ListLine m;
   m.fileName = "100000" + std::to_string(n);
   m.to = "DL1ABC";
   m.bid = m.fileName + "DB0XY";
@@ -132,21 +132,21 @@ Mail MailNo(int n, std::uint32_t size = 100) {
   return m;
 }
 
-std::string Lines(const std::vector<Mail>& mails) {
+std::string Lines(const std::vector<ListLine>& mails) {
   std::string out;
-  for (const Mail& m : mails) out += m.Line();
+  for (const ListLine& m : mails) out += m.Bytes();
   return out;
 }
 
 // The header line the save writes for a mail of plain fields (no NUL, no blanks inside).
-std::string HeaderLine(const Mail& m) {
+std::string HeaderLine(const ListLine& m) {
   return m.to + " < " + m.from + " ~" + m.tilde + " @" + Padded(m.atBbs, 25, ' ') + "$" + m.bid +
          " #" + Padded("31", 4, ' ') + "%" + Padded(m.afterPercent, 6, ' ') + "=" +
          Padded(m.size, 4, ' ') + "|" + m.mailType + m.flags;
 }
 
 // A mail file as the mailbox keeps it, its header already in line with its list row.
-std::string MailFile(const Mail& m, std::string_view body = "Hallo Welt\r\n") {
+std::string MailFile(const ListLine& m, std::string_view body = "Hallo Welt\r\n") {
   return HeaderLine(m) + "\r\n" + std::string(139, '.') + "\r\n" + std::string(252, '.') + "\r\n" +
          m.title + "\r\nR:261221/1200z @:DB0XYZ.#BAY.DEU.EU [Testbox]\r\n" +
          "From: DL1ABC @ DB0XYZ.#BAY.DEU.EU\r\nTo:   DL1ABC @ DB0XYZ.#BAY.DEU.EU\r\n\r\n" +
@@ -154,9 +154,9 @@ std::string MailFile(const Mail& m, std::string_view body = "Hallo Welt\r\n") {
 }
 
 // A user's board with these mails, each with its mail file.
-void UserBoard(Program& p, const std::vector<Mail>& mails) {
+void UserBoard(Program& p, const std::vector<ListLine>& mails) {
   p.dir.Write("BOX/USER/DL1ABC/LIST.QDV", Lines(mails));
-  for (const Mail& m : mails) p.dir.Write("BOX/USER/DL1ABC/" + m.fileName, MailFile(m));
+  for (const ListLine& m : mails) p.dir.Write("BOX/USER/DL1ABC/" + m.fileName, MailFile(m));
 }
 
 // Into the user's board DL1ABC from the main menu, the board's being the only entry row.
@@ -297,7 +297,7 @@ const std::vector<DamagedMailbox>& Table() {
        [](Program& p) {
          UserBoard(p, {MailNo(1), MailNo(2)});
          p.dir.Write("BOX/USER/DL1ABC/LIST.QDV",
-                     Lines({MailNo(1), MailNo(2)}) + MailNo(3).Line().substr(0, 61));
+                     Lines({MailNo(1), MailNo(2)}) + MailNo(3).Bytes().substr(0, 61));
        },
        [](Program& p) {
          EnterUserBoard(p);
@@ -317,10 +317,10 @@ const std::vector<DamagedMailbox>& Table() {
        [](const Program&) {
          // The list is written from its whole rows; the 61 bytes of the partial row, the
          // mailbox's line being written, stay after them.
-         Mail erased = MailNo(1);
+         ListLine erased = MailNo(1);
          erased.state = 'E';
          return Files{{"BOX/USER/DL1ABC/LIST.QDV",
-                       Lines({erased, MailNo(2)}) + MailNo(3).Line().substr(0, 61)}};
+                       Lines({erased, MailNo(2)}) + MailNo(3).Bytes().substr(0, 61)}};
        }},
 
       {"MailFileOfZeroBytesExportedAndSaved",
@@ -347,7 +347,7 @@ const std::vector<DamagedMailbox>& Table() {
       {"MailFileWithoutHeaderEndExportedAndSaved",
        [](Program& p) {
          UserBoard(p, {MailNo(1), MailNo(2)});
-         const Mail m = MailNo(1);
+         const ListLine m = MailNo(1);
          // Four lines and a body, but no empty line after the header.
          p.dir.Write("BOX/USER/DL1ABC/1000001",
                      HeaderLine(m) + "\r\n..\r\n...\r\n" + m.title + "\r\nFrom: DL1ABC\r\nbody");
@@ -520,7 +520,7 @@ const std::vector<DamagedMailbox>& Table() {
 
       {"NulAndHighBytesInEveryMailFieldExportedAndSaved",
        [](Program& p) {
-         Mail m = MailNo(1);
+         ListLine m = MailNo(1);
          m.from = "D\x84\0X"s;
          m.to = "\x8e\0"s;
          m.atBbs = "\x99\0"s;
@@ -528,7 +528,7 @@ const std::vector<DamagedMailbox>& Table() {
          m.title =
              "Gr\x81\xe1"
              "e\0 aus"s;
-         p.dir.Write("BOX/USER/DL1ABC/LIST.QDV", m.Line());
+         p.dir.Write("BOX/USER/DL1ABC/LIST.QDV", m.Bytes());
          p.dir.Write("BOX/USER/DL1ABC/1000001",
                      "old header\r\n.\r\n..\r\nold title\r\n\r\nGr\x81\xe1"
                      "e\r\n\x84\0\xff\r\n"s);
@@ -712,7 +712,7 @@ const std::vector<DamagedMailbox>& Table() {
 
       {"MailFileThatIsADirectoryExportedAndSaved",
        [](Program& p) {
-         p.dir.Write("BOX/USER/DL1ABC/LIST.QDV", MailNo(1).Line());
+         p.dir.Write("BOX/USER/DL1ABC/LIST.QDV", MailNo(1).Bytes());
          p.dir.MakeDir("BOX/USER/DL1ABC/1000001");
        },
        [](Program& p) {

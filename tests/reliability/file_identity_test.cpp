@@ -163,9 +163,9 @@ void ExpectAllOld(const TempDir& dir, const Scene& scene, const std::string& exc
   }
 }
 
-class ReplacedFile : public ::testing::TestWithParam<Operation> {};
+class FileIdentity : public ::testing::TestWithParam<Operation> {};
 
-TEST_P(ReplacedFile, KeepsItsPermissionBitsAndWorkingFilesAreTheToolsOwn) {
+TEST_P(FileIdentity, KeepsItsPermissionBitsAndWorkingFilesAreTheToolsOwn) {
   const Scene scene = GetParam().scene();
   for (mode_t mode : {0600, 0640, 0660}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
@@ -184,7 +184,7 @@ TEST_P(ReplacedFile, KeepsItsPermissionBitsAndWorkingFilesAreTheToolsOwn) {
   }
 }
 
-TEST_P(ReplacedFile, KeepsItsOwnerAndGroup) {
+TEST_P(FileIdentity, KeepsItsOwnerAndGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give files to another user";
   const Scene scene = GetParam().scene();
   TempDir dir;
@@ -202,7 +202,7 @@ TEST_P(ReplacedFile, KeepsItsOwnerAndGroup) {
 
 // The sysop keeps the file on another disk: the link stays, its target is replaced, and no
 // temporary file is left beside either of them.
-TEST_P(ReplacedFile, ThatIsASymbolicLinkStaysOneAndItsTargetIsReplaced) {
+TEST_P(FileIdentity, ThatIsASymbolicLinkStaysOneAndItsTargetIsReplaced) {
   const Scene scene = GetParam().scene();
   TempDir dir;
   testing::WriteBefore(dir, scene);
@@ -223,7 +223,7 @@ TEST_P(ReplacedFile, ThatIsASymbolicLinkStaysOneAndItsTargetIsReplaced) {
 // A link put where the tool makes its working file (by a user who may write the
 // directory) leads to a file the tool must never write: nothing goes through it, and the
 // operation stops with a notice before it changes anything.
-TEST_P(ReplacedFile, PlantedLinkInPlaceOfAWorkingFileIsNotFollowed) {
+TEST_P(FileIdentity, PlantedLinkInPlaceOfAWorkingFileIsNotFollowed) {
   const Scene scene = GetParam().scene();
   TempDir dir;
   testing::WriteBefore(dir, scene);
@@ -238,7 +238,7 @@ TEST_P(ReplacedFile, PlantedLinkInPlaceOfAWorkingFileIsNotFollowed) {
 }
 
 // A FIFO would hang the tool at its first read and pass appended data to whoever reads it.
-TEST_P(ReplacedFile, FifoInItsPlaceIsNeitherReadNorWritten) {
+TEST_P(FileIdentity, FifoInItsPlaceIsNeitherReadNorWritten) {
   const Scene scene = GetParam().scene();
   TempDir dir;
   testing::WriteBefore(dir, scene);
@@ -278,12 +278,12 @@ void PrintTo(const Refusal& refusal, std::ostream* os) {
   *os << refusal.name;
 }
 
-class UnprivilegedReplace : public ::testing::TestWithParam<std::tuple<Operation, Refusal>> {};
+class FileIdentityUnprivileged : public ::testing::TestWithParam<std::tuple<Operation, Refusal>> {};
 
 // The tool run by another user than the file's owner (or outside the file's group) may not
 // give the new file away: rather than change the owner silently it keeps the file and says
 // whose it is. Run as user and group 65534 in a child.
-TEST_P(UnprivilegedReplace, IsRefusedWithTheNameItCannotKeep) {
+TEST_P(FileIdentityUnprivileged, IsRefusedWithTheNameItCannotKeep) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
   const auto& [operation, refusal] = GetParam();
   const Scene scene = operation.scene();
@@ -320,9 +320,9 @@ TEST_P(UnprivilegedReplace, IsRefusedWithTheNameItCannotKeep) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, ReplacedFile, ::testing::ValuesIn(kOperations), OperationName);
+INSTANTIATE_TEST_SUITE_P(Operations, FileIdentity, ::testing::ValuesIn(kOperations), OperationName);
 
-INSTANTIATE_TEST_SUITE_P(Operations, UnprivilegedReplace,
+INSTANTIATE_TEST_SUITE_P(Operations, FileIdentityUnprivileged,
                          ::testing::Combine(::testing::ValuesIn(kOperations),
                                             ::testing::ValuesIn(kRefusals)),
                          [](const ::testing::TestParamInfo<std::tuple<Operation, Refusal>>& info) {

@@ -388,7 +388,7 @@ std::string Screen(const VirtualConsole& console, const std::string& footer) {
   return text + "footer: " + footer;
 }
 
-TEST(FileSizeLimit, WorkingCopyThatDoesNotFitIsNotBrowsed) {
+TEST(FullDisk, WorkingCopyThatDoesNotFitIsNotBrowsed) {
   TempDir dir;
   const Scene scene = testing::UserDatabaseSave(100);  // 51,200 bytes
   testing::WriteBefore(dir, scene);
@@ -408,7 +408,7 @@ TEST(FileSizeLimit, WorkingCopyThatDoesNotFitIsNotBrowsed) {
   EXPECT_EQ(testing::StrayFiles(dir, scene, false), std::vector<std::string>{});
 }
 
-TEST(FileSizeLimit, MailListThatDoesNotFitStaysAsItWas) {
+TEST(FullDisk, MailListThatDoesNotFitStaysAsItWas) {
   TempDir dir;
   const Scene scene = testing::MailListSave(40);  // LIST.QDV of 5,120 bytes
   testing::WriteBefore(dir, scene);
@@ -436,8 +436,8 @@ TEST(FileSizeLimit, MailListThatDoesNotFitStaysAsItWas) {
 // mail file without its line; a line the mailbox appended right before stays. A line the
 // mailbox appends after the half line (before the tool can take it back) keeps the half
 // line, and the mail file it may name, and the sysop is told.
-TEST(FileSizeLimit, ImportWhoseListEntryDoesNotFitLeavesTheBoardAsItWas) {
-  const std::string mailboxLine = testing::BoardMail(65, '>').Line();
+TEST(FullDisk, ImportWhoseListEntryDoesNotFitLeavesTheBoardAsItWas) {
+  const std::string mailboxLine = testing::BoardMail(65, '>').Bytes();
   enum When { kNever, kBefore, kAfter };
   for (const When when : {kNever, kBefore, kAfter}) {
     TempDir dir;
@@ -513,7 +513,7 @@ TEST(FileSizeLimit, ImportWhoseListEntryDoesNotFitLeavesTheBoardAsItWas) {
   }
 }
 
-TEST(FileSizeLimit, SortWhoseResultDoesNotFitLeavesTheFile) {
+TEST(FullDisk, SortWhoseResultDoesNotFitLeavesTheFile) {
   TempDir dir;
   const Scene scene = testing::RecordSort(100);
   testing::WriteBefore(dir, scene);

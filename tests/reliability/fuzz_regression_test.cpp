@@ -6,12 +6,12 @@
 
 #include "app/tool_config.h"
 #include "boards/board_scan.h"
-#include "boards/board_tree.h"
 #include "boards/mail_list_save.h"
 #include "boards/trigger_file.h"
 #include "db/browser_state.h"
 #include "db/database.h"
 #include "db/record_view.h"
+#include "support/board_tree.h"
 #include "text/number_format.h"
 #include "text/text_helpers.h"
 
@@ -19,7 +19,7 @@ namespace dk {
 namespace {
 
 using testing::BoardTree;
-using testing::Mail;
+using testing::ListLine;
 using testing::TempDir;
 
 // A number of more digits than the old 64-byte buffer held came out as whatever the buffer
@@ -81,9 +81,9 @@ TEST(FuzzRegression, FieldsPastTheEndOfAShortRecordDecodeEmpty) {
 // broke in two, so every later line moved down and the next save overwrote line 3.
 TEST(FuzzRegression, LineEndsInsideAListRowBecomeBlanksInTheMailFile) {
   BoardTree b;
-  Mail m;
+  ListLine m;
   m.title = "(BIN) A.ZIP\r\n%xx";
-  const std::string record = m.Line();
+  const std::string record = m.Bytes();
   const std::string body = "#BIN#4#A.ZIP\n" + std::string(67, '\0') + "data";
   const std::string mail = "old header\r\n" + std::string(139, '.') + "\r\n" +
                            std::string(252, '.') + "\r\nA.ZIP\r\n" + body;
@@ -108,9 +108,9 @@ TEST(FuzzRegression, LineEndsInsideAListRowBecomeBlanksInTheMailFile) {
 // trigger file wrote that row as two lines.
 TEST(FuzzRegression, LineEndsInsideAListRowBecomeBlanksInTheTriggerFile) {
   BoardTree b;
-  Mail m;
+  ListLine m;
   m.to = "DL\r\nX";
-  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", m.Line());
+  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", m.Bytes());
   b.dir.Write("BOX/FWD/U_DB0ABC.QDV", "DL1ABC/1000001 100 rest\r\n");
   b.Level(6, "\\U_DB0ABC");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));

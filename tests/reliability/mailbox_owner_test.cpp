@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "check/sound_mailbox.h"
 #include "platform/cp437.h"
 #include "support/other_identity.h"
 #include "support/run_binary.h"
+#include "support/sound_mailbox.h"
 #include "support/tmux_session.h"
 
 namespace dk {
@@ -53,7 +53,7 @@ struct OwnedMailbox : ::testing::Test {
 // user may not make a file beside it.
 TEST_F(OwnedMailbox, PurgeDoesNotWriteThroughALinkToRootsFile) {
   box.user2.state = 'E';
-  const std::string victim = box.user1.Line() + box.user2.Line();
+  const std::string victim = box.user1.Bytes() + box.user2.Bytes();
   box.dir.Write("victim", victim);
   const std::string list = Host(std::string(SoundMailbox::kUserBoard) + "LIST.QDV");
   fs::remove(list);
@@ -212,7 +212,7 @@ TEST_F(OwnedMailbox, ConfigOfTheMailboxOwnerIsUsed) {
 TEST_F(OwnedMailbox, IdentityThatCannotBeTakenStopsTheToolBeforeItTouchesAnything) {
   box.user2.state = 'E';
   box.dir.Write(std::string(SoundMailbox::kUserBoard) + "LIST.QDV",
-                box.user1.Line() + box.user2.Line());
+                box.user1.Bytes() + box.user2.Bytes());
   const FileTree before = ReadFileTree(box.dir.path());
   const std::string why = "Rechte von " + daemon.name +
                           " (Eigent\xC3\xBCmer von BOX\\) nicht annehmbar: Benutzer nicht setzbar, "

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "boards/board_tree.h"
-#include "browser/browser_fixture.h"
 #include "platform/working_files.h"
-#include "reliability/fault_sweep.h"
 #include "support/board_steps.h"
+#include "support/board_tree.h"
+#include "support/browser_fixture.h"
+#include "support/fault_sweep.h"
 #include "support/mailbox_writes.h"
 #include "tools/record_sort.h"
 #include "tools/sort_file.h"
@@ -48,8 +48,8 @@ inline std::string MailName(int i) {
 }
 
 // Mail i of the board: its list line, with `state` ">" or "E".
-inline Mail BoardMail(int i, char state) {
-  Mail m;
+inline ListLine BoardMail(int i, char state) {
+  ListLine m;
   m.fileName = MailName(i);
   m.bid = MailName(i) + "DB0XY";
   m.state = state;
@@ -97,8 +97,8 @@ inline Scene MailListSave(int mails) {
   scene.directories = {"BOX/temp", kBoardDir};
   std::string before, after;
   for (int i = 1; i <= mails; ++i) {
-    before += BoardMail(i, '>').Line();
-    after += BoardMail(i, 'E').Line();
+    before += BoardMail(i, '>').Bytes();
+    after += BoardMail(i, 'E').Bytes();
   }
   scene.files = {{std::string(kBoardDir) + "LIST.QDV", before, after}};
   for (int i = 1; i <= mails; ++i) {
@@ -128,8 +128,8 @@ inline Scene BoardPurge(int mails, int erasedEvery) {
   std::vector<TrackedFile> mailFiles;
   for (int i = 1; i <= mails; ++i) {
     const bool erased = i % erasedEvery == 0;
-    before += BoardMail(i, erased ? 'E' : '>').Line();
-    if (!erased) after += BoardMail(i, '>').Line();
+    before += BoardMail(i, erased ? 'E' : '>').Bytes();
+    if (!erased) after += BoardMail(i, '>').Bytes();
     const std::string file = StaleMailFile(i);
     mailFiles.push_back(
         {kBoardDir + MailName(i), file, erased ? std::nullopt : std::optional<std::string>(file)});

@@ -16,11 +16,11 @@
 
 #include "app/command_line.h"
 #include "app/purge_command.h"
-#include "check/sound_mailbox.h"
 #include "platform/fault_injection.h"
 #include "platform/text_output.h"
 #include "reliability/mailbox_scenes.h"
 #include "support/run_binary.h"
+#include "support/sound_mailbox.h"
 
 namespace dk {
 namespace {
@@ -71,7 +71,7 @@ void WriteMailbox(const TempDir& dir) {
             "W1 @ THEBOX < DL2XYZ $BID1 r\r\nW2 @ THEBOX < DL3QQQ $BID2 s\r\n");
   std::string list;
   for (int i = 1; i <= 4; ++i) {
-    list += testing::BoardMail(i, i % 2 == 0 ? 'E' : '>').Line();
+    list += testing::BoardMail(i, i % 2 == 0 ? 'E' : '>').Bytes();
     dir.Write(std::string(kBoard) + "/" + testing::MailName(i), testing::StaleMailFile(i));
   }
   dir.Write(std::string(kBoard) + "/LIST.QDV", list);

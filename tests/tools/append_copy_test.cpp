@@ -100,7 +100,7 @@ struct LiveTarget {
 
 // The target holds, after its old bytes, the records of both sides, each whole, the tool's
 // in their order: records of the target's length for a record file, lines for any other.
-TEST(FileAppend, AMailboxAppendingMeanwhileGetsItsRecordsBetweenTheToolsWhole) {
+TEST(AppendCopy, AMailboxAppendingMeanwhileGetsItsRecordsBetweenTheToolsWhole) {
   const LiveTarget targets[] = {
       {"BIDS2.QDV", 34, 34},
       {"notes.txt", 61, 23},  // lines of two lengths: a piece ends at a line's end
@@ -147,7 +147,7 @@ TEST(FileAppend, AMailboxAppendingMeanwhileGetsItsRecordsBetweenTheToolsWhole) {
 
 // The record length of the target's kind, by its last name component in any case; working
 // copies count as their file; others come in lines.
-TEST(FileAppend, KnowsTheRecordLengthsOfTheMailboxFiles) {
+TEST(AppendCopy, KnowsTheRecordLengthsOfTheMailboxFiles) {
   const std::pair<const char*, int> names[] = {
       {"users.qdv", 512},   {"C:\\MB\\USERS.QDV", 512},
       {"2users.qdv", 512},  {"hadr2.qdv", 256},
@@ -163,7 +163,7 @@ TEST(FileAppend, KnowsTheRecordLengthsOfTheMailboxFiles) {
 // Larger than the tool holds in memory: the file is copied beside the target first. The
 // mailbox writes it while it is copied, in place, at its end or cutting it short: nothing
 // is appended.
-TEST(FileAppend, AFileChangedWhileItIsCopiedIsNotAppended) {
+TEST(AppendCopy, AFileChangedWhileItIsCopiedIsNotAppended) {
   TempDir dir;
   const std::string big((65 << 20) + 100, 'B');
   dir.Write("big.qdv", big);
@@ -206,7 +206,7 @@ struct FullDiskCase {
 
 // The disk fills up 2.5 MiB into the append (pieces of 1,048,560 bytes of BIDs): what the
 // tool wrote goes again unless the mailbox wrote after it; the sysop is told what stays.
-TEST(FileAppend, AFullDiskTakesBackOnlyWhatNobodyWroteAfter) {
+TEST(AppendCopy, AFullDiskTakesBackOnlyWhatNobodyWroteAfter) {
   constexpr std::size_t kPiece = 1048560;
   const FullDiskCase cases[] = {
       {"no mailbox", FullDiskCase::kNever, "Lese- oder Schreibfehler, Zieldatei unver\x84ndert.",
@@ -265,7 +265,7 @@ TEST(FileAppend, AFullDiskTakesBackOnlyWhatNobodyWroteAfter) {
 
 // The disk full from each change of the append on, with nobody else writing: the target
 // holds all of the file or none of it, and the message says which.
-TEST(FileAppend, AFullDiskAtEachStepLeavesAllOrNothing) {
+TEST(AppendCopy, AFullDiskAtEachStepLeavesAllOrNothing) {
   for (const char* target : {"users.qdv", "notes.txt", "new.qdv"}) {
     TempDir dir;
     const bool existed = std::string_view(target) != "new.qdv";
@@ -300,7 +300,7 @@ TEST(FileAppend, AFullDiskAtEachStepLeavesAllOrNothing) {
 }
 
 // A new target gets no more permission than the file appended to it has, as cp gives it.
-TEST(FileAppend, ANewTargetIsNoWiderThanTheFileAppended) {
+TEST(AppendCopy, ANewTargetIsNoWiderThanTheFileAppended) {
   TempDir dir;
   dir.Write("users.qdv", std::string(512, 'u'));
   ASSERT_EQ(::chmod(dir.Host("users.qdv").c_str(), 0600), 0);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "boards/board_tree.h"
+#include "support/board_tree.h"
 #include "support/temp_dir.h"
 
 namespace dk::testing {
@@ -26,8 +26,8 @@ inline std::string MailFileBytes(const std::string& to, const std::string& from,
          "\r\nHallo\r\nDer Text.\r\n";
 }
 
-inline Mail SoundMail(const std::string& fileName, const std::string& to) {
-  Mail m;
+inline ListLine SoundMail(const std::string& fileName, const std::string& to) {
+  ListLine m;
   m.fileName = fileName;
   m.from = "QA2DEF";
   m.to = to;
@@ -38,9 +38,9 @@ inline Mail SoundMail(const std::string& fileName, const std::string& to) {
 
 struct SoundMailbox {
   TempDir dir;
-  Mail user1 = SoundMail("1000001", "QA1ABC");
-  Mail user2 = SoundMail("1000002", "QA1ABC");
-  Mail info1 = SoundMail("1000011", "LINUX");
+  ListLine user1 = SoundMail("1000001", "QA1ABC");
+  ListLine user2 = SoundMail("1000002", "QA1ABC");
+  ListLine info1 = SoundMail("1000011", "LINUX");
 
   static constexpr const char* kUserBoard = "BOX/USER/QA1ABC/";
   static constexpr const char* kInfoBoard = "BOX/INFO/TECH/LINUX/";
@@ -55,14 +55,14 @@ struct SoundMailbox {
     dir.MakeDir("BOX/temp");
     WriteMail(kUserBoard, user1);
     WriteMail(kUserBoard, user2);
-    dir.Write(std::string(kUserBoard) + "LIST.QDV", user1.Line() + user2.Line());
+    dir.Write(std::string(kUserBoard) + "LIST.QDV", user1.Bytes() + user2.Bytes());
     WriteMail(kInfoBoard, info1);
-    dir.Write(std::string(kInfoBoard) + "LIST.QDV", info1.Line());
+    dir.Write(std::string(kInfoBoard) + "LIST.QDV", info1.Bytes());
     dir.Write("BOX/FWD/U_QB0BOX.QDV", "QA1ABC/1000001 100\r\nQA1ABC/1000002 100\r\n");
     dir.Write("BOX/FWD/I_QB0BOX.QDV", "LINUX/1000011 100\r\n");
   }
 
-  void WriteMail(const std::string& board, const Mail& m) const {
+  void WriteMail(const std::string& board, const ListLine& m) const {
     dir.Write(board + m.fileName, MailFileBytes(m.to, m.from, m.bid));
   }
 };

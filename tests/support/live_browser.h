@@ -7,8 +7,8 @@
 
 #include "app/browse_menu_choice.h"
 #include "browser/browser.h"
-#include "browser/browser_fixture.h"
 #include "db/database.h"
+#include "support/browser_fixture.h"
 
 namespace dk::testing {
 

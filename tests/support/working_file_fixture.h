@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/browser_state.h"
+#include "support/list_line.h"
 #include "support/record_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
@@ -41,24 +42,14 @@ inline std::string UserRecordWith(const UserFields& u) {
   return r;
 }
 
-// A mail row of a board's list: blank-padded fields, the size as three base-128 digits.
+// A mail row of a board's list of a given sender, title and size.
 inline std::string MailRowOfSize(std::string_view fileName, std::string_view from,
                                  std::string_view title, std::uint32_t size) {
-  std::string r(128, ' ');
-  Place(r, 0, Padded(fileName, 7, ' '));
-  Place(r, 7, "<");
-  Place(r, 8, Padded(from, 6, ' '));
-  Place(r, 14, ">");
-  Place(
-      r, 57,
-      std::string{static_cast<char>(33 + size / 16384), static_cast<char>(33 + (size / 128) % 128),
-                  static_cast<char>(33 + size % 128)});
-  Place(r, 60, "|P");
-  Place(r, 62, std::string(15, '!'));
-  Place(r, 77, "-");
-  Place(r, 78, Padded(title, 48, ' '));
-  Place(r, 126, "\r\n");
-  return r;
+  return ListLine{.fileName = std::string(fileName),
+                  .from = std::string(from),
+                  .size = SizeChars(size),
+                  .title = std::string(title)}
+      .Bytes();
 }
 
 inline std::string Joined(const std::vector<std::string>& records) {

@@ -8,66 +8,12 @@
 #include <vector>
 
 #include "support/board_steps.h"
+#include "support/list_line.h"
 #include "support/record_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
 
 namespace dk::testing {
-
-// The three size characters of a mail of `bytes` bytes: base-128 digits plus 33.
-inline std::string SizeChars(std::uint32_t bytes) {
-  std::string s(3, '!');
-  s[0] = static_cast<char>(33 + bytes / 16384);
-  s[1] = static_cast<char>(33 + (bytes / 128) % 128);
-  s[2] = static_cast<char>(33 + bytes % 128);
-  return s;
-}
-
-// One line of a LIST.QDV (128 bytes, CR LF at the end).
-struct Mail {
-  std::string fileName = "1000001";
-  char afterName = '<';
-  std::string from = "DL1ABC";
-  char state = '>';
-  std::string to = "DL2XYZ";
-  char rMark = ' ';
-  std::string tilde = "~";
-  std::string atBbs = "DB0XYZ";
-  std::string bid = "1000001DB0XY";
-  std::string afterHash = " 31";
-  std::string afterPercent = "!#";
-  std::string size = SizeChars(100);
-  char mailType = 'P';
-  std::string flags = "!!!!!!!!!!!!!!!";
-  std::string title = "Hallo";
-
-  std::string Line() const {
-    std::string r;
-    Place(r, 0, Padded(fileName, 7, ' '));
-    Place(r, 7, std::string(1, afterName));
-    Place(r, 8, Padded(from, 6, ' '));
-    Place(r, 14, std::string(1, state));
-    Place(r, 15, Padded(to, 7, ' '));
-    Place(r, 22, std::string(1, rMark));
-    Place(r, 23, Padded(tilde, 7, ' '));
-    Place(r, 30, "@");
-    Place(r, 31, Padded(atBbs, 6, ' '));
-    Place(r, 37, "$");
-    Place(r, 38, Padded(bid, 12, ' '));
-    Place(r, 50, "#");
-    Place(r, 51, Padded(afterHash, 3, ' '));
-    Place(r, 54, "%");
-    Place(r, 55, Padded(afterPercent, 2, ' '));
-    Place(r, 57, Padded(size, 3, ' '));
-    Place(r, 60, "|");
-    Place(r, 61, std::string(1, mailType));
-    Place(r, 62, Padded(flags, 15, ' '));
-    Place(r, 77, "-");
-    Place(r, 78, Padded(title, 48, ' '));
-    Place(r, 126, "\r\n");
-    return r;
-  }
-};
 
 // An entry row of the board work list as the browser expects it: NUL-padded decimal texts.
 inline std::string EntryRow(std::string_view name, std::string_view count, std::string_view size,
@@ -122,9 +68,9 @@ struct BoardTree {
   std::vector<std::string> Rows() const { return Split(WorkList(), 128); }
   std::vector<std::string> Links() const { return Split(LinkList(), 32); }
 
-  static std::string Lines(const std::vector<Mail>& mails) {
+  static std::string Lines(const std::vector<ListLine>& mails) {
     std::string out;
-    for (const Mail& m : mails) out += m.Line();
+    for (const ListLine& m : mails) out += m.Bytes();
     return out;
   }
 };

@@ -1,0 +1,27 @@
+#include "platform/replace_unless_changed.h"
+
+namespace dk {
+
+ReplaceOutcome ReplaceUnlessChanged(std::string_view dosName,
+                                    std::initializer_list<std::string_view> parts,
+                                    const std::function<bool()>& changed, FileRole role) {
+  ReplacingWriter writer;
+  if (!writer.Open(dosName, role)) return ReplaceOutcome::kFailed;
+  for (std::string_view part : parts)
+    if (!writer.Write(part)) return ReplaceOutcome::kFailed;
+  // A commit that fails after the last look found the file unchanged failed for its own
+  // reasons (a full disk, a refused rename): that is no reason to read the file again.
+  bool moved = false;
+  if (writer.Commit([&] { return !(moved = changed()); })) return ReplaceOutcome::kDone;
+  return moved ? ReplaceOutcome::kChanged : ReplaceOutcome::kFailed;
+}
+
+ReplaceOutcome ReplaceOrDeleteUnlessChanged(std::string_view dosName, std::string_view bytes,
+                                            const std::function<bool()>& changed) {
+  if (!bytes.empty()) return ReplaceUnlessChanged(dosName, {bytes}, changed);
+  if (changed()) return ReplaceOutcome::kChanged;
+  return !FileExists(dosName) || DeleteFile(dosName) ? ReplaceOutcome::kDone
+                                                     : ReplaceOutcome::kFailed;
+}
+
+}  // namespace dk
