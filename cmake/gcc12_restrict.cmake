@@ -15,6 +15,7 @@ set(DK_GCC12_RESTRICT_FILES
   src/db/working_note.cpp
   src/platform/posix/dos_path.cpp
   tests/app/config_dialog_test.cpp
+  tests/app/man_page_test.cpp
   tests/boards/mail_list_save_test.cpp
   tests/browser/search_test.cpp
   tests/db/record_merge_test.cpp
