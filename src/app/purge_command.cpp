@@ -42,7 +42,6 @@ int PurgeOne(const Board& board, bool named, TextOutput& out, TextOutput& err) {
     err.WriteLine(board.directory + ": " + refused);
     return kRefused;
   }
-  TakeFileNotice();
   const ListPurge purge = PurgeList(board.directory, board.kind);
   if (!purge.hasList) {
     if (named) out.WriteLine(board.directory + ": keine LIST.QDV");
@@ -50,7 +49,7 @@ int PurgeOne(const Board& board, bool named, TextOutput& out, TextOutput& err) {
   }
   if (!purge.written) {
     // With the reason when the list was refused (its owner, its links...).
-    err.WriteLine(board.directory + ": " + WithFileNotice(kListNotWritten));
+    err.WriteLine(board.directory + ": " + WithReason(kListNotWritten, purge.fileNotice));
     return kFailed;
   }
   std::string line = board.directory + ": " + Counted(purge.removed, "Mail", "Mails") +
