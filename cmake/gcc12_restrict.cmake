@@ -14,6 +14,7 @@ set(DK_GCC12_RESTRICT_FILES
   src/db/record_view.cpp
   src/db/working_note.cpp
   src/platform/posix/dos_path.cpp
+  src/ui/footer_notice.cpp
   tests/app/config_dialog_test.cpp
   tests/app/man_page_test.cpp
   tests/boards/mail_list_save_test.cpp
