@@ -60,10 +60,19 @@ void DecodeUser(std::string_view r, RecordView& v) {
   v.pacLenText = Decimal(ByteOf(r, kPacLen, 1));
   v.newcallText = TextOf(r, kNewcall);
 
-  const bool forwarded = !v.ufwdLinkText.empty() && v.ufwdLinkText != "disabled";
-  v.flagLine = {
-      v.passwordText.empty() ? '0' : '1',
-      v.ttyPasswordText.empty() ? '0' : '1',
+  v.flagLine = UserFlagLine(r);
+  v.markWeight = 256;
+}
+
+}  // namespace
+
+std::string UserFlagLine(std::string_view r) {
+  using namespace user_record;
+  const std::string_view ufwdLink = TrimmedView(FieldBytes(r, kUfwdLink));
+  const bool forwarded = !ufwdLink.empty() && ufwdLink != "disabled";
+  return {
+      TrimmedView(FieldBytes(r, kPassword)).empty() ? '0' : '1',
+      TrimmedView(FieldBytes(r, kTtyPassword)).empty() ? '0' : '1',
       FlagDigit(ByteOf(r, kOptionsA, 1)),   // H
       FlagDigit(ByteOf(r, kOptionsA, 3)),   // L
       FlagDigit(ByteOf(r, kOptionsC, 1)),   // R
@@ -74,8 +83,9 @@ void DecodeUser(std::string_view r, RecordView& v) {
       FlagDigit(ByteOf(r, kOptionsC, 4)),   // D
       FlagDigit(ByteOf(r, kCounters, 17)),  // B
   };
-  v.markWeight = 256;
 }
+
+namespace {
 
 void DecodeBox(std::string_view r, RecordView& v) {
   using namespace box_record;

@@ -77,6 +77,9 @@ struct ListContext {
 void DecodeRecord(DatabaseKind kind, std::string_view record, std::int64_t recordNumber,
                   const ListContext& context, std::string_view linkRecord, RecordView& view);
 
+// The flag line of a user record (P T H L R S U N F D B), as DecodeRecord sets flagLine.
+std::string UserFlagLine(std::string_view record);
+
 // Sets the dates and counters of a user or address record (empty or 0 for other kinds).
 void DecodeDetail(DatabaseKind kind, std::string_view record, RecordView& view);
 
