@@ -11,6 +11,7 @@ endif()
 set(DK_GCC12_RESTRICT_FILES
   src/boards/mail_list_save.cpp
   src/boards/trigger_file.cpp
+  src/db/record_condition.cpp
   src/db/record_view.cpp
   src/db/working_note.cpp
   src/platform/posix/dos_path.cpp

@@ -13,12 +13,15 @@ add_subdirectory(${DK_GTEST_SOURCE} googletest EXCLUDE_FROM_ALL)
 set(DK_POSIX_ONLY_TESTS
   e2e/
   app/check_command_test
+  app/erase_command_test
   app/mailbox_owner_test
   app/man_page_test
   app/command_line_test
   app/file_commands_test
+  app/list_command_test
   app/purge_command_test
   db/database_test
+  db/mail_date_test
   demo_gen/make_demo_test
   mailops/export_mail_posix_test
   platform/cp437_test
