@@ -20,6 +20,8 @@ set(DK_POSIX_ONLY_TESTS
   app/file_commands_test
   app/list_command_test
   app/purge_command_test
+  app/list_command_test
+  app/erase_command_test
   db/database_test
   db/mail_date_test
   demo_gen/make_demo_test
