@@ -226,6 +226,25 @@ TEST(RecordUndo, KeepsTheLastTenOperationsOfAFile) {
   EXPECT_SAME_USERS(dir.Read("BOX/.dkundo/00000012.USERS.QDV/version"), before);
 }
 
+// The versions stay within a share of the free space plus their own blocks: the oldest
+// go first until they do.
+TEST(RecordUndo, VersionsBeyondTheirShareOfTheFreeSpaceGoOldestFirst) {
+  TempDir dir;
+  WriteMailbox(dir, Users(10));
+  for (int n = 2; n <= 4; ++n) EraseAndSave(n, 1);
+  UndoStore store;
+  ASSERT_TRUE(store.Open("BOX", false, nullptr));
+  const std::vector<UndoEntry> entries = store.Entries();
+  ASSERT_EQ(entries.size(), 3u);
+  std::uint64_t held = 0;
+  for (const UndoEntry& e : entries) held += e.bytes;
+  // Room for one and a half versions of the three.
+  const double share =
+      1.5 * static_cast<double>(entries[0].bytes) / static_cast<double>(store.FreeBytes() + held);
+  EXPECT_EQ(store.Trim("USERS.QDV", 10, share), 2u);
+  EXPECT_EQ(StoreEntries(dir), std::vector<std::string>{"00000003.USERS.QDV"});
+}
+
 // Where the link is refused (another file system, fs.protected_hardlinks) the version is a
 // copy; the save and the undo work the same.
 TEST(RecordUndo, AVersionIsCopiedWhereNoLinkIsAllowed) {
