@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kSaveWord = "F10";
 constexpr std::string_view kUndoWord = "undo";
+constexpr std::size_t kRunBytes = 1u << 20;
 
 std::uint64_t Offset(std::int64_t n, int length) {
   return static_cast<std::uint64_t>(n - 1) * static_cast<std::uint64_t>(length);
@@ -124,15 +125,30 @@ bool CollectRecordChanges(DatabaseKind kind, int recordLength,
                           const std::vector<std::int64_t>& candidates, const ByteSource& old,
                           const ByteSource& written, std::vector<RecordChange>& changes) {
   changes.clear();
+  const auto length = static_cast<std::size_t>(recordLength);
+  const std::size_t most = std::max<std::size_t>(kRunBytes / length, 1);
   std::string before;
   std::string after;
-  for (std::int64_t n : candidates) {
-    if (!ReadRecord(old, n, recordLength, before) || !ReadRecord(written, n, recordLength, after))
-      return false;
-    // A record past the old file's end is no change of a record the file had.
-    if (!Whole(before, recordLength) || !Whole(after, recordLength) || before == after) continue;
-    const bool erased = KeyEmpty(kind, after) && !KeyEmpty(kind, before);
-    changes.push_back({n, HashBytes(after), erased});
+  // Runs of neighbouring records are read in one piece: a mass erase writes thousands.
+  for (std::size_t first = 0; first < candidates.size();) {
+    std::size_t end = first + 1;
+    while (end < candidates.size() && end - first < most &&
+           candidates[end] == candidates[end - 1] + 1)
+      ++end;
+    const std::size_t size = (end - first) * length;
+    const std::uint64_t at = Offset(candidates[first], recordLength);
+    if (!old.ReadAt(at, size, before) || !written.ReadAt(at, size, after)) return false;
+    for (std::size_t i = first; i < end; ++i) {
+      const std::size_t offset = (i - first) * length;
+      // A record past the old file's end is no change of a record the file had.
+      if (offset + length > before.size() || offset + length > after.size()) break;
+      const std::string_view was = std::string_view(before).substr(offset, length);
+      const std::string_view now = std::string_view(after).substr(offset, length);
+      if (was == now) continue;
+      const bool erased = KeyEmpty(kind, now) && !KeyEmpty(kind, was);
+      changes.push_back({candidates[i], HashBytes(now), erased});
+    }
+    first = end;
   }
   return true;
 }
