@@ -447,6 +447,26 @@ TEST(RecordUndo, ALinkAtTheStoresNameIsNotFollowed) {
   EXPECT_TRUE(testing::SysopTold(t, NoticeOnly("keine Version behalten")));
 }
 
+// With changes not yet saved the menu item takes nothing back: the working copy's changes
+// would be saved over the records it put back.
+TEST(RecordUndo, TheMenuItemWaitsForUnsavedChanges) {
+  TempDir dir;
+  WriteMailbox(dir, Users(10));
+  EraseAndSave(3, 1);
+  const std::string saved = dir.Read(kUsersPath);
+  TestApp t;
+  t.app.config.mailboxPath = "BOX\\";
+  t.app.mainMenuChoice = MainItem::kUsers;
+  t.console.PressScan(kScanDelete);
+  t.console.Press(' ');
+  t.console.PressScan(kScanUp);
+  t.console.Press(kEnter);
+  testing::RunFromChoice(t.app);
+  EXPECT_SAME_USERS(dir.Read(kUsersPath), saved);
+  EXPECT_NE(t.Row(24).find("Erst speichern"), std::string::npos) << t.Row(24);
+  EXPECT_EQ(StoreEntries(dir), std::vector<std::string>{"00000001.USERS.QDV"});
+}
+
 TEST(RecordUndo, CommandRefusesAndExitsAsDocumented) {
   TempDir dir;
   WriteMailbox(dir, Users(10));
