@@ -45,6 +45,52 @@ TEST(CommandLine, ReadsEachCommand) {
   EXPECT_EQ(ParseCommandLine({"-V"}).command, Command::Version);
 }
 
+// Options may stand anywhere before the operands they do not belong to; after "--" every
+// argument is an operand, a name beginning with "-" and "--help" too.
+TEST(CommandLine, ReadsTheNewOptionsAndTheEndOfOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    Command command;
+    std::vector<std::string> operands;
+    bool all, quiet, dryRun, hostPaths;
+  };
+  const std::vector<Case> cases = {
+      {{"purge", "--quiet", "--all"}, Command::Purge, {}, true, true, false, false},
+      {{"purge", "--all", "--dry-run", "box"}, Command::Purge, {"box"}, true, false, true, false},
+      {{"purge", "A", "--quiet", "B"}, Command::Purge, {"A", "B"}, false, true, false, false},
+      {{"purge", "--dry-run", "--", "-A"}, Command::Purge, {"-A"}, false, false, true, false},
+      {{"check", "--host-paths", "box"}, Command::Check, {"box"}, false, false, false, true},
+      {{"check", "--", "--help"}, Command::Check, {"--help"}, false, false, false, false},
+      {{"check", "--", "-V"}, Command::Check, {"-V"}, false, false, false, false},
+      {{"append", "--", "-ziel", "-quelle"},
+       Command::Append,
+       {"-ziel", "-quelle"},
+       false,
+       false,
+       false,
+       false},
+      {{"append", "ziel", "--", "-q"}, Command::Append, {"ziel", "-q"}, false, false, false, false},
+      {{"sort", "--force", "--", "-a.qdv", "34"},
+       Command::Sort,
+       {"-a.qdv", "34"},
+       false,
+       false,
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    EXPECT_EQ(line.command, c.command) << line.error;
+    EXPECT_EQ(line.operands, c.operands);
+    EXPECT_EQ(line.allBoards, c.all);
+    EXPECT_EQ(line.quiet, c.quiet);
+    EXPECT_EQ(line.dryRun, c.dryRun);
+    EXPECT_EQ(line.hostPaths, c.hostPaths);
+  }
+  EXPECT_TRUE(ParseCommandLine({"sort", "--force", "--", "-a.qdv", "34"}).force);
+}
+
 TEST(CommandLine, WrongCallsAreUsageErrors) {
   const std::vector<std::vector<std::string>> wrong = {
       {"frob"},
@@ -60,6 +106,11 @@ TEST(CommandLine, WrongCallsAreUsageErrors) {
       {"sort", "a", "1", "2"},
       {"append", "a"},
       {"append", "a", "b", "c"},
+      {"--"},
+      {"--", "check"},
+      {"check", "--quiet"},
+      {"sort", "--dry-run", "a", "1"},
+      {"append", "--host-paths", "a", "b"},
   };
   for (const auto& args : wrong) {
     const CommandLine line = ParseCommandLine(args);
@@ -138,6 +189,18 @@ TEST(CommandLineBinary, ANegativeSortSizeIsRefusedAsASize) {
   EXPECT_NE(RunDepotKeeper({"sort", "-1", "4"}).err.find("unbekannte Option -1"),
             std::string::npos);
   EXPECT_EQ(dir.Read("data.qdv"), "HEADzz01");
+}
+
+// A file whose name begins with "-" needs no "./" after "--".
+TEST(CommandLineBinary, DoubleDashEndsTheOptions) {
+  testing::TempDir dir;
+  dir.Write("-quelle", "neu\r\n");
+  const auto result = RunDepotKeeper({"append", "--", "-ziel", "-quelle"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(dir.Read("-ziel"), "neu\r\n");
+  dir.Write("-1", "b\na\n");
+  EXPECT_EQ(RunDepotKeeper({"sort", "--", "-1", "0"}).status, 0);
+  EXPECT_EQ(dir.Read("-1"), "a\nb\n");
 }
 
 // Without a terminal the screen cannot start: it says so in German, in UTF-8, and ends with 1.
