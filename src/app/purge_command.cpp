@@ -7,10 +7,13 @@
 #include "app/mailbox_owner.h"
 #include "app/tool_config.h"
 #include "boards/board_tree_walk.h"
+#include "db/mail_list_merge.h"
 #include "mailops/purge_list.h"
 #include "mailops/purge_plan.h"
+#include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/lock_file.h"
+#include "platform/resolved_path.h"
 #include "ui/footer_notice.h"
 
 namespace dk {
@@ -32,48 +35,85 @@ std::string Counted(std::uint64_t n, std::string_view one, std::string_view many
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-// Purges one board and tells how it went: 0, kFailed when its list could not be written,
-// kRefused when another DepotKeeper works on it. A level without a list (an info group, a
-// user without mail) is told only when named.
-int PurgeOne(const Board& board, bool named, TextOutput& out, TextOutput& err) {
+// What the command line asked for besides the boards.
+struct PurgeWay {
+  bool named = false;   // the boards were named: a level without a list is told
+  bool quiet = false;   // only boards with removals are told
+  bool dryRun = false;  // nothing written or deleted, nor a lock taken
+};
+
+// A list that is there but could not be read: something other than a file, or a file the
+// tool's user may not read. Nothing of the board is touched then.
+std::string UnreadListReason(const Board& board) {
+  const std::string list = board.directory + "\\LIST.QDV";
+  if (!NameTaken(list)) return "";
+  // The length is that of a regular file, a link followed.
+  if (!FileLength(list)) return std::string(kListIsNoFile);
+  return std::string("LIST.QDV nicht lesbar, nichts gelöscht"_cp);
+}
+
+std::string RemovedLine(const Board& board, const ListPurge& purge, bool dryRun) {
+  const std::string mails = Counted(purge.removed, "Mail", "Mails");
+  const std::string bytes = Counted(purge.bytesFreed, "Byte", "Bytes") + " frei";
+  std::string line =
+      board.directory + ": " +
+      (dryRun ? std::string("würde "_cp) + mails + " entfernen, " : mails + " entfernt, ") + bytes;
+  if (!purge.stillListed.empty()) line += "; " + StillListedNotice(purge.stillListed);
+  return line;
+}
+
+// Purges one board and tells how it went: 0, kFailed when its list could not be read or
+// written, kRefused when another DepotKeeper works on it. A level without a list (an info
+// group, a user without mail) is told only when named.
+int PurgeOne(const Board& board, const PurgeWay& way, TextOutput& out, TextOutput& err) {
+  // A dry run changes nothing, not even the board's directory by a lock file.
   FileLock lock;
   std::string refused;
-  if (!lock.Take(board.directory + "\\LIST.QDV", &refused)) {
+  if (!way.dryRun && !lock.Take(board.directory + "\\LIST.QDV", &refused)) {
     err.WriteLine(board.directory + ": " + refused);
     return kRefused;
   }
   TakeFileNotice();
-  const ListPurge purge = PurgeList(board.directory, board.kind);
+  const ListPurge purge = PurgeList(board.directory, board.kind, way.dryRun);
   if (!purge.hasList) {
-    if (named) out.WriteLine(board.directory + ": keine LIST.QDV");
+    if (const std::string reason = UnreadListReason(board); !reason.empty()) {
+      err.WriteLine(board.directory + ": " + reason);
+      return kFailed;
+    }
+    if (way.named && !way.quiet) out.WriteLine(board.directory + ": keine LIST.QDV");
     return 0;
   }
-  if (!purge.written) {
+  if (!way.dryRun && !purge.written) {
     // With the reason when the list was refused (its owner, its links...).
     err.WriteLine(board.directory + ": " + WithFileNotice(kListNotWritten));
     return kFailed;
   }
-  std::string line = board.directory + ": " + Counted(purge.removed, "Mail", "Mails") +
-                     " entfernt, " + Counted(purge.bytesFreed, "Byte", "Bytes") + " frei";
-  if (!purge.stillListed.empty()) line += "; " + StillListedNotice(purge.stillListed);
-  out.WriteLine(line);
+  if (purge.removed > 0 || !way.quiet) out.WriteLine(RemovedLine(board, purge, way.dryRun));
   return 0;
 }
 
 // A board named on the command line: a path (DOS name or host path) as it stands, else a
-// board directory below USERPATH, below INFOPATH, or in a group below INFOPATH.
-std::optional<Board> FindBoard(const MailboxInit& init, const std::string& name) {
-  if (name.find_first_of("\\/:") != std::string::npos && IsDirectory(name))
-    return Board{name, kUserMail};
-  if (IsDirectory(init.userPath + "\\" + name))
-    return Board{init.userPath + "\\" + name, kUserMail};
-  if (IsDirectory(init.infoPath + "\\" + name))
-    return Board{init.infoPath + "\\" + name, kInfoMail};
-  std::optional<Board> found;
-  ForEachBoardDirectory(init.infoPath, 1, [&](const std::string& group, const DirectoryFiles*) {
-    if (!found && IsDirectory(group + "\\" + name)) found = Board{group + "\\" + name, kInfoMail};
-  });
-  return found;
+// board directory below USERPATH, below INFOPATH, or in a group below INFOPATH. Whatever
+// way it is named, it must lie below one of the two as the file system resolves them: a
+// link or ".." must not lead the purge into another mailbox's directory.
+std::optional<Board> FindBoard(const MailboxInit& init, const std::string& name, std::string& why) {
+  std::vector<std::string> candidates;
+  if (name.find_first_of("\\/:") != std::string::npos) {
+    candidates.push_back(name);
+  } else {
+    candidates = {init.userPath + "\\" + name, init.infoPath + "\\" + name};
+    ForEachBoardDirectory(init.infoPath, 1, [&](const std::string& group, const DirectoryFiles*) {
+      candidates.push_back(group + "\\" + name);
+    });
+  }
+  why = "Board nicht gefunden";
+  for (const std::string& directory : candidates) {
+    if (!IsDirectory(directory)) continue;
+    if (IsBelowDirectory(directory, init.userPath)) return Board{directory, kUserMail};
+    if (IsBelowDirectory(directory, init.infoPath)) return Board{directory, kInfoMail};
+    why = "liegt nicht unter USERPATH oder INFOPATH, nicht bereinigt";
+  }
+  return std::nullopt;
 }
 
 std::vector<Board> AllBoards(const MailboxInit& init) {
@@ -94,11 +134,11 @@ std::vector<Board> AllBoards(const MailboxInit& init) {
 int RunPurgeCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
   if (line.allBoards && !line.operands.empty() && !ChangeDirectory(line.operands[0])) {
     err.WriteLine("depotkeeper purge: Verzeichnis " + line.operands[0] + " nicht gefunden");
-    return kFailed;
+    return kCannotStart;
   }
   if (!FileExists(kToolConfigFile)) {
     err.WriteLine("depotkeeper purge: " + std::string(kToolConfigFile) + " nicht gefunden");
-    return kFailed;
+    return kCannotStart;
   }
   ToolConfig config;
   HeldFile configFile;
@@ -110,23 +150,25 @@ int RunPurgeCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
   MailboxInit init;
   if (!ReadMailboxInit(config, init)) {
     err.WriteLine("depotkeeper purge: Systemdateien der Mailbox nicht gefunden");
-    return kFailed;
+    return kCannotStart;
   }
 
   // The worst of the boards' outcomes: a board another DepotKeeper holds counts most.
   int status = 0;
+  PurgeWay way{!line.allBoards, line.quiet, line.dryRun};
   if (line.allBoards) {
     for (const Board& board : AllBoards(init))
-      status = std::max(status, PurgeOne(board, false, out, err));
+      status = std::max(status, PurgeOne(board, way, out, err));
     return status;
   }
   for (const std::string& name : line.operands) {
-    const std::optional<Board> board = FindBoard(init, name);
+    std::string why;
+    const std::optional<Board> board = FindBoard(init, name, why);
     if (!board) {
-      err.WriteLine(name + ": Board nicht gefunden");
+      err.WriteLine(name + ": " + why);
       status = std::max(status, kFailed);
     } else {
-      status = std::max(status, PurgeOne(*board, true, out, err));
+      status = std::max(status, PurgeOne(*board, way, out, err));
     }
   }
   return status;
