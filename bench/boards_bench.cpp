@@ -15,6 +15,7 @@
 #include "app/browse_menu_choice.h"
 #include "boards/board_scan.h"
 #include "boards/mail_list_save.h"
+#include "browser/load_database.h"
 #include "db/browser_state.h"
 #include "db/database.h"
 #include "db/record_layout.h"
@@ -192,7 +193,7 @@ void BM_SaveLargeBoardUnchanged(benchmark::State& state) {
   m.Level(std::string("\\") + kLargeBoard);
   dk::BoardScan(m.app.console, m.app.config, m.app.init, m.app.board, ChosenDatabase(m.app));
   dk::BrowserSession browser = dk::SessionOf(m.app);
-  dk::OpenDatabase(m.app.console, m.app.config, m.app.board, ChosenDatabase(m.app),
+  dk::LoadDatabase(m.app.console, m.app.config, m.app.board, ChosenDatabase(m.app),
                    m.app.footerNotice, browser.db);
   (void)dk::SaveMailList(browser);
   for (auto _ : state) {

@@ -29,6 +29,7 @@
 #include "app/browse_menu_choice.h"
 #include "boards/save_database.h"
 #include "browser/browser.h"
+#include "browser/load_database.h"
 #include "browser/search.h"
 #include "platform/virtual_console.h"
 
@@ -134,7 +135,7 @@ struct Program {
 
 // Opens the database as the browser does before its first cycle.
 bool OpenBrowser(Program& p, BrowserState& state) {
-  if (!OpenDatabase(p.app.console, p.app.config, p.app.board, ChosenDatabase(p.app),
+  if (!LoadDatabase(p.app.console, p.app.config, p.app.board, ChosenDatabase(p.app),
                     p.app.footerNotice, state.db))
     return false;
   state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
@@ -526,7 +527,7 @@ void KeyCost(benchmark::State& st, std::vector<std::uint8_t> scans) {
   app.browser.currentRecord = users / 2;
   app.browser.topRecord = users / 2 - 7;
   BrowserSession state = SessionOf(app);
-  if (!OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app), app.footerNotice,
+  if (!LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app), app.footerNotice,
                     state.db)) {
     st.SkipWithError("item 1 did not open");
     return;

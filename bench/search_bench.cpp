@@ -21,6 +21,7 @@
 #include "app/browse_menu_choice.h"
 #include "bench_dir.h"
 #include "boards/user_statistics.h"
+#include "browser/load_database.h"
 #include "browser/search.h"
 #include "db/browser_state.h"
 #include "platform/virtual_console.h"
@@ -85,7 +86,7 @@ struct Browser {
     app.config.mailboxPath = kMailboxPath;
     app.mainMenuChoice = dk::kUsers;
     state.db.kind = dk::kUsers;
-    if (!dk::OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app), app.footerNotice,
+    if (!dk::LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app), app.footerNotice,
                           state.db))
       std::abort();
     state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);

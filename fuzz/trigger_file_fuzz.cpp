@@ -13,6 +13,7 @@
 #include "boards/board_scan.h"
 #include "boards/trigger_file.h"
 #include "browser/browser.h"
+#include "browser/load_database.h"
 #include "fuzz_support.h"
 #include "support/board_steps.h"
 #include "text/text_helpers.h"
@@ -88,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   BrowserSession state = SessionOf(app);
-  Check(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app), app.footerNotice,
+  Check(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app), app.footerNotice,
                      state.db),
         "the trigger file's work list did not open");
   // Nothing was changed (the keys only move), so the save keeps the file byte for byte,

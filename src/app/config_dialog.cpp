@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "ui/colour_roles.h"
+#include "ui/footer_notice.h"
 #include "ui/line_editor.h"
 #include "ui/popup_menu.h"
 #include "ui/screen_frame.h"
@@ -24,10 +25,6 @@ constexpr std::string_view kHostOsItems = "MS-DOS|Linux|Win32";
 // Below the two rows of the warning that goes with the choice of the host system.
 constexpr int kSettingsNoticeRow = kPromptRow + 2;
 
-void ShowNotice(App& app, const std::string& notice) {
-  WriteAt(app.console, kSettingsNoticeRow, 1, ColourRole::kNotice, notice.substr(0, 80));
-}
-
 // Started as root, the tool works with the rights of one user for the whole run: a mailbox
 // of another owner keeps the path it had.
 void KeepPathOfAnotherOwner(App& app, const std::string& before) {
@@ -35,7 +32,7 @@ void KeepPathOfAnotherOwner(App& app, const std::string& before) {
   const std::string refusal = MailboxPathRefusal(app.config);
   if (refusal.empty()) return;
   app.config.mailboxPath = before;
-  ShowNotice(app, refusal);
+  TellSysop(app.console, kSettingsNoticeRow, refusal);
 }
 
 void EditMailboxPath(App& app) {

@@ -84,7 +84,6 @@ int RunAppendCommand(const std::vector<std::string>& operands, TextOutput& out, 
   const std::string& source = operands[1];
   FileLock lock;
   if (!TakeLock(target, lock, err)) return kUsage;
-  TakeFileNotice();
   // Started as root, the source is opened with root's rights, and the target with those of
   // its directory's owner: the sysop may append a file only root can read.
   std::string refusal;
@@ -92,14 +91,16 @@ int RunAppendCommand(const std::vector<std::string>& operands, TextOutput& out, 
     refusal = TakeOwnerOfDirectoryOf(target).refusal;
     return refusal.empty();
   };
+  std::string fileNotice;
   const std::string failure = AppendFiles(
-      target, source, [&] { out.WriteLine(AppendingText(source, target)); }, takeTargetOwner);
+      target, source, [&] { out.WriteLine(AppendingText(source, target)); }, takeTargetOwner,
+      &fileNotice);
   if (!refusal.empty()) {
     err.WriteLine("depotkeeper append: " + refusal);
     return kCannotStart;
   }
   if (!failure.empty()) {
-    err.WriteLine(WithFileNotice(failure));
+    err.WriteLine(WithReason(failure, fileNotice));
     return kFailed;
   }
   out.WriteLine(kAppendDone);

@@ -102,10 +102,10 @@ Next MainScreen(App& app) {
   WriteAt(con, 7, 1, ColourRole::kLogo, " ≤≥ Zelkor Mailbox 1.40"_cp);
   DrawSettingsBlock(app);
   if (!app.footerNotice.empty()) {
-    WriteFooterNotice(con, kMainNoticeRow, app.footerNotice);
+    TellSysop(con, kMainNoticeRow, app.footerNotice);
     app.footerNotice.clear();
   }
-  if (!app.identity.empty()) WriteFooterNotice(con, kIdentityRow, IdentityLine(app.identity));
+  if (!app.identity.empty()) TellSysop(con, kIdentityRow, IdentityLine(app.identity));
   PopupMenu(con, 48, 5, kMainMenuItems, app.mainMenuChoice);
   return Next::RunMenuChoice;
 }

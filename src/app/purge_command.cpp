@@ -73,7 +73,6 @@ int PurgeOne(const Board& board, const PurgeWay& way, TextOutput& out, TextOutpu
     err.WriteLine(board.directory + ": " + refused);
     return kRefused;
   }
-  TakeFileNotice();
   const ListPurge purge = PurgeList(board.directory, board.kind, way.dryRun);
   if (!purge.hasList) {
     if (const std::string reason = UnreadListReason(board); !reason.empty()) {
@@ -85,7 +84,7 @@ int PurgeOne(const Board& board, const PurgeWay& way, TextOutput& out, TextOutpu
   }
   if (!way.dryRun && !purge.written) {
     // With the reason when the list was refused (its owner, its links...).
-    err.WriteLine(board.directory + ": " + WithFileNotice(kListNotWritten));
+    err.WriteLine(board.directory + ": " + WithReason(kListNotWritten, purge.fileNotice));
     return kFailed;
   }
   if (purge.removed > 0 || !way.quiet) out.WriteLine(RemovedLine(board, purge, way.dryRun));

@@ -53,10 +53,10 @@ double SizeCode(std::string_view line) {
 
 // Count, length and size total of a board's LIST.QDV. What was gathered before a failure
 // (no such file, a line too short for its size code) stands.
-EntryValues ReadBoardList(const std::string& listName) {
+EntryValues ReadBoardList(const std::string& listName, std::string* err) {
   EntryValues values;
   TextInput in;
-  if (!OpenTextFile(listName, in)) return values;
+  if (!OpenTextFile(listName, in, FileRole::kMailbox, err)) return values;
   values.size = static_cast<double>(in.data.size());
   std::string line;
   while (!in.AtEnd()) {
@@ -78,10 +78,10 @@ double SecondWordValue(std::string_view line) {
 
 // Count, length and total of a trigger file: user and info triggers add up the sizes of
 // their mails, other kinds show the file's length.
-EntryValues ReadTriggerTotals(const std::string& fileName, char kindLetter) {
+EntryValues ReadTriggerTotals(const std::string& fileName, char kindLetter, std::string* err) {
   EntryValues values;
   TextInput in;
-  if (!OpenTextFile(fileName, in)) return values;
+  if (!OpenTextFile(fileName, in, FileRole::kMailbox, err)) return values;
   values.size = static_cast<double>(in.data.size());
   const bool mailKind = kindLetter == 'U' || kindLetter == 'I';
   std::string line;
@@ -108,7 +108,8 @@ std::string_view TriggerKindText(char kindLetter) {
 
 // Entry rows of the level, in the order the file system lists its entries.
 void ScanEntries(const BoardLevel& board, DatabaseKind kind,
-                 const std::vector<std::string>& listing, LevelFound& found, std::string& rows) {
+                 const std::vector<std::string>& listing, LevelFound& found, std::string& rows,
+                 std::string* err) {
   const std::string& root = board.scanRoot();
   const DirectoryRun run(root);
   for (const std::string& entry : listing) {
@@ -118,7 +119,7 @@ void ScanEntries(const BoardLevel& board, DatabaseKind kind,
     if (kind == kTriggers) {
       if (!IsTriggerName(name)) continue;
       const char letter = UpperAscii(name.substr(0, 1))[0];
-      EntryValues values = ReadTriggerTotals(root + "\\" + name + ".QDV", letter);
+      EntryValues values = ReadTriggerTotals(root + "\\" + name + ".QDV", letter, err);
       rows += EntryRow(name, values, TriggerKindText(letter));
     } else {
       if (EqualNoCase(name, "LIST.QDV")) {
@@ -126,7 +127,7 @@ void ScanEntries(const BoardLevel& board, DatabaseKind kind,
         continue;
       }
       if (!IsBoardName(name)) continue;
-      rows += EntryRow(name, ReadBoardList(root + "\\" + name + "\\LIST.QDV"), "");
+      rows += EntryRow(name, ReadBoardList(root + "\\" + name + "\\LIST.QDV", err), "");
     }
     ++found.lineCount;
   }
@@ -137,12 +138,12 @@ void ScanEntries(const BoardLevel& board, DatabaseKind kind,
 // before the last reading stays, and the save merges with the list as it is then. False
 // when it cannot be read.
 bool ReadOwnMailRows(const std::string& listName, std::string& mailRows,
-                     std::optional<FileStamp>& stamp, std::string& tail) {
+                     std::optional<FileStamp>& stamp, std::string& tail, std::string* err) {
   constexpr int kReadings = 3;
   std::string list;
   for (int reading = 1;; ++reading) {
     stamp = SettledStampOf(listName);
-    if (!ReadWholeFile(listName, list)) return false;
+    if (!ReadWholeFile(listName, list, FileRole::kMailbox, err)) return false;
     if (reading == kReadings || StampOf(listName) == stamp) break;
   }
   mailRows.assign(list, 0, list.size() / list_record::kLength * list_record::kLength);
@@ -151,10 +152,11 @@ bool ReadOwnMailRows(const std::string& listName, std::string& mailRows,
 }
 
 // What the scan refused to read (a FIFO as the level's list or trigger file) is shown
-// while the level is. When the work list itself could not be made, the notice is left for
-// the opening of the browser, which says so.
-void KeepScanNotice(const ToolConfig& config, LevelFound& found) {
-  if (FileLength(BoardWorkListName(config))) found.scanNotice = TakeFileNotice();
+// while the level is. When the work list itself could not be made, the notice goes to the
+// opening of the browser, which says so.
+void KeepScanNotice(const ToolConfig& config, LevelFound& found, std::string refusal) {
+  const bool made = FileLength(BoardWorkListName(config), &refusal).has_value();
+  (made ? found.scanNotice : found.workListNotice) = std::move(refusal);
 }
 
 }  // namespace
@@ -172,28 +174,29 @@ void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& in
   found.listStamp.reset();
   found.listTail.clear();
   found.scanNotice.clear();
-  TakeFileNotice();  // the browser shows what this scan refused, nothing older
+  found.workListNotice.clear();
+  std::string refusal;  // the browser shows what this scan refused, nothing older
   // The working lists live in the mailbox's temp directory; a fresh mailbox may lack it.
-  (void)CreateDirectory(config.mailboxPath + "temp");  // writing the list below tells
+  (void)CreateDirectory(config.mailboxPath + "temp", &refusal);  // writing the list below tells
 
   if (kind == kTriggers && board.depth() >= 1) {
-    ReadTriggerFile(config, init, board, found);
-    KeepScanNotice(config, found);
+    ReadTriggerFile(config, init, board, found, &refusal);
+    KeepScanNotice(config, found, refusal);
     board.ShowLevel(std::move(found));
     return;
   }
 
   // A level that cannot be listed shows as a level without entries.
   std::vector<std::string> listing;
-  ListDirectory(board.scanRoot(), listing);
+  ListDirectory(board.scanRoot(), listing, &refusal);
   std::string rows;
-  ScanEntries(board, kind, listing, found, rows);
+  ScanEntries(board, kind, listing, found, rows, &refusal);
   if (kind != kTriggers) {
     // A list that is there but cannot be read counts as none: a save must never write an
     // empty list over the one it could not read.
     std::string mailRows;
     if (found.listSeen && !ReadOwnMailRows(board.scanRoot() + "\\LIST.QDV", mailRows,
-                                           found.listStamp, found.listTail))
+                                           found.listStamp, found.listTail, &refusal))
       found.listSeen = false;
     if (!found.listSeen && board.depth() > 0) {
       rows += "n/a" + std::string(125, ' ');
@@ -204,8 +207,9 @@ void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& in
   // Never leave the list of another level behind: a save would write its rows here. The
   // list is a working file, made anew by every scan: it needs no flush to disk.
   const std::string workList = BoardWorkListName(config);
-  if (!ReplaceFile(workList, rows, FileRole::kWorking)) (void)DeleteFile(workList);
-  KeepScanNotice(config, found);
+  if (!ReplaceFile(workList, rows, FileRole::kWorking, &refusal))
+    (void)DeleteFile(workList, &refusal);
+  KeepScanNotice(config, found, refusal);
   board.ShowLevel(std::move(found));
 }
 

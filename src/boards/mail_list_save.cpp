@@ -108,7 +108,7 @@ bool MergeIntoList(const std::string& listName, const ChangedMailRows& changed,
   for (int attempt = 0; attempt < kMergeAttempts;) {
     const std::optional<FileStamp> before = SettledStampOf(listName);
     std::string current;
-    if (before && !ReadWholeFile(listName, current)) {
+    if (before && !ReadWholeFile(listName, current, FileRole::kMailbox, &note.fileNotice)) {
       note.refusal = std::string("LIST.QDV bleibt unberührt: nicht lesbar"_cp);
       return false;
     }
@@ -141,8 +141,9 @@ bool MergeIntoList(const std::string& listName, const ChangedMailRows& changed,
       written.reset();
       return true;
     }
-    switch (
-        ReplaceUnlessChanged(listName, {merge.list}, [&] { return StampOf(listName) != before; })) {
+    switch (ReplaceUnlessChanged(
+        listName, {merge.list}, [&] { return StampOf(listName) != before; }, FileRole::kMailbox,
+        &note.fileNotice)) {
       case ReplaceOutcome::kDone:
         written = std::move(merge.list);
         return true;
@@ -168,7 +169,7 @@ std::string ListRefusal(const std::string& listName) {
 // Rows whose mail header could not be written stay changed, so the next save writes it.
 void MoveListBase(BrowserState& state, const std::string& listName,
                   const std::optional<std::string>& written, bool merged,
-                  const std::vector<std::int64_t>& headersFailed) {
+                  const std::vector<std::int64_t>& headersFailed, std::string* err) {
   Database& db = state.db;
   std::vector<std::int64_t> saved;
   for (const auto& [n, record] : db.writes.records())
@@ -191,8 +192,8 @@ void MoveListBase(BrowserState& state, const std::string& listName,
   }
   rows.append(*written, 0, whole);
   db.file.Close();
-  if (!ReplaceFile(db.fileName, rows, FileRole::kWorking)) db.listBase = FileStamp{};
-  db.file.Open(db.fileName, list_record::kLength);
+  if (!ReplaceFile(db.fileName, rows, FileRole::kWorking, err)) db.listBase = FileStamp{};
+  db.file.Open(db.fileName, list_record::kLength, true, err);
   const std::int64_t before = db.recordCount;
   db.recordCount = db.file.Count();
   // Rows may have come or gone: marks (and rows kept changed) by number would fall on
@@ -229,13 +230,13 @@ namespace {
 // One rewrite of the head of a mail file, from the file as it is now; given up when the
 // mailbox writes the file before the rename (its write would be lost).
 ReplaceOutcome RewriteHeadOnce(const std::string& fileName, std::string_view record,
-                               const RecordView& view) {
+                               const RecordView& view, std::string* err) {
   const std::optional<FileStamp> before = SettledStampOf(fileName);
   std::string data;
   std::uint64_t length = 0;
   // Named by a row of the list: never read or replaced through a link in its place.
   constexpr FileRole kRole = FileRole::kNamedByContent;
-  if (!before || !ReadFileStart(fileName, kHeadBlock, data, length, kRole))
+  if (!before || !ReadFileStart(fileName, kHeadBlock, data, length, kRole, err))
     return ReplaceOutcome::kDone;
   std::string_view lines[4];
   std::size_t consumed = 0;
@@ -243,17 +244,17 @@ ReplaceOutcome RewriteHeadOnce(const std::string& fileName, std::string_view rec
       SplitHead(data, lines, consumed) && (data.size() == length || lines[3].back() == '\n');
   if (!fits) {
     if (data.size() == length) return ReplaceOutcome::kDone;  // fewer than four lines
-    if (!ReadWholeFile(fileName, data, kRole)) return ReplaceOutcome::kFailed;
+    if (!ReadWholeFile(fileName, data, kRole, err)) return ReplaceOutcome::kFailed;
     if (!SplitHead(data, lines, consumed)) return ReplaceOutcome::kDone;
   }
   const std::string head = NewHead(record, view, lines);
   if (std::string_view(data).substr(0, consumed) == head) return ReplaceOutcome::kDone;
-  if (data.size() != length && !ReadWholeFile(fileName, data, kRole))
+  if (data.size() != length && !ReadWholeFile(fileName, data, kRole, err))
     return ReplaceOutcome::kFailed;
   // The last look: what the mailbox wrote to the file since it was read must not be lost.
   return ReplaceUnlessChanged(
       fileName, {head, std::string_view(data).substr(consumed)},
-      [&] { return StampOf(fileName) != before; }, kRole);
+      [&] { return StampOf(fileName) != before; }, kRole, err);
 }
 
 constexpr int kRewriteAttempts = 3;
@@ -261,7 +262,7 @@ constexpr int kRewriteAttempts = 3;
 }  // namespace
 
 bool RewriteMailHeader(const std::string& boardDirectory, std::string_view record,
-                       const RecordView& view, bool* leftAlone) {
+                       const RecordView& view, bool* leftAlone, std::string* err) {
   if (leftAlone) *leftAlone = false;
   // A name from the list leads only to a mail file of this board, never to its list.
   if (view.isMail != 1 || !IsPlainName(view.fileNameText) ||
@@ -270,7 +271,7 @@ bool RewriteMailHeader(const std::string& boardDirectory, std::string_view recor
   }
   const std::string fileName = boardDirectory + "\\" + view.fileNameText;
   for (int attempt = 0; attempt < kRewriteAttempts; ++attempt) {
-    switch (RewriteHeadOnce(fileName, record, view)) {
+    switch (RewriteHeadOnce(fileName, record, view, err)) {
       case ReplaceOutcome::kDone:
         return true;
       case ReplaceOutcome::kFailed:
@@ -290,11 +291,11 @@ namespace {
 // bytes after its last whole line. `written` gets the list put in place.
 ReplaceOutcome WriteFromRows(const std::string& listName, const Database& db, std::string_view rows,
                              const std::vector<std::size_t>& changed,
-                             std::optional<std::string>& written) {
+                             std::optional<std::string>& written, std::string* err) {
   std::string list = ListFromRows(rows, changed) + db.listTail;
   const std::optional<FileStamp>& base = db.listBase;
-  const ReplaceOutcome put =
-      ReplaceUnlessChanged(listName, {list}, [&] { return base && StampOf(listName) != base; });
+  const ReplaceOutcome put = ReplaceUnlessChanged(
+      listName, {list}, [&] { return base && StampOf(listName) != base; }, FileRole::kMailbox, err);
   if (put == ReplaceOutcome::kDone) written = std::move(list);
   return put;
 }
@@ -313,7 +314,8 @@ std::vector<std::int64_t> RewriteHeaders(const BrowserState& state, std::int64_t
     const std::int64_t n = first + static_cast<std::int64_t>(i);
     DecodeRecord(state.db.kind, record, n, state.listContext(), {}, view);
     bool leftAlone = false;
-    if (!RewriteMailHeader(state.board.scanRoot(), record, view, &leftAlone)) failed.push_back(n);
+    if (!RewriteMailHeader(state.board.scanRoot(), record, view, &leftAlone, &note.fileNotice))
+      failed.push_back(n);
     if (leftAlone) note.headersLeft.push_back(Trimmed(view.fileNameText));
   }
   return failed;
@@ -343,14 +345,14 @@ bool SaveMailList(BrowserState& state, MailListSaveNote* note, const ListConflic
   if (!unchangedList && changed.indexes.empty()) return true;
   std::vector<std::size_t> rewrite = changed.indexes;
   std::optional<std::string> written;
-  if (unchangedList &&
-      WriteFromRows(listName, db, rows, changed.indexes, written) == ReplaceOutcome::kFailed)
+  if (unchangedList && WriteFromRows(listName, db, rows, changed.indexes, written,
+                                     &saved.fileNotice) == ReplaceOutcome::kFailed)
     return false;
   const bool merged = !written;
   if (merged && !MergeIntoList(listName, changed, ask, rewrite, saved, written)) return false;
   const std::vector<std::int64_t> headersFailed =
       RewriteHeaders(state, first, rows, rewrite, saved);
-  MoveListBase(state, listName, written, merged, headersFailed);
+  MoveListBase(state, listName, written, merged, headersFailed, &saved.fileNotice);
   return headersFailed.empty();
 }
 

@@ -22,6 +22,9 @@ struct MailListSaveNote {
   bool cancelled = false;  // the sysop cancelled at the question about lines both changed
   // Mail files whose header was left as it is: the mailbox kept writing them meanwhile.
   std::vector<std::string> headersLeft;
+  // Why a file was refused last in the save (a mail file that is a FIFO, left alone), as
+  // the platform gives it (dos_file.h); empty when none was.
+  std::string fileNotice;
 };
 
 // Asks the sysop which version of lines both he and the mailbox changed to save, each
@@ -47,9 +50,11 @@ using ListConflictQuestion =
 // one with fewer than four lines, and one whose lines already match are left as they are.
 // The mail file is read again and rewritten from what it holds then when the mailbox writes
 // it before the rename; when it keeps doing so, it is left as it is and `leftAlone` says
-// so. False only when writing failed.
+// so. False only when writing failed. A mail file refused (no regular file, several hard
+// links) gives the notice in `err` (see dos_file.h).
 [[nodiscard]] bool RewriteMailHeader(const std::string& boardDirectory, std::string_view record,
-                                     const RecordView& view, bool* leftAlone = nullptr);
+                                     const RecordView& view, bool* leftAlone = nullptr,
+                                     std::string* err = nullptr);
 
 // The mail file's first line as the mailbox writes it for a list record.
 std::string MailHeaderLine(std::string_view record);

@@ -44,14 +44,17 @@ bool ReplaceSystemFile(Console& console, const ToolConfig& config, BrowserState&
   // asked once the copy is on disk, right before the rename.
   const std::optional<FileStamp>& copiedFrom = state.db.copiedFrom;
   auto mailboxWrote = [&] { return copiedFrom && StampOf(file) != copiedFrom; };
-  TakeFileNotice();  // an older one says nothing about this save
   if (mailboxWrote()) return MergeIntoSystemFile(console, config, state);
   state.db.Close();
   bool wanted = true;
-  const bool replaced = ReplaceFromWorkingCopy(workingCopy, file, [&] {
-    wanted = !mailboxWrote();
-    return wanted;
-  });
+  std::string refusal;
+  const bool replaced = ReplaceFromWorkingCopy(
+      workingCopy, file,
+      [&] {
+        wanted = !mailboxWrote();
+        return wanted;
+      },
+      &refusal);
   if (!replaced && !wanted) {
     ReopenWorkingCopy(state, workingCopy);
     return MergeIntoSystemFile(console, config, state);
@@ -60,7 +63,7 @@ bool ReplaceSystemFile(Console& console, const ToolConfig& config, BrowserState&
     // Browsing goes on in the copy, which still holds every change; it is the sysop's now,
     // with its note, kept however the tool ends.
     UnregisterWorkingCopy(workingCopy);
-    state.saveNotice = WithFileNotice(SaveFailedNotice(kind));
+    state.saveNotice = WithReason(SaveFailedNotice(kind), refusal);
     ReopenWorkingCopy(state, workingCopy);
     return false;
   }
@@ -90,10 +93,10 @@ std::string TriggerNotSavedNotice(const std::string& scanRoot) {
 
 // A board is often left or scanned again right after its save, which would wipe the
 // message at once: the sysop confirms it with a key.
-bool TellBoardSaveFailed(Console& console, BrowserState& state, const std::string& notice) {
-  state.saveNotice = WithFileNotice(notice);
-  WriteFooterNotice(console, kNoticeRow, state.saveNotice);
-  console.WaitKey();
+bool TellBoardSaveFailed(Console& console, BrowserState& state, const std::string& notice,
+                         const std::string& refusal) {
+  state.saveNotice = WithReason(notice, refusal);
+  TellSysop(console, kNoticeRow, state.saveNotice, NoticeWait::kKey);
   return false;
 }
 
@@ -116,7 +119,6 @@ constexpr std::string_view kChangedByMailbox = "Nicht gespeichert, von der Mailb
 bool SaveBoard(Console& console, BrowserState& state) {
   // The top level of the tree is no board: there is nothing to write.
   if (state.board.depth() == 0) return true;
-  TakeFileNotice();
   MailListSaveNote note;
   auto ask = [&](const std::vector<std::string>& rows) {
     std::string named;
@@ -126,10 +128,11 @@ bool SaveBoard(Console& console, BrowserState& state) {
     return AskWhichVersion(console, state, rows.size(), "Mail", "Mails", named);
   };
   if (!SaveMailList(state, &note, ask)) {
-    if (note.cancelled) return TellBoardSaveFailed(console, state, "Nicht gespeichert");
-    std::string notice(kBoardNotSaved);
-    if (!note.refusal.empty()) notice += "\n" + note.refusal;
-    return TellBoardSaveFailed(console, state, notice);
+    if (note.cancelled) {
+      return TellBoardSaveFailed(console, state, "Nicht gespeichert", note.fileNotice);
+    }
+    const std::string notice = WithReason(kBoardNotSaved, note.refusal);
+    return TellBoardSaveFailed(console, state, notice, note.fileNotice);
   }
   state.saveNotice.clear();
   if (!note.lostRows.empty())
@@ -137,14 +140,12 @@ bool SaveBoard(Console& console, BrowserState& state) {
   if (!note.headersLeft.empty()) TellNotSaved(console, kHeaderLeftAlone, note.headersLeft);
   if (note.merged) state.infoNotice = std::string(kMergedNotice);
   // A mail file that is no file (a FIFO) was left alone; the footer says so.
-  const std::string leftAlone = TakeFileNotice();
-  if (!leftAlone.empty()) state.infoNotice = leftAlone;
+  if (!note.fileNotice.empty()) state.infoNotice = note.fileNotice;
   return true;
 }
 
 bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& state) {
   if (state.board.depth() != 1) return true;
-  TakeFileNotice();
   TriggerSaveNote note;
   if (WriteTriggerFile(state, &note)) {
     if (!note.gone.empty())
@@ -157,9 +158,10 @@ bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& s
   }
   // Writing closed the rows and their links; the browser goes on in them, with the edits
   // and marks as they were, so that the sysop can save again.
-  state.db.file.Open(state.db.fileName, RecordLength(kTriggers));
-  state.db.links.Open(TriggerLinkListName(config), link_record::kLength);
-  return TellBoardSaveFailed(console, state, TriggerNotSavedNotice(state.board.scanRoot()));
+  state.db.file.Open(state.db.fileName, RecordLength(kTriggers), true, &note.fileNotice);
+  state.db.links.Open(TriggerLinkListName(config), link_record::kLength, true, &note.fileNotice);
+  return TellBoardSaveFailed(console, state, TriggerNotSavedNotice(state.board.scanRoot()),
+                             note.fileNotice);
 }
 
 }  // namespace

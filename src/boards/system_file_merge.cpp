@@ -24,8 +24,8 @@ constexpr std::string_view kMergedNotice =
 // was then, and a later change shows in the file's stamp.
 class FileBytes : public ByteSource {
  public:
-  bool Open(const std::string& dosName) {
-    if (!file_.Open(dosName, 1, false)) return false;
+  bool Open(const std::string& dosName, std::string* err = nullptr) {
+    if (!file_.Open(dosName, 1, false, err)) return false;
     length_ = static_cast<std::uint64_t>(file_.Count());
     return true;
   }
@@ -71,10 +71,10 @@ std::string RefusalNotice(MergeOutcome outcome, const std::string& file) {
 
 // The working copy stays, with every change; it is the sysop's now, kept however the tool
 // ends, and the footer says why.
-bool KeepWorkingCopy(BrowserState& state, std::string notice) {
+bool KeepWorkingCopy(BrowserState& state, std::string notice, const std::string& refusal) {
   UnregisterWorkingCopy(state.db.fileName);
   // A replace that was refused says why on the line below.
-  state.saveNotice = WithFileNotice(notice);
+  state.saveNotice = WithReason(notice, refusal);
   return false;
 }
 
@@ -191,8 +191,9 @@ bool CopyMergedFile(Console& console, const ToolConfig& config, BrowserState& st
   db.Close();
   DeleteWorkingCopy(db.fileName);
   std::string notTold;  // the loader's notice, given when it opens the file anew
-  const bool copied = MakeWorkingCopy(console, config, notTold, db.kind, db.copiedFrom) &&
-                      db.file.Open(db.fileName, RecordLength(db.kind));
+  const bool made = MakeWorkingCopy(config, db.kind, db.copiedFrom, &notTold);
+  if (!made) TellOnStatusRow(console, notTold);
+  const bool copied = made && db.file.Open(db.fileName, RecordLength(db.kind));
   db.copiedLength = FileLength(db.fileName).value_or(0);
   if (!copied || !StartWorkingNote(db)) {
     db.Close();
@@ -211,24 +212,27 @@ bool MergeIntoSystemFile(Console& console, const ToolConfig& config, BrowserStat
   const std::string name = SystemFileName(kind);
   const std::string file = config.mailboxPath + name;
   ConflictAnswers answers;
+  std::string refusal;  // why a file was refused last, in any round
   for (int lastLooks = 0; lastLooks < kMergeAttempts;) {
     const std::optional<FileStamp> before = SettledStampOf(file);
     FileBytes mailbox;
     FileBytes working;
-    if (!before || !mailbox.Open(file) || !working.Open(state.db.fileName)) {
-      return KeepWorkingCopy(state, RefusalNotice(MergeOutcome::kReadFailed, name));
+    if (!before || !mailbox.Open(file, &refusal) || !working.Open(state.db.fileName, &refusal)) {
+      return KeepWorkingCopy(state, RefusalNotice(MergeOutcome::kReadFailed, name), refusal);
     }
     const RecordMergeInput input{
         kind, RecordLength(kind), state.db.copiedLength, &state.db.writes, &working, &mailbox};
     const RecordMergePlan plan = PlanRecordMerge(input);
     if (plan.outcome != MergeOutcome::kMerge && plan.outcome != MergeOutcome::kConflicts) {
-      return KeepWorkingCopy(state, RefusalNotice(plan.outcome, name));
+      return KeepWorkingCopy(state, RefusalNotice(plan.outcome, name), refusal);
     }
     const std::vector<std::int64_t> asked = Unanswered(plan, answers);
     if (!asked.empty()) {
       const std::optional<ConflictChoice> choice =
           AskAboutConflicts(console, state, mailbox, asked);
-      if (!choice) return KeepWorkingCopy(state, std::string("Nicht gespeichert") + KeptIn(name));
+      if (!choice) {
+        return KeepWorkingCopy(state, std::string("Nicht gespeichert") + KeptIn(name), refusal);
+      }
       for (std::int64_t n : asked) answers[n] = *choice;
       // The mailbox may have written while the question was open: planned again.
       continue;
@@ -236,8 +240,9 @@ bool MergeIntoSystemFile(Console& console, const ToolConfig& config, BrowserStat
     ReplacingWriter writer;
     WriterSink sink(writer);
     WorkingCopyPatches patches;
-    if (!writer.Open(file) || !WriteMergedRecords(input, plan, answers, sink, &patches)) {
-      return KeepWorkingCopy(state, RefusalNotice(MergeOutcome::kReadFailed, name));
+    if (!writer.Open(file, FileRole::kMailbox, {}, &refusal) ||
+        !WriteMergedRecords(input, plan, answers, sink, &patches)) {
+      return KeepWorkingCopy(state, RefusalNotice(MergeOutcome::kReadFailed, name), refusal);
     }
     // The last look before the rename: a change since the file was read means merging
     // again, or the mailbox's change would be lost.
@@ -253,11 +258,15 @@ bool MergeIntoSystemFile(Console& console, const ToolConfig& config, BrowserStat
       }
       return CopyMergedFile(console, config, state, patches.differs);
     }
-    if (!changed) return KeepWorkingCopy(state, RefusalNotice(MergeOutcome::kReadFailed, name));
+    if (!changed) {
+      return KeepWorkingCopy(state, RefusalNotice(MergeOutcome::kReadFailed, name), refusal);
+    }
     ++lastLooks;
   }
-  return KeepWorkingCopy(state, std::string("Nicht gespeichert: "_cp) + name +
-                                    std::string(" ändert sich laufend"_cp) + KeptIn(name));
+  return KeepWorkingCopy(state,
+                         std::string("Nicht gespeichert: "_cp) + name +
+                             std::string(" ändert sich laufend"_cp) + KeptIn(name),
+                         refusal);
 }
 
 }  // namespace dk

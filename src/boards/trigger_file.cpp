@@ -61,9 +61,9 @@ std::string NextWord(std::string& rest) {
 // Board lists looked up while one trigger file is read, each read from disk once.
 class ListCache {
  public:
-  const std::string& Get(const std::string& listName) {
+  const std::string& Get(const std::string& listName, std::string* err) {
     auto [it, added] = lists_.try_emplace(UpperAscii(listName));
-    if (added) ReadWholeFile(listName, it->second);
+    if (added) ReadWholeFile(listName, it->second, FileRole::kMailbox, err);
     return it->second;
   }
 
@@ -72,14 +72,14 @@ class ListCache {
 };
 
 bool MailRow(const ToolConfig& config, const MailboxInit& init, ListCache& lists, std::string line,
-             TriggerRow& out) {
-  const TriggerMailLine mail = ReadTriggerMailLine(config, init, std::move(line));
+             TriggerRow& out, std::string* err) {
+  const TriggerMailLine mail = ReadTriggerMailLine(config, init, std::move(line), err);
   if (mail.directory.empty()) return false;
   // The file word names a file only when it cannot point out of the board.
   out.mailFilePath =
       IsPlainName(mail.file) ? mail.listRoot + "\\" + mail.directory + "\\" + mail.file : "";
 
-  const std::string& list = lists.Get(mail.listRoot + "\\" + mail.directory + "\\LIST.QDV");
+  const std::string& list = lists.Get(mail.listRoot + "\\" + mail.directory + "\\LIST.QDV", err);
   const std::int64_t number = mail.file.empty() ? 0 : FindMailFromEnd(list, mail.file);
   if (number == 0) return false;
   out.row = WithLineEnd(list.substr((number - 1) * list_record::kLength, list_record::kTextLength));
@@ -130,9 +130,9 @@ std::string MatchBoardTree(const std::string& board, const std::string& group,
   return directory;
 }
 
-std::string ApplyRenamings(const ToolConfig& config, std::string board) {
+std::string ApplyRenamings(const ToolConfig& config, std::string board, std::string* err) {
   TextInput in;
-  if (!OpenTextFile(config.mailboxPath + "convname.qdv", in)) return board;
+  if (!OpenTextFile(config.mailboxPath + "convname.qdv", in, FileRole::kMailbox, err)) return board;
   std::string line;
   while (!in.AtEnd()) {
     ReadTextLine(in, line);
@@ -147,7 +147,7 @@ std::string ApplyRenamings(const ToolConfig& config, std::string board) {
 }  // namespace
 
 TriggerMailLine ReadTriggerMailLine(const ToolConfig& config, const MailboxInit& init,
-                                    std::string line) {
+                                    std::string line, std::string* err) {
   TriggerMailLine mail;
   std::string rest;
   SplitAtFirst(line, rest, '/');
@@ -156,7 +156,7 @@ TriggerMailLine ReadTriggerMailLine(const ToolConfig& config, const MailboxInit&
   NextWord(rest);  // the size: the list has it
   mail.remainder = rest;
   const bool userMail = ClassifyCallsign(mail.board) > 0;
-  mail.directory = userMail ? mail.board : ResolveInfoBoard(config, mail.board);
+  mail.directory = userMail ? mail.board : ResolveInfoBoard(config, mail.board, err);
   mail.listRoot = userMail ? init.userPath : init.infoPath;
   return mail;
 }
@@ -171,7 +171,7 @@ std::int64_t FindMailFromEnd(const std::string& list, std::string_view file) {
 }
 
 void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, const BoardLevel& level,
-                     LevelFound& found) {
+                     LevelFound& found, std::string* err) {
   found.triggerKind = UpperAscii(level.enteredName().substr(0, 1));
   found.lineCount = 0;
   found.mailFilePaths.clear();
@@ -181,11 +181,11 @@ void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, const Bo
   const std::string file = level.scanRoot() + ".QDV";
   // A missing file has the empty stamp: the forwarder may make it before the save.
   found.triggerStamp = SettledStampOf(file).value_or(FileStamp{});
-  found.triggerLines = ReadTriggerLines(file);
+  found.triggerLines = ReadTriggerLines(file, err);
   if (StampOf(file).value_or(FileStamp{}) != found.triggerStamp) {
     // Written while it was read: read once more; a save merges with whatever it is then.
     found.triggerStamp = SettledStampOf(file).value_or(FileStamp{});
-    found.triggerLines = ReadTriggerLines(file);
+    found.triggerLines = ReadTriggerLines(file, err);
   }
   found.triggerRowLines.clear();
   ListCache lists;
@@ -195,7 +195,7 @@ void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, const Bo
     const std::string& line = found.triggerLines[lineNumber];
     TriggerRow row;
     if (kind == "U" || kind == "I") {
-      if (!MailRow(config, init, lists, line, row)) continue;
+      if (!MailRow(config, init, lists, line, row, err)) continue;
     } else if (kind == "M") {
       row = TheboxRow(line);
     } else {
@@ -209,20 +209,20 @@ void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, const Bo
   const std::string workList = BoardWorkListName(config);
   const std::string linkList = TriggerLinkListName(config);
   // Both lists or neither: a row must never be read with another row's link.
-  if (!ReplaceFile(workList, rows, FileRole::kWorking) ||
-      !ReplaceFile(linkList, links, FileRole::kWorking)) {
-    (void)DeleteFile(workList);
-    (void)DeleteFile(linkList);
+  if (!ReplaceFile(workList, rows, FileRole::kWorking, err) ||
+      !ReplaceFile(linkList, links, FileRole::kWorking, err)) {
+    (void)DeleteFile(workList, err);
+    (void)DeleteFile(linkList, err);
     found.mailFilePaths.clear();
     found.triggerRowLines.clear();
   }
 }
 
-std::string ResolveInfoBoard(const ToolConfig& config, std::string board) {
-  board = ApplyRenamings(config, UpperAscii(board));
+std::string ResolveInfoBoard(const ToolConfig& config, std::string board, std::string* err) {
+  board = ApplyRenamings(config, UpperAscii(board), err);
   if (board.empty()) return "";
   TextInput in;
-  if (!OpenTextFile(config.mailboxPath + "bulletin.qdv", in)) return "";
+  if (!OpenTextFile(config.mailboxPath + "bulletin.qdv", in, FileRole::kMailbox, err)) return "";
   std::string group;
   std::string sub;
   std::string line;
@@ -248,10 +248,10 @@ std::string ResolveInfoBoard(const ToolConfig& config, std::string board) {
   return "";
 }
 
-std::vector<std::string> ReadTriggerLines(const std::string& file) {
+std::vector<std::string> ReadTriggerLines(const std::string& file, std::string* err) {
   std::vector<std::string> lines;
   TextInput in;
-  OpenTextFile(file, in);
+  OpenTextFile(file, in, FileRole::kMailbox, err);
   std::string line;
   while (!in.AtEnd()) {
     ReadTextLine(in, line);
@@ -305,10 +305,10 @@ struct TriggerFileLines {
   std::vector<std::string> bytes;
 };
 
-TriggerFileLines ReadTriggerFileLines(const std::string& file) {
+TriggerFileLines ReadTriggerFileLines(const std::string& file, std::string* err) {
   TriggerFileLines lines;
   TextInput in;
-  OpenTextFile(file, in);
+  OpenTextFile(file, in, FileRole::kMailbox, err);
   std::string line;
   while (!in.AtEnd()) {
     const std::size_t start = in.pos;
@@ -343,11 +343,11 @@ bool MergeIntoTriggerFile(BrowserState& state, const std::string& file,
   const std::vector<std::string>& asRead = state.board.triggerLines();
   for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
     const std::optional<FileStamp> before = SettledStampOf(file);
-    const TriggerFileLines now = ReadTriggerFileLines(file);
+    const TriggerFileLines now = ReadTriggerFileLines(file, &note.fileNotice);
     const TriggerMerge merge = MergeTriggerLines(asRead, changes, now.texts);
     // A file left without lines is deleted.
-    switch (ReplaceOrDeleteUnlessChanged(file, TextOf(merge, now),
-                                         [&] { return StampOf(file) != before; })) {
+    auto changed = [&] { return StampOf(file) != before; };
+    switch (ReplaceOrDeleteUnlessChanged(file, TextOf(merge, now), changed, &note.fileNotice)) {
       case ReplaceOutcome::kDone:
         note.gone = FirstWords(asRead, merge.dropped);
         note.changedByForwarder = FirstWords(asRead, merge.changedByForwarder);

@@ -14,9 +14,10 @@ namespace dk {
 // list and the trigger link list: a user or info mail line becomes a copy of the mail's
 // record in its board's list, a THEBOX line a row made of its words. Sets the trigger kind,
 // the link-list flag and the mail file path of every row. A missing trigger file gives an
-// empty list. What it finds goes into `found`, for the scan to record at the level.
+// empty list. What it finds goes into `found`, for the scan to record at the level. A file
+// refused gives the notice in `err` (see dos_file.h).
 void ReadTriggerFile(const ToolConfig& config, const MailboxInit& init, const BoardLevel& level,
-                     LevelFound& found);
+                     LevelFound& found, std::string* err = nullptr);
 
 // A user or info mail line of a trigger file: board "/" file, size, remainder, and where
 // the board's list lies.
@@ -28,7 +29,7 @@ struct TriggerMailLine {
   std::string directory;  // the board's directory below the root; empty when none resolves
 };
 TriggerMailLine ReadTriggerMailLine(const ToolConfig& config, const MailboxInit& init,
-                                    std::string line);
+                                    std::string line, std::string* err = nullptr);
 
 // The number of the last record of a list whose file name is `file`, 0 when none is.
 std::int64_t FindMailFromEnd(const std::string& list, std::string_view file);
@@ -36,12 +37,16 @@ std::int64_t FindMailFromEnd(const std::string& list, std::string_view file);
 // The directory of an info board below INFOPATH ("GROUP" or "GROUP\BOARD"), through the
 // renamings of convname.qdv and the board tree of bulletin.qdv; empty when none matches or
 // the files are missing.
-std::string ResolveInfoBoard(const ToolConfig& config, std::string board);
+std::string ResolveInfoBoard(const ToolConfig& config, std::string board,
+                             std::string* err = nullptr);
 
 // What a save of a trigger file left unsaved, each line named by its first word.
 struct TriggerSaveNote {
   std::vector<std::string> gone;                // changed lines whose mail has gone out
   std::vector<std::string> changedByForwarder;  // lines the forwarder changed meanwhile
+  // Why a file was refused last in the save, as the platform gives it (dos_file.h); empty
+  // when none was.
+  std::string fileNotice;
 };
 
 // Writes the rows the sysop changed back into the trigger file and closes the browser's
@@ -53,6 +58,6 @@ struct TriggerSaveNote {
 [[nodiscard]] bool WriteTriggerFile(BrowserState& state, TriggerSaveNote* note = nullptr);
 
 // The lines of a trigger file as the tool reads them (none when it is missing).
-std::vector<std::string> ReadTriggerLines(const std::string& file);
+std::vector<std::string> ReadTriggerLines(const std::string& file, std::string* err = nullptr);
 
 }  // namespace dk

@@ -6,6 +6,7 @@
 #include "browser/detail_view.h"
 #include "browser/handle_key.h"
 #include "browser/list_view.h"
+#include "browser/load_database.h"
 #include "browser/unsaved_changes.h"
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
@@ -65,7 +66,7 @@ Next OpenAndBrowse(BrowserSession& state, DatabaseKind kind) {
     if (choice == LeftCopyChoice::kBack) return Next::MainScreen;
     leftCopy = choice == LeftCopyChoice::kGoOn;
   }
-  if (!OpenDatabase(state.console, state.config, state.board, kind, state.footerNotice, state.db,
+  if (!LoadDatabase(state.console, state.config, state.board, kind, state.footerNotice, state.db,
                     leftCopy)) {
     // The main screen starts the board tree at its top again.
     state.level.StartAtTop();

@@ -117,12 +117,12 @@ void DrawBrowserHeader(BrowserSession& state) {
   // the level left alone for being no file stays in view while there is nothing else to tell.
   const std::string& notice = state.writeNotice.empty() ? state.saveNotice : state.writeNotice;
   if (!notice.empty()) {
-    WriteFooterNotice(con, kNoticeRow, notice);
+    TellSysop(con, kNoticeRow, notice);
   } else if (!state.infoNotice.empty()) {
-    WriteFooterNotice(con, kNoticeRow, state.infoNotice);
+    TellSysop(con, kNoticeRow, state.infoNotice);
     state.infoNotice.clear();
   } else if (!state.board.scanNotice().empty()) {
-    WriteFooterNotice(con, kNoticeRow, state.board.scanNotice());
+    TellSysop(con, kNoticeRow, state.board.scanNotice());
   }
 }
 

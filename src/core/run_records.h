@@ -51,6 +51,9 @@ struct LevelFound {
   std::vector<std::string> triggerLines;
   std::vector<std::size_t> triggerRowLines;
   std::optional<FileStamp> triggerStamp;
+  // Why, when the scan could not make the work list: the opening of the browser, which
+  // finds it missing, says so with it.
+  std::string workListNotice;
 };
 
 // Where in the board tree of items 4 to 6 the browser is. The position in the tree (root,
@@ -71,6 +74,7 @@ class BoardLevel {
   const std::string& listTail() const { return found_.listTail; }
   bool linkListOpen() const { return found_.linkListOpen; }
   const std::string& scanNotice() const { return found_.scanNotice; }
+  const std::string& workListNotice() const { return found_.workListNotice; }
   const std::vector<std::string>& mailFilePaths() const { return found_.mailFilePaths; }
   const std::vector<std::string>& triggerLines() const { return found_.triggerLines; }
   const std::vector<std::size_t>& triggerRowLines() const { return found_.triggerRowLines; }

@@ -6,9 +6,6 @@
 #include "db/record_merge.h"
 #include "platform/dos_file.h"
 #include "platform/working_files.h"
-#include "ui/colour_roles.h"
-#include "ui/footer_notice.h"
-#include "ui/screen_frame.h"
 
 namespace dk {
 
@@ -53,11 +50,11 @@ void DeleteWorkingCopy(std::string_view copy) {
   UnregisterWorkingCopy(copy);
 }
 
-bool StartWorkingNote(Database& db) {
+bool StartWorkingNote(Database& db, std::string* err) {
   const std::optional<FileStamp> copy = StampOf(db.fileName);
   const std::string name = WorkingNoteName(db.fileName);
   RegisterWorkingFile(name);
-  return copy && db.note.Start(name, NoteHead{*copy, db.copiedFrom, db.copiedLength});
+  return copy && db.note.Start(name, NoteHead{*copy, db.copiedFrom, db.copiedLength}, err);
 }
 
 bool LeftCopyHasItsNote(const ToolConfig& config, DatabaseKind kind) {
@@ -84,11 +81,10 @@ constexpr std::string_view kNotFound = "Datei nicht gefunden.";
 constexpr std::string_view kCopyFailed = "Arbeitskopie konnte nicht angelegt werden.";
 constexpr std::string_view kWorkListMissing = "Arbeitsliste konnte nicht angelegt werden.";
 
-// The main screen follows at once and would wipe the message away, so it goes into the
-// main screen's footer as well, with the reason on the line below where a file was refused.
-void TellSysop(Console& console, std::string& footerNotice, std::string_view message) {
-  WriteAt(console, kStatusRow, 1, ColourRole::kStatus, message);
-  footerNotice = WithFileNotice(message);
+// The message for the sysop, with the reason on the line below where a file was refused.
+bool Fail(std::string* err, std::string_view message, const std::string& refusal) {
+  if (err) *err = std::string(message) + (refusal.empty() ? "" : "\n" + refusal);
+  return false;
 }
 
 int EditableFieldCount(DatabaseKind kind, bool insideTriggerFile) {
@@ -111,10 +107,10 @@ int EditableFieldCount(DatabaseKind kind, bool insideTriggerFile) {
 constexpr int kCopyAttempts = 3;
 
 bool CopyAsItStands(const std::string& file, const std::string& copy,
-                    std::optional<FileStamp>& copiedFrom) {
+                    std::optional<FileStamp>& copiedFrom, std::string* refusal) {
   for (int attempt = 1;; ++attempt) {
     copiedFrom = SettledStampOf(file);
-    if (!CopyToWorkingFile(file, copy)) return false;
+    if (!CopyToWorkingFile(file, copy, refusal)) return false;
     if (attempt == kCopyAttempts || StampOf(file) == copiedFrom) return true;
   }
 }
@@ -122,7 +118,7 @@ bool CopyAsItStands(const std::string& file, const std::string& copy,
 // A copy left behind goes on as the opening that made it would have: its note names the
 // records the sysop wrote, with what each held, and the mailbox's file as it was copied.
 // Every other record the copy holds otherwise than the mailbox's file is the mailbox's.
-bool ResumeLeftCopy(Database& db) {
+bool ResumeLeftCopy(Database& db, std::string* refusal) {
   const std::optional<FileStamp> copy = StampOf(db.fileName);
   const std::string name = WorkingNoteName(db.fileName);
   std::optional<LeftNote> note = copy ? ReadWorkingNote(name, *copy) : std::nullopt;
@@ -131,33 +127,29 @@ bool ResumeLeftCopy(Database& db) {
   // With no stamp known the save merges in any case (a stamp no file has).
   db.copiedFrom = note->head.base.value_or(FileStamp{});
   db.copiedLength = note->head.copiedLength;
-  return db.note.Resume(name);
+  return db.note.Resume(name, refusal);
 }
 
 }  // namespace
 
-bool MakeWorkingCopy(Console& console, const ToolConfig& config, std::string& footerNotice,
-                     DatabaseKind kind, std::optional<FileStamp>& copiedFrom) {
-  TakeFileNotice();  // an older one says nothing about this file
+bool MakeWorkingCopy(const ToolConfig& config, DatabaseKind kind,
+                     std::optional<FileStamp>& copiedFrom, std::string* err) {
+  std::string refusal;
   const std::string file = config.mailboxPath + SystemFileName(kind);
-  if (!FileExists(file)) {
-    TellSysop(console, footerNotice, kNotFound);
-    return false;
-  }
+  if (!FileExists(file, &refusal)) return Fail(err, kNotFound, refusal);
   // Copied by the tool itself, under a temporary name and renamed, so an older copy is
   // replaced in one step and a failed copy never leaves half a file to be browsed.
   const std::string copy = WorkingCopyName(config, kind);
   RegisterWorkingCopy(copy);
-  if (!CopyAsItStands(file, copy, copiedFrom)) {
+  if (!CopyAsItStands(file, copy, copiedFrom, &refusal)) {
     UnregisterWorkingCopy(copy);
-    TellSysop(console, footerNotice, kCopyFailed);
-    return false;
+    return Fail(err, kCopyFailed, refusal);
   }
   return true;
 }
 
-bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& board,
-                  DatabaseKind kind, std::string& footerNotice, Database& db, bool leftCopy) {
+bool OpenDatabase(const ToolConfig& config, const BoardLevel& board, DatabaseKind kind,
+                  Database& db, std::string* err, bool leftCopy) {
   db.Close();
   db.kind = kind;
   db.record.clear();
@@ -167,25 +159,21 @@ bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& 
   db.listBase.reset();
   db.listTail.clear();
   db.writes.Clear();
-  DrawScreenFrame(console);
-  WriteAt(console, kStatusRow, 1, ColourRole::kStatus, "Datei wird geladen...");
 
+  std::string refusal;
   const int length = RecordLength(db.kind);
   if (db.kind >= kUsers && db.kind <= kBids) {
     // A copy a failed save left is taken as it stands.
-    if (!leftCopy && !MakeWorkingCopy(console, config, footerNotice, db.kind, db.copiedFrom)) {
-      return false;
-    }
+    if (!leftCopy && !MakeWorkingCopy(config, db.kind, db.copiedFrom, err)) return false;
     db.fileName = WorkingCopyName(config, db.kind);
-    db.copiedLength = FileLength(db.fileName).value_or(0);
-    const bool opened =
-        db.file.Open(db.fileName, length) && (leftCopy ? ResumeLeftCopy(db) : StartWorkingNote(db));
+    db.copiedLength = FileLength(db.fileName, &refusal).value_or(0);
+    const bool opened = db.file.Open(db.fileName, length, true, &refusal) &&
+                        (leftCopy ? ResumeLeftCopy(db, &refusal) : StartWorkingNote(db, &refusal));
     if (!opened) {
       db.Close();
       // A fresh copy without its note would be taken for unsaved changes; a left one stays.
       if (!leftCopy) DeleteWorkingCopy(db.fileName);
-      TellSysop(console, footerNotice, kCopyFailed);
-      return false;
+      return Fail(err, kCopyFailed, refusal);
     }
     db.firstShownRecord = 2;
   } else {
@@ -195,16 +183,15 @@ bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& 
     db.firstShownRecord = 1;
     db.listBase = board.listStamp();
     db.listTail = board.listTail();
-    if (!db.file.Open(db.fileName, length)) {
-      TellSysop(console, footerNotice, kWorkListMissing);
-      return false;
-    }
+    refusal = board.workListNotice();
+    if (!db.file.Open(db.fileName, length, true, &refusal))
+      return Fail(err, kWorkListMissing, refusal);
   }
   const bool triggerFile = db.kind == kTriggers && board.depth() == 1;
-  if (triggerFile && !db.links.Open(TriggerLinkListName(config), link_record::kLength)) {
+  if (triggerFile &&
+      !db.links.Open(TriggerLinkListName(config), link_record::kLength, true, &refusal)) {
     db.Close();
-    TellSysop(console, footerNotice, kWorkListMissing);
-    return false;
+    return Fail(err, kWorkListMissing, refusal);
   }
   if (db.kind >= kUserMail) RegisterWorkingFile(db.fileName);
   if (triggerFile) RegisterWorkingFile(TriggerLinkListName(config));

@@ -10,7 +10,6 @@
 #include "db/record_view.h"
 #include "db/record_writes.h"
 #include "db/working_note.h"
-#include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
 
@@ -64,8 +63,9 @@ void UnregisterWorkingCopy(std::string_view copy);
 void DeleteWorkingCopy(std::string_view copy);
 
 // Starts the note of the working copy db.fileName, as it was just made of the mailbox's
-// file (db.copiedFrom, db.copiedLength), and registers it. False when it cannot be made.
-[[nodiscard]] bool StartWorkingNote(Database& db);
+// file (db.copiedFrom, db.copiedLength), and registers it. False when it cannot be made
+// (with the notice in `err` where a file was refused, see dos_file.h).
+[[nodiscard]] bool StartWorkingNote(Database& db, std::string* err = nullptr);
 
 // Whether the working copy of `kind` that is there has its note, so that it can be merged.
 bool LeftCopyHasItsNote(const ToolConfig& config, DatabaseKind kind);
@@ -76,23 +76,21 @@ std::string TriggerLinkListName(const ToolConfig& config);
 
 // Copies mailbox path + file to its working copy, byte for byte, replacing an older copy,
 // and gives the file's stamp as it was copied. False when the file cannot be opened ("Datei
-// nicht gefunden.") or the copy cannot be made; the message is written on row 3 and kept in
-// `footerNotice` for the main screen.
-[[nodiscard]] bool MakeWorkingCopy(Console& console, const ToolConfig& config,
-                                   std::string& footerNotice, DatabaseKind kind,
-                                   std::optional<FileStamp>& copiedFrom);
+// nicht gefunden.") or the copy cannot be made; `err` then holds the message for the sysop,
+// with the reason on a line of its own below it where a file was refused.
+[[nodiscard]] bool MakeWorkingCopy(const ToolConfig& config, DatabaseKind kind,
+                                   std::optional<FileStamp>& copiedFrom, std::string* err);
 
-// Opens the database of main-menu item `kind`: draws the frame and "Datei wird geladen...",
-// makes and opens the working copy (kinds 1 to 3) or opens the board work list (kinds 4 to
-// 6; inside a trigger file also the link list), and sets the record count (whole records
-// only), the first shown record and the editable fields. Reads nothing into memory. False
-// when the database cannot be opened; the caller then goes to the main screen.
-// `board` is the level the board scan has just written the work list of.
+// Opens the database of main-menu item `kind`: makes and opens the working copy (kinds 1
+// to 3) or opens the board work list (kinds 4 to 6; inside a trigger file also the link
+// list), and sets the record count (whole records only), the first shown record and the
+// editable fields. Reads nothing into memory. False when the database cannot be opened,
+// with the message in `err` as MakeWorkingCopy gives it; the caller then goes to the main
+// screen. `board` is the level the board scan has just written the work list of.
 // With `leftCopy` a user, address or BID database opens the working copy a failed save
 // (or a run that ended hard) left, as it is, instead of a fresh copy, and goes on from its
 // note; a copy whose note is missing or does not fit is not opened.
-bool OpenDatabase(Console& console, const ToolConfig& config, const BoardLevel& board,
-                  DatabaseKind kind, std::string& footerNotice, Database& db,
-                  bool leftCopy = false);
+bool OpenDatabase(const ToolConfig& config, const BoardLevel& board, DatabaseKind kind,
+                  Database& db, std::string* err, bool leftCopy = false);
 
 }  // namespace dk

@@ -98,10 +98,10 @@ std::string WorkingNoteName(std::string_view workingCopy) {
   return std::string(workingCopy.substr(0, hasExtension ? dot : workingCopy.size())) + ".dkn";
 }
 
-bool WorkingNote::Start(std::string_view noteName, const NoteHead& head) {
+bool WorkingNote::Start(std::string_view noteName, const NoteHead& head, std::string* err) {
   Close();
   OutputFile out;
-  const bool written = out.Create(noteName) &&
+  const bool written = out.Create(noteName, err) &&
                        out.Write(Line(std::string(kKind)) + CopyLine(head) + BaseLine(head.base) +
                                  TimesLine(head.base)) &&
                        out.Finish(false);
@@ -110,12 +110,12 @@ bool WorkingNote::Start(std::string_view noteName, const NoteHead& head) {
     return false;
   }
   next_ = kHeadRecords + 1;
-  return file_.Open(noteName, kNoteRecord) && file_.Count() == kHeadRecords;
+  return file_.Open(noteName, kNoteRecord, true, err) && file_.Count() == kHeadRecords;
 }
 
-bool WorkingNote::Resume(std::string_view noteName) {
+bool WorkingNote::Resume(std::string_view noteName, std::string* err) {
   Close();
-  if (!file_.Open(noteName, kNoteRecord)) return false;
+  if (!file_.Open(noteName, kNoteRecord, true, err)) return false;
   // A partial entry at the end is written over by the next one.
   next_ = file_.Count() + 1;
   return next_ > kHeadRecords;

@@ -33,9 +33,10 @@ struct NoteHead {
 class WorkingNote {
  public:
   // A new note for the copy, with no entry; an older note of the name goes first.
-  [[nodiscard]] bool Start(std::string_view noteName, const NoteHead& head);
+  [[nodiscard]] bool Start(std::string_view noteName, const NoteHead& head,
+                           std::string* err = nullptr);
   // Goes on writing entries into a note left beside its copy.
-  [[nodiscard]] bool Resume(std::string_view noteName);
+  [[nodiscard]] bool Resume(std::string_view noteName, std::string* err = nullptr);
   // Puts the mailbox file's stamp into the head of a note started without one.
   [[nodiscard]] bool SetBase(const FileStamp& base);
   // Writes the entry of record n; not flushed to disk, but in the file before the

@@ -29,6 +29,9 @@ struct ExportSummary {
   std::vector<std::string> notWritten;  // "<name> (<why>)"
   std::vector<std::string> skipped;     // numbers of mails whose file is missing or damaged
   std::vector<std::string> linked;      // numbers of mails whose file is a symbolic link
+  // Why the last file was refused (a FIFO as a mail file, a file of several hard links to
+  // replace), if one was.
+  std::string fileNotice;
 };
 
 // A name from a mail as the footer shows it: control characters as "?", nothing as "".
@@ -94,9 +97,10 @@ void WriteExport(BrowserState& state, Console& console, ExportFile& out,
     return;
   }
   // The name may come from the mail: never replaced through a link put there meanwhile.
-  const bool written = type == FileType::kRegular
-                           ? ReplaceFile(out.name, out.bytes, FileRole::kNamedByContent)
-                           : WriteNewFile(out.name, out.bytes);
+  const bool written =
+      type == FileType::kRegular
+          ? ReplaceFile(out.name, out.bytes, FileRole::kNamedByContent, &summary.fileNotice)
+          : WriteNewFile(out.name, out.bytes, &summary.fileNotice);
   if (!written) {
     summary.notWritten.push_back(name + " (Schreibfehler)");
     return;
@@ -117,7 +121,7 @@ bool ExportOne(BrowserState& state, Console& console, const RecordView& view,
   std::string mail;
   // Named by a row of the list: never read through a link (looked at above for the footer)
   // nor as one of several hard links.
-  if (!ReadWholeFile(mailFile, mail, FileRole::kNamedByContent)) return false;
+  if (!ReadWholeFile(mailFile, mail, FileRole::kNamedByContent, &summary.fileNotice)) return false;
   const std::string textName = state.board.CurrentBoard() + "." + view.mailNumberText;
   auto out = MailBody(mail, view, textName);
   if (!out) return false;
@@ -132,7 +136,7 @@ void ReportSkipped(Console& con, const std::vector<std::string>& numbers,
   for (const std::string& n : numbers) text += " " + n;
   text.resize(80, ' ');
   WriteAt(con, kPromptRow, 1, ColourRole::kPrompt, text);
-  if (!reason.empty()) WriteFooterNotice(con, kPromptRow + 1, reason);
+  if (!reason.empty()) TellSysop(con, kPromptRow + 1, reason);
   con.WaitKey();
 }
 
@@ -174,7 +178,6 @@ void ExportMail(Console& console, BrowserState& state) {
     return;
   }
   ExportSummary summary;
-  TakeFileNotice();
   auto exportMail = [&](const RecordView& view) {
     if (view.isMail == 0) return;  // an entry row has no mail file
     if (!ExportOne(state, console, view, summary)) summary.skipped.push_back(view.mailNumberText);
@@ -191,9 +194,7 @@ void ExportMail(Console& console, BrowserState& state) {
     });
     state.ReadAndDecode(state.currentRecord());
   }
-  // Why the last file was refused (a FIFO as a mail file, a file of several hard links to
-  // replace), if one was.
-  const std::string reason = TakeFileNotice();
+  const std::string& reason = summary.fileNotice;
   state.infoNotice = SummaryNotice(summary, directory, reason);
   if (!summary.skipped.empty()) ReportSkipped(console, summary.skipped, reason);
 }

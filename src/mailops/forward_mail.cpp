@@ -41,24 +41,18 @@ std::string TriggerFileName(const ToolConfig& config, const BrowserState& state,
 // Another trigger file beside the one named, whose group and permission bits a new trigger
 // file takes so the mailbox can write it; the directory when there is none, whose group
 // and bits the first one then takes.
-std::string OtherTriggerFile(const ToolConfig& config, const std::string& file) {
+std::string OtherTriggerFile(const ToolConfig& config, const std::string& file, std::string* err) {
   const std::string directory = config.mailboxPath + "fwd";
   std::vector<std::string> names;
-  if (!ListDirectory(directory, names)) return directory;
+  if (!ListDirectory(directory, names, err)) return directory;
   for (const std::string& name : names) {
     const std::string upper = UpperAscii(name);
     const bool trigger = upper.size() > 6 && upper[1] == '_' && upper.ends_with(".QDV") &&
                          (upper[0] == 'U' || upper[0] == 'I' || upper[0] == 'M');
     const std::string path = directory + "\\" + name;
-    if (trigger && UpperAscii(path) != UpperAscii(file) && FileLength(path)) return path;
+    if (trigger && UpperAscii(path) != UpperAscii(file) && FileLength(path, err)) return path;
   }
   return directory;
-}
-
-// The browser redraws its footer as soon as it has the key again.
-void ShowUntilKey(Console& con, std::string_view message) {
-  WriteFooterNotice(con, kPromptRow, message);
-  con.WaitKey();
 }
 
 }  // namespace
@@ -75,15 +69,18 @@ void ForwardMail(Console& con, const ToolConfig& config, Remembered& remembered,
 
   const std::string line = state.board.CurrentBoard() + "/" + state.view.fileNameText + " " +
                            state.view.bytesShort + "\r\n";
+  // The browser redraws its footer as soon as it has the key again.
   if (!ValidDistributor(config, name)) {
-    ShowUntilKey(con, kNoDistributor);
+    TellSysop(con, kPromptRow, kNoDistributor, NoticeWait::kKey);
   } else {
     const std::string file = TriggerFileName(config, state, name);
-    TakeFileNotice();
     bool partLeft = false;
-    if (!AppendToFile(file, line, OtherTriggerFile(config, file), AppendName::kFromContent,
-                      &partLeft))
-      ShowUntilKey(con, partLeft ? std::string(kWrittenInPart) : WithFileNotice(kNotWritten));
+    std::string fileNotice;
+    const std::string model = OtherTriggerFile(config, file, &fileNotice);
+    if (!AppendToFile(file, line, model, AppendName::kFromContent, &partLeft, &fileNotice))
+      TellSysop(con, kPromptRow,
+                partLeft ? std::string(kWrittenInPart) : WithReason(kNotWritten, fileNotice),
+                NoticeWait::kKey);
   }
 }
 

@@ -88,14 +88,15 @@ enum class Stored { kWhole, kNothing, kListLinePart };
 // The mail file first, then its list entry, so the list never names a file that is not
 // there. Nothing is left behind when either fails, unless the mailbox appended to the list
 // after a list line the disk stopped half-way: that part stays, and so does the mail file
-// it may name. `groupNotice` names a group of the list the new mail file could not be given.
+// it may name. `groupNotice` names a group of the list the new mail file could not be given;
+// `err` gets why a file was refused (see dos_file.h).
 Stored StoreMail(const BoardLevel& board, const NewMail& mail, std::string_view header,
-                 std::string_view bytes, std::string& groupNotice) {
+                 std::string_view bytes, std::string& groupNotice, std::string* err) {
   const std::string mailFile = BoardFile(board, mail.fileName);
   // The mail file is the mailbox's to write as its list is; its name is made from the
   // list's last line, so it is never written through a link.
   ReplacingWriter writer;
-  if (!writer.Open(mailFile, FileRole::kNamedByContent, BoardFile(board, "list.qdv")) ||
+  if (!writer.Open(mailFile, FileRole::kNamedByContent, BoardFile(board, "list.qdv"), err) ||
       !writer.Write(header) || !writer.Write(bytes))
     return Stored::kNothing;
   groupNotice = writer.newFileNotice();
@@ -103,10 +104,10 @@ Stored StoreMail(const BoardLevel& board, const NewMail& mail, std::string_view 
   bool partLeft = false;
   // A board's first list takes what its first mail took.
   if (AppendToFile(BoardFile(board, "list.qdv"), MakeListEntry(mail), mailFile, AppendName::kGiven,
-                   &partLeft))
+                   &partLeft, err))
     return Stored::kWhole;
   if (partLeft) return Stored::kListLinePart;
-  (void)DeleteFile(mailFile);
+  (void)DeleteFile(mailFile, err);
   return Stored::kNothing;
 }
 
@@ -147,20 +148,18 @@ void ImportFile(Console& con, Clock& clock, const ToolConfig& config, const Mail
 
   std::string header = MakeHeaderLine(mail, headerLength) + body;
   if (kind == ImportKind::kAutoBin) header += MakeBinRecord(mail.size, source);
-  TakeFileNotice();
   std::string groupNotice;
-  const Stored stored = StoreMail(board, mail, header, bytes, groupNotice);
+  std::string fileNotice;
+  const Stored stored = StoreMail(board, mail, header, bytes, groupNotice, &fileNotice);
   if (stored != Stored::kWhole) {
     WriteAt(con, kHeadingRow, 1, ColourRole::kPlainHeading,
             stored == Stored::kNothing ? std::string_view("Schreibfehler, nichts importiert!")
                                        : kListLinePart);
-    WriteFooterNotice(con, kNoticeRow, TakeFileNotice());
     // The board is scanned again next, which would cover the message at once.
-    con.WaitKey();
+    TellSysop(con, kNoticeRow, fileNotice, NoticeWait::kKey);
   } else if (!groupNotice.empty()) {
     // Imported, but the mailbox may not be able to read it: the sysop must know.
-    WriteFooterNotice(con, kNoticeRow, mail.fileName + ": " + groupNotice);
-    con.WaitKey();
+    TellSysop(con, kNoticeRow, mail.fileName + ": " + groupNotice, NoticeWait::kKey);
   }
 }
 

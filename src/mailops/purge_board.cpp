@@ -56,14 +56,12 @@ std::optional<Next> PurgeBoard(Console& console, BrowserState& state) {
   // The list as the rows stand for it: as scanned, or as the last save wrote it.
   const std::optional<FileStamp> base = state.db.listBase;
   state.db.Close();
-  TakeFileNotice();
   std::string refusal;
   std::vector<std::string> stillListed;
-  if (!ApplyPurge(state.board.scanRoot(), plan, base, &refusal, &stillListed)) {
-    std::string notice(kListNotWritten);
-    if (!refusal.empty()) notice += "\n" + refusal;
-    WriteFooterNotice(console, kPromptRow, WithFileNotice(notice));
-    console.WaitKey();
+  std::string fileNotice;
+  if (!ApplyPurge(state.board.scanRoot(), plan, base, &refusal, &stillListed, &fileNotice)) {
+    const std::string notice = WithReason(kListNotWritten, refusal);
+    TellSysop(console, kPromptRow, WithReason(notice, fileNotice), NoticeWait::kKey);
     // Nothing was purged: the board goes on in its work list, with the sysop's changes.
     state.db.file.Open(state.db.fileName, list_record::kLength);
     state.redrawRequested = true;
@@ -71,8 +69,7 @@ std::optional<Next> PurgeBoard(Console& console, BrowserState& state) {
   }
   if (!stillListed.empty()) {
     // The scan that follows would cover the notice at once.
-    WriteFooterNotice(console, kPromptRow, StillListedNotice(stillListed));
-    console.WaitKey();
+    TellSysop(console, kPromptRow, StillListedNotice(stillListed), NoticeWait::kKey);
   }
   state.currentRecord() = 0;
   state.topRecord() = 0;

@@ -17,7 +17,8 @@ ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind, bool d
   // written (see ApplyPurge).
   const std::optional<FileStamp> asRead = SettledStampOf(boardDirectory + "\\LIST.QDV");
   // As the scan: a list that cannot be read counts as none.
-  if (!ReadWholeFile(boardDirectory + "\\LIST.QDV", list)) return result;
+  if (!ReadWholeFile(boardDirectory + "\\LIST.QDV", list, FileRole::kMailbox, &result.fileNotice))
+    return result;
   result.hasList = true;
   // The whole rows, as the scan copies them into the work list.
   const std::size_t length = list_record::kLength;
@@ -32,13 +33,14 @@ ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind, bool d
   }
   std::map<std::string, std::uint64_t> lengths;
   for (const std::string& name : plan.mailFiles)
-    lengths[name] = FileLength(boardDirectory + "\\" + name).value_or(0);
+    lengths[name] = FileLength(boardDirectory + "\\" + name, &result.fileNotice).value_or(0);
   result.removed = plan.removed;
   if (dryRun) {
     std::vector<std::string> mailFiles = plan.mailFiles;
     result.stillListed = TakeStillListed(plan.list, mailFiles);
   } else {
-    result.written = ApplyPurge(boardDirectory, plan, asRead, nullptr, &result.stillListed);
+    result.written =
+        ApplyPurge(boardDirectory, plan, asRead, nullptr, &result.stillListed, &result.fileNotice);
     if (!result.written) return result;
   }
   for (const std::string& name : result.stillListed) lengths.erase(name);

@@ -16,6 +16,9 @@ struct ListPurge {
   std::int64_t removed = 0;
   std::uint64_t bytesFreed = 0;          // the length of the deleted mails' files
   std::vector<std::string> stillListed;  // erased rows' files that another row names
+  // Why a file was refused last (the list's owner, its links...), as the platform gives it
+  // (dos_file.h); empty when none was.
+  std::string fileNotice;
 };
 
 // `kind` is the tree of the board (user mail or info mail). A board without a readable

@@ -26,17 +26,17 @@ constexpr int kMergeAttempts = 3;
 // The list as the mailbox has it right before the purge writes, merged again when it
 // changes before the rename. `mailFiles` gets the files of the entries taken out.
 bool PutMergedList(const std::string& listFile, const PurgePlan& plan,
-                   std::vector<std::string>& mailFiles) {
+                   std::vector<std::string>& mailFiles, std::string* err) {
   for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
     const std::optional<FileStamp> before = SettledStampOf(listFile);
     std::string current;
-    if (before && !ReadWholeFile(listFile, current)) return false;
+    if (before && !ReadWholeFile(listFile, current, FileRole::kMailbox, err)) return false;
     std::vector<std::string> dropped;
     const std::string list =
         DropMailLines(MergeMailList(current, plan.changed).list, plan.erased, dropped);
     // An emptied list is removed.
-    switch (
-        ReplaceOrDeleteUnlessChanged(listFile, list, [&] { return StampOf(listFile) != before; })) {
+    switch (ReplaceOrDeleteUnlessChanged(
+        listFile, list, [&] { return StampOf(listFile) != before; }, err)) {
       case ReplaceOutcome::kDone:
         mailFiles.clear();
         for (const std::string& name : dropped)
@@ -61,11 +61,12 @@ std::string MailNameOf(std::string_view record) {
 // erased row that named the same file. Gives the names taken out. A list that is there
 // but cannot be read keeps every file.
 std::vector<std::string> KeepStillListed(const std::string& listFile,
-                                         std::vector<std::string>& mailFiles) {
+                                         std::vector<std::string>& mailFiles, std::string* err) {
   std::string list;
-  if (!ReadWholeFile(listFile, list)) {
+  if (!ReadWholeFile(listFile, list, FileRole::kMailbox, err)) {
     // Gone: the purge removed the emptied list (or the mailbox removed it); no row is left.
-    const bool there = FileLength(listFile) || IsDirectory(listFile) || IsSymbolicLink(listFile);
+    const bool there =
+        FileLength(listFile, err) || IsDirectory(listFile, err) || IsSymbolicLink(listFile);
     if (!there) return {};
     std::vector<std::string> kept;
     kept.swap(mailFiles);
@@ -109,7 +110,7 @@ void PlanMailRow(PurgePlan& plan, std::string_view record, const RecordView& vie
 
 bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan,
                 const std::optional<FileStamp>& scanned, std::string* refusal,
-                std::vector<std::string>* stillListed) {
+                std::vector<std::string>* stillListed, std::string* err) {
   // Nothing erased and nothing changed: the list stays the mailbox's file as it is.
   if (plan.removed == 0 && plan.changed.empty()) return true;
   const std::string listFile = boardDirectory + "\\LIST.QDV";
@@ -122,15 +123,16 @@ bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan,
   bool written = false;
   if (!scanned || StampOf(listFile) == scanned) {
     const ReplaceOutcome put = ReplaceOrDeleteUnlessChanged(
-        listFile, plan.list + plan.tail, [&] { return scanned && StampOf(listFile) != scanned; });
+        listFile, plan.list + plan.tail, [&] { return scanned && StampOf(listFile) != scanned; },
+        err);
     if (put == ReplaceOutcome::kFailed) return false;
     written = put == ReplaceOutcome::kDone;
   }
-  if (!written && !PutMergedList(listFile, plan, mailFiles)) return false;
-  std::vector<std::string> kept = KeepStillListed(listFile, mailFiles);
+  if (!written && !PutMergedList(listFile, plan, mailFiles, err)) return false;
+  std::vector<std::string> kept = KeepStillListed(listFile, mailFiles, err);
   if (stillListed) *stillListed = std::move(kept);
   // An erased entry whose file is gone already needs nothing more.
-  DeleteFilesIn(boardDirectory, mailFiles);
+  DeleteFilesIn(boardDirectory, mailFiles, err);
   return true;
 }
 

@@ -46,11 +46,12 @@ void KeepMailRow(PurgePlan& plan, std::string_view record);
 // entries still there to take out are deleted. A file that a row of the new list still
 // names stays (two rows may name one file), its name put in `stillListed`. False when the
 // list could not be written; no mail file is deleted then, and `refusal` says why when the
-// list is no file.
+// list is no file. `err` gets the platform's notice of a file it refused (dos_file.h).
 [[nodiscard]] bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan,
                               const std::optional<FileStamp>& scanned = std::nullopt,
                               std::string* refusal = nullptr,
-                              std::vector<std::string>* stillListed = nullptr);
+                              std::vector<std::string>* stillListed = nullptr,
+                              std::string* err = nullptr);
 
 // Takes out of `mailFiles` the files that a row of `list` names (without regard to case, as
 // names are found): a kept row's mail must not go with an erased row that named the same

@@ -21,10 +21,13 @@ namespace {
 // Made by this call and no other: never through a link, never an existing file, in the
 // directory found through trusted links only. It takes its group and bits from the model,
 // else from that directory.
-int CreateNew(const std::string& host, const AppendPlace& place, std::string_view dosName) {
+int CreateNew(const std::string& host, const AppendPlace& place, std::string_view dosName,
+              std::string* err) {
   constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
   trusted_path::Found found;
-  if (!guard::FindTrusted(host, trusted_path::LastLink::kStop, found, dosName)) return -1;
+  if (!guard::FindTrusted(host, trusted_path::LastLink::kStop, found, dosName, FileRole::kMailbox,
+                          err))
+    return -1;
   const int directory = found.directory.get();
   const std::string model = place.model.empty() ? "" : ToHostPath(place.model);
   struct stat st;
@@ -54,7 +57,7 @@ AppendingFile::~AppendingFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool AppendingFile::Open(std::string_view dosName, const AppendPlace& place) {
+bool AppendingFile::Open(std::string_view dosName, const AppendPlace& place, std::string* err) {
   Close();
   host_ = ToHostPath(dosName);
   appended_ = runStart_ = runBytes_ = end_ = 0;
@@ -67,8 +70,8 @@ bool AppendingFile::Open(std::string_view dosName, const AppendPlace& place) {
     // An existing file is appended to where it is; at the target of a link only when the
     // name is the sysop's or the mailbox's own, not one a file's contents gave.
     const FileRole role = place.fromContent ? FileRole::kNamedByContent : FileRole::kMailbox;
-    fd_ = exists ? guard::OpenRegular(host_, O_WRONLY | O_APPEND, dosName, role)
-                 : CreateNew(host_, place, dosName);
+    fd_ = exists ? guard::OpenRegular(host_, O_WRONLY | O_APPEND, dosName, role, err)
+                 : CreateNew(host_, place, dosName, err);
     created_ = !exists && fd_ >= 0;
     if (fd_ < 0 && (exists || errno != EEXIST)) return false;
   }

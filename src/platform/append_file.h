@@ -38,8 +38,8 @@ class AppendingFile {
   AppendingFile& operator=(const AppendingFile&) = delete;
 
   // Opens an existing regular file (without waiting on a FIFO or a device) or makes a new
-  // one; false (with TakeFileNotice) for a name that is no regular file.
-  bool Open(std::string_view dosName, const AppendPlace& place = {});
+  // one; false (with the notice in `err`, see dos_file.h) for a name that is no regular file.
+  bool Open(std::string_view dosName, const AppendPlace& place = {}, std::string* err = nullptr);
   // Writes `piece` at the end in one write. False when not all of it was written (a full
   // disk); the part that was written counts as the tool's.
   bool Append(std::string_view piece);

@@ -42,7 +42,7 @@ AppendingFile::~AppendingFile() {
   Close();
 }
 
-bool AppendingFile::Open(std::string_view dosName, const AppendPlace& place) {
+bool AppendingFile::Open(std::string_view dosName, const AppendPlace& place, std::string* err) {
   Close();
   host_ = ToHostPath(dosName);
   appended_ = runStart_ = runBytes_ = end_ = 0;
@@ -56,8 +56,8 @@ bool AppendingFile::Open(std::string_view dosName, const AppendPlace& place) {
   const std::string_view refusal = Refusal(file, place.fromContent);
   if (!refusal.empty()) {
     ::CloseHandle(file);
-    place.fromContent ? file_notice::RefuseWorkingFile(dosName, refusal)
-                      : file_notice::Refuse(dosName, refusal);
+    place.fromContent ? file_notice::RefuseWorkingFile(err, dosName, refusal)
+                      : file_notice::Refuse(err, dosName, refusal);
     return false;
   }
   fd_ = AdoptHandle(file);

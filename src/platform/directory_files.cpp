@@ -88,10 +88,11 @@ FileType DirectoryFiles::TargetTypeOf(std::size_t index) const {
 }
 
 bool DirectoryFiles::ReadStart(std::size_t index, std::size_t limit, std::string& bytes,
-                               std::uint64_t& length, FileRole role) const {
+                               std::uint64_t& length, FileRole role, std::string* err) const {
   bytes.clear();
   if (index >= hostNames_.size()) return false;
-  const int fd = file_guard::OpenRegularAt(fd_, hostNames_[index], O_RDONLY, names_[index], role);
+  const int fd =
+      file_guard::OpenRegularAt(fd_, hostNames_[index], O_RDONLY, names_[index], role, err);
   return fd >= 0 && file_guard::ReadStartOf(fd, limit, bytes, length);
 }
 

@@ -41,8 +41,9 @@ class DirectoryFiles {
   // The first `limit` bytes of a regular file (all of it when shorter) and its length;
   // `role` kNamedByContent for a file a list row names (dos_file.h).
   bool ReadStart(std::size_t index, std::size_t limit, std::string& bytes, std::uint64_t& length,
-                 FileRole role = FileRole::kMailbox) const;
-  bool ReadWhole(std::size_t index, std::string& bytes, FileRole role = FileRole::kMailbox) const;
+                 FileRole role = FileRole::kMailbox, std::string* err = nullptr) const;
+  bool ReadWhole(std::size_t index, std::string& bytes, FileRole role = FileRole::kMailbox,
+                 std::string* err = nullptr) const;
 
  private:
   bool List(int fd);

@@ -106,7 +106,8 @@ FileType DirectoryFiles::TargetTypeOf(std::size_t index) const {
 }
 
 bool DirectoryFiles::ReadStart(std::size_t index, std::size_t limit, std::string& bytes,
-                               std::uint64_t& length, FileRole /*role: links are POSIX's*/) const {
+                               std::uint64_t& length, FileRole /*role: links are POSIX's*/,
+                               std::string* /*err*/) const {
   bytes.clear();
   if (index >= hostNames_.size() || IsDirectory(index)) return false;
   HANDLE file = ::CreateFileW(win32::Widen(hostNames_[index]).c_str(), GENERIC_READ,

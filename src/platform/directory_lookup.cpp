@@ -37,9 +37,10 @@ std::optional<std::size_t> DirectoryFiles::Find(std::string_view name) const {
   return std::nullopt;
 }
 
-bool DirectoryFiles::ReadWhole(std::size_t index, std::string& bytes, FileRole role) const {
+bool DirectoryFiles::ReadWhole(std::size_t index, std::string& bytes, FileRole role,
+                               std::string* err) const {
   std::uint64_t length = 0;
-  return ReadStart(index, SIZE_MAX, bytes, length, role);
+  return ReadStart(index, SIZE_MAX, bytes, length, role, err);
 }
 
 }  // namespace dk

@@ -22,11 +22,12 @@ namespace guard = file_guard;
 
 namespace {
 
-// The name's stat, found through trusted links only (a link of anyone else's leaves the
+// The name's stat, found through trusted links only (a link of anyone else's gives the
 // notice and counts as no file).
-bool StatHost(std::string_view dosName, struct stat& st) {
+bool StatHost(std::string_view dosName, struct stat& st, std::string* err) {
   trusted_path::Found found;
-  if (!guard::FindTrusted(ToHostPath(dosName), trusted_path::LastLink::kFollow, found, dosName) ||
+  if (!guard::FindTrusted(ToHostPath(dosName), trusted_path::LastLink::kFollow, found, dosName,
+                          FileRole::kMailbox, err) ||
       !found.exists)
     return false;
   st = found.st;
@@ -78,35 +79,31 @@ bool CopyThrough(int in, int out) {
 }
 
 // Most names are spelled as on disk: then the file opens without matching each component.
-int OpenForReading(std::string_view dosName, FileRole role) {
-  int fd = guard::OpenRegular(ExactHostPath(dosName), O_RDONLY, dosName, role);
+int OpenForReading(std::string_view dosName, FileRole role, std::string* err) {
+  int fd = guard::OpenRegular(ExactHostPath(dosName), O_RDONLY, dosName, role, err);
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
-    fd = guard::OpenRegular(ToHostPath(dosName), O_RDONLY, dosName, role);
+    fd = guard::OpenRegular(ToHostPath(dosName), O_RDONLY, dosName, role, err);
   return fd;
 }
 
 }  // namespace
 
-std::string TakeFileNotice() {
-  return guard::TakeNotice();
-}
-
-bool FileExists(std::string_view dosName) {
+bool FileExists(std::string_view dosName, std::string* err) {
   struct stat st;
-  if (!StatHost(dosName, st)) return false;
+  if (!StatHost(dosName, st, err)) return false;
   if (!S_ISREG(st.st_mode)) {
-    guard::Refuse(dosName, guard::kNoFile);
+    guard::Refuse(err, dosName, guard::kNoFile);
     return false;
   }
-  const int fd = OpenForReading(dosName, FileRole::kMailbox);
+  const int fd = OpenForReading(dosName, FileRole::kMailbox, err);
   if (fd < 0) return false;
   ::close(fd);
   return true;
 }
 
-bool IsDirectory(std::string_view dosName) {
+bool IsDirectory(std::string_view dosName, std::string* err) {
   struct stat st;
-  return StatHost(dosName, st) && S_ISDIR(st.st_mode);
+  return StatHost(dosName, st, err) && S_ISDIR(st.st_mode);
 }
 
 bool IsSymbolicLink(std::string_view dosName) {
@@ -119,31 +116,33 @@ bool NameTaken(std::string_view dosName) {
   return ::lstat(ToHostPath(dosName).c_str(), &st) == 0;
 }
 
-std::optional<std::uint64_t> FileLength(std::string_view dosName) {
+std::optional<std::uint64_t> FileLength(std::string_view dosName, std::string* err) {
   struct stat st;
-  if (!StatHost(dosName, st) || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (!StatHost(dosName, st, err) || !S_ISREG(st.st_mode)) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& bytes,
-                   std::uint64_t& length, FileRole role) {
+                   std::uint64_t& length, FileRole role, std::string* err) {
   bytes.clear();
-  const int fd = OpenForReading(dosName, role);
+  const int fd = OpenForReading(dosName, role, err);
   return fd >= 0 && guard::ReadStartOf(fd, limit, bytes, length);
 }
 
-bool DeleteFile(std::string_view dosName) {
+bool DeleteFile(std::string_view dosName, std::string* err) {
   // A link in the name's place goes itself; nothing it leads to is touched.
   trusted_path::Found found;
-  return guard::FindTrusted(ToHostPath(dosName), trusted_path::LastLink::kStop, found, dosName) &&
+  return guard::FindTrusted(ToHostPath(dosName), trusted_path::LastLink::kStop, found, dosName,
+                            FileRole::kMailbox, err) &&
          fc::UnlinkAt(found.directory.get(), found.name.c_str()) == 0;
 }
 
-std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::string>& names) {
+std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::string>& names,
+                          std::string* err) {
   trusted_path::Found found;
   trusted_path::Fd directory;
   if (guard::FindTrusted(ToHostPath(dosDirectory), trusted_path::LastLink::kFollow, found,
-                         dosDirectory))
+                         dosDirectory, FileRole::kMailbox, err))
     directory.Reset(::openat(found.directory.get(), found.name.c_str(),
                              O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   std::size_t deleted = 0;
@@ -155,26 +154,28 @@ std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::
       gone = fc::UnlinkAt(directory.get(), Cp437ToUtf8(name).c_str()) == 0;
       if (!gone && errno != ENOENT) continue;
     }
-    if (gone || DeleteFile(std::string(dosDirectory) + "\\" + name)) ++deleted;
+    if (gone || DeleteFile(std::string(dosDirectory) + "\\" + name, err)) ++deleted;
   }
   return deleted;
 }
 
-bool RenameFile(std::string_view from, std::string_view to) {
+bool RenameFile(std::string_view from, std::string_view to, std::string* err) {
   trusted_path::Found source;
   trusted_path::Found target;
   constexpr auto kStop = trusted_path::LastLink::kStop;
-  return guard::FindTrusted(ToHostPath(from), kStop, source, from) &&
-         guard::FindTrusted(ToHostPath(to), kStop, target, to) &&
+  constexpr auto kMailbox = FileRole::kMailbox;
+  return guard::FindTrusted(ToHostPath(from), kStop, source, from, kMailbox, err) &&
+         guard::FindTrusted(ToHostPath(to), kStop, target, to, kMailbox, err) &&
          fc::RenameAt(source.directory.get(), source.name.c_str(), target.directory.get(),
                       target.name.c_str()) == 0;
 }
 
-bool CreateDirectory(std::string_view dosName) {
+bool CreateDirectory(std::string_view dosName, std::string* err) {
   trusted_path::Found found;
-  return (guard::FindTrusted(ToHostPath(dosName), trusted_path::LastLink::kStop, found, dosName) &&
+  return (guard::FindTrusted(ToHostPath(dosName), trusted_path::LastLink::kStop, found, dosName,
+                             FileRole::kMailbox, err) &&
           fc::MakeDirectoryAt(found.directory.get(), found.name.c_str()) == 0) ||
-         IsDirectory(dosName);
+         IsDirectory(dosName, err);
 }
 
 struct DirectoryRun::Kept {
@@ -187,10 +188,11 @@ DirectoryRun::DirectoryRun(std::string_view dosDirectory)
 
 DirectoryRun::~DirectoryRun() = default;
 
-bool ListDirectory(std::string_view dosName, std::vector<std::string>& names) {
+bool ListDirectory(std::string_view dosName, std::vector<std::string>& names, std::string* err) {
   names.clear();
   trusted_path::Found found;
-  if (!guard::FindTrusted(ToHostPath(dosName), trusted_path::LastLink::kFollow, found, dosName))
+  if (!guard::FindTrusted(ToHostPath(dosName), trusted_path::LastLink::kFollow, found, dosName,
+                          FileRole::kMailbox, err))
     return false;
   const int fd = trusted_path::OpenDirectory(found);
   DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
@@ -207,18 +209,19 @@ bool ListDirectory(std::string_view dosName, std::vector<std::string>& names) {
   return true;
 }
 
-bool ReplacingWriter::Open(std::string_view dosName, FileRole role, std::string_view model) {
+bool ReplacingWriter::Open(std::string_view dosName, FileRole role, std::string_view model,
+                           std::string* err) {
   Abandon();
   role_ = role;
   guard::Place place;
-  if (!guard::FindPlace(ToHostPath(dosName), dosName, role, place)) return false;
+  if (!guard::FindPlace(ToHostPath(dosName), dosName, role, place, err)) return false;
   fd_ = guard::CreateBeside(place, temp_);
   if (fd_ < 0) return false;
   // The owner and the bits are given before any byte is written: a replace that may not
   // keep them stops before it has cost anything.
   bool given = true;
   if (role != FileRole::kWorking && place.exists) {
-    given = guard::TakeOver(fd_, place, dosName);
+    given = guard::TakeOver(fd_, place, dosName, err);
   } else if (role != FileRole::kWorking) {
     newFileNotice_ =
         guard::TakeFromModel(fd_, model.empty() ? "" : ToHostPath(model), place.directory.get());
@@ -279,11 +282,12 @@ void ReplacingWriter::Abandon() {
   ok_ = false;
 }
 
-bool CopyToWorkingFile(std::string_view from, std::string_view to) {
-  const int in = guard::OpenRegular(ToHostPath(from), O_RDONLY, from);
+bool CopyToWorkingFile(std::string_view from, std::string_view to, std::string* err) {
+  const int in = guard::OpenRegular(ToHostPath(from), O_RDONLY, from, FileRole::kMailbox, err);
   if (in < 0) return false;
   ReplacingWriter writer;
-  const bool copied = writer.Open(to, FileRole::kWorking) && writer.CopyFrom(in) && writer.Commit();
+  const bool copied =
+      writer.Open(to, FileRole::kWorking, {}, err) && writer.CopyFrom(in) && writer.Commit();
   ::close(in);
   return copied;
 }
@@ -292,13 +296,14 @@ namespace {
 
 // The working copy as the tool left it: one name of a regular file, no link put in its
 // place (its owner would be changed to the target's).
-int OpenOwnWorkingCopy(const trusted_path::Found& copy, std::string_view dosName) {
-  const int fd =
-      guard::OpenRegularAt(copy.directory.get(), copy.name, O_RDONLY, dosName, FileRole::kWorking);
+int OpenOwnWorkingCopy(const trusted_path::Found& copy, std::string_view dosName,
+                       std::string* err) {
+  const int fd = guard::OpenRegularAt(copy.directory.get(), copy.name, O_RDONLY, dosName,
+                                      FileRole::kWorking, err);
   struct stat st;
   if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_nlink != 1)) {
     ::close(fd);
-    guard::RefuseWorkingFile(dosName, guard::kHardLinks);
+    guard::RefuseWorkingFile(err, dosName, guard::kHardLinks);
     return -1;
   }
   return fd;
@@ -307,8 +312,9 @@ int OpenOwnWorkingCopy(const trusted_path::Found& copy, std::string_view dosName
 // The working copy renamed over the target beside it, after it has taken over what the
 // target had.
 bool RenameOver(int fd, const trusted_path::Found& copy, const guard::Place& place,
-                std::string_view target, const std::function<bool()>& stillWanted) {
-  bool ok = place.exists ? guard::TakeOver(fd, place, target)
+                std::string_view target, const std::function<bool()>& stillWanted,
+                std::string* err) {
+  bool ok = place.exists ? guard::TakeOver(fd, place, target, err)
                          : fc::ChangeMode(fd, guard::CreationMode()) == 0;
   ok = ok && fc::Sync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
@@ -323,31 +329,32 @@ bool RenameOver(int fd, const trusted_path::Found& copy, const guard::Place& pla
 }  // namespace
 
 bool ReplaceFromWorkingCopy(std::string_view workingCopy, std::string_view target,
-                            const std::function<bool()>& stillWanted) {
+                            const std::function<bool()>& stillWanted, std::string* err) {
   guard::Place place;
-  if (!guard::FindPlace(ToHostPath(target), target, FileRole::kMailbox, place)) return false;
+  if (!guard::FindPlace(ToHostPath(target), target, FileRole::kMailbox, place, err)) return false;
   trusted_path::Found copy;
   if (!guard::FindTrusted(ToHostPath(workingCopy), trusted_path::LastLink::kStop, copy, workingCopy,
-                          FileRole::kWorking))
+                          FileRole::kWorking, err))
     return false;
-  const int fd = OpenOwnWorkingCopy(copy, workingCopy);
+  const int fd = OpenOwnWorkingCopy(copy, workingCopy, err);
   if (fd < 0) return false;
   if (guard::SameDirectory(copy.directory.get(), place.directory.get())) {
-    return RenameOver(fd, copy, place, target, stillWanted);
+    return RenameOver(fd, copy, place, target, stillWanted, err);
   }
   // The target lies elsewhere (a link to another disk, a sorted file in another
   // directory): a rename cannot reach it, a copy beside it can.
   ReplacingWriter writer;
-  const bool copied = writer.Open(target) && writer.CopyFrom(fd) && writer.Commit(stillWanted);
+  const bool copied = writer.Open(target, FileRole::kMailbox, {}, err) && writer.CopyFrom(fd) &&
+                      writer.Commit(stillWanted);
   ::close(fd);
   return copied && fc::UnlinkAt(copy.directory.get(), copy.name.c_str()) == 0;
 }
 
-bool RecordFile::Open(std::string_view dosName, int recordLength, bool writable) {
+bool RecordFile::Open(std::string_view dosName, int recordLength, bool writable, std::string* err) {
   Close();
   // Written to are only the tool's own working files: never through a link in their place.
   fd_ = guard::OpenRegular(ToHostPath(dosName), writable ? O_RDWR : O_RDONLY, dosName,
-                           writable ? FileRole::kWorking : FileRole::kMailbox);
+                           writable ? FileRole::kWorking : FileRole::kMailbox, err);
   length_ = recordLength;
   return fd_ >= 0;
 }

@@ -33,37 +33,40 @@ enum class FileRole {
 // or of the tool's effective user only: a link of another user's anywhere in a name is
 // refused ("symbolischer Link von <user>").
 //
-// Why the last refused file operation was refused, as a notice for the sysop ("users.qdv
-// bleibt unberührt: Eigentümer mailbox nicht übertragbar"), and empty again afterwards.
-// Refused are names that are no regular file (a directory, a FIFO, a device: never read,
-// appended to or replaced), symbolic links in the place of a working file, links to
-// nothing, files of several hard links, and replaces that could not keep the file's owner,
-// group or extended attributes. Empty when no operation was refused since the last call
-// (a failure for another reason, such as a full disk, leaves no notice).
-std::string TakeFileNotice();
+// An operation given `err` puts there why it refused a file, as a notice for the sysop
+// ("users.qdv bleibt unberührt: Eigentümer mailbox nicht übertragbar"), and leaves it as it
+// was otherwise: a caller may hand one `err` to several operations and read the reason of
+// the last refusal among them. Refused are names that are no regular file (a directory, a
+// FIFO, a device: never read, appended to or replaced), symbolic links in the place of a
+// working file, links to nothing, files of several hard links, and replaces that could not
+// keep the file's owner, group or extended attributes. A failure for another reason, such
+// as a full disk, gives no notice.
 
-// A file that can be opened for reading. A name that is there but no regular file leaves
+// A file that can be opened for reading. A name that is there but no regular file gives
 // the notice.
-bool FileExists(std::string_view dosName);
-bool IsDirectory(std::string_view dosName);
+bool FileExists(std::string_view dosName, std::string* err = nullptr);
+bool IsDirectory(std::string_view dosName, std::string* err = nullptr);
 // The name itself is a symbolic link (whether or not it leads to a file).
 bool IsSymbolicLink(std::string_view dosName);
 // Something of any kind has the name: a file, a directory, a FIFO, a link to nothing.
 bool NameTaken(std::string_view dosName);
-std::optional<std::uint64_t> FileLength(std::string_view dosName);
+std::optional<std::uint64_t> FileLength(std::string_view dosName, std::string* err = nullptr);
 // `role` kNamedByContent for a file whose name came from contents (see FileRole).
-bool ReadWholeFile(std::string_view dosName, std::string& bytes,
-                   FileRole role = FileRole::kMailbox);
+bool ReadWholeFile(std::string_view dosName, std::string& bytes, FileRole role = FileRole::kMailbox,
+                   std::string* err = nullptr);
 // The first `limit` bytes of a file (all of it when shorter) and the whole file's length.
 bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& bytes,
-                   std::uint64_t& length, FileRole role = FileRole::kMailbox);
-[[nodiscard]] bool DeleteFile(std::string_view dosName);
+                   std::uint64_t& length, FileRole role = FileRole::kMailbox,
+                   std::string* err = nullptr);
+[[nodiscard]] bool DeleteFile(std::string_view dosName, std::string* err = nullptr);
 // Deletes files of one directory by name, finding the directory only once (a purge deletes
 // thousands). Names are matched as DeleteFile matches them. Gives how many were deleted.
-std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::string>& names);
+std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::string>& names,
+                          std::string* err = nullptr);
 // Renames over an existing target in one step.
-[[nodiscard]] bool RenameFile(std::string_view from, std::string_view to);
-[[nodiscard]] bool CreateDirectory(std::string_view dosName);
+[[nodiscard]] bool RenameFile(std::string_view from, std::string_view to,
+                              std::string* err = nullptr);
+[[nodiscard]] bool CreateDirectory(std::string_view dosName, std::string* err = nullptr);
 // Where the name of a file to append to came from.
 enum class AppendName {
   kGiven,        // the sysop's or the mailbox's own: followed at a symbolic link
@@ -74,10 +77,12 @@ enum class AppendName {
 // ReplacingWriter::Open). When the bytes cannot all be written the part that was is taken
 // back, unless someone wrote after it (see AppendingFile): then it stays, and `partLeft`
 // says so.
-[[nodiscard]] bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view model = {},
-                  AppendName name = AppendName::kGiven, bool* partLeft = nullptr);
+[[nodiscard]] bool AppendToFile(std::string_view dosName, std::string_view bytes,
+                                std::string_view model = {}, AppendName name = AppendName::kGiven,
+                                bool* partLeft = nullptr, std::string* err = nullptr);
 // Bare names of the files and directories in a directory, in the file system's order.
-bool ListDirectory(std::string_view dosName, std::vector<std::string>& names);
+bool ListDirectory(std::string_view dosName, std::vector<std::string>& names,
+                   std::string* err = nullptr);
 
 // While one lives, files below the directory are found from it, its way looked up once: a
 // scan reading a file in each of thousands of boards does not walk the whole way for each.
@@ -104,13 +109,14 @@ class ReplacingWriter {
   ReplacingWriter(const ReplacingWriter&) = delete;
   ReplacingWriter& operator=(const ReplacingWriter&) = delete;
 
-  // False (with TakeFileNotice) when the file must not be replaced, see FileRole. A file
+  // False (with the notice in `err`, and on Windows that of the Commit that cannot keep the
+  // file's access rights) when the file must not be replaced, see FileRole. A file
   // that does not exist yet belongs to the tool's user and takes the group and permission
   // bits of `model` where that is a file (a mail file those of its board's list), else,
   // with a model named, of its directory (its bits without execute and without write for
   // others); without a model the usual creation mask.
   bool Open(std::string_view dosName, FileRole role = FileRole::kMailbox,
-            std::string_view model = {});
+            std::string_view model = {}, std::string* err = nullptr);
   // For a new file whose neighbour's group the tool may not give (it keeps the tool's
   // group, without the group's bits): "Gruppe mail nicht übertragbar". Empty otherwise.
   const std::string& newFileNotice() const { return newFileNotice_; }
@@ -124,9 +130,9 @@ class ReplacingWriter {
   bool ok() const { return fd_ >= 0 && ok_; }
 
  private:
-  friend bool CopyToWorkingFile(std::string_view, std::string_view);
+  friend bool CopyToWorkingFile(std::string_view, std::string_view, std::string*);
   friend bool ReplaceFromWorkingCopy(std::string_view, std::string_view,
-                                     const std::function<bool()>&);
+                                     const std::function<bool()>&, std::string*);
   bool Flush();
   // Writes bytes straight to the temporary file (Write and Flush buffer in front of it).
   bool WriteOut(std::string_view bytes);
@@ -134,6 +140,9 @@ class ReplacingWriter {
   int fd_ = -1;
   bool ok_ = false;
   FileRole role_ = FileRole::kMailbox;
+  // Where the refusal of this replace goes: on Windows the file's rights are kept only at
+  // the rename, which may refuse as well.
+  std::string* err_ = nullptr;
   // On POSIX the directory the target was found in, held open: every step of the replace
   // works there, and target_ and temp_ are names inside it.
   int directory_ = -1;
@@ -145,21 +154,23 @@ class ReplacingWriter {
 
 // Copies a file byte for byte to the working file `to` (written under a temporary name and
 // renamed, so `to` is never half-written; see FileRole::kWorking).
-[[nodiscard]] bool CopyToWorkingFile(std::string_view from, std::string_view to);
+[[nodiscard]] bool CopyToWorkingFile(std::string_view from, std::string_view to,
+                                     std::string* err = nullptr);
 
 // Puts a working file the tool has written (the working copy of a database, sort.tmp) on
 // disk and in the place of `target`, as ReplacingWriter replaces it: with the target's
 // owner, group, permission bits and extended attributes, at the target of a symbolic link.
 // Renamed where it lies in the target's directory, copied beside the target otherwise; the
-// working file is gone afterwards. False (the working file kept, with TakeFileNotice where
-// the replace was refused) when it failed, or when `stillWanted` (asked right before the
-// rename) says no.
+// working file is gone afterwards. False (the working file kept, with the notice in `err`
+// where the replace was refused) when it failed, or when `stillWanted` (asked right before
+// the rename) says no.
 [[nodiscard]] bool ReplaceFromWorkingCopy(std::string_view workingCopy, std::string_view target,
-                                          const std::function<bool()>& stillWanted = {});
+                                          const std::function<bool()>& stillWanted = {},
+                                          std::string* err = nullptr);
 
 // Writes a whole file through ReplacingWriter.
 [[nodiscard]] bool ReplaceFile(std::string_view dosName, std::string_view bytes,
-                 FileRole role = FileRole::kMailbox);
+                               FileRole role = FileRole::kMailbox, std::string* err = nullptr);
 
 // A file of fixed-length records, read and written by number (from 1).
 class RecordFile {
@@ -171,7 +182,8 @@ class RecordFile {
 
   // A name that is no regular file is refused; one opened `writable` (a working file) may
   // not be a symbolic link either.
-  bool Open(std::string_view dosName, int recordLength, bool writable = true);
+  bool Open(std::string_view dosName, int recordLength, bool writable = true,
+            std::string* err = nullptr);
   void Close();
   bool is_open() const { return fd_ >= 0; }
   int recordLength() const { return length_; }
@@ -198,6 +210,7 @@ struct TextInput {
   std::size_t pos = 0;
   bool AtEnd() const { return pos >= data.size(); }
 };
-bool OpenTextFile(std::string_view dosName, TextInput& file, FileRole role = FileRole::kMailbox);
+bool OpenTextFile(std::string_view dosName, TextInput& file, FileRole role = FileRole::kMailbox,
+                  std::string* err = nullptr);
 
 }  // namespace dk

@@ -15,19 +15,20 @@ constexpr std::size_t kBufferSize = 1u << 20;
 
 }  // namespace
 
-bool ReadWholeFile(std::string_view dosName, std::string& bytes, FileRole role) {
+bool ReadWholeFile(std::string_view dosName, std::string& bytes, FileRole role, std::string* err) {
   std::uint64_t length = 0;
-  return ReadFileStart(dosName, SIZE_MAX, bytes, length, role);
+  return ReadFileStart(dosName, SIZE_MAX, bytes, length, role, err);
 }
 
-bool OpenTextFile(std::string_view dosName, TextInput& file, FileRole role) {
+bool OpenTextFile(std::string_view dosName, TextInput& file, FileRole role, std::string* err) {
   file.pos = 0;
-  return ReadWholeFile(dosName, file.data, role);
+  return ReadWholeFile(dosName, file.data, role, err);
 }
 
-bool ReplaceFile(std::string_view dosName, std::string_view bytes, FileRole role) {
+bool ReplaceFile(std::string_view dosName, std::string_view bytes, FileRole role,
+                 std::string* err) {
   ReplacingWriter writer;
-  return writer.Open(dosName, role) && writer.Write(bytes) && writer.Commit();
+  return writer.Open(dosName, role, {}, err) && writer.Write(bytes) && writer.Commit();
 }
 
 ReplacingWriter::~ReplacingWriter() {
@@ -63,10 +64,10 @@ bool RecordFile::Read(std::int64_t n, std::string& record) const {
 }
 
 bool AppendToFile(std::string_view dosName, std::string_view bytes, std::string_view model,
-                  AppendName name, bool* partLeft) {
+                  AppendName name, bool* partLeft, std::string* err) {
   if (partLeft) *partLeft = false;
   AppendingFile file;
-  if (!file.Open(dosName, {model, false, name == AppendName::kFromContent})) return false;
+  if (!file.Open(dosName, {model, false, name == AppendName::kFromContent}, err)) return false;
   if (file.Append(bytes) && file.Close()) return true;
   // A full disk can stop the write half-way: half a line or record must not stay at the end,
   // but a line the mailbox wrote after it does.

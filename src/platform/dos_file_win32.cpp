@@ -88,8 +88,8 @@ std::wstring AsSpelledOnDisk(const std::wstring& path) {
 // target is still there, it stays as it is: a rename would drop its attributes and access
 // rights. Only when the failed call has taken the target away does the rename follow, so
 // that the new contents are not lost as well.
-bool MoveIntoPlace(const std::wstring& temp, const std::wstring& target,
-                   std::string_view dosTarget) {
+bool MoveIntoPlace(const std::wstring& temp, const std::wstring& target, std::string_view dosTarget,
+                   std::string* err) {
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   const bool targetExists = attributes != INVALID_FILE_ATTRIBUTES;
   if (targetExists && IsDirectoryAttribute(attributes)) return false;
@@ -99,22 +99,18 @@ bool MoveIntoPlace(const std::wstring& temp, const std::wstring& target,
   if (fc::Replace(win32::FullPath(spelled), win32::FullPath(temp))) return true;
   if (::GetFileAttributesW(spelled.c_str()) == INVALID_FILE_ATTRIBUTES)
     return RenameOverFile(temp, spelled);
-  file_notice::Refuse(dosTarget, file_notice::kRightsNotKept);
+  file_notice::Refuse(err, dosTarget, file_notice::kRightsNotKept);
   return false;
 }
 
 }  // namespace
 
-std::string TakeFileNotice() {
-  return file_notice::TakeNotice();
-}
-
 bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& bytes,
-                   std::uint64_t& length, FileRole /*role: links are POSIX's*/) {
+                   std::uint64_t& length, FileRole /*role: links are POSIX's*/, std::string* err) {
   bytes.clear();
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (Attributes(dosName, data) && IsDirectoryAttribute(data.dwFileAttributes)) {
-    file_notice::Refuse(dosName, file_notice::kNoFile);
+    file_notice::Refuse(err, dosName, file_notice::kNoFile);
     return false;
   }
   HANDLE file = OpenExisting(HostPath(dosName), GENERIC_READ);
@@ -132,11 +128,11 @@ bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& byt
   return got >= 0;
 }
 
-bool FileExists(std::string_view dosName) {
+bool FileExists(std::string_view dosName, std::string* err) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!Attributes(dosName, data)) return false;
   if (IsDirectoryAttribute(data.dwFileAttributes)) {
-    file_notice::Refuse(dosName, file_notice::kNoFile);
+    file_notice::Refuse(err, dosName, file_notice::kNoFile);
     return false;
   }
   return true;
@@ -152,34 +148,36 @@ bool NameTaken(std::string_view dosName) {
   return Attributes(dosName, data);
 }
 
-bool IsDirectory(std::string_view dosName) {
+bool IsDirectory(std::string_view dosName, std::string* /*err: links are POSIX's*/) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   return Attributes(dosName, data) && IsDirectoryAttribute(data.dwFileAttributes);
 }
 
-std::optional<std::uint64_t> FileLength(std::string_view dosName) {
+std::optional<std::uint64_t> FileLength(std::string_view dosName, std::string* /*err*/) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!Attributes(dosName, data) || IsDirectoryAttribute(data.dwFileAttributes))
     return std::nullopt;
   return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
 }
 
-bool DeleteFile(std::string_view dosName) {
+bool DeleteFile(std::string_view dosName, std::string* /*err: links are POSIX's*/) {
   return fc::Unlink(HostPath(dosName)) != 0;
 }
 
-std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::string>& names) {
+std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::string>& names,
+                          std::string* /*err: links are POSIX's*/) {
   std::size_t deleted = 0;
   for (const std::string& name : names)
     if (DeleteFile(std::string(dosDirectory) + "\\" + name)) ++deleted;
   return deleted;
 }
 
-bool RenameFile(std::string_view from, std::string_view to) {
+bool RenameFile(std::string_view from, std::string_view to,
+                std::string* /*err: links are POSIX's*/) {
   return RenameOverFile(HostPath(from), HostPath(to));
 }
 
-bool CreateDirectory(std::string_view dosName) {
+bool CreateDirectory(std::string_view dosName, std::string* /*err: links are POSIX's*/) {
   return fc::MakeDirectory(HostPath(dosName)) != 0 || IsDirectory(dosName);
 }
 
@@ -190,7 +188,8 @@ DirectoryRun::DirectoryRun(std::string_view) {}
 
 DirectoryRun::~DirectoryRun() = default;
 
-bool ListDirectory(std::string_view dosName, std::vector<std::string>& names) {
+bool ListDirectory(std::string_view dosName, std::vector<std::string>& names,
+                   std::string* /*err: links are POSIX's*/) {
   names.clear();
   if (!IsDirectory(dosName)) return false;
   WIN32_FIND_DATAW entry;
@@ -205,14 +204,16 @@ bool ListDirectory(std::string_view dosName, std::vector<std::string>& names) {
   return true;
 }
 
-bool ReplacingWriter::Open(std::string_view dosName, FileRole role, std::string_view /*model*/) {
+bool ReplacingWriter::Open(std::string_view dosName, FileRole role, std::string_view /*model*/,
+                           std::string* err) {
   Abandon();
   role_ = role;
+  err_ = err;
   target_ = ToHostPath(dosName);
   // A directory in the file's place is never replaced.
   if (IsDirectory(dosName)) {
-    role != FileRole::kWorking ? file_notice::Refuse(dosName, file_notice::kNoFile)
-                               : file_notice::RefuseWorkingFile(dosName, file_notice::kNoFile);
+    role != FileRole::kWorking ? file_notice::Refuse(err, dosName, file_notice::kNoFile)
+                               : file_notice::RefuseWorkingFile(err, dosName, file_notice::kNoFile);
     return false;
   }
   const std::wstring target = win32::Widen(target_);
@@ -236,7 +237,7 @@ bool ReplacingWriter::Commit(const std::function<bool()>& stillWanted) {
   ok_ = ok_ && (!stillWanted || stillWanted());
   const std::wstring temp = win32::Widen(temp_);
   temp_.clear();
-  if (ok_ && MoveIntoPlace(temp, win32::Widen(target_), target_)) return true;
+  if (ok_ && MoveIntoPlace(temp, win32::Widen(target_), target_, err_)) return true;
   fc::Unlink(temp);
   return false;
 }
@@ -250,9 +251,9 @@ void ReplacingWriter::Abandon() {
   ok_ = false;
 }
 
-bool CopyToWorkingFile(std::string_view from, std::string_view to) {
+bool CopyToWorkingFile(std::string_view from, std::string_view to, std::string* err) {
   if (IsDirectory(to)) {
-    file_notice::RefuseWorkingFile(to, file_notice::kNoFile);
+    file_notice::RefuseWorkingFile(err, to, file_notice::kNoFile);
     return false;
   }
   HANDLE in = OpenExisting(HostPath(from), GENERIC_READ);
@@ -304,9 +305,9 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
 // target's attributes and access rights stay. A working copy that is the target itself (the
 // sort of sort.tmp) is in its place already.
 bool ReplaceFromWorkingCopy(std::string_view workingCopy, std::string_view target,
-                            const std::function<bool()>& stillWanted) {
+                            const std::function<bool()>& stillWanted, std::string* err) {
   if (IsDirectory(target)) {
-    file_notice::Refuse(target, file_notice::kNoFile);
+    file_notice::Refuse(err, target, file_notice::kNoFile);
     return false;
   }
   RecordFile copy;
@@ -314,10 +315,11 @@ bool ReplaceFromWorkingCopy(std::string_view workingCopy, std::string_view targe
   copy.Close();
   if (!synced || (stillWanted && !stillWanted())) return false;
   if (SameFile(HostPath(workingCopy), HostPath(target))) return true;
-  return MoveIntoPlace(HostPath(workingCopy), HostPath(target), target);
+  return MoveIntoPlace(HostPath(workingCopy), HostPath(target), target, err);
 }
 
-bool RecordFile::Open(std::string_view dosName, int recordLength, bool writable) {
+bool RecordFile::Open(std::string_view dosName, int recordLength, bool writable,
+                      std::string* /*err: links are POSIX's*/) {
   Close();
   const DWORD access = GENERIC_READ | (writable ? GENERIC_WRITE : 0);
   HANDLE file = OpenExisting(HostPath(dosName), access);

@@ -55,7 +55,8 @@ struct AttributeSource {
 
 // The extended attributes of `source` (the POSIX ACL among them) set on `fd` as well. A
 // file system without them has none to copy or takes none: that is no failure.
-bool CopyAttributes(const AttributeSource& source, int fd, std::string_view dosName) {
+bool CopyAttributes(const AttributeSource& source, int fd, std::string_view dosName,
+                    std::string* err) {
   ssize_t size = source.List(nullptr, 0);
   if (size <= 0) return size == 0 || Unsupported(errno);
   std::string names(static_cast<std::size_t>(size), '\0');
@@ -73,7 +74,7 @@ bool CopyAttributes(const AttributeSource& source, int fd, std::string_view dosN
     value.resize(static_cast<std::size_t>(got));
     if (fc::SetAttribute(fd, name.c_str(), value.data(), value.size()) == 0) continue;
     if (Unsupported(errno) || SystemsOwn(name)) continue;
-    Refuse(dosName, std::string("Attribut "_cp) + name + std::string(" nicht übertragbar"_cp));
+    Refuse(err, dosName, std::string("Attribut "_cp) + name + std::string(" nicht übertragbar"_cp));
     return false;
   }
   return true;
@@ -82,7 +83,7 @@ bool CopyAttributes(const AttributeSource& source, int fd, std::string_view dosN
 // The old file, reached through the directory it was found in, never through a link put in
 // its place meanwhile, and never opened for reading: a descriptor that only finds it, read
 // by its /proc entry. Without /proc the file is opened after all, as it was found regular.
-bool CopyAttributesOf(const Place& place, int fd, std::string_view dosName) {
+bool CopyAttributesOf(const Place& place, int fd, std::string_view dosName, std::string* err) {
   const int at = place.directory.get();
   const char* name = place.name.c_str();
   trusted_path::Fd found(::openat(at, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -90,16 +91,17 @@ bool CopyAttributesOf(const Place& place, int fd, std::string_view dosName) {
   if (!found.ok() || ::fstat(found.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   AttributeSource source;
   source.path = "/proc/self/fd/" + std::to_string(found.get());
-  if (::access(source.path.c_str(), F_OK) == 0) return CopyAttributes(source, fd, dosName);
+  if (::access(source.path.c_str(), F_OK) == 0) return CopyAttributes(source, fd, dosName, err);
   trusted_path::Fd opened(
       ::openat(at, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
   if (!opened.ok()) return false;
   source = AttributeSource{opened.get(), {}};
-  return CopyAttributes(source, fd, dosName);
+  return CopyAttributes(source, fd, dosName, err);
 }
 
-void RefuseAs(FileRole role, std::string_view dosName, std::string_view reason) {
-  role == FileRole::kWorking ? RefuseWorkingFile(dosName, reason) : Refuse(dosName, reason);
+void RefuseAs(std::string* err, FileRole role, std::string_view dosName, std::string_view reason) {
+  role == FileRole::kWorking ? RefuseWorkingFile(err, dosName, reason)
+                             : Refuse(err, dosName, reason);
 }
 
 std::string ForeignLink(uid_t owner) {
@@ -113,9 +115,10 @@ trusted_path::LastLink LastLinkOf(FileRole role) {
 
 // Finds `path` from `start` through trusted links; another user's link leaves the notice.
 bool FindFrom(int start, const std::string& path, trusted_path::LastLink last,
-              trusted_path::Found& found, std::string_view dosName, FileRole role) {
+              trusted_path::Found& found, std::string_view dosName, FileRole role,
+              std::string* err) {
   if (trusted_path::Find(start, path, last, found)) return true;
-  if (found.foreignLink) RefuseAs(role, dosName, ForeignLink(found.linkOwner));
+  if (found.foreignLink) RefuseAs(err, role, dosName, ForeignLink(found.linkOwner));
   return false;
 }
 
@@ -129,12 +132,13 @@ std::string DirectoryOf(const std::string& hostPath) {
 }
 
 bool FindTrusted(const std::string& host, trusted_path::LastLink last, trusted_path::Found& found,
-                 std::string_view dosName, FileRole role) {
-  return FindFrom(AT_FDCWD, host, last, found, dosName, role);
+                 std::string_view dosName, FileRole role, std::string* err) {
+  return FindFrom(AT_FDCWD, host, last, found, dosName, role, err);
 }
 
-int OpenRegular(const std::string& host, int flags, std::string_view dosName, FileRole role) {
-  return OpenRegularAt(AT_FDCWD, host, flags, dosName, role);
+int OpenRegular(const std::string& host, int flags, std::string_view dosName, FileRole role,
+                std::string* err) {
+  return OpenRegularAt(AT_FDCWD, host, flags, dosName, role, err);
 }
 
 namespace {
@@ -148,7 +152,7 @@ int Blocking(int fd, int openFlags) {
 }  // namespace
 
 int OpenRegularAt(int directory, const std::string& name, int flags, std::string_view dosName,
-                  FileRole role) {
+                  FileRole role, std::string* err) {
   // Without waiting: a FIFO put in the file's place meanwhile must not hang the tool, nor
   // may a link put there lead the open elsewhere.
   const int all = flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
@@ -163,21 +167,21 @@ int OpenRegularAt(int directory, const std::string& name, int flags, std::string
   }
   // Looked at before it is opened: opening a device can already do something.
   trusted_path::Found found;
-  if (!FindFrom(directory, name, LastLinkOf(role), found, dosName, role)) return -1;
+  if (!FindFrom(directory, name, LastLinkOf(role), found, dosName, role, err)) return -1;
   if (!found.exists) {
     errno = ENOENT;
     return -1;
   }
   struct stat st = found.st;
   if (!S_ISREG(st.st_mode)) {
-    RefuseAs(role, dosName, S_ISLNK(st.st_mode) ? kSymbolicLink : kNoFile);
+    RefuseAs(err, role, dosName, S_ISLNK(st.st_mode) ? kSymbolicLink : kNoFile);
     errno = EINVAL;
     return -1;
   }
   // A hard link is a link too: whoever may write the list may have made the name another
   // name of any file of the file system.
   if (role == FileRole::kNamedByContent && st.st_nlink > 1) {
-    Refuse(dosName, kHardLinks);
+    Refuse(err, dosName, kHardLinks);
     errno = EINVAL;
     return -1;
   }
@@ -188,7 +192,7 @@ int OpenRegularAt(int directory, const std::string& name, int flags, std::string
   if (fd < 0) return -1;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    RefuseAs(role, dosName, kNoFile);
+    RefuseAs(err, role, dosName, kNoFile);
     errno = EINVAL;
     return -1;
   }
@@ -220,31 +224,32 @@ bool ReadStartOf(int fd, std::size_t limit, std::string& bytes, std::uint64_t& l
   return ok;
 }
 
-bool FindPlace(const std::string& host, std::string_view dosName, FileRole role, Place& place) {
+bool FindPlace(const std::string& host, std::string_view dosName, FileRole role, Place& place,
+               std::string* err) {
   place = Place{};
   trusted_path::Found found;
-  if (!FindTrusted(host, LastLinkOf(role), found, dosName, role)) {
-    if (found.viaLink && !found.foreignLink) Refuse(dosName, kLinkToNothing);
+  if (!FindTrusted(host, LastLinkOf(role), found, dosName, role, err)) {
+    if (found.viaLink && !found.foreignLink) Refuse(err, dosName, kLinkToNothing);
     return false;
   }
   place.directory = std::move(found.directory);
   place.name = found.name;
   if (!found.exists) {
     if (!found.viaLink) return true;  // a new file
-    Refuse(dosName, kLinkToNothing);
+    Refuse(err, dosName, kLinkToNothing);
     return false;
   }
   const struct stat& st = found.st;
   if (!S_ISREG(st.st_mode)) {
     // A working file is the tool's own: a link in its place was put there by someone else,
     // as was one in the place of a file whose name the contents of another gave.
-    RefuseAs(role, dosName, S_ISLNK(st.st_mode) ? kSymbolicLink : kNoFile);
+    RefuseAs(err, role, dosName, S_ISLNK(st.st_mode) ? kSymbolicLink : kNoFile);
     return false;
   }
   // A new file renamed over one of the names would split them: the others would keep the
   // old contents without anyone noticing.
   if (role != FileRole::kWorking && st.st_nlink > 1) {
-    Refuse(dosName, kHardLinks);
+    Refuse(err, dosName, kHardLinks);
     return false;
   }
   place.exists = true;
@@ -284,7 +289,7 @@ int CreateBeside(const Place& place, std::string& temp) {
   return -1;
 }
 
-bool TakeOver(int fd, const Place& place, std::string_view dosName) {
+bool TakeOver(int fd, const Place& place, std::string_view dosName, std::string* err) {
   if (!place.exists) return true;
   const struct stat& old = place.old;
   struct stat now;
@@ -293,18 +298,20 @@ bool TakeOver(int fd, const Place& place, std::string_view dosName) {
     // Giving the file away silently to the tool's user would lock the mailbox out of it.
     if (fc::ChangeOwner(fd, old.st_uid, old.st_gid) != 0) {
       if (now.st_uid != old.st_uid) {
-        Refuse(dosName, std::string("Eigentümer "_cp) + UserName(old.st_uid) +
-                            std::string(" nicht übertragbar"_cp));
+        Refuse(err, dosName,
+               std::string("Eigentümer "_cp) + UserName(old.st_uid) +
+                   std::string(" nicht übertragbar"_cp));
       } else {
-        Refuse(dosName, std::string("Gruppe "_cp) + GroupName(old.st_gid) +
-                            std::string(" nicht übertragbar"_cp));
+        Refuse(err, dosName,
+               std::string("Gruppe "_cp) + GroupName(old.st_gid) +
+                   std::string(" nicht übertragbar"_cp));
       }
       return false;
     }
   }
   // After the owner: a change of owner clears the set-user-ID and set-group-ID bits.
   if (fc::ChangeMode(fd, old.st_mode & 07777) != 0) return false;
-  return CopyAttributesOf(place, fd, dosName);
+  return CopyAttributesOf(place, fd, dosName, err);
 }
 
 mode_t CreationMode() {

@@ -23,7 +23,6 @@ using file_notice::kNoFile;
 using file_notice::kSymbolicLink;
 using file_notice::Refuse;
 using file_notice::RefuseWorkingFile;
-using file_notice::TakeNotice;
 
 // The directory part of a host path ("." for a bare name).
 std::string DirectoryOf(const std::string& hostPath);
@@ -32,19 +31,20 @@ std::string DirectoryOf(const std::string& hostPath);
 FileType TypeOfMode(mode_t mode);
 
 // Opens an existing regular file with `flags` without ever waiting on a FIFO or a device;
-// -1 (with the notice) for a name that is no regular file. Every directory on the way is
+// -1 (with the notice in `err`) for a name that is no regular file. Every directory on the way is
 // found through trusted links only (trusted_path.h); a symbolic link in the name's own
 // place is followed only for a FileRole::kMailbox file, and only when trusted.
 int OpenRegular(const std::string& host, int flags, std::string_view dosName,
-                FileRole role = FileRole::kMailbox);
+                FileRole role = FileRole::kMailbox, std::string* err = nullptr);
 // The same for `name` inside the open directory `directory`.
 int OpenRegularAt(int directory, const std::string& name, int flags, std::string_view dosName,
-                  FileRole role = FileRole::kMailbox);
+                  FileRole role = FileRole::kMailbox, std::string* err = nullptr);
 
 // Finds `host` as OpenRegular does; false when a link the tool does not follow stands in
-// the way (with the notice naming it) or a directory on the way is missing.
+// the way (with the notice naming it in `err`) or a directory on the way is missing.
 bool FindTrusted(const std::string& host, trusted_path::LastLink last, trusted_path::Found& found,
-                 std::string_view dosName, FileRole role = FileRole::kMailbox);
+                 std::string_view dosName, FileRole role = FileRole::kMailbox,
+                 std::string* err = nullptr);
 
 // The first `limit` bytes of the regular file open as `fd` (all of it when shorter) and its
 // length; closes `fd`. False for no regular file or a read error.
@@ -59,11 +59,12 @@ struct Place {
   struct stat old {};  // the existing file's
 };
 
-// Finds the place for a replace of `host`. False (with the notice) when the name must not
+// Finds the place for a replace of `host`. False (with the notice in `err`) when the name must not
 // be replaced: no regular file there, a link to nothing, a link the tool does not follow,
 // a file of several hard links, or for a working file and a file named by contents any
 // symbolic link.
-bool FindPlace(const std::string& host, std::string_view dosName, FileRole role, Place& place);
+bool FindPlace(const std::string& host, std::string_view dosName, FileRole role, Place& place,
+               std::string* err = nullptr);
 
 // A new empty file of mode 0600 beside the place's file under a name no one can guess
 // ahead, its name in the place's directory in `temp`; -1 when it cannot be made.
@@ -71,8 +72,8 @@ int CreateBeside(const Place& place, std::string& temp);
 
 // Gives the new file `fd` the owner, group, permission bits and extended attributes of the
 // file it is to replace. False when the owner or group cannot be given (with the notice
-// naming it) or the bits cannot be set.
-bool TakeOver(int fd, const Place& place, std::string_view dosName);
+// naming it in `err`) or the bits cannot be set.
+bool TakeOver(int fd, const Place& place, std::string_view dosName, std::string* err = nullptr);
 
 // A new file takes group and permission bits from its neighbour, so the mailbox can write
 // it as it writes its kind: from `modelHost` where that is a regular file, otherwise (a

@@ -1,14 +1,10 @@
 #include "platform/file_notice.h"
 
-#include <utility>
-
 #include "platform/cp437.h"
 
 namespace dk::file_notice {
 
 namespace {
-
-std::string notice;
 
 std::string ShownName(std::string_view dosName) {
   const auto separator = dosName.find_last_of("\\/");
@@ -17,16 +13,12 @@ std::string ShownName(std::string_view dosName) {
 
 }  // namespace
 
-void Refuse(std::string_view dosName, std::string_view reason) {
-  notice = ShownName(dosName) + std::string(" bleibt unberührt: "_cp) + std::string(reason);
+void Refuse(std::string* err, std::string_view dosName, std::string_view reason) {
+  if (err) *err = ShownName(dosName) + std::string(" bleibt unberührt: "_cp) + std::string(reason);
 }
 
-void RefuseWorkingFile(std::string_view dosName, std::string_view reason) {
-  notice = ShownName(dosName) + " nicht benutzt: " + std::string(reason);
-}
-
-std::string TakeNotice() {
-  return std::exchange(notice, {});
+void RefuseWorkingFile(std::string* err, std::string_view dosName, std::string_view reason) {
+  if (err) *err = ShownName(dosName) + " nicht benutzt: " + std::string(reason);
 }
 
 }  // namespace dk::file_notice

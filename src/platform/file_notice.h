@@ -1,5 +1,5 @@
-// Why the platform layer refused a file operation, as the notice TakeFileNotice
-// (dos_file.h) gives the sysop. The same texts on every system.
+// Why the platform layer refused a file operation, as the notice the operation gives back
+// in its `err` (dos_file.h). The same texts on every system.
 #pragma once
 
 #include <string>
@@ -14,11 +14,10 @@ inline constexpr std::string_view kLinkToNothing = "Link zeigt auf keine Datei";
 inline constexpr std::string_view kHardLinks = "mehrere harte Links";
 inline constexpr std::string_view kRightsNotKept = "Attribute und Zugriffsrechte nicht zu halten";
 
-// The notice TakeFileNotice gives next: "<name> bleibt unberührt: <reason>" for a file of
-// the mailbox or the sysop, "<name> nicht benutzt: <reason>" for a working file of the tool
-// (which may be deleted afterwards).
-void Refuse(std::string_view dosName, std::string_view reason);
-void RefuseWorkingFile(std::string_view dosName, std::string_view reason);
-std::string TakeNotice();
+// Puts the notice in `*err` (nothing without `err`): "<name> bleibt unberührt: <reason>"
+// for a file of the mailbox or the sysop, "<name> nicht benutzt: <reason>" for a working
+// file of the tool (which may be deleted afterwards).
+void Refuse(std::string* err, std::string_view dosName, std::string_view reason);
+void RefuseWorkingFile(std::string* err, std::string_view dosName, std::string_view reason);
 
 }  // namespace dk::file_notice

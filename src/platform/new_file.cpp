@@ -29,11 +29,11 @@ bool WriteAllTo(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool WriteNewFile(std::string_view dosName, std::string_view bytes) {
+bool WriteNewFile(std::string_view dosName, std::string_view bytes, std::string* err) {
   // The directory found through trusted links only, and the file made inside it by name.
   trusted_path::Found found;
   if (!file_guard::FindTrusted(ToHostPath(dosName), trusted_path::LastLink::kStop, found, dosName,
-                               FileRole::kNamedByContent))
+                               FileRole::kNamedByContent, err))
     return false;
   const int directory = found.directory.get();
   const char* name = found.name.c_str();

@@ -8,7 +8,8 @@ namespace dk {
 
 namespace fc = file_changes;
 
-bool WriteNewFile(std::string_view dosName, std::string_view bytes) {
+bool WriteNewFile(std::string_view dosName, std::string_view bytes,
+                  std::string* /*err: links are POSIX's*/) {
   const std::wstring host = win32::HostPath(dosName);
   // CREATE_NEW fails on any name that is there, a symbolic link included.
   HANDLE file = fc::OpenToWrite(host, GENERIC_WRITE, CREATE_NEW);

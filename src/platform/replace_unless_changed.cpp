@@ -4,9 +4,10 @@ namespace dk {
 
 ReplaceOutcome ReplaceUnlessChanged(std::string_view dosName,
                                     std::initializer_list<std::string_view> parts,
-                                    const std::function<bool()>& changed, FileRole role) {
+                                    const std::function<bool()>& changed, FileRole role,
+                                    std::string* err) {
   ReplacingWriter writer;
-  if (!writer.Open(dosName, role)) return ReplaceOutcome::kFailed;
+  if (!writer.Open(dosName, role, {}, err)) return ReplaceOutcome::kFailed;
   for (std::string_view part : parts)
     if (!writer.Write(part)) return ReplaceOutcome::kFailed;
   // A commit that fails after the last look found the file unchanged failed for its own
@@ -17,11 +18,13 @@ ReplaceOutcome ReplaceUnlessChanged(std::string_view dosName,
 }
 
 ReplaceOutcome ReplaceOrDeleteUnlessChanged(std::string_view dosName, std::string_view bytes,
-                                            const std::function<bool()>& changed) {
-  if (!bytes.empty()) return ReplaceUnlessChanged(dosName, {bytes}, changed);
+                                            const std::function<bool()>& changed,
+                                            std::string* err) {
+  if (!bytes.empty())
+    return ReplaceUnlessChanged(dosName, {bytes}, changed, FileRole::kMailbox, err);
   if (changed()) return ReplaceOutcome::kChanged;
-  return !FileExists(dosName) || DeleteFile(dosName) ? ReplaceOutcome::kDone
-                                                     : ReplaceOutcome::kFailed;
+  return !FileExists(dosName, err) || DeleteFile(dosName, err) ? ReplaceOutcome::kDone
+                                                               : ReplaceOutcome::kFailed;
 }
 
 }  // namespace dk

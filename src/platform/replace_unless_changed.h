@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "platform/dos_file.h"
@@ -21,16 +22,18 @@ enum class ReplaceOutcome {
 // temporary file beside it, flushed, with the old file's owner, group, mode and attributes,
 // renamed over it. `changed`, asked right before the rename as the last look for the other
 // writer, says whether the file has been written since it was read. When the replace is
-// refused, TakeFileNotice says why.
+// refused, `err` gets why (see dos_file.h).
 [[nodiscard]] ReplaceOutcome ReplaceUnlessChanged(std::string_view dosName,
                                                   std::initializer_list<std::string_view> parts,
                                                   const std::function<bool()>& changed,
-                                                  FileRole role = FileRole::kMailbox);
+                                                  FileRole role = FileRole::kMailbox,
+                                                  std::string* err = nullptr);
 
 // As ReplaceUnlessChanged, but a file left without bytes is deleted rather than written
 // empty, and only when `changed`, asked right before, says nobody has written it.
 [[nodiscard]] ReplaceOutcome ReplaceOrDeleteUnlessChanged(std::string_view dosName,
                                                           std::string_view bytes,
-                                                          const std::function<bool()>& changed);
+                                                          const std::function<bool()>& changed,
+                                                          std::string* err = nullptr);
 
 }  // namespace dk

@@ -46,9 +46,9 @@ bool ReadAll(int fd, char* data, std::size_t size, std::uint64_t* offset) {
 
 }  // namespace
 
-bool InputFile::Open(std::string_view dosName) {
+bool InputFile::Open(std::string_view dosName, std::string* err) {
   Close();
-  fd_ = guard::OpenRegular(ToHostPath(dosName), O_RDONLY, dosName);
+  fd_ = guard::OpenRegular(ToHostPath(dosName), O_RDONLY, dosName, FileRole::kMailbox, err);
   if (fd_ < 0) return false;
   struct stat st;
   if (::fstat(fd_, &st) != 0) {
@@ -88,7 +88,7 @@ bool InputFile::AtEnd() {
   return n == 0;
 }
 
-bool OutputFile::Create(std::string_view dosName) {
+bool OutputFile::Create(std::string_view dosName, std::string* err) {
   Close();
   const std::string host = ToHostPath(dosName);
   struct stat st;
@@ -97,7 +97,8 @@ bool OutputFile::Create(std::string_view dosName) {
   // Made new by this call and no other, so nothing is written through a link put in its
   // place; an old file of the name goes first.
   if (existed && !S_ISREG(st.st_mode)) {
-    guard::RefuseWorkingFile(dosName, S_ISLNK(st.st_mode) ? guard::kSymbolicLink : guard::kNoFile);
+    guard::RefuseWorkingFile(err, dosName,
+                             S_ISLNK(st.st_mode) ? guard::kSymbolicLink : guard::kNoFile);
     return false;
   }
   if (existed && fc::Unlink(host.c_str()) != 0) return false;

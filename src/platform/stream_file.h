@@ -19,7 +19,8 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  bool Open(std::string_view dosName);
+  // False (with the notice in `err`, see dos_file.h) for a name that is no regular file.
+  bool Open(std::string_view dosName, std::string* err = nullptr);
   void Close();
   // The length when the file was opened.
   std::uint64_t length() const { return length_; }
@@ -49,8 +50,8 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // A new empty working file of mode 0600; an old file of the name goes first, a symbolic
-  // link or a name that is no file is refused (see TakeFileNotice in dos_file.h).
-  [[nodiscard]] bool Create(std::string_view dosName);
+  // link or a name that is no file is refused (with the notice in `err`, see dos_file.h).
+  [[nodiscard]] bool Create(std::string_view dosName, std::string* err = nullptr);
   // False once any write failed.
   [[nodiscard]] bool Write(std::string_view bytes);
   // Writes out the buffer and closes; with `sync` the data is on disk first. False when

@@ -50,7 +50,7 @@ bool SeekToEnd(HANDLE file) {
 
 }  // namespace
 
-bool InputFile::Open(std::string_view dosName) {
+bool InputFile::Open(std::string_view dosName, std::string* /*err: links are POSIX's*/) {
   Close();
   HANDLE file = ::CreateFileW(win32::HostPath(dosName).c_str(), GENERIC_READ, kShareAll, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -89,7 +89,7 @@ bool InputFile::AtEnd() {
   return fd_ >= 0 && win32::ReadUpTo(HandleOf(fd_), &probe, 1) == 0;
 }
 
-bool OutputFile::Create(std::string_view dosName) {
+bool OutputFile::Create(std::string_view dosName, std::string* /*err: links are POSIX's*/) {
   Close();
   HANDLE file =
       fc::OpenToWrite(win32::HostPath(dosName), GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);

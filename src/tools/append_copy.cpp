@@ -46,10 +46,10 @@ int AppendUnitOf(std::string_view target) {
 }
 
 bool FileAppend::Open(std::string_view target, std::string_view source,
-                      const std::function<bool()>& sourceOpened) {
+                      const std::function<bool()>& sourceOpened, std::string* err) {
   target_ = target;
   unit_ = AppendUnitOf(target);
-  if (!source_.Open(source)) return false;
+  if (!source_.Open(source, err)) return false;
   if (sourceOpened && !sourceOpened()) {
     source_.Close();
     return false;
@@ -58,7 +58,7 @@ bool FileAppend::Open(std::string_view target, std::string_view source,
   AppendPlace place;
   place.model = source;
   place.noWiderThanModel = true;
-  return out_.Open(target, place);
+  return out_.Open(target, place, err);
 }
 
 // The whole file to append, before a byte goes to the target: Appended when it is taken.

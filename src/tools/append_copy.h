@@ -36,9 +36,10 @@ class FileAppend {
  public:
   // Opens the file to append and the target, which is created when missing with no more
   // permission than the file to append has. Nothing is created when the file to append
-  // cannot be opened, or when `sourceOpened` (run between the two opens) says no.
+  // cannot be opened, or when `sourceOpened` (run between the two opens) says no. A file
+  // refused gives the notice in `err` (see dos_file.h).
   bool Open(std::string_view target, std::string_view source,
-            const std::function<bool()>& sourceOpened = {});
+            const std::function<bool()>& sourceOpened = {}, std::string* err = nullptr);
   // Reads the whole file to append, as long as it was when opened, and asks
   // `sourceUnchanged`; then writes it at the target's end in whole records or lines of the
   // target's kind, each in one write, so that the records of another writer appending

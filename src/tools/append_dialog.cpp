@@ -31,9 +31,10 @@ void DrawAppendScreen(Console& con) {
 }
 
 // The main screen comes at once; its footer keeps the message in view.
-void TellFailure(Console& con, std::string& footerNotice, std::string_view message) {
+void TellFailure(Console& con, std::string& footerNotice, std::string_view message,
+                 std::string_view reason) {
   con.Write(message);
-  footerNotice = WithFileNotice(message);
+  footerNotice = WithReason(message, reason);
 }
 
 }  // namespace
@@ -53,10 +54,10 @@ void AppendSystemFile(Console& con, std::string& footerNotice) {
     return;
   }
 
-  TakeFileNotice();
-  const std::string failure =
-      AppendFiles(target, source, [&] { con.WriteLine(AppendingText(source, target)); });
-  if (!failure.empty()) return TellFailure(con, footerNotice, failure);
+  std::string fileNotice;
+  const std::string failure = AppendFiles(
+      target, source, [&] { con.WriteLine(AppendingText(source, target)); }, {}, &fileNotice);
+  if (!failure.empty()) return TellFailure(con, footerNotice, failure, fileNotice);
   con.WriteLine(kAppendDone);
   con.WriteLine("");
 }

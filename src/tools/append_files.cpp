@@ -26,11 +26,11 @@ std::string AppendingText(std::string_view source, std::string_view target) {
 
 std::string AppendFiles(std::string_view target, std::string_view source,
                         const std::function<void()>& opened,
-                        const std::function<bool()>& sourceOpened) {
+                        const std::function<bool()>& sourceOpened, std::string* err) {
   // The mailbox may write the file while it is read: a mix of old and new is not appended.
   const std::optional<FileStamp> asOpened = SettledStampOf(source);
   FileAppend append;
-  if (!append.Open(target, source, sourceOpened)) return std::string(kNotFound);
+  if (!append.Open(target, source, sourceOpened, err)) return std::string(kNotFound);
   opened();
   // Through the open file: started as root, the append may run as another user by now, who
   // cannot look up the source by its name.

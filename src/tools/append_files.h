@@ -18,9 +18,10 @@ std::string AppendingText(std::string_view source, std::string_view target);
 // the message of a failure ("Datei nicht gefunden." and the like), which says what the
 // target holds of `source`; empty when appended. `sourceOpened` runs between the two opens
 // (the command line takes the target's owner's identity there); when it says no, nothing is
-// created and the caller tells why.
+// created and the caller tells why. A file refused gives the notice in `err` (see
+// dos_file.h).
 std::string AppendFiles(std::string_view target, std::string_view source,
                         const std::function<void()>& opened,
-                        const std::function<bool()>& sourceOpened = {});
+                        const std::function<bool()>& sourceOpened = {}, std::string* err = nullptr);
 
 }  // namespace dk

@@ -43,10 +43,10 @@ std::unique_ptr<SortedRecords> ReadSorted(InputFile& input, std::uint64_t count,
   return runs;
 }
 
-bool ReadInput(std::string_view name, std::uint64_t recordSize, std::uint64_t budget,
-               SortInput& in) {
+bool ReadInput(std::string_view name, std::uint64_t recordSize, std::uint64_t budget, SortInput& in,
+               std::string* err) {
   InputFile input;
-  if (!input.Open(name)) return false;
+  if (!input.Open(name, err)) return false;
   in.records = input.length() / recordSize;
   if (in.records > 0) {
     const auto size = static_cast<std::size_t>(recordSize);
@@ -60,9 +60,9 @@ bool ReadInput(std::string_view name, std::uint64_t recordSize, std::uint64_t bu
 // Whether the sort would give the file back as it is: records 2 to n ascending, and records
 // that compare equal alike to the byte (the sort reverses equal ones). Read in blocks of
 // whole records, so a file of any size costs no more memory than one block.
-bool RecordsInOrder(std::string_view name, std::uint64_t recordSize) {
+bool RecordsInOrder(std::string_view name, std::uint64_t recordSize, std::string* err) {
   InputFile input;
-  if (!input.Open(name)) return false;
+  if (!input.Open(name, err)) return false;
   const std::uint64_t records = input.length() / recordSize;
   const auto size = static_cast<std::size_t>(recordSize);
   const std::uint64_t perBlock = std::max<std::uint64_t>(kInOrderBlock / recordSize, 1);
@@ -102,25 +102,25 @@ SortOutcome PlaceRecords(Console& console, SortInput& in, OutputFile& output) {
 }  // namespace
 
 SortOutcome SortRecordFile(Console& console, std::string_view name, std::uint64_t recordSize,
-                           std::uint64_t memoryBudget) {
+                           std::uint64_t memoryBudget, std::string* err) {
   DrawProgressTrack(console);
   const std::optional<FileStamp> asRead = SettledStampOf(name);
   // A sorted file stays as it is: a replace would only open a window in which a write of
   // the mailbox could be lost.
-  if (recordSize > 0 && RecordsInOrder(name, recordSize)) return SortOutcome::Sorted;
+  if (recordSize > 0 && RecordsInOrder(name, recordSize, err)) return SortOutcome::Sorted;
   SortInput in;
-  if (recordSize == 0 || !ReadInput(name, recordSize, memoryBudget, in)) {
+  if (recordSize == 0 || !ReadInput(name, recordSize, memoryBudget, in, err)) {
     return SortOutcome::Failed;
   }
   OutputFile output;
-  if (!output.Create(kSortTempName) || !output.Write(in.first)) return SortOutcome::Failed;
+  if (!output.Create(kSortTempName, err) || !output.Write(in.first)) return SortOutcome::Failed;
   const SortOutcome placed = PlaceRecords(console, in, output);
   if (placed == SortOutcome::Stopped) {
     (void)output.Finish(false);  // sort.tmp keeps the records placed so far; the file is untouched
     return placed;
   }
   if (placed == SortOutcome::Failed || !output.Write(in.tail) ||
-      !PutSortTempInPlace(output, name, asRead)) {
+      !PutSortTempInPlace(output, name, asRead, err)) {
     return SortOutcome::Failed;
   }
   return SortOutcome::Sorted;

@@ -19,9 +19,11 @@ inline constexpr std::uint64_t kSortMemoryBudget = 256ull << 20;
 
 // Shows the progress on row 23 while the sorted records are written; Esc then stops the
 // sort and leaves the file as it was. Failed when the file cannot be read or the result
-// cannot be written or put in its place.
+// cannot be written or put in its place; a file refused gives the notice in `err` (see
+// dos_file.h).
 [[nodiscard]] SortOutcome SortRecordFile(Console& console, std::string_view name,
                                          std::uint64_t recordSize,
-                                         std::uint64_t memoryBudget = kSortMemoryBudget);
+                                         std::uint64_t memoryBudget = kSortMemoryBudget,
+                                         std::string* err = nullptr);
 
 }  // namespace dk

@@ -63,10 +63,10 @@ void DrawSortScreen(Console& con) {
   for (std::string_view line : kSortScreen) con.WriteLine(line);
 }
 
-SortOutcome Sort(Console& con, std::string_view name, std::uint64_t recordSize) {
+SortOutcome Sort(Console& con, std::string_view name, std::uint64_t recordSize, std::string* err) {
   try {
-    if (recordSize == 0) return SortTextFile(name) ? SortOutcome::Sorted : SortOutcome::Failed;
-    return SortRecordFile(con, name, recordSize);
+    if (recordSize == 0) return SortTextFile(name, err) ? SortOutcome::Sorted : SortOutcome::Failed;
+    return SortRecordFile(con, name, recordSize, kSortMemoryBudget, err);
   } catch (const std::bad_alloc&) {
     return SortOutcome::Failed;  // a file too large for memory is left as it was
   }
@@ -153,13 +153,13 @@ void SortRecords(Console& con, std::string& footerNotice, std::string_view name,
                  std::uint64_t recordSize) {
   WriteAt(con, kSortWaitRow, 1, ColourRole::kSortStatus, "bitte warten...              ");
   const std::optional<FileStamp> before = SettledStampOf(name);
-  TakeFileNotice();
-  if (Sort(con, name, recordSize) == SortOutcome::Failed) {
+  std::string fileNotice;
+  if (Sort(con, name, recordSize, &fileNotice) == SortOutcome::Failed) {
     // The mailbox wrote the file while it was sorted: the sort left it alone.
     const std::string_view message = before && StampOf(name) != before ? kChanged : kNotFound;
     con.Write(message);
     // The main screen comes at once; its footer keeps the message in view.
-    footerNotice = WithFileNotice(message);
+    footerNotice = WithReason(message, fileNotice);
   }
 }
 

@@ -5,7 +5,7 @@
 namespace dk {
 
 bool PutSortTempInPlace(OutputFile& sortTemp, std::string_view name,
-                        const std::optional<FileStamp>& asRead) {
+                        const std::optional<FileStamp>& asRead, std::string* err) {
   // The replace puts sort.tmp on disk itself, with the sorted file's owner and bits. Sorting
   // sort.tmp itself rewrites the file it read; any other file must be as it was, right
   // before the rename.
@@ -15,7 +15,7 @@ bool PutSortTempInPlace(OutputFile& sortTemp, std::string_view name,
     const bool itself = temp && now && temp->device == now->device && temp->inode == now->inode;
     return itself || now == asRead;
   };
-  return sortTemp.Finish(false) && ReplaceFromWorkingCopy(kSortTempName, name, unchanged);
+  return sortTemp.Finish(false) && ReplaceFromWorkingCopy(kSortTempName, name, unchanged, err);
 }
 
 }  // namespace dk

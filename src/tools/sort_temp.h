@@ -16,8 +16,9 @@ inline constexpr std::string_view kSortTempName = "sort.tmp";
 // ReplaceFromWorkingCopy), so the file is at every moment either the old one or the sorted
 // one. False when any of it failed, or when the file is no longer as it was when the sort
 // read it (`asRead`, taken before): a file the mailbox wrote meanwhile is not replaced.
-// sort.tmp then stays.
+// sort.tmp then stays. A refused replace gives the notice in `err` (see dos_file.h).
 [[nodiscard]] bool PutSortTempInPlace(OutputFile& sortTemp, std::string_view name,
-                                      const std::optional<FileStamp>& asRead);
+                                      const std::optional<FileStamp>& asRead,
+                                      std::string* err = nullptr);
 
 }  // namespace dk

@@ -106,10 +106,10 @@ std::vector<std::string_view> SortLines(std::string_view text) {
   return sorted;
 }
 
-bool SortTextFile(std::string_view name) {
+bool SortTextFile(std::string_view name, std::string* err) {
   std::string text;
   const std::optional<FileStamp> asRead = SettledStampOf(name);
-  if (!FileExists(name) || !ReadWholeFile(name, text)) return false;
+  if (!FileExists(name, err) || !ReadWholeFile(name, text, FileRole::kMailbox, err)) return false;
   const std::string_view all = text;
   const std::string_view lineEnd = LineEndOf(all);
   const std::size_t endMark = EndMarkStart(all);
@@ -118,7 +118,7 @@ bool SortTextFile(std::string_view name) {
   // the mailbox could be lost.
   if (WrittenAlike(all, sorted, lineEnd, endMark)) return true;
   OutputFile output;
-  if (!output.Create(kSortTempName)) return false;
+  if (!output.Create(kSortTempName, err)) return false;
   // Gathered into blocks: a million lines are a million small writes otherwise.
   std::string block;
   for (std::string_view line : sorted) {
@@ -126,7 +126,7 @@ bool SortTextFile(std::string_view name) {
     if (block.size() >= kBlockSize && !WriteBlock(output, block)) return false;
   }
   block.append(all.substr(endMark));
-  return WriteBlock(output, block) && PutSortTempInPlace(output, name, asRead);
+  return WriteBlock(output, block) && PutSortTempInPlace(output, name, asRead, err);
 }
 
 }  // namespace dk

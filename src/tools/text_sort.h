@@ -26,7 +26,7 @@ std::vector<std::string_view> SortLines(std::string_view text);
 
 // The lines before an end-of-file mark sorted, each written with the file's line end, then
 // the mark as it stood. False when the file cannot be read or the result cannot be written
-// or put in its place.
-[[nodiscard]] bool SortTextFile(std::string_view name);
+// or put in its place; a file refused gives the notice in `err` (see dos_file.h).
+[[nodiscard]] bool SortTextFile(std::string_view name, std::string* err = nullptr);
 
 }  // namespace dk

@@ -1,5 +1,7 @@
-// A notice for the sysop in the footer: its first line, and below it the reason a file was
-// refused where there is one (the two separated by a line end in the text).
+// Telling the sysop. A notice is a message, and below it, separated by a line end, the
+// reason a file was refused where there is one (WithReason). Every place that tells the
+// sysop something on the screen does it here: at its row, and waiting for his key where the
+// next screen would wipe the notice away at once.
 #pragma once
 
 #include <string>
@@ -9,11 +11,20 @@
 
 namespace dk {
 
-// `notice` with the reason of the last refused file operation on a line of its own, if
-// there is such a reason (see TakeFileNotice).
-std::string WithFileNotice(std::string_view notice);
+// `message` with `reason` (the notice of a refused file, see dos_file.h) on a line of its
+// own, if there is one.
+std::string WithReason(std::string_view message, std::string_view reason);
 
-// Each line of `notice` from `row` down, grey on blue, cut to the 80 columns.
-void WriteFooterNotice(Console& console, int row, std::string_view notice);
+// Whether the tool waits for a key once the notice is shown.
+enum class NoticeWait { kNone, kKey };
+
+// Each line of `notice` from `row` down, grey on blue, cut to the 80 columns; then, with
+// NoticeWait::kKey, a key.
+void TellSysop(Console& console, int row, std::string_view notice,
+               NoticeWait wait = NoticeWait::kNone);
+
+// The loader's message on the status row (row 3), light cyan on blue, without the reason:
+// the main screen that follows shows that in its footer.
+void TellOnStatusRow(Console& console, std::string_view notice);
 
 }  // namespace dk

@@ -11,6 +11,7 @@
 #include "boards/board_scan.h"
 #include "boards/mail_list_save.h"
 #include "browser/browser.h"
+#include "browser/load_database.h"
 #include "db/database.h"
 #include "platform/fault_injection.h"
 #include "platform/virtual_console.h"
@@ -49,7 +50,7 @@ struct LiveBoard : BoardTree {
     for (int i = 1; i <= 3; ++i) dir.Write(board + MailNo(i).fileName, MailFileOf(i));
     Level(kUserMail, "\\DL1ABC");
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
-    EXPECT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
+    EXPECT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state.db));
     state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
   }
@@ -63,7 +64,7 @@ struct LiveBoard : BoardTree {
   // The board scanned and opened anew, as after a step out and in.
   void Rescan() {
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
-    EXPECT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
+    EXPECT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state.db));
   }
   std::string List() const { return dir.Read(board + "LIST.QDV"); }

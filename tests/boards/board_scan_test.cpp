@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/main_screen.h"
+#include "browser/load_database.h"
 #include "support/board_tree.h"
 
 namespace dk {
@@ -148,6 +149,45 @@ TEST(BoardScan, ListThatCannotBeReadCountsAsNone) {
   EXPECT_EQ(b.app.board.lineCount(), 1);
   EXPECT_FALSE(b.app.board.listSeen());
 }
+
+// What the scan refused is told where the sysop looks next: below the level it shows, or,
+// when it could not make the work list, below the opening's message on the main screen.
+TEST(BoardScan, ARefusedListIsToldBelowTheLevel) {
+  BoardTree b;
+  b.dir.MakeDir("BOX/USER/DL1ABC/LIST.QDV");
+  b.Level(4, "\\DL1ABC");
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
+  EXPECT_EQ(b.app.board.scanNotice(), "LIST.QDV bleibt unber\x81hrt: keine Datei");
+  Database db;
+  EXPECT_TRUE(LoadDatabase(b.app.console, b.app.config, b.app.board, ChosenDatabase(b.app),
+                           b.app.footerNotice, db));
+  EXPECT_EQ(b.app.footerNotice, "");
+}
+
+#ifndef _WIN32  // a link in a working file's place is refused on POSIX hosts
+TEST(BoardScan, AWorkListItCouldNotMakeIsToldByTheOpening) {
+  BoardTree b;
+  b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", "");
+  b.dir.Write("passwd", "root:x:0:0\n");
+  std::filesystem::create_symlink(b.dir.Host("passwd"), b.dir.Host("BOX/temp/dpkr2.tmp"));
+  b.Level(4);
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
+  EXPECT_EQ(b.app.board.scanNotice(), "");
+  Database db;
+  EXPECT_FALSE(LoadDatabase(b.app.console, b.app.config, b.app.board, ChosenDatabase(b.app),
+                            b.app.footerNotice, db));
+  EXPECT_EQ(b.app.footerNotice,
+            "Arbeitsliste konnte nicht angelegt werden.\n"
+            "dpkr2.tmp nicht benutzt: symbolischer Link");
+  EXPECT_EQ(b.dir.Read("passwd"), "root:x:0:0\n");
+  // The next scan, with nothing to refuse, tells nothing older.
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
+  b.app.footerNotice.clear();
+  EXPECT_TRUE(LoadDatabase(b.app.console, b.app.config, b.app.board, ChosenDatabase(b.app),
+                           b.app.footerNotice, db));
+  EXPECT_EQ(b.app.footerNotice, "");
+}
+#endif
 
 TEST(BoardScan, BoardWithThreeSubBoardsAndTwentyMails) {
   BoardTree b;

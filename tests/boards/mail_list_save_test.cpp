@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "boards/board_scan.h"
+#include "browser/load_database.h"
 #include "db/database.h"
 #include "support/board_tree.h"
 
@@ -27,7 +28,7 @@ struct SavedBoard : BoardTree {
     Level(4, sub);
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     state.emplace(app.browser, app.board);
-    ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
+    ASSERT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state->db));
   }
   // Opens the board with every title "-" and edits each row's title to the mail's own, as
@@ -90,8 +91,8 @@ std::string SampleHeader() {
 TEST(SaveMailList, HeaderAndTitleLinesFollowTheList) {
   SavedBoard b;
   const std::vector<ListLine> mails = {Sample("1000001", "Hallo Welt"),
-                                   Sample("1000002", "(7+) Programm"),
-                                   Sample("1000003", "(BIN) bild.jpg")};
+                                       Sample("1000002", "(7+) Programm"),
+                                       Sample("1000003", "(BIN) bild.jpg")};
   const std::string body = "Text der Mail\r\n\r\n73\r\n";
   for (const char* name : {"1000001", "1000002", "1000003"})
     b.WriteMailFile(name, "alter Kopf\r\nZeile 2\r\nZeile 3\r\nalter Titel\r\n" + body);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "boards/board_scan.h"
+#include "browser/load_database.h"
 #include "db/database.h"
 #include "db/record_edit.h"
 #include "support/board_tree.h"
@@ -90,7 +91,7 @@ ListLine MailOf(std::string fileName, std::uint32_t bytes, std::string title) {
 TEST(ReadTriggerFile, InfoLinesFindTheirMailFromTheEndOfTheList) {
   TriggerTree b;
   const std::vector<ListLine> mails = {MailOf("1000001", 999, "alt"), MailOf("1000002", 12345, "b"),
-                                   MailOf("1000001", 999, "neu"), MailOf("..\\..\\x", 5, "x")};
+                                       MailOf("1000001", 999, "neu"), MailOf("..\\..\\x", 5, "x")};
   b.dir.Write("BOX/INFO/TECH/LINUX/LIST.QDV", BoardTree::Lines(mails));
   b.dir.Write("BOX/FWD/I_DB0ABC.QDV",
               "LINUX/1000001 999 rest eins\r\n"
@@ -167,7 +168,7 @@ struct OpenTrigger : TriggerTree {
     Enter(name);
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     state.emplace(app.browser, app.board);
-    ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
+    ASSERT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state->db));
   }
   bool Save() { return WriteTriggerFile(*state); }

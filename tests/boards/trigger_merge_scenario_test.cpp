@@ -6,6 +6,7 @@
 #include "boards/board_scan.h"
 #include "boards/trigger_file.h"
 #include "browser/browser.h"
+#include "browser/load_database.h"
 #include "db/database.h"
 #include "platform/virtual_console.h"
 #include "support/board_tree.h"
@@ -41,14 +42,14 @@ struct LiveTrigger : BoardTree {
     dir.Write(file, LineOf(1) + "\r\n" + LineOf(2) + "\r\n" + LineOf(3) + "\r\n");
     Level(kTriggers, "\\U_QB0BOX");
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
-    EXPECT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
+    EXPECT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state.db));
     state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
   }
   // The file read again and opened, as the browser goes on after a save.
   void Reopen() {
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
-    EXPECT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
+    EXPECT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state.db));
   }
   // Row n's size, as the sysop edits it (the trigger line carries it).

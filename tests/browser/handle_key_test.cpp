@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/main_screen.h"
+#include "browser/load_database.h"
 #include "platform/dos_path.h"
 #include "platform/fault_injection.h"
 #include "platform/process.h"
@@ -120,7 +121,7 @@ TEST(HandleKey, FailedSaveKeepsBrowsingTheWorkingCopy) {
   m.dir.Write("MB/users.qdv", original);
   m.t.app.mainMenuChoice = kUsers;
   BrowserSession state = SessionOf(m.t.app);
-  ASSERT_TRUE(OpenDatabase(m.t.app.console, m.t.app.config, m.t.app.board, ChosenDatabase(m.t.app),
+  ASSERT_TRUE(LoadDatabase(m.t.app.console, m.t.app.config, m.t.app.board, ChosenDatabase(m.t.app),
                            m.t.app.footerNotice, state.db));
   // The mailbox's file turns into a directory with something in it: no file can replace it.
   std::filesystem::remove(m.dir.Host("MB/users.qdv"));
@@ -150,7 +151,7 @@ TEST(HandleKey, FailedAutosaveStaysAndASecondEscLeavesTheCopy) {
   m.dir.Write("MB/users.qdv", UserFile(10));
   m.t.app.mainMenuChoice = kUsers;
   BrowserSession state = SessionOf(m.t.app);
-  ASSERT_TRUE(OpenDatabase(m.t.app.console, m.t.app.config, m.t.app.board, ChosenDatabase(m.t.app),
+  ASSERT_TRUE(LoadDatabase(m.t.app.console, m.t.app.config, m.t.app.board, ChosenDatabase(m.t.app),
                            m.t.app.footerNotice, state.db));
   std::filesystem::remove(m.dir.Host("MB/users.qdv"));
   m.dir.Write("MB/users.qdv/keep", "k");  // no file can replace it

@@ -4,6 +4,7 @@
 
 #include "boards/board_scan.h"
 #include "browser/handle_key.h"
+#include "browser/load_database.h"
 #include "db/database.h"
 #include "platform/dos_path.h"
 #include "support/board_tree.h"
@@ -24,7 +25,7 @@ struct DetailBoard : BoardTree {
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     state.emplace(app.console, app.clock, app.runner, app.config, app.init, app.board, app.browser,
                   app.remembered, app.footerNotice);
-    ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, ChosenDatabase(app),
+    ASSERT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state->db));
     state->markTable.assign(static_cast<std::size_t>(state->db.recordCount + 2), false);
     app.browser.currentRecord = current;

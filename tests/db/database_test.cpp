@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "browser/load_database.h"
 #include "db/record_layout.h"
 #include "support/board_steps.h"
 #include "support/record_bytes.h"
@@ -39,7 +40,7 @@ struct DatabaseTest : ::testing::Test {
   DatabaseTest() { t.app.config.mailboxPath = "MAILBOX\\"; }
   bool Open(int kind) {
     t.app.mainMenuChoice = kind;
-    return OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
+    return LoadDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                         t.app.footerNotice, db);
   }
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/load_database.h"
 #include "db/database.h"
 #include "db/record_layout.h"
 #include "db/record_view.h"
@@ -68,7 +69,7 @@ struct MakeDemoTest : ::testing::Test {
     t.app.mainMenuChoice = kind;
     EnterPath(t.app.board, "");
     EnterDepth(t.app.board, depth);
-    ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
+    ASSERT_TRUE(LoadDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                              t.app.footerNotice, db));
   }
   RecordView Row(std::int64_t n, std::int64_t boardLines = 0) {

@@ -152,9 +152,9 @@ TEST(AppendingFile, ANameFromContentsIsNeverFollowedAsALink) {
   AppendingFile file;
   AppendPlace fromContent;
   fromContent.fromContent = true;
-  TakeFileNotice();
-  EXPECT_FALSE(file.Open("U_DB0ABC.QDV", fromContent));
-  EXPECT_FALSE(TakeFileNotice().empty());
+  std::string err;
+  EXPECT_FALSE(file.Open("U_DB0ABC.QDV", fromContent, &err));
+  EXPECT_FALSE(err.empty());
   EXPECT_FALSE(AppendToFile("U_DB0ABC.QDV", "x\r\n", {}, AppendName::kFromContent));
   EXPECT_EQ(dir.Read("victim"), "secret\n");
   EXPECT_TRUE(AppendToFile("U_DB0ABC.QDV", "x\r\n"));

@@ -70,9 +70,10 @@ TEST(ReplaceOnWindows, AFileReplaceFileWRefusesStaysWithItsAttributes) {
                   fs::perm_options::remove);
   ASSERT_TRUE(IsReadOnly(dir.Host("users.qdv")));
 
-  EXPECT_FALSE(ReplaceFile("users.qdv", "new"));
+  std::string err;
+  EXPECT_FALSE(ReplaceFile("users.qdv", "new", FileRole::kMailbox, &err));
   EXPECT_EQ(
-      TakeFileNotice(),
+      err,
       std::string("users.qdv bleibt unberührt: Attribute und Zugriffsrechte nicht zu halten"_cp));
   EXPECT_FALSE(ReplaceFromWorkingCopy("2users.qdv", "users.qdv"));
   EXPECT_EQ(dir.Read("users.qdv"), "old");

@@ -173,10 +173,12 @@ TEST_P(FileGuardRefusedReplace, ChangesNothingAndSaysWhy) {
   // The second case reaches the file through the link at top/box.
   const std::string file = dir.Exists("top") ? "top\\box\\users.qdv" : "box\\users.qdv";
   const std::vector<std::string> before = Names(dir.Host("box"));
-  TakeFileNotice();
-  EXPECT_FALSE(ReplaceFile(file, "new"));
-  EXPECT_EQ(TakeFileNotice(), GetParam().notice);
-  EXPECT_EQ(TakeFileNotice(), "");  // taken
+  std::string err;
+  EXPECT_FALSE(ReplaceFile(file, "new", FileRole::kMailbox, &err));
+  EXPECT_EQ(err, GetParam().notice);
+  std::string later;  // the reason went to its caller alone: nothing is left for the next
+  EXPECT_FALSE(FileLength("box\\none", &later));
+  EXPECT_EQ(later, "");
   EXPECT_EQ(Names(dir.Host("box")), before);
   if (fs::is_regular_file(dir.Host("box/users.qdv"))) {
     EXPECT_EQ(dir.Read("box/users.qdv"), "old");
@@ -224,8 +226,9 @@ TEST(ReplaceFile, WorkingFileIsTheToolsAloneAndNeverWrittenThroughALink) {
 
   dir.Write("passwd", "root:x:0:0\n");
   fs::create_symlink(dir.Host("passwd"), dir.Host("temp/dpkr4.tmp"));
-  EXPECT_FALSE(ReplaceFile("temp\\dpkr4.tmp", "links", FileRole::kWorking));
-  EXPECT_EQ(TakeFileNotice(), "dpkr4.tmp nicht benutzt: symbolischer Link");
+  std::string err;
+  EXPECT_FALSE(ReplaceFile("temp\\dpkr4.tmp", "links", FileRole::kWorking, &err));
+  EXPECT_EQ(err, "dpkr4.tmp nicht benutzt: symbolischer Link");
   EXPECT_EQ(dir.Read("passwd"), "root:x:0:0\n");
   EXPECT_TRUE(fs::is_symlink(dir.Host("temp/dpkr4.tmp")));
 }
@@ -241,8 +244,9 @@ TEST(CopyToWorkingFile, PlantedLinkIsNotFollowedAndTheCopyIsTheToolsAlone) {
   fs::remove(dir.Host("box/2users.qdv"));
   dir.Write("passwd", "root:x:0:0\n");
   fs::create_symlink(dir.Host("passwd"), dir.Host("box/2users.qdv"));
-  EXPECT_FALSE(CopyToWorkingFile("box\\users.qdv", "box\\2users.qdv"));
-  EXPECT_EQ(TakeFileNotice(), "2users.qdv nicht benutzt: symbolischer Link");
+  std::string err;
+  EXPECT_FALSE(CopyToWorkingFile("box\\users.qdv", "box\\2users.qdv", &err));
+  EXPECT_EQ(err, "2users.qdv nicht benutzt: symbolischer Link");
   EXPECT_EQ(dir.Read("passwd"), "root:x:0:0\n");
   EXPECT_EQ(Names(dir.Host("box")), (std::vector<std::string>{"2users.qdv", "users.qdv"}));
 }
@@ -254,8 +258,9 @@ TEST(ReplaceFromWorkingCopy, RefusesAWorkingCopyOfSeveralNames) {
   dir.Write("box/users.qdv", "old");
   dir.Write("shadow", "secret");
   ASSERT_EQ(::link(dir.Host("shadow").c_str(), dir.Host("box/2users.qdv").c_str()), 0);
-  EXPECT_FALSE(ReplaceFromWorkingCopy("box\\2users.qdv", "box\\users.qdv"));
-  EXPECT_EQ(TakeFileNotice(), "2users.qdv nicht benutzt: mehrere harte Links");
+  std::string err;
+  EXPECT_FALSE(ReplaceFromWorkingCopy("box\\2users.qdv", "box\\users.qdv", {}, &err));
+  EXPECT_EQ(err, "2users.qdv nicht benutzt: mehrere harte Links");
   EXPECT_EQ(dir.Read("box/users.qdv"), "old");
   EXPECT_EQ(dir.Read("shadow"), "secret");
 }
@@ -274,8 +279,9 @@ TEST(OutputFile, CreateMakesANewFileAndRefusesALink) {
   fs::remove(dir.Host("sort.tmp"));
   dir.Write("passwd", "root:x:0:0\n");
   fs::create_symlink(dir.Host("passwd"), dir.Host("sort.tmp"));
-  EXPECT_FALSE(out.Create("sort.tmp"));
-  EXPECT_EQ(TakeFileNotice(), "sort.tmp nicht benutzt: symbolischer Link");
+  std::string err;
+  EXPECT_FALSE(out.Create("sort.tmp", &err));
+  EXPECT_EQ(err, "sort.tmp nicht benutzt: symbolischer Link");
   EXPECT_EQ(dir.Read("passwd"), "root:x:0:0\n");
 }
 
@@ -292,35 +298,39 @@ TEST(FileGuard, AFifoIsNeitherReadNorAppendedTo) {
       fs::create_symlink("/dev/zero", dir.Host("LIST.QDV"));
     }
     const std::string notice = "LIST.QDV bleibt unber\x81hrt: keine Datei";
-    const std::vector<std::pair<const char*, std::function<bool()>>> uses = {
+    const std::vector<std::pair<const char*, std::function<bool(std::string*)>>> uses = {
         {"ReadWholeFile",
-         [] {
+         [](std::string* err) {
            std::string b;
-           return ReadWholeFile("LIST.QDV", b);
+           return ReadWholeFile("LIST.QDV", b, FileRole::kMailbox, err);
          }},
-        {"AppendToFile", [] { return AppendToFile("LIST.QDV", "line\r\n"); }},
+        {"AppendToFile",
+         [](std::string* err) {
+           return AppendToFile("LIST.QDV", "line\r\n", {}, AppendName::kGiven, nullptr, err);
+         }},
         {"InputFile",
-         [] {
+         [](std::string* err) {
            InputFile in;
-           return in.Open("LIST.QDV");
+           return in.Open("LIST.QDV", err);
          }},
         {"AppendingFile",
-         [] {
+         [](std::string* err) {
            AppendingFile out;
-           return out.Open("LIST.QDV");
+           return out.Open("LIST.QDV", {}, err);
          }},
-        {"FileExists", [] { return FileExists("LIST.QDV"); }},
+        {"FileExists", [](std::string* err) { return FileExists("LIST.QDV", err); }},
         {"DirectoryFiles",
-         [] {
+         [](std::string* err) {
            DirectoryFiles files;
            std::string b;
-           return files.Open(".") && files.ReadWhole(*files.Find("LIST.QDV"), b);
+           return files.Open(".") &&
+                  files.ReadWhole(*files.Find("LIST.QDV"), b, FileRole::kMailbox, err);
          }},
     };
     for (const auto& [name, use] : uses) {
       EXPECT_EQ(InChild([&, use = use] {
-                  TakeFileNotice();
-                  return !use() && TakeFileNotice() == notice;
+                  std::string err;
+                  return !use(&err) && err == notice;
                 }),
                 0)
           << name;
@@ -458,10 +468,10 @@ TEST(FileGuard, AForeignLinkIsFollowedByNoOperation) {
     EXPECT_EQ(Names(dir.Host("root")), std::vector<std::string>{"LIST.QDV"}) << name;
     EXPECT_EQ(dir.Read("root/LIST.QDV"), "secret") << name;
   }
-  TakeFileNotice();
   std::string bytes;
-  EXPECT_FALSE(ReadWholeFile("tree\\board\\LIST.QDV", bytes));
-  EXPECT_EQ(TakeFileNotice(), "LIST.QDV bleibt unber\x81hrt: symbolischer Link von daemon");
+  std::string err;
+  EXPECT_FALSE(ReadWholeFile("tree\\board\\LIST.QDV", bytes, FileRole::kMailbox, &err));
+  EXPECT_EQ(err, "LIST.QDV bleibt unber\x81hrt: symbolischer Link von daemon");
   // The same link of root's own leads where it points.
   ASSERT_EQ(::lchown(dir.Host("tree/board").c_str(), 0, 0), 0);
   EXPECT_TRUE(ReadWholeFile("tree\\board\\LIST.QDV", bytes));
@@ -477,15 +487,17 @@ TEST(FileGuard, AFileNamedByContentIsNeverReadOrReplacedThroughALink) {
   fs::create_symlink(dir.Host("elsewhere/passwd"), dir.Host("board/1000001"));
   const std::string notice = "1000001 bleibt unber\x81hrt: symbolischer Link";
   std::string bytes;
-  TakeFileNotice();
-  EXPECT_FALSE(ReadWholeFile("board\\1000001", bytes, FileRole::kNamedByContent));
-  EXPECT_EQ(TakeFileNotice(), notice);
-  EXPECT_FALSE(ReplaceFile("board\\1000001", "mail", FileRole::kNamedByContent));
-  EXPECT_EQ(TakeFileNotice(), notice);
+  std::string err;
+  EXPECT_FALSE(ReadWholeFile("board\\1000001", bytes, FileRole::kNamedByContent, &err));
+  EXPECT_EQ(err, notice);
+  err.clear();
+  EXPECT_FALSE(ReplaceFile("board\\1000001", "mail", FileRole::kNamedByContent, &err));
+  EXPECT_EQ(err, notice);
+  err.clear();
   DirectoryFiles files;
   ASSERT_TRUE(files.Open("board"));
-  EXPECT_FALSE(files.ReadWhole(*files.Find("1000001"), bytes, FileRole::kNamedByContent));
-  EXPECT_EQ(TakeFileNotice(), notice);
+  EXPECT_FALSE(files.ReadWhole(*files.Find("1000001"), bytes, FileRole::kNamedByContent, &err));
+  EXPECT_EQ(err, notice);
   EXPECT_EQ(dir.Read("elsewhere/passwd"), "root:x:0:0\n");
   EXPECT_EQ(Names(dir.Host("board")), std::vector<std::string>{"1000001"});
   EXPECT_EQ(Names(dir.Host("elsewhere")), std::vector<std::string>{"passwd"});
@@ -495,8 +507,9 @@ TEST(FileGuard, AFileNamedByContentIsNeverReadOrReplacedThroughALink) {
   // same file system (where the kernel lets anyone link files of others').
   fs::remove(dir.Host("board/1000001"));
   ASSERT_EQ(::link(dir.Host("elsewhere/passwd").c_str(), dir.Host("board/1000001").c_str()), 0);
-  EXPECT_FALSE(ReadWholeFile("board\\1000001", bytes, FileRole::kNamedByContent));
-  EXPECT_EQ(TakeFileNotice(), "1000001 bleibt unber\x81hrt: mehrere harte Links");
+  err.clear();
+  EXPECT_FALSE(ReadWholeFile("board\\1000001", bytes, FileRole::kNamedByContent, &err));
+  EXPECT_EQ(err, "1000001 bleibt unber\x81hrt: mehrere harte Links");
 }
 
 // The directory swapped for a link to another one between any two steps of a replace:

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "boards/save_database.h"
+#include "browser/load_database.h"
 #include "platform/exit_cleanup.h"
 #include "platform/terminal_signals.h"
 #include "support/board_steps.h"
@@ -132,7 +133,7 @@ TEST(WorkingFiles, TheBrowserRegistersItsWorkingCopy) {
   t.app.mainMenuChoice = kUsers;
   dir.Write("MB/users.qdv", std::string(1024, 'u'));
   BrowserSession state = SessionOf(t.app);
-  ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
+  ASSERT_TRUE(LoadDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                            t.app.footerNotice, state.db));
   state.markTable.assign(4, false);
   // The note beside the copy is a working file like it: the tool's user's alone.
@@ -143,7 +144,7 @@ TEST(WorkingFiles, TheBrowserRegistersItsWorkingCopy) {
   EXPECT_FALSE(dir.Exists("MB/2users.qdv"));
   EXPECT_FALSE(dir.Exists("MB/2users.dkn"));
 
-  ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
+  ASSERT_TRUE(LoadDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                            t.app.footerNotice, state.db));
   CloseBrowser(state.config, state.level, state.footerNotice, state);
   dir.Write("MB/2users.qdv", "made by someone else");
@@ -151,7 +152,7 @@ TEST(WorkingFiles, TheBrowserRegistersItsWorkingCopy) {
   EXPECT_TRUE(dir.Exists("MB/2users.qdv"));
 
   // A directory in the file's place makes the save fail.
-  ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
+  ASSERT_TRUE(LoadDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                            t.app.footerNotice, state.db));
   std::filesystem::remove(dir.Host("MB/users.qdv"));
   dir.Write("MB/users.qdv/keep", "k");
@@ -171,7 +172,7 @@ TEST(WorkingFiles, TheBrowserRegistersTheBoardWorkLists) {
   dir.Write("MB/temp/dpkr2.tmp", std::string(128, 'r'));
   dir.Write("MB/temp/dpkr4.tmp", std::string(32, 'l'));
   BrowserSession state = SessionOf(t.app);
-  ASSERT_TRUE(OpenDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
+  ASSERT_TRUE(LoadDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                            t.app.footerNotice, state.db));
   DeleteWorkingFiles();
   EXPECT_FALSE(dir.Exists("MB/temp/dpkr2.tmp"));

@@ -21,6 +21,7 @@
 #include "app/browse_menu_choice.h"
 #include "boards/board_scan.h"
 #include "browser/browser.h"
+#include "browser/load_database.h"
 #include "db/database.h"
 #include "support/board_steps.h"
 #include "support/board_tree.h"
@@ -260,7 +261,7 @@ struct ConcurrentMailbox : LiveBrowser {
       const int size = TriggerSize(triggerOpenings + save);
       BoardScan(app.console, app.config, app.init, app.board, kTriggers);
       BrowserSession trigger = SessionOf(app);
-      ASSERT_TRUE(OpenDatabase(app.console, app.config, app.board, kTriggers, app.footerNotice,
+      ASSERT_TRUE(LoadDatabase(app.console, app.config, app.board, kTriggers, app.footerNotice,
                                trigger.db));
       trigger.markTable.assign(static_cast<std::size_t>(trigger.db.recordCount + 2), false);
       if (triggerOpenings == 0 && save == 0) {
@@ -378,7 +379,7 @@ struct ConcurrentMailbox : LiveBrowser {
     BoardScan(app.console, app.config, app.init, app.board, kUserMail);
     BrowserSession board = SessionOf(app);
     ASSERT_TRUE(
-        OpenDatabase(app.console, app.config, app.board, kUserMail, app.footerNotice, board.db));
+        LoadDatabase(app.console, app.config, app.board, kUserMail, app.footerNotice, board.db));
     board.markTable.assign(static_cast<std::size_t>(board.db.recordCount + 2), false);
     const int saves = boardSaves % 2 == 0 ? 2 : 1;
     for (int save = 0; save < saves; ++save) {

@@ -8,6 +8,7 @@
 #include "boards/board_scan.h"
 #include "boards/mail_list_save.h"
 #include "boards/trigger_file.h"
+#include "browser/load_database.h"
 #include "db/browser_state.h"
 #include "db/database.h"
 #include "db/record_view.h"
@@ -116,7 +117,7 @@ TEST(FuzzRegression, LineEndsInsideAListRowBecomeBlanksInTheTriggerFile) {
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
 
   BrowserSession state = SessionOf(b.app);
-  ASSERT_TRUE(OpenDatabase(b.app.console, b.app.config, b.app.board, ChosenDatabase(b.app),
+  ASSERT_TRUE(LoadDatabase(b.app.console, b.app.config, b.app.board, ChosenDatabase(b.app),
                            b.app.footerNotice, state.db));
   ASSERT_EQ(state.db.recordCount, 1);
   ASSERT_TRUE(state.db.ReadRecord(1));

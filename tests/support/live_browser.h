@@ -7,6 +7,7 @@
 
 #include "app/browse_menu_choice.h"
 #include "browser/browser.h"
+#include "browser/load_database.h"
 #include "db/database.h"
 #include "support/browser_fixture.h"
 
@@ -17,7 +18,7 @@ struct LiveBrowser : Mailbox {
 
   bool Open(DatabaseKind kind) {
     t.app.mainMenuChoice = kind;
-    if (!OpenDatabase(t.app.console, t.app.config, t.app.board, kind, t.app.footerNotice,
+    if (!LoadDatabase(t.app.console, t.app.config, t.app.board, kind, t.app.footerNotice,
                       state.db)) {
       return false;
     }
