@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -76,5 +77,9 @@ int main(int argc, char** argv) {
   }
   const dk::CommandLine line = dk::ParseCommandLine(args);
   if (line.command == dk::Command::Screen) return RunScreen();
-  return dk::RunCommand(line, out, err);
+  const int status = dk::RunCommand(line, out, err);
+  // A report that did not reach its reader (a full disk, say) must not pass for a clean one.
+  if (!out.WriteFailed()) return status;
+  err.WriteLine("depotkeeper: Standardausgabe nicht geschrieben");
+  return std::max(status, kCannotStart);
 }

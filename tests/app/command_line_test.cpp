@@ -1,13 +1,16 @@
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 
 #include "app/program_version.h"
 #include "support/run_binary.h"
+#include "support/sound_mailbox.h"
 #include "support/temp_dir.h"
 
 namespace dk {
@@ -201,6 +204,25 @@ TEST(CommandLineBinary, DoubleDashEndsTheOptions) {
   dir.Write("-1", "b\na\n");
   EXPECT_EQ(RunDepotKeeper({"sort", "--", "-1", "0"}).status, 0);
   EXPECT_EQ(dir.Read("-1"), "a\nb\n");
+}
+
+// What a command prints must reach its reader: with standard output on a full disk
+// (/dev/full) every command that prints ends with status 2 and says so on standard error,
+// whatever it would have ended with.
+TEST(CommandLineBinary, AnUnwritableStandardOutputIsAnError) {
+  testing::SoundMailbox box;
+  box.dir.Write("quelle.txt", "neu\r\n");
+  for (const char* args : {"--help", "--version", "check", "purge --all", "purge QA1ABC",
+                           "append ziel.txt quelle.txt"}) {
+    const std::string command =
+        std::string(DK_BINARY_DIR) + "/depotkeeper " + args + " >/dev/full 2>err.txt </dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << args;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+    EXPECT_NE(box.dir.Read("err.txt").find("depotkeeper: Standardausgabe nicht geschrieben\n"),
+              std::string::npos)
+        << args << ": " << box.dir.Read("err.txt");
+  }
 }
 
 // Without a terminal the screen cannot start: it says so in German, in UTF-8, and ends with 1.
