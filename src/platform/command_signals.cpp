@@ -1,0 +1,36 @@
+#include "platform/command_signals.h"
+
+#include <csignal>
+#include <cstring>
+
+#include "platform/working_files.h"
+
+namespace dk::command_signals {
+
+namespace {
+
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                  SIGABRT, SIGBUS,  SIGFPE, SIGILL};
+
+// The signal's own action was put back on entry (SA_RESETHAND); raised again, it ends the
+// program as the signal would once the handler returns, with the status a shell reports
+// for it.
+void OnEnd(int sig) {
+  DeleteWorkingFiles();
+  ::raise(sig);
+}
+
+}  // namespace
+
+void Install() {
+  for (int sig : kEndingSignals) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = OnEnd;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(sig, &action, nullptr);
+  }
+}
+
+}  // namespace dk::command_signals
