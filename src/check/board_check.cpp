@@ -83,29 +83,51 @@ class ListRows {
   std::unordered_set<std::size_t> named_;
 };
 
-// The whole list, a block of rows at a time. Gives the listing entries the rows name; false
-// when it cannot be read.
-bool CheckList(const DirectoryFiles& board, const std::string& directory,
-               std::unordered_set<std::size_t>& named, CheckReport& report) {
-  ListRows rows(board, directory, report);
-  InputFile list;
-  if (!list.Open(rows.ListFile())) return false;
-  report.FileRead();
+// The rows of a block read from the list, the first of them row `first` (from 0).
+void CheckBlock(ListRows& rows, std::string_view block, std::int64_t first) {
   const std::size_t length = list_record::kLength;
-  if (list.length() % length != 0)
-    report.Add(rows.ListFile(), std::string("Länge "_cp) + std::to_string(list.length()) +
-                                    " Bytes ist keine ganze Zahl von Zeilen zu 128 Bytes");
-  const std::int64_t count = static_cast<std::int64_t>(list.length() / length);
+  for (std::size_t at = 0; at + length <= block.size(); at += length)
+    rows.Check(block.substr(at, length), first + static_cast<std::int64_t>(at / length) + 1);
+}
+
+// A list longer than one block, read a block of rows at a time by its name.
+void CheckLongList(ListRows& rows, CheckReport& report) {
+  InputFile list;
+  if (!list.Open(rows.ListFile())) {
+    report.Add(rows.ListFile(), "nicht lesbar");
+    return;
+  }
+  const std::int64_t count = static_cast<std::int64_t>(list.length() / list_record::kLength);
   std::string block;
   for (std::int64_t first = 0; first < count; first += kRowsPerBlock) {
     const std::int64_t inBlock = std::min(kRowsPerBlock, count - first);
-    if (!list.Read(block, static_cast<std::size_t>(inBlock) * length)) {
+    if (!list.Read(block, static_cast<std::size_t>(inBlock) * list_record::kLength)) {
       report.Add(rows.ListFile(), "nicht lesbar ab " + LineText(first + 1));
-      break;
+      return;
     }
-    for (std::int64_t i = 0; i < inBlock; ++i)
-      rows.Check(std::string_view(block).substr(static_cast<std::size_t>(i) * length, length),
-                 first + i + 1);
+    CheckBlock(rows, block, first);
+  }
+}
+
+// The whole list, in the memory of one block of rows however long it is. Gives the listing
+// entries the rows name; false when it cannot be read. A list of one block, as nearly every
+// list is, is read through the board's directory like its mail files.
+bool CheckList(const DirectoryFiles& board, std::size_t index, const std::string& directory,
+               std::unordered_set<std::size_t>& named, CheckReport& report) {
+  ListRows rows(board, directory, report);
+  const std::size_t blockBytes = static_cast<std::size_t>(kRowsPerBlock) * list_record::kLength;
+  std::string block;
+  std::uint64_t length = 0;
+  if (!board.ReadStart(index, blockBytes, block, length)) return false;
+  report.FileRead();
+  if (length % list_record::kLength != 0)
+    report.Add(rows.ListFile(), std::string("Länge "_cp) + std::to_string(length) +
+                                    " Bytes ist keine ganze Zahl von Zeilen zu 128 Bytes");
+  if (length <= block.size()) {
+    CheckBlock(rows, block, 0);
+  } else {
+    block.clear();
+    CheckLongList(rows, report);
   }
   named = rows.TakeNamed();
   return true;
@@ -134,7 +156,7 @@ void CheckBoardDirectory(const DirectoryFiles& board, const std::string& directo
     const std::string problem = ListKindProblem(board, *listIndex);
     if (!problem.empty()) report.Add(listFile, problem);
     if (board.TargetTypeOf(*listIndex) == FileType::kRegular &&
-        !CheckList(board, directory, named, report))
+        !CheckList(board, *listIndex, directory, named, report))
       report.Add(listFile, "nicht lesbar");
   }
 

@@ -274,28 +274,24 @@ TEST(CheckCommand, AnEmptyRecordFileIsAFinding) {
   }
 }
 
-// A list of nothing but zeros has two findings a row: the first few of the file are shown,
-// then how many more there are; the sum counts them all.
+// A list of zeros has two findings a row: the first few of the file are shown, then how many
+// more there are; the sum counts them all. The list is longer than the check reads at once:
+// the row after the zeros still names its mail, which is then checked and no leftover.
 TEST(CheckCommand, ShowsABoundedNumberOfFindingsPerFile) {
   SoundMailbox box;
-  box.dir.Write("BOX/INFO/TECH/LINUX/LIST.QDV", std::string(128 * 1000, '\0'));
+  box.dir.Write("BOX/INFO/TECH/LINUX/LIST.QDV", std::string(128 * 10000, '\0') + box.info1.Bytes());
   const auto result = RunDepotKeeper({"check"});
   EXPECT_EQ(result.status, 1);
   const std::vector<std::string> lines = Lines(result.out);
   const std::string list = "BOX\\INFO\\TECH\\LINUX\\LIST.QDV: ";
-  const auto ofList = std::count_if(
-      lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(list); });
-  EXPECT_EQ(ofList, 21) << result.out;
-  EXPECT_NE(std::find(lines.begin(), lines.end(), list + "... und 1980 weitere"), lines.end())
-      << result.out;
-  EXPECT_NE(std::find(lines.begin(), lines.end(), list + "Zeile 1 nennt keine Maildatei"),
-            lines.end());
-  // The mail file no row names and the trigger line naming it are findings of their own.
-  EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "BOX\\INFO\\TECH\\LINUX\\1000011: Maildatei steht in keiner Zeile der "
-                      "LIST.QDV"),
-            lines.end());
-  EXPECT_EQ(lines.back(), "12 Dateien gelesen, 2002 Befunde.") << result.out;
+  std::vector<std::string> expected;
+  for (int row = 1; row <= 10; ++row) {
+    expected.push_back(list + "Zeile " + std::to_string(row) + " endet nicht mit CR LF");
+    expected.push_back(list + "Zeile " + std::to_string(row) + " nennt keine Maildatei");
+  }
+  expected.push_back(list + "... und 19980 weitere");
+  expected.push_back("13 Dateien gelesen, 20000 Befunde.");
+  EXPECT_EQ(lines, expected) << result.out;
 }
 
 // Every import leaves its scratch file behind on purpose: it is no leftover. Something that
