@@ -115,6 +115,40 @@ CommandLine ParseSort(Arguments args) {
   return line;
 }
 
+// The options of list and erase may stand anywhere before "--" among their operands: --where COND
+// (or --where=COND) for both, --csv and --fields for list, --dry-run for erase.
+CommandLine ParseSelecting(Command command, Arguments split) {
+  const std::vector<std::string>& args = split.options;
+  const bool listing = command == Command::List;
+  CommandLine line;
+  std::vector<std::string> operands;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--where") {
+      if (i + 1 == args.size()) return UsageError("--where ohne Bedingung");
+      line.conditions.push_back(args[++i]);
+    } else if (arg.starts_with("--where=")) {
+      line.conditions.push_back(arg.substr(8));
+    } else if (listing && arg == "--csv") {
+      line.csv = true;
+    } else if (listing && arg == "--fields") {
+      line.fieldNames = true;
+    } else if (!listing && arg == "--dry-run") {
+      line.dryRun = true;
+    } else {
+      operands.push_back(arg);
+    }
+  }
+  // An erase of everything is no call anyone means.
+  if (!listing && line.conditions.empty()) return UsageError("erase ohne --where");
+  CommandLine parsed =
+      WithOperands(command, {std::move(operands), std::move(split.operands)}, 1, 2);
+  if (parsed.command == Command::UsageError) return parsed;
+  line.command = command;
+  line.operands = std::move(parsed.operands);
+  return line;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -129,6 +163,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (name == "purge") return ParsePurge(std::move(split));
   if (name == "sort") return ParseSort(std::move(split));
   if (name == "append") return WithOperands(Command::Append, std::move(split), 2, 2);
+  if (name == "list") return ParseSelecting(Command::List, std::move(split));
+  if (name == "erase") return ParseSelecting(Command::Erase, std::move(split));
   if (name.size() > 1 && name[0] == '-') return UsageError("unbekannte Option " + name);
   return UsageError("unbekannter Befehl " + name);
 }

@@ -5,6 +5,7 @@
 
 #include "app/mailbox_init.h"
 #include "app/mailbox_owner.h"
+#include "app/named_board.h"
 #include "app/tool_config.h"
 #include "boards/board_tree_walk.h"
 #include "db/mail_list_merge.h"
@@ -26,10 +27,7 @@ constexpr int kCannotStart = 2;
 constexpr int kUserTreeDepth = 1;
 constexpr int kInfoTreeDepth = 2;
 
-struct Board {
-  std::string directory;
-  DatabaseKind kind;
-};
+using Board = NamedBoard;
 
 std::string Counted(std::uint64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -91,27 +89,16 @@ int PurgeOne(const Board& board, const PurgeWay& way, TextOutput& out, TextOutpu
   return 0;
 }
 
-// A board named on the command line: a path (DOS name or host path) as it stands, else a
-// board directory below USERPATH, below INFOPATH, or in a group below INFOPATH. Whatever
-// way it is named, it must lie below one of the two as the file system resolves them: a
-// link or ".." must not lead the purge into another mailbox's directory.
+// A board named on the command line (see FindNamedBoard). However it is named, it must lie
+// below USERPATH or INFOPATH as the file system resolves them: a path or a link must not
+// lead the purge into another mailbox's directory.
 std::optional<Board> FindBoard(const MailboxInit& init, const std::string& name, std::string& why) {
-  std::vector<std::string> candidates;
-  if (name.find_first_of("\\/:") != std::string::npos) {
-    candidates.push_back(name);
-  } else {
-    candidates = {init.userPath + "\\" + name, init.infoPath + "\\" + name};
-    ForEachBoardDirectory(init.infoPath, 1, [&](const std::string& group, const DirectoryFiles*) {
-      candidates.push_back(group + "\\" + name);
-    });
-  }
+  const std::optional<NamedBoard> named = FindNamedBoard(init, name);
   why = "Board nicht gefunden";
-  for (const std::string& directory : candidates) {
-    if (!IsDirectory(directory)) continue;
-    if (IsBelowDirectory(directory, init.userPath)) return Board{directory, kUserMail};
-    if (IsBelowDirectory(directory, init.infoPath)) return Board{directory, kInfoMail};
-    why = "liegt nicht unter USERPATH oder INFOPATH, nicht bereinigt";
-  }
+  if (!named) return std::nullopt;
+  if (IsBelowDirectory(named->directory, init.userPath)) return Board{named->directory, kUserMail};
+  if (IsBelowDirectory(named->directory, init.infoPath)) return Board{named->directory, kInfoMail};
+  why = "liegt nicht unter USERPATH oder INFOPATH, nicht bereinigt";
   return std::nullopt;
 }
 
