@@ -1,5 +1,6 @@
 #include "check/record_files_check.h"
 
+#include "check/file_kind.h"
 #include "db/record_layout.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
@@ -10,8 +11,14 @@ namespace dk {
 void CheckRecordFiles(const std::string& mailboxPath, CheckReport& report) {
   for (DatabaseKind kind : {kUsers, kBoxes, kBids}) {
     const std::string name = mailboxPath + SystemFileName(kind);
-    if (FileTypeOf(name) == FileType::kMissing) {
+    const FileType type = FileTypeOf(name);
+    if (type == FileType::kMissing) {
       report.Add(name, "Datei fehlt");
+      continue;
+    }
+    // Looked at, never opened: a FIFO would keep the check waiting.
+    if (type != FileType::kRegular && type != FileType::kSymbolicLink) {
+      report.Add(name, "ist " + KindName(type) + ", keine Datei");
       continue;
     }
     // Opened to be sure it can be read, as the browser opens it; what is no file is not.

@@ -145,6 +145,8 @@ std::vector<NoFileCase> NoFileCases() {
       {"DeviceLinkAsListedMail", "BOX/USER/QA1ABC/1000001", PlantLinkTo("/dev/zero"),
        "BOX\\USER\\QA1ABC\\1000001: ist ein symbolischer Link, keine Maildatei (Zeile 1 der "
        "LIST.QDV)"},
+      {"FifoAsRecordFile", "BOX/users.qdv", PlantFifo,
+       "BOX\\users.qdv: ist eine FIFO, keine Datei"},
       {"FifoAsList", "BOX/USER/QA1ABC/LIST.QDV", PlantFifo,
        "BOX\\USER\\QA1ABC\\LIST.QDV: ist eine FIFO, keine Datei"},
       {"DeviceLinkAsList", "BOX/INFO/TECH/LINUX/LIST.QDV", PlantLinkTo("/dev/zero"),

@@ -70,43 +70,39 @@ TEST(CommandLine, ReadsTheNewOptionsAndTheEndOfOptions) {
     std::vector<std::string> args;
     Command command;
     std::vector<std::string> operands;
-    bool all, quiet, dryRun, hostPaths;
+    std::string flags;  // those set, of "all quiet dry-run host-paths"
   };
   const std::vector<Case> cases = {
-      {{"purge", "--quiet", "--all"}, Command::Purge, {}, true, true, false, false},
-      {{"purge", "--all", "--dry-run", "box"}, Command::Purge, {"box"}, true, false, true, false},
-      {{"purge", "A", "--quiet", "B"}, Command::Purge, {"A", "B"}, false, true, false, false},
-      {{"purge", "--dry-run", "--", "-A"}, Command::Purge, {"-A"}, false, false, true, false},
-      {{"check", "--host-paths", "box"}, Command::Check, {"box"}, false, false, false, true},
-      {{"check", "--", "--help"}, Command::Check, {"--help"}, false, false, false, false},
-      {{"check", "--", "-V"}, Command::Check, {"-V"}, false, false, false, false},
-      {{"append", "--", "-ziel", "-quelle"},
-       Command::Append,
-       {"-ziel", "-quelle"},
-       false,
-       false,
-       false,
-       false},
-      {{"append", "ziel", "--", "-q"}, Command::Append, {"ziel", "-q"}, false, false, false, false},
-      {{"sort", "--force", "--", "-a.qdv", "34"},
-       Command::Sort,
-       {"-a.qdv", "34"},
-       false,
-       false,
-       false,
-       false},
+      {{"purge", "--quiet", "--all"}, Command::Purge, {}, "all quiet"},
+      {{"purge", "--all", "--dry-run", "box"}, Command::Purge, {"box"}, "all dry-run"},
+      {{"purge", "A", "--quiet", "B"}, Command::Purge, {"A", "B"}, "quiet"},
+      {{"purge", "--dry-run", "--", "-A"}, Command::Purge, {"-A"}, "dry-run"},
+      {{"purge", "A", "--", "--all"}, Command::Purge, {"A", "--all"}, ""},
+      {{"check", "--host-paths", "box"}, Command::Check, {"box"}, "host-paths"},
+      {{"check", "--", "--help"}, Command::Check, {"--help"}, ""},
+      {{"check", "--", "-V"}, Command::Check, {"-V"}, ""},
+      {{"append", "--", "-ziel", "-quelle"}, Command::Append, {"-ziel", "-quelle"}, ""},
+      {{"append", "ziel", "--", "-q"}, Command::Append, {"ziel", "-q"}, ""},
+      {{"sort", "--force", "--", "-a.qdv", "34"}, Command::Sort, {"-a.qdv", "34"}, ""},
+      {{"erase", "users", "--where", "call=X", "--dry-run", "--", "-box"},
+       Command::Erase,
+       {"users", "-box"},
+       "dry-run"},
+      {{"list", "--csv", "users", "--", "--fields"}, Command::List, {"users", "--fields"}, ""},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const auto set = [&](const char* flag) { return c.flags.find(flag) != std::string::npos; };
     EXPECT_EQ(line.command, c.command) << line.error;
     EXPECT_EQ(line.operands, c.operands);
-    EXPECT_EQ(line.allBoards, c.all);
-    EXPECT_EQ(line.quiet, c.quiet);
-    EXPECT_EQ(line.dryRun, c.dryRun);
-    EXPECT_EQ(line.hostPaths, c.hostPaths);
+    EXPECT_EQ(line.allBoards, set("all"));
+    EXPECT_EQ(line.quiet, set("quiet"));
+    EXPECT_EQ(line.dryRun, set("dry-run"));
+    EXPECT_EQ(line.hostPaths, set("host-paths"));
   }
   EXPECT_TRUE(ParseCommandLine({"sort", "--force", "--", "-a.qdv", "34"}).force);
+  EXPECT_FALSE(ParseCommandLine({"list", "--csv", "users", "--", "--fields"}).fieldNames);
 }
 
 TEST(CommandLine, WrongCallsAreUsageErrors) {
