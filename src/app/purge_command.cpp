@@ -96,8 +96,10 @@ std::optional<Board> FindBoard(const MailboxInit& init, const std::string& name,
   const std::optional<NamedBoard> named = FindNamedBoard(init, name);
   why = "Board nicht gefunden";
   if (!named) return std::nullopt;
-  if (IsBelowDirectory(named->directory, init.userPath)) return Board{named->directory, kUserMail};
-  if (IsBelowDirectory(named->directory, init.infoPath)) return Board{named->directory, kInfoMail};
+  if (IsBelowDirectory(named->directory, init.userPath))
+    return Board{named->directory, DatabaseKind::kUserMail};
+  if (IsBelowDirectory(named->directory, init.infoPath))
+    return Board{named->directory, DatabaseKind::kInfoMail};
   why = "liegt nicht unter USERPATH oder INFOPATH, nicht bereinigt";
   return std::nullopt;
 }
@@ -106,11 +108,11 @@ std::vector<Board> AllBoards(const MailboxInit& init) {
   std::vector<Board> boards;
   ForEachBoardDirectory(init.userPath, kUserTreeDepth,
                         [&](const std::string& directory, const DirectoryFiles*) {
-                          boards.push_back({directory, kUserMail});
+                          boards.push_back({directory, DatabaseKind::kUserMail});
                         });
   ForEachBoardDirectory(init.infoPath, kInfoTreeDepth,
                         [&](const std::string& directory, const DirectoryFiles*) {
-                          boards.push_back({directory, kInfoMail});
+                          boards.push_back({directory, DatabaseKind::kInfoMail});
                         });
   return boards;
 }

@@ -40,7 +40,7 @@ class ListRows {
   void Check(std::string_view record, std::int64_t line) {
     if (record.substr(list_record::kTextLength) != "\r\n")
       report_.Add(ListFile(), LineText(line) + " endet nicht mit CR LF");
-    DecodeRecord(kUserMail, record, line, ListContext{}, {}, row_);
+    DecodeRecord(DatabaseKind::kUserMail, record, line, ListContext{}, {}, row_);
     // The purge and the save take the mail's name so.
     const std::string name = row_.fileNameText.substr(0, 7);
     if (!IsPlainName(name)) {

@@ -9,7 +9,7 @@
 namespace dk {
 
 void CheckRecordFiles(const std::string& mailboxPath, CheckReport& report) {
-  for (DatabaseKind kind : {kUsers, kBoxes, kBids}) {
+  for (DatabaseKind kind : {DatabaseKind::kUsers, DatabaseKind::kBoxes, DatabaseKind::kBids}) {
     const std::string name = mailboxPath + SystemFileName(kind);
     const FileType type = FileTypeOf(name);
     if (type == FileType::kMissing) {
