@@ -1,16 +1,22 @@
 // A command stopped by SIGTERM, SIGINT or SIGHUP at each change it makes to the file system
 // (played in a child: the signal raised right before change k) ends as the signal ends it
 // and leaves none of its working files: no sort.tmp, no temporary file of a replace, no
-// lock. The file it works on is wholly the old one or wholly the new one.
+// lock. The file it works on is wholly the old one or wholly the new one. The real binary
+// installs the same handlers for its commands.
 #include "platform/command_signals.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "app/command_line.h"
 #include "app/file_commands.h"
@@ -18,6 +24,8 @@
 #include "platform/fault_injection.h"
 #include "platform/text_output.h"
 #include "support/sound_mailbox.h"
+
+extern char** environ;
 
 namespace dk {
 namespace {
@@ -117,6 +125,50 @@ TEST(CommandSignals, AStoppedCommandLeavesNoWorkingFile) {
       }
       EXPECT_GE(stopped, 3) << command.name;
     }
+  }
+}
+
+// The real binary, stopped while it holds a board: its standard output is a pipe filled up
+// beforehand, so the purge's line for the board blocks with the board's lock in place.
+TEST(CommandSignals, TheBinaryStoppedWhileItHoldsABoardLeavesNoLock) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    testing::SoundMailbox box;
+    box.dir.Write(std::string(testing::SoundMailbox::kUserBoard) + "LIST.QDV",
+                  box.user1.Bytes() + Erased(box.user2).Bytes());
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    ASSERT_EQ(::fcntl(out[1], F_SETFL, O_NONBLOCK), 0);
+    const std::string block(4096, 'x');
+    while (::write(out[1], block.data(), block.size()) > 0) {
+    }
+    ASSERT_EQ(errno, EAGAIN);
+    ASSERT_EQ(::fcntl(out[1], F_SETFL, 0), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::string program = DK_BINARY_DIR "/depotkeeper";
+    std::string command = "purge", board = "QA1ABC";
+    char* argv[] = {program.data(), command.data(), board.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    const std::string lock = "BOX/USER/QA1ABC/.LIST.QDV.dklock";
+    // The purge is done with the board's files when its line blocks.
+    for (int i = 0; i < 500 && (!box.dir.Exists(lock) || box.dir.Exists("BOX/USER/QA1ABC/1000002"));
+         ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(box.dir.Exists(lock));
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(out[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(WorkingFilesBelow(box.dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(box.dir.Read("BOX/USER/QA1ABC/LIST.QDV"), box.user1.Bytes());
   }
 }
 
