@@ -1,4 +1,5 @@
 #include "platform/command_signals.h"
+
 #include "platform/win32/windows_support.h"
 #include "platform/working_files.h"
 
