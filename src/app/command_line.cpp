@@ -115,8 +115,8 @@ CommandLine ParseSort(Arguments args) {
   return line;
 }
 
-// The options of list and erase may stand anywhere before "--" among their operands: --where COND
-// (or --where=COND) for both, --csv and --fields for list, --dry-run for erase.
+// The options of list and erase may stand anywhere before "--" among their operands:
+// --where COND (or --where=COND) for both, --csv and --fields for list, --dry-run for erase.
 CommandLine ParseSelecting(Command command, Arguments split) {
   const std::vector<std::string>& args = split.options;
   const bool listing = command == Command::List;

@@ -26,7 +26,7 @@ void CheckMailbox(const ToolConfig& config, const MailboxInit& init, CheckReport
   const bool treesNamed = CheckInitFile(config, init, report);
   CheckRecordFiles(config.mailboxPath, report);
   CheckWorkingFiles(config, report);
-  CheckReplaceRights(config, init, report);
+  CheckReplaceRights(config, init, treesNamed, report);
   // Without the init file's trees the boards are not known.
   if (!treesNamed) return;
   CheckBoardTree(init.userPath, kUserTreeDepth, report);

@@ -246,7 +246,7 @@ TEST(CheckCommand, NamesWhatItCannotReadApartFromWhatIsMissing) {
 }
 
 // An init file that names no board tree is one finding with its cause; the mailbox
-// directory is not taken for a tree of boards.
+// directory is not taken for a tree of boards, neither for their lists nor for their rights.
 TEST(CheckCommand, AnInitFileWithoutBoardTreesIsOneFindingWithItsCause) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {"", {"BOX\\init.qdv: Initdatei ist leer"}},
@@ -259,6 +259,13 @@ TEST(CheckCommand, AnInitFileWithoutBoardTreesIsOneFindingWithItsCause) {
   for (const auto& [init, findings] : cases) {
     SoundMailbox box;
     box.dir.Write("BOX/init.qdv", init);
+    // Root's mail file in daemon's mailbox: a finding of the board tree's rights, were the
+    // mailbox directory taken for a tree.
+    if (::geteuid() == 0) {
+      const testing::Account daemon = testing::Daemon();
+      testing::ChownTree(box.dir.Host("BOX"), daemon.uid, daemon.gid);
+      ASSERT_EQ(::lchown(box.dir.Host("BOX/USER/QA1ABC/1000001").c_str(), 0, 0), 0);
+    }
     const auto result = RunDepotKeeper({"check"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(FindingsOf(result.out), findings) << result.out;
