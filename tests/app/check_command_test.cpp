@@ -227,6 +227,8 @@ TEST(CheckCommand, NamesWhatItCannotReadApartFromWhatIsMissing) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"BOX/FWD", "BOX\\FWD: Verzeichnis nicht lesbar"},
       {"BOX/temp", "BOX\\temp: Verzeichnis nicht lesbar"},
+      {"BOX/USER", "BOX\\USER: Verzeichnis nicht lesbar"},
+      {"BOX/INFO/TECH/LINUX", "BOX\\INFO\\TECH\\LINUX: Verzeichnis nicht lesbar"},
       {"BOX/users.qdv", "BOX\\users.qdv: Datei nicht lesbar"},
       {"BOX/init.qdv", "BOX\\init.qdv: Initdatei nicht lesbar"},
   };
