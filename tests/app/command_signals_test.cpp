@@ -172,5 +172,33 @@ TEST(CommandSignals, TheBinaryStoppedWhileItHoldsABoardLeavesNoLock) {
   }
 }
 
+// A reader that went away before the purge's first line: the purge has done its board and
+// ends by SIGPIPE at that line, its lock gone with it.
+TEST(CommandSignals, TheBinaryWhoseReaderWentAwayLeavesNoLock) {
+  testing::SoundMailbox box;
+  box.dir.Write(std::string(testing::SoundMailbox::kUserBoard) + "LIST.QDV",
+                box.user1.Bytes() + Erased(box.user2).Bytes());
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  ::close(out[0]);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  std::string program = DK_BINARY_DIR "/depotkeeper";
+  std::string command = "purge", board = "QA1ABC";
+  char* argv[] = {program.data(), command.data(), board.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+  EXPECT_EQ(WorkingFilesBelow(box.dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(box.dir.Read("BOX/USER/QA1ABC/LIST.QDV"), box.user1.Bytes());
+}
+
 }  // namespace
 }  // namespace dk

@@ -9,8 +9,10 @@ namespace dk::command_signals {
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                  SIGABRT, SIGBUS,  SIGFPE, SIGILL};
+// SIGPIPE too: a reader that went away (`depotkeeper purge --all | head -1`) must not
+// leave the board's lock behind.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
+                                  SIGSEGV, SIGABRT, SIGBUS, SIGFPE,  SIGILL};
 
 // The signal's own action was put back on entry (SA_RESETHAND); raised again, it ends the
 // program as the signal would once the handler returns, with the status a shell reports
