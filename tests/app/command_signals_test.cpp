@@ -200,5 +200,51 @@ TEST(CommandSignals, TheBinaryWhoseReaderWentAwayLeavesNoLock) {
   EXPECT_EQ(box.dir.Read("BOX/USER/QA1ABC/LIST.QDV"), box.user1.Bytes());
 }
 
+// A hang-up the caller ignores (nohup) stays ignored: the purge goes on once its output is
+// read, and ends as usual.
+TEST(CommandSignals, AnIgnoredHangUpStaysIgnored) {
+  testing::SoundMailbox box;
+  box.dir.Write(std::string(testing::SoundMailbox::kUserBoard) + "LIST.QDV",
+                box.user1.Bytes() + Erased(box.user2).Bytes());
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  ASSERT_EQ(::fcntl(out[1], F_SETFL, O_NONBLOCK), 0);
+  const std::string block(4096, 'x');
+  while (::write(out[1], block.data(), block.size()) > 0) {
+  }
+  ASSERT_EQ(::fcntl(out[1], F_SETFL, 0), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  std::string program = DK_BINARY_DIR "/depotkeeper";
+  std::string command = "purge", board = "QA1ABC";
+  char* argv[] = {program.data(), command.data(), board.data(), nullptr};
+  // As nohup starts it: SIGHUP ignored, which the program inherits.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGHUP, &ignore, &previous), 0);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+  ::sigaction(SIGHUP, &previous, nullptr);
+  ASSERT_EQ(spawned, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  const std::string lock = "BOX/USER/QA1ABC/.LIST.QDV.dklock";
+  for (int i = 0; i < 500 && !box.dir.Exists(lock); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ::kill(pid, SIGHUP);
+  std::string drained(1 << 16, '\0');
+  while (::read(out[0], drained.data(), drained.size()) > 0) {
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(out[0]);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WorkingFilesBelow(box.dir.path()), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace dk

@@ -26,6 +26,10 @@ void OnEnd(int sig) {
 
 void Install() {
   for (int sig : kEndingSignals) {
+    // A signal the caller ignores stays ignored: `nohup depotkeeper purge --all &` must
+    // outlive the hang-up.
+    struct sigaction current;
+    if (::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = OnEnd;
