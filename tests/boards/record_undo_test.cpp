@@ -499,6 +499,36 @@ TEST(RecordUndo, CommandRefusesAndExitsAsDocumented) {
   EXPECT_TRUE(StoreEntries(dir).empty());
 }
 
+TEST(RecordUndo, CommandLineOfUndo) {
+  struct Case {
+    std::vector<std::string> args;
+    Command command;
+    UndoAction action;
+    std::uint64_t number;
+    std::vector<std::string> operands;
+  };
+  const Case cases[] = {
+      {{"undo"}, Command::Undo, UndoAction::kTakeBack, 0, {}},
+      {{"undo", "3", "BOX"}, Command::Undo, UndoAction::kTakeBack, 3, {"BOX"}},
+      {{"undo", "--", "123"}, Command::Undo, UndoAction::kTakeBack, 0, {"123"}},
+      {{"undo", "BOX", "--list"}, Command::Undo, UndoAction::kList, 0, {"BOX"}},
+      {{"undo", "--forget"}, Command::Undo, UndoAction::kForget, 0, {}},
+      {{"undo", "0"}, Command::UsageError, UndoAction::kTakeBack, 0, {}},
+      {{"undo", "--list", "--forget"}, Command::UsageError, UndoAction::kTakeBack, 0, {}},
+      {{"undo", "2", "a", "b"}, Command::UsageError, UndoAction::kTakeBack, 0, {}},
+      {{"undo", "--all"}, Command::UsageError, UndoAction::kTakeBack, 0, {}},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(line.command, c.command) << line.error;
+    if (c.command != Command::Undo) continue;
+    EXPECT_EQ(line.undo, c.action);
+    EXPECT_EQ(line.undoNumber, c.number);
+    EXPECT_EQ(line.operands, c.operands);
+  }
+}
+
 // The binary's exit codes and its output, with DPKR.CFG in the directory named.
 TEST(RecordUndo, BinaryTakesBackTheNewestSave) {
   TempDir dir;
