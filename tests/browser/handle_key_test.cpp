@@ -31,6 +31,8 @@ using testing::PlaceLevel;
 using testing::UserBytes;
 using testing::UserFile;
 
+const std::string kDropQuestion = "Nicht gespeichert! \x8Enderungen verwerfen?";
+
 std::string RecordOf(const std::string& file, int n, int length) {
   return file.substr(static_cast<std::size_t>((n - 1) * length), static_cast<std::size_t>(length));
 }
@@ -136,16 +138,31 @@ TEST(HandleKey, FailedSaveKeepsBrowsingTheWorkingCopy) {
   EXPECT_EQ(m.t.app.browser.currentRecord, 4);
   EXPECT_EQ(m.dir.Read("MB/2users.qdv").substr(512, 375), std::string(375, '\0'));
 
+  // Leaving asks; Esc is "Nein": browsing goes on in the copy with the change.
   m.t.console.Press(kEsc);
-  EXPECT_EQ(RunBrowser(state), Next::MainScreen);
-  EXPECT_TRUE(m.dir.Exists("MB/2users.qdv"));
-  EXPECT_EQ(m.t.app.footerNotice, state.saveNotice);
+  std::string question;
+  m.t.console.Meanwhile([&] { question = m.t.Row(21); });
+  m.t.console.Press(kEsc);
+  EXPECT_THROW(RunBrowser(state), ScriptUsedUp);
+  EXPECT_EQ(question.substr(0, 40), kDropQuestion);
+  EXPECT_EQ(m.dir.Read("MB/2users.qdv").substr(512, 375), std::string(375, '\0'));
   EXPECT_FALSE(state.saveNotice.empty());
+
+  // "Ja, \x8Enderungen verwerfen": the copy and its note go, the mailbox's file stays.
+  m.t.console.Press(kEsc);
+  m.t.console.PressScan(kScanDown);
+  m.t.console.Press(kEnter);
+  EXPECT_EQ(RunBrowser(state), Next::MainScreen);
+  EXPECT_FALSE(m.dir.Exists("MB/2users.qdv"));
+  EXPECT_FALSE(m.dir.Exists("MB/2users.dkn"));
+  EXPECT_TRUE(m.dir.Exists("MB/users.qdv/keep"));
+  EXPECT_TRUE(m.t.app.footerNotice.empty());
 }
 
-// With autosave on, an Esc whose save fails leaves nothing: the browser stays in the
-// working copy and says so. A second Esc leaves and keeps the copy with the changes.
-TEST(HandleKey, FailedAutosaveStaysAndASecondEscLeavesTheCopy) {
+// With autosave on, an Esc whose save fails leaves nothing unasked: row 24 says why the
+// save failed and row 21 asks whether to drop the changes. Esc ("Nein") goes on browsing
+// the working copy; the next Esc saves again, and asks again when that fails too.
+TEST(HandleKey, FailedAutosaveAsksAndNeinGoesOnBrowsingTheCopy) {
   Mailbox m;
   m.t.app.config.autosave = 1;
   m.dir.Write("MB/users.qdv", UserFile(10));
@@ -157,16 +174,28 @@ TEST(HandleKey, FailedAutosaveStaysAndASecondEscLeavesTheCopy) {
   m.dir.Write("MB/users.qdv/keep", "k");  // no file can replace it
   m.t.console.PressScan(kScanDelete);
   m.t.console.Press(kEsc);
+  std::string question;
+  std::string notice;
+  m.t.console.Meanwhile([&] {
+    question = m.t.Row(21);
+    notice = m.t.Row(24);
+  });
+  m.t.console.Press(kEsc);  // "Nein"
   m.t.console.PressScan(kScanDown);
   EXPECT_THROW(RunBrowser(state), ScriptUsedUp);
+  EXPECT_EQ(question.substr(0, 40), kDropQuestion);
+  EXPECT_EQ(notice.substr(0, 26), "Speichern fehlgeschlagen: ");
   EXPECT_EQ(m.t.Row(24).substr(0, 26), "Speichern fehlgeschlagen: ");
   EXPECT_EQ(m.t.app.browser.currentRecord, 3);  // still browsing
   EXPECT_EQ(m.dir.Read("MB/2users.qdv").substr(512, 375), std::string(375, '\0'));
 
+  // The mailbox's file is a file again: the next Esc saves and leaves.
+  std::filesystem::remove_all(m.dir.Host("MB/users.qdv"));
+  m.dir.Write("MB/users.qdv", UserFile(10));
   m.t.console.Press(kEsc);
   EXPECT_EQ(RunBrowser(state), Next::MainScreen);
-  EXPECT_EQ(m.dir.Read("MB/2users.qdv").substr(512, 375), std::string(375, '\0'));
-  EXPECT_EQ(m.t.app.footerNotice, state.saveNotice);
+  EXPECT_EQ(m.dir.Read("MB/users.qdv").substr(512, 375), std::string(375, '\0'));
+  EXPECT_FALSE(m.dir.Exists("MB/2users.qdv"));
 }
 
 TEST(HandleKey, EscWithAutosaveSavesAndLeaves) {
@@ -181,14 +210,42 @@ TEST(HandleKey, EscWithAutosaveSavesAndLeaves) {
   EXPECT_TRUE(m.t.app.footerNotice.empty());
 }
 
-TEST(HandleKey, EscWithoutAutosaveDiscardsTheChanges) {
+// Without autosave, Esc with changes asks before the copy goes: Esc and "Nein" go on
+// browsing the copy with the change, "Ja" drops it. Without changes it leaves at once.
+TEST(HandleKey, EscWithoutAutosaveAsksBeforeTheChangesGo) {
+  const std::string file = std::string(256, '\0') + std::string(256, 'b') + std::string(256, 'c');
+  const std::string erased = std::string(237, '\0') + std::string(19, 'b');
+  struct Answer {
+    std::vector<Key> keys;
+    bool dropped;
+  };
+  const Answer answers[] = {
+      {{Key::Char(kEsc)}, false},
+      {{Key::Char(kEnter)}, false},  // "Nein, weiter bearbeiten"
+      {{Key::Extended(kScanDown), Key::Char(kEnter)}, true},
+  };
+  for (const Answer& a : answers) {
+    Mailbox m;
+    m.dir.Write("MB/hadr2.qdv", file);
+    m.t.console.PressScan(kScanDelete);
+    m.t.console.Press(kEsc);
+    for (Key k : a.keys) m.t.console.Press(k);
+    if (a.dropped) {
+      EXPECT_EQ(m.Browse(kBoxes), Next::MainScreen);
+      EXPECT_FALSE(m.dir.Exists("MB/2hadr2.qdv"));
+      EXPECT_FALSE(m.dir.Exists("MB/2hadr2.dkn"));
+    } else {
+      m.BrowseUntilKeysRunOut(kBoxes);
+      EXPECT_EQ(m.t.Row(21).substr(0, 40), std::string(40, ' '));  // the question is gone
+      EXPECT_EQ(RecordOf(m.dir.Read("MB/2hadr2.qdv"), 2, 256), erased);
+    }
+    EXPECT_EQ(m.dir.Read("MB/hadr2.qdv"), file);
+  }
   Mailbox m;
-  std::string file = std::string(256, '\0') + std::string(256, 'b') + std::string(256, 'c');
   m.dir.Write("MB/hadr2.qdv", file);
-  m.t.console.PressScan(kScanDelete);
+  m.t.console.PressScan(kScanDown);
   m.t.console.Press(kEsc);
   EXPECT_EQ(m.Browse(kBoxes), Next::MainScreen);
-  EXPECT_EQ(m.dir.Read("MB/hadr2.qdv"), file);
   EXPECT_FALSE(m.dir.Exists("MB/2hadr2.qdv"));
 }
 
