@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "db/browser_state.h"
 #include "platform/console.h"
@@ -11,6 +12,8 @@ namespace dk {
 // Puts the working file in the place of the mailbox's file (kinds 1 to 3), writes a mail
 // list back with its mail headers (kinds 4 and 5), or writes a trigger file (kind 6).
 // False when the save failed; the sysop has been told and the mailbox's file is as before.
+// Otherwise state.infoNotice tells the outcome: how many records were changed and erased,
+// and whether the mailbox's changes were taken in.
 [[nodiscard]] bool SaveDatabase(Console& console, const ToolConfig& config, BrowserState& state);
 
 // What row 24 says while the changes of a user, address or BID database are in a working

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kMergeAttempts = 3;
 constexpr std::size_t kChunk = 1u << 20;
-constexpr std::string_view kMergedNotice =
-    "Gespeichert, mit den Änderungen der Mailbox zusammengeführt"_cp;
 
 // A file read by offset, its length taken once when opened: a merge reads the file as it
 // was then, and a later change shows in the file's stamp.
@@ -157,7 +155,7 @@ bool GoOnInCopy(BrowserState& state, bool tookFromMailbox) {
   state.markTable.resize(static_cast<std::size_t>(db.recordCount + 2), false);
   state.workingCopyRenewed = true;
   state.saveNotice.clear();
-  state.infoNotice = tookFromMailbox ? std::string(kMergedNotice) : std::string();
+  state.infoNotice = tookFromMailbox ? std::string(kMailboxChangesTaken) : std::string();
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "mailops/purge_board.h"
 #include "platform/cp437.h"
 #include "text/plain_name.h"
+#include "ui/footer_notice.h"
 #include "ui/popup_menu.h"
 
 namespace dk {
@@ -138,15 +139,22 @@ void EditOrStatistics(BrowserSession& state) {
 }
 
 // Saving from the function key or the menu. A user, address or BID database is opened
-// anew on the file just saved, a trigger file read again; when the save failed either
-// stays open on its working file, which still holds the changes. A mail list goes on in
-// its work list either way, and so does a database saved by merging with the mailbox's
-// changes, in the new copy of the merged file.
+// anew on the file just saved, a trigger file read again, and the new opening tells the
+// save's outcome; when the save failed either stays open on its working file, which still
+// holds the changes. A mail list goes on in its work list either way, and so does a
+// database saved by merging with the mailbox's changes, in the new copy of the merged
+// file. With nothing written since the last save no file is replaced.
 std::optional<Next> SaveAndGoOn(BrowserSession& state) {
   state.writeNotice.clear();  // the save's outcome is the news now
+  if (state.db.writes.empty()) {
+    // A level whose file the scan left alone says why below.
+    state.infoNotice = WithReason("Nichts zu speichern", state.board.scanNotice());
+    return std::nullopt;
+  }
   state.workingCopyRenewed = false;
   const bool saved = SaveDatabase(state.console, state.config, state);
   if (IsMailList(state.kind()) || !saved || state.workingCopyRenewed) return std::nullopt;
+  state.memory.savedNotice = std::move(state.infoNotice);
   return Next::RunMenuChoice;
 }
 

@@ -128,6 +128,8 @@ struct BrowserMemory {
   std::int64_t topRecord = 0;
   int detailMode = 0;
   int fieldCursor = 1;
+  // The outcome of a save after which the database is opened anew, told by that opening.
+  std::string savedNotice;
 };
 
 // Texts and choices offered again the next time a dialog opens.

@@ -91,8 +91,9 @@ TEST(BoardMergeScenario, AMailArrivingWhileTheSysopErasesAnotherKeepsItsLine) {
   for (int i : {1, 3, 4}) EXPECT_EQ(b.MailFile(i), MailFileOf(i)) << i;  // none rewritten
   EXPECT_NE(b.MailFile(2), MailFileOf(2));  // the changed row's header is written
   EXPECT_EQ(b.MailFile(2).substr(b.MailFile(2).find("\r\n")), MailFileOf(2).substr(38));
-  EXPECT_EQ(b.t.Row(24).substr(0, 59),
-            "Gespeichert, mit den \x8Enderungen der Mailbox zusammengef\x81hrt");
+  EXPECT_EQ(b.t.Row(24).substr(0, 66),
+            "Gespeichert: 0 ge\x84ndert, 1 gel\x94scht; Mailbox-\x8Enderungen \x81"
+            "bernommen");
 }
 
 TEST(BoardMergeScenario, AChangeToAMailTheMailboxRemovedIsNotSavedAndTold) {
@@ -478,7 +479,7 @@ TEST_P(BoardMergeSecondSave, WritesTheSysopsLatestBytesWithoutAMerge) {
   EXPECT_EQ(next, c.finishKey == kScanF8 ? std::optional<Next>(Next::RunMenuChoice) : std::nullopt);
   EXPECT_EQ(b.List(), BoardTree::Lines(c.list));
   EXPECT_EQ(b.dir.Exists(b.board + MailNo(2).fileName), c.mail2Kept);
-  EXPECT_EQ(b.t.Row(24).find("zusammengef"), std::string::npos) << b.t.Row(24);
+  EXPECT_EQ(b.t.Row(24).find("bernommen"), std::string::npos) << b.t.Row(24);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -520,17 +521,17 @@ TEST(BoardMergeScenario, AMailboxWriteAfterTheFirstSaveIsMergedIntoTheSecond) {
   LiveBoard b;
   b.EraseMail2();
   SaveOnce(b);
-  EXPECT_EQ(b.t.Row(24).find("zusammengef"), std::string::npos);
+  EXPECT_EQ(b.t.Row(24).find("bernommen"), std::string::npos);
   PressDelete(b);
   b.dir.Write(b.board + MailNo(4).fileName, MailFileOf(4));
   ASSERT_TRUE(AppendBytes(b.Host("LIST.QDV"), MailNo(4).Bytes()));
   SaveOnce(b);
   EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(2), MailNo(3), MailNo(4)}));
-  EXPECT_NE(b.t.Row(24).find("zusammengef"), std::string::npos) << b.t.Row(24);
+  EXPECT_NE(b.t.Row(24).find("bernommen"), std::string::npos) << b.t.Row(24);
   // The merged list is what the work list holds now: a third save writes it plainly.
   SaveOnce(b);
   EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(2), MailNo(3), MailNo(4)}));
-  EXPECT_EQ(b.t.Row(24).find("zusammengef"), std::string::npos) << b.t.Row(24);
+  EXPECT_EQ(b.t.Row(24).find("bernommen"), std::string::npos) << b.t.Row(24);
 }
 
 }  // namespace

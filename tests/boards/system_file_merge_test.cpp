@@ -88,8 +88,9 @@ TEST(SystemFileMerge, AUserAppendedAndALoginInPlaceStayBesideTheErasure) {
   EXPECT_TRUE(m.users() == expected);
   EXPECT_TRUE(m.dir.Read("MB/2users.qdv") == expected);
   EXPECT_EQ(m.state.db.recordCount, 11);
-  EXPECT_EQ(m.t.Row(24).substr(0, 59),
-            "Gespeichert, mit den \x8Enderungen der Mailbox zusammengef\x81hrt");
+  EXPECT_EQ(m.t.Row(24).substr(0, 66),
+            "Gespeichert: 0 ge\x84ndert, 1 gel\x94scht; Mailbox-\x8Enderungen \x81"
+            "bernommen");
   EXPECT_EQ(m.t.app.browser.currentRecord, 3);
 }
 
@@ -118,7 +119,9 @@ TEST_P(SystemFileMergeSecondSave, IsPlainUnlessTheMailboxWroteAgain) {
   EXPECT_EQ(Record(m.users(), 5),
             mailboxWroteAgain ? LoggedIn(Record(UserFile(10), 5), 7) : Record(UserFile(10), 5));
   if (mailboxWroteAgain) {
-    EXPECT_EQ(m.t.Row(24).substr(0, 20), "Gespeichert, mit den");
+    EXPECT_EQ(m.t.Row(24).substr(0, 66),
+              "Gespeichert: 0 ge\x84ndert, 1 gel\x94scht; Mailbox-\x8Enderungen \x81"
+              "bernommen");
   }
 }
 
@@ -162,7 +165,7 @@ TEST(SystemFileMerge, AMergeThatTakesNothingOfTheMailboxsIsNotNamed) {
   ASSERT_TRUE(WriteInPlace(m.host(), 4 * kUser, Record(UserFile(10), 5)));
   EXPECT_EQ(m.Save(), std::nullopt);
   EXPECT_EQ(Record(m.users(), 3), Erased(3));
-  EXPECT_EQ(m.t.Row(24).find("zusammengef"), std::string::npos);
+  EXPECT_EQ(m.t.Row(24).find("bernommen"), std::string::npos);
   EXPECT_TRUE(m.state.saveNotice.empty());
 }
 
@@ -604,7 +607,7 @@ TEST(SystemFileMerge, TheMailboxWritesWhileTheDropQuestionIsOpen) {
     written.replace(4 * kUser, kUser, LoggedIn(Record(UserFile(10), 5), 7));
     if (drop) {
       m.t.console.PressScan(kScanDown);
-      m.t.console.Press(kEnter);  // "Ja, \x8Enderungen verwerfen"
+      m.t.console.Press(kEnter);  // "Ja, Änderungen verwerfen"
       EXPECT_EQ(m.Run(), Next::MainScreen);
       EXPECT_TRUE(m.users() == written);
       EXPECT_FALSE(m.dir.Exists("MB/2users.qdv"));

@@ -148,7 +148,7 @@ TEST(HandleKey, FailedSaveKeepsBrowsingTheWorkingCopy) {
   EXPECT_EQ(m.dir.Read("MB/2users.qdv").substr(512, 375), std::string(375, '\0'));
   EXPECT_FALSE(state.saveNotice.empty());
 
-  // "Ja, \x8Enderungen verwerfen": the copy and its note go, the mailbox's file stays.
+  // "Ja, Änderungen verwerfen": the copy and its note go, the mailbox's file stays.
   m.t.console.Press(kEsc);
   m.t.console.PressScan(kScanDown);
   m.t.console.Press(kEnter);
@@ -630,6 +630,7 @@ TEST(HandleKey, UnmarkingAnErasedTriggerRowTakesAwayWhatMarkingAdded) {
 
 TEST(HandleKey, SavingATriggerFileScansItAgain) {
   TriggerFile f;
+  f.m.t.console.PressScan(kScanDelete);
   f.m.t.console.PressScan(kScanF10);
   EXPECT_EQ(f.m.Browse(kTriggers), Next::RunMenuChoice);
   EXPECT_EQ(f.m.t.app.board.depth(), 1);

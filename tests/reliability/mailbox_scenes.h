@@ -29,7 +29,9 @@ inline Scene UserDatabaseSave(int users) {
     Place(after, static_cast<std::size_t>(n - 1) * 512, std::string(375, '\0'));
   scene.files = {{"MB/users.qdv", before, after}};
   scene.workingFiles = {R"(2users\.(qdv|dkn))"};
-  scene.notices = {"Speichern fehlgeschlagen", "Arbeitskopie konnte nicht angelegt werden."};
+  // Where no erasure could be written, F10 has nothing to save and says so.
+  scene.notices = {"Speichern fehlgeschlagen", "Arbeitskopie konnte nicht angelegt werden.",
+                   "Nichts zu speichern"};
   scene.run = [](TestApp& t) {
     for (std::uint8_t scan : {kScanDelete, kScanEnd, kScanDelete, kScanF10}) {
       t.console.PressScan(scan);
