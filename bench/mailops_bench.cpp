@@ -80,7 +80,7 @@ struct BenchBox {
     state.db.fileName = "box\\temp\\dpkr2.tmp";
     state.db.file.Open(state.db.fileName, 128);
     state.db.recordCount = state.db.file.Count();
-    state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+    state.ResetMarks(state.db.recordCount);
     dk::LevelFound found = app.board.found();
     found.lineCount = 0;
     app.board.ShowLevel(std::move(found));

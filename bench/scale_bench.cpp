@@ -138,7 +138,7 @@ bool OpenBrowser(Program& p, BrowserState& state) {
   if (!LoadDatabase(p.app.console, p.app.config, p.app.board, ChosenDatabase(p.app),
                     p.app.footerNotice, state.db))
     return false;
-  state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+  state.ResetMarks(state.db.recordCount);
   return true;
 }
 
@@ -219,7 +219,7 @@ void BM_MarkAll(benchmark::State& st) {
   if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
   for (auto _ : st) {
     RunSearch(state, BrowserFunction::kMarkAll);
-    if (state.markedCount != kBigUsers - 1) {
+    if (state.markedCount() != kBigUsers - 1) {
       st.SkipWithError("not every user marked");
       break;  // the timer stops with the error
     }
@@ -532,7 +532,7 @@ void KeyCost(benchmark::State& st, std::vector<std::uint8_t> scans) {
     st.SkipWithError("item 1 did not open");
     return;
   }
-  state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+  state.ResetMarks(state.db.recordCount);
   try {
     RunBrowser(state);
   } catch (const Stop&) {

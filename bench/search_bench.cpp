@@ -89,7 +89,7 @@ struct Browser {
     if (!dk::LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app), app.footerNotice,
                           state.db))
       std::abort();
-    state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+    state.ResetMarks(state.db.recordCount);
   }
 };
 
@@ -158,7 +158,7 @@ void BM_MarkAll(benchmark::State& state) {
   Measure(state, [&] {
     b.state.DropMarks();
     dk::RunSearch(b.state, dk::BrowserFunction::kMarkAll);
-    if (b.state.markedCount != kUsers - 1) std::abort();
+    if (b.state.markedCount() != kUsers - 1) std::abort();
   });
 }
 

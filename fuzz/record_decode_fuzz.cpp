@@ -47,8 +47,8 @@ void CheckWidths(DatabaseKind kind, const RecordView& v) {
   Check(v.remainderText.size() <= 20, "remainder wider than its field");
   if (kind == kUsers) Check(v.flagLine.size() == 11, "user flag line not 11 characters");
   if (kind >= kUserMail) Check(v.flagLine.size() <= 15, "flag line wider than the flags");
-  if (v.isMail == 1) Check(v.fileNameText.size() <= 7, "mail file name over 7 characters");
-  Check(v.isMail == 0 || kind >= kUserMail, "a mail outside the mail lists");
+  if (v.isMail) Check(v.fileNameText.size() <= 7, "mail file name over 7 characters");
+  Check(!v.isMail || kind >= kUserMail, "a mail outside the mail lists");
   Check(ListRowText(kind, v).size() == 80, "a list row not 80 characters");
 }
 

@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::string_view kSynopsis =
     "Aufruf: depotkeeper [check [VERZ] | purge --all [VERZ] | purge BOARD... |\n"
-    "                     sort [--force] DATEI GRÖSSE | append ZIEL QUELLE]\n"_cp;
+    "                     sort [--force] DATEI GRÖSSE | append ZIEL QUELLE |\n"
+    "                     list ART [VERZ] [--where BEDINGUNG]... [--csv] [--fields] |\n"
+    "                     erase ART [VERZ] --where BEDINGUNG... [--dry-run]]\n"_cp;
 
 constexpr std::string_view kHelpBody =
     "\n"
@@ -26,6 +28,21 @@ constexpr std::string_view kHelpBody =
     "                      Textdatei (wie \"Datei sortieren\"); eine Größe, die nicht\n"
     "                      zur Datei passt, nur mit --force\n"
     "  append ZIEL QUELLE  hängt QUELLE an ZIEL an (wie \"Datei zusammenfügen\")\n"
+    "  list ART [VERZ]     zeigt die Sätze von ART (users, boxes, bids oder ein\n"
+    "                      Board wie bei purge) ab Satz 2, mit DPKR.CFG in VERZ:\n"
+    "                      je Satz eine Zeile, die Nummer und die Felder der\n"
+    "                      Detailansicht, durch Tabulatoren getrennt; leere Sätze\n"
+    "                      nur mit --where empty=1\n"
+    "    --where BED       nur Sätze, auf die BED zutrifft: FELD OP WERT, OP aus\n"
+    "                      = != < <= > >= ~ (~ enthält), ein Datum als JJJJ-MM-TT\n"
+    "                      oder -N (N Tage vor heute), FELD= leer; mehrere gelten\n"
+    "                      alle\n"
+    "    --csv             als CSV (RFC 4180, UTF-8, CR LF) mit Kopfzeile\n"
+    "    --fields          zeigt die Feldnamen von ART\n"
+    "  erase ART [VERZ]    löscht die Sätze von ART (users, boxes oder bids), auf die\n"
+    "                      jedes --where zutrifft, wie Entf und F10 im Bildschirm;\n"
+    "                      nicht, solange die Arbeitskopie (2users.qdv ...) da ist\n"
+    "    --dry-run         zählt nur, was gelöscht würde\n"
     "\n"
     "  -h, --help          zeigt diese Hilfe\n"
     "  -V, --version       zeigt Programmname und Version\n"

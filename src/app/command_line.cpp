@@ -12,6 +12,12 @@ bool Has(const std::vector<std::string>& args, std::string_view a, std::string_v
                      [&](const std::string& arg) { return arg == a || arg == b; });
 }
 
+CommandLine Only(Command command) {
+  CommandLine line;
+  line.command = command;
+  return line;
+}
+
 CommandLine UsageError(std::string error) {
   CommandLine line;
   line.command = Command::UsageError;
@@ -70,18 +76,52 @@ CommandLine ParseSort(std::vector<std::string> operands) {
   return line;
 }
 
+// The options of list and erase may stand anywhere among their operands: --where COND
+// (or --where=COND) for both, --csv and --fields for list, --dry-run for erase.
+CommandLine ParseSelecting(Command command, const std::vector<std::string>& args) {
+  const bool listing = command == Command::List;
+  CommandLine line;
+  std::vector<std::string> operands;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--where") {
+      if (i + 1 == args.size()) return UsageError("--where ohne Bedingung");
+      line.conditions.push_back(args[++i]);
+    } else if (arg.starts_with("--where=")) {
+      line.conditions.push_back(arg.substr(8));
+    } else if (listing && arg == "--csv") {
+      line.csv = true;
+    } else if (listing && arg == "--fields") {
+      line.fieldNames = true;
+    } else if (!listing && arg == "--dry-run") {
+      line.dryRun = true;
+    } else {
+      operands.push_back(arg);
+    }
+  }
+  // An erase of everything is no call anyone means.
+  if (!listing && line.conditions.empty()) return UsageError("erase ohne --where");
+  CommandLine parsed = WithOperands(command, std::move(operands), 1, 2);
+  if (parsed.command == Command::UsageError) return parsed;
+  line.command = command;
+  line.operands = std::move(parsed.operands);
+  return line;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return {};
-  if (Has(args, "--help", "-h")) return {Command::Help, {}, false, false, ""};
-  if (Has(args, "--version", "-V")) return {Command::Version, {}, false, false, ""};
+  if (Has(args, "--help", "-h")) return Only(Command::Help);
+  if (Has(args, "--version", "-V")) return Only(Command::Version);
   const std::string& name = args[0];
   std::vector<std::string> operands(args.begin() + 1, args.end());
   if (name == "check") return WithOperands(Command::Check, std::move(operands), 0, 1);
   if (name == "purge") return ParsePurge(std::move(operands));
   if (name == "sort") return ParseSort(std::move(operands));
   if (name == "append") return WithOperands(Command::Append, std::move(operands), 2, 2);
+  if (name == "list") return ParseSelecting(Command::List, operands);
+  if (name == "erase") return ParseSelecting(Command::Erase, operands);
   if (name.size() > 1 && name[0] == '-') return UsageError("unbekannte Option " + name);
   return UsageError("unbekannter Befehl " + name);
 }

@@ -6,16 +6,22 @@
 
 namespace dk {
 
-enum class Command { Screen, Help, Version, Check, Purge, Sort, Append, UsageError };
+enum class Command { Screen, Help, Version, Check, Purge, Sort, Append, List, Erase, UsageError };
 
 struct CommandLine {
   Command command = Command::Screen;
   // check: the directory (none or one); purge: the boards, or the directory after --all;
-  // sort: the file and the record size; append: the target and the file to append.
+  // sort: the file and the record size; append: the target and the file to append;
+  // list: the kind (users, boxes, bids or a board) and the directory (none or one);
+  // erase: the kind (users, boxes or bids) and the directory.
   std::vector<std::string> operands;
-  bool allBoards = false;  // purge --all
-  bool force = false;      // sort --force: a size that does not fit the file
-  std::string error;       // what was wrong, for a usage error
+  bool allBoards = false;               // purge --all
+  bool force = false;                   // sort --force: a size that does not fit the file
+  std::string error;                    // what was wrong, for a usage error
+  std::vector<std::string> conditions;  // list and erase: each --where, as written
+  bool csv = false;                     // list --csv
+  bool fieldNames = false;              // list --fields
+  bool dryRun = false;                  // erase --dry-run
 };
 
 // `args` are the arguments after the program's name. --help (-h) and --version (-V) win

@@ -5,6 +5,7 @@
 
 #include "app/mailbox_init.h"
 #include "app/mailbox_owner.h"
+#include "app/named_board.h"
 #include "app/tool_config.h"
 #include "boards/board_tree_walk.h"
 #include "mailops/purge_list.h"
@@ -23,10 +24,7 @@ constexpr int kCannotStart = 2;
 constexpr int kUserTreeDepth = 1;
 constexpr int kInfoTreeDepth = 2;
 
-struct Board {
-  std::string directory;
-  DatabaseKind kind;
-};
+using Board = NamedBoard;
 
 std::string Counted(std::uint64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -57,22 +55,6 @@ int PurgeOne(const Board& board, bool named, TextOutput& out, TextOutput& err) {
   if (!purge.stillListed.empty()) line += "; " + StillListedNotice(purge.stillListed);
   out.WriteLine(line);
   return 0;
-}
-
-// A board named on the command line: a path (DOS name or host path) as it stands, else a
-// board directory below USERPATH, below INFOPATH, or in a group below INFOPATH.
-std::optional<Board> FindBoard(const MailboxInit& init, const std::string& name) {
-  if (name.find_first_of("\\/:") != std::string::npos && IsDirectory(name))
-    return Board{name, kUserMail};
-  if (IsDirectory(init.userPath + "\\" + name))
-    return Board{init.userPath + "\\" + name, kUserMail};
-  if (IsDirectory(init.infoPath + "\\" + name))
-    return Board{init.infoPath + "\\" + name, kInfoMail};
-  std::optional<Board> found;
-  ForEachBoardDirectory(init.infoPath, 1, [&](const std::string& group, const DirectoryFiles*) {
-    if (!found && IsDirectory(group + "\\" + name)) found = Board{group + "\\" + name, kInfoMail};
-  });
-  return found;
 }
 
 std::vector<Board> AllBoards(const MailboxInit& init) {
@@ -120,7 +102,7 @@ int RunPurgeCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
     return status;
   }
   for (const std::string& name : line.operands) {
-    const std::optional<Board> board = FindBoard(init, name);
+    const std::optional<Board> board = FindNamedBoard(init, name);
     if (!board) {
       err.WriteLine(name + ": Board nicht gefunden");
       status = std::max(status, kFailed);

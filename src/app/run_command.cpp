@@ -2,7 +2,9 @@
 
 #include "app/check_command.h"
 #include "app/command_help.h"
+#include "app/erase_command.h"
 #include "app/file_commands.h"
+#include "app/list_command.h"
 #include "app/purge_command.h"
 
 namespace dk {
@@ -29,6 +31,14 @@ int RunCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
       return RunSortCommand(line.operands, line.force, err);
     case Command::Append:
       return RunAppendCommand(line.operands, out, err);
+    case Command::List: {
+      SystemClock clock;
+      return RunListCommand(line, clock, out, err);
+    }
+    case Command::Erase: {
+      SystemClock clock;
+      return RunEraseCommand(line, clock, out, err);
+    }
     case Command::Screen:
     case Command::UsageError:
       break;

@@ -115,7 +115,7 @@ constexpr std::string_view kChangedByMailbox = "Nicht gespeichert, von der Mailb
 
 bool SaveBoard(Console& console, BrowserState& state) {
   // The top level of the tree is no board: there is nothing to write.
-  if (state.board.depth() == 0) return true;
+  if (state.board().depth() == 0) return true;
   MailListSaveNote note;
   auto ask = [&](const std::vector<std::string>& rows) {
     std::string named;
@@ -142,7 +142,7 @@ bool SaveBoard(Console& console, BrowserState& state) {
 }
 
 bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& state) {
-  if (state.board.depth() != 1) return true;
+  if (state.board().depth() != 1) return true;
   TriggerSaveNote note;
   if (WriteTriggerFile(state, &note)) {
     if (!note.gone.empty())
@@ -157,7 +157,7 @@ bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& s
   // and marks as they were, so that the sysop can save again.
   state.db.file.Open(state.db.fileName, RecordLength(kTriggers), true, &note.fileNotice);
   state.db.links.Open(TriggerLinkListName(config), link_record::kLength, true, &note.fileNotice);
-  return TellBoardSaveFailed(console, state, TriggerNotSavedNotice(state.board.scanRoot()),
+  return TellBoardSaveFailed(console, state, TriggerNotSavedNotice(state.board().scanRoot()),
                              note.fileNotice);
 }
 
@@ -189,7 +189,7 @@ std::string SavedNotice(const WrittenChanges& changes, const std::string& told) 
 }  // namespace
 
 bool SaveDatabase(Console& console, const ToolConfig& config, BrowserState& state) {
-  const WrittenChanges changes = CountWrittenChanges(state.db, state.board.lineCount());
+  const WrittenChanges changes = CountWrittenChanges(state.db, state.board().lineCount());
   state.infoNotice.clear();
   if (!SaveByKind(console, config, state)) return false;
   state.infoNotice = SavedNotice(changes, state.infoNotice);

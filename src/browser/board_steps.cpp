@@ -54,14 +54,14 @@ void LeaveLevel(BrowserSession& state) {
 }  // namespace
 
 Next StepIn(BrowserSession& state) {
-  state.level.Enter(state.view.fileNameText);
+  state.board().Enter(state.view.fileNameText);
   LeaveLevel(state);
   return Next::RunMenuChoice;
 }
 
 std::optional<Next> StepOut(BrowserSession& state) {
   if (!MayLeave(state, AutosaveOn(state))) return std::nullopt;
-  state.level.StepOut();
+  state.board().StepOut();
   LeaveLevel(state);
   return Next::RunMenuChoice;
 }
@@ -69,7 +69,7 @@ std::optional<Next> StepOut(BrowserSession& state) {
 std::optional<Next> LeaveBrowser(BrowserSession& state, bool fromMenu) {
   if (!MayLeave(state, AutosaveOn(state) && (fromMenu || state.kind() <= kBids)))
     return std::nullopt;
-  CloseBrowser(state.config, state.level, state.footerNotice, state);
+  CloseBrowser(state.config, state.board(), state.footerNotice, state);
   return Next::MainScreen;
 }
 

@@ -103,17 +103,17 @@ std::string MenuText(std::span<const FunctionItem> items) {
 }
 
 void EditOrStatistics(BrowserSession& state) {
-  const std::string& root = state.board.scanRoot();
-  const bool detail = state.detailMode() == 1;
+  const std::string& root = state.board().scanRoot();
+  const bool detail = state.detailMode() == DetailMode::kDetail;
   switch (state.kind()) {
     case kUsers:
       UserStatistics(state.console, state);
       break;
     case kUserMail:
     case kInfoMail:
-      if (!detail && state.board.listSeen()) EditFile(state, root + "\\LIST.QDV");
+      if (!detail && state.board().listSeen()) EditFile(state, root + "\\LIST.QDV");
       // A file name from the list opens only a file of this board.
-      if (detail && state.HasCurrentRecord() && state.view.isMail == 1 &&
+      if (detail && state.HasCurrentRecord() && state.view.isMail &&
           IsPlainName(state.view.fileNameText)) {
         EditMailFile(state, root + "\\" + state.view.fileNameText);
       }
@@ -123,12 +123,12 @@ void EditOrStatistics(BrowserSession& state) {
         EditFile(state, root + ".QDV");
         break;
       }
-      const std::string& kindLetter = state.board.triggerKind();
+      const std::string& kindLetter = state.board().triggerKind();
       const std::int64_t row = state.currentRecord();
       if ((kindLetter == "U" || kindLetter == "I") && state.HasCurrentRecord() &&
-          row <= static_cast<std::int64_t>(state.board.mailFilePaths().size()) &&
-          !state.board.mailFilePaths()[row - 1].empty()) {
-        EditMailFile(state, state.board.mailFilePaths()[row - 1]);
+          row <= static_cast<std::int64_t>(state.board().mailFilePaths().size()) &&
+          !state.board().mailFilePaths()[row - 1].empty()) {
+        EditMailFile(state, state.board().mailFilePaths()[row - 1]);
       }
       break;
     }
@@ -148,20 +148,20 @@ std::optional<Next> SaveAndGoOn(BrowserSession& state) {
   state.writeNotice.clear();  // the save's outcome is the news now
   if (state.db.writes.empty()) {
     // A level whose file the scan left alone says why below.
-    state.infoNotice = WithReason("Nichts zu speichern", state.board.scanNotice());
+    state.infoNotice = WithReason("Nichts zu speichern", state.board().scanNotice());
     return std::nullopt;
   }
   state.workingCopyRenewed = false;
   const bool saved = SaveDatabase(state.console, state.config, state);
   if (IsMailList(state.kind()) || !saved || state.workingCopyRenewed) return std::nullopt;
-  state.memory.savedNotice = std::move(state.infoNotice);
+  state.savedNotice() = std::move(state.infoNotice);
   return Next::RunMenuChoice;
 }
 
 }  // namespace
 
 bool FunctionsOffered(BrowserSession& state) {
-  return state.kind() <= kBids || state.board.depth() > 0;
+  return state.kind() <= kBids || state.board().depth() > 0;
 }
 
 BrowserFunction FunctionOfKey(DatabaseKind kind, Key key) {

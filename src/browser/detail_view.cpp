@@ -113,7 +113,7 @@ std::string ShownValue(DatabaseKind kind, const FieldSpec& layout, const RecordV
   if (kind != kUsers) return v.*layout.value;
   switch (layout.field) {
     case EditField::kUserHomeBbs:
-      return v.homeText + " (" + v.homeBbsTimeText + ")";
+      return v.homeText + " (" + v.detail.homeBbsTimeText + ")";
     case EditField::kUserPrompt: {
       std::string prompt = v.promptText;
       for (char& c : prompt) {
@@ -144,13 +144,13 @@ std::string RowOf(std::string text) {
 void DrawUserExtras(Console& con, const RecordView& v) {
   WriteAt(con, 5, 49, ColourRole::kDetailField, v.flagLine.substr(0, 32));
   WriteAt(con, 6, 49, ColourRole::kDetailField, std::string(32, ' '));
-  const std::string left[] = {"Last login: " + v.lastLoginText, "Last check: " + v.lastCheckText,
-                              "Last quit : " + v.lastQuitText,
-                              "Logins    :" + FormatNumber(v.logins)};
-  const std::string right[] = {" TX mails  :" + FormatNumber(v.txMails),
-                               " RX mails  :" + FormatNumber(v.rxMails),
-                               " Read mails:" + FormatNumber(v.readMails),
-                               " Bytes     :" + FormatNumber(v.bytesTransferred)};
+  const std::string left[] = {
+      "Last login: " + v.detail.lastLoginText, "Last check: " + v.detail.lastCheckText,
+      "Last quit : " + v.detail.lastQuitText, "Logins    :" + FormatNumber(v.detail.logins)};
+  const std::string right[] = {" TX mails  :" + FormatNumber(v.detail.txMails),
+                               " RX mails  :" + FormatNumber(v.detail.rxMails),
+                               " Read mails:" + FormatNumber(v.detail.readMails),
+                               " Bytes     :" + FormatNumber(v.detail.bytesTransferred)};
   for (int i = 0; i < 4; ++i) {
     WriteInRow(con, 15 + i, 25, left[i]);
     WriteInRow(con, 15 + i, 57, right[i]);
@@ -158,10 +158,10 @@ void DrawUserExtras(Console& con, const RecordView& v) {
 }
 
 void DrawBoxExtras(Console& con, const RecordView& v) {
-  WriteInRow(con, 11, 1, RowOf("  Last login : " + v.lastLoginText));
-  WriteInRow(con, 11, 43, "Bulletins :" + FormatNumber(v.bulletins));
-  WriteInRow(con, 12, 1, RowOf("  Last update: " + v.lastUpdateText));
-  WriteInRow(con, 12, 43, "Usermails :" + FormatNumber(v.userMails));
+  WriteInRow(con, 11, 1, RowOf("  Last login : " + v.detail.lastLoginText));
+  WriteInRow(con, 11, 43, "Bulletins :" + FormatNumber(v.detail.bulletins));
+  WriteInRow(con, 12, 1, RowOf("  Last update: " + v.detail.lastUpdateText));
+  WriteInRow(con, 12, 43, "Usermails :" + FormatNumber(v.detail.userMails));
 }
 
 const FieldSpec* MarkedField(BrowserSession& state) {
@@ -282,8 +282,8 @@ void EditDetailField(BrowserSession& state) {
       kind == kUsers && state.flagCursor > 0 ? EditMarkedFlag(state) : EditMarkedField(state);
   if (!stored) return;
   bool written = db.WriteRecord(current);
-  if (state.markedCount > 0) written = CopyFieldIntoMarked(state, *stored) && written;
-  if (state.markedCount > 0 || kind == kBids) state.ReadAndDecode(current);
+  if (state.markedCount() > 0) written = CopyFieldIntoMarked(state, *stored) && written;
+  if (state.markedCount() > 0 || kind == kBids) state.ReadAndDecode(current);
   state.redrawRequested = true;
   CheckWrites(state, written);
 }

@@ -103,9 +103,9 @@ void DrawBrowserHeader(BrowserSession& state) {
           std::string(48, ' ') + "Zelkor-Mailbox DepotKeeper V" + kVersionText);
   WriteAt(con, kTitleRow, 1, ColourRole::kBrowserTitle, DatabaseTitle(state.kind()));
   WriteAt(con, kUpperLineRow, 1, ColourRole::kFrame, std::string(80, kLineChar));
-  if (state.detailMode() == 0) {
+  if (state.detailMode() == DetailMode::kList) {
     for (const Heading& h :
-         ListHeadings(state.kind(), state.board.depth(), state.board.triggerKind())) {
+         ListHeadings(state.kind(), state.board().depth(), state.board().triggerKind())) {
       WriteAt(con, kUpperLineRow, h.column, ColourRole::kFrame, h.text);
     }
   }
@@ -121,8 +121,8 @@ void DrawBrowserHeader(BrowserSession& state) {
   } else if (!state.infoNotice.empty()) {
     TellSysop(con, kNoticeRow, state.infoNotice);
     state.infoNotice.clear();
-  } else if (!state.board.scanNotice().empty()) {
-    TellSysop(con, kNoticeRow, state.board.scanNotice());
+  } else if (!state.board().scanNotice().empty()) {
+    TellSysop(con, kNoticeRow, state.board().scanNotice());
   }
 }
 
@@ -218,9 +218,9 @@ void DrawRecordCounter(BrowserSession& state) {
 
 void DrawMarkedLine(BrowserSession& state) {
   std::string line;
-  if (state.markedCount > 0) {
-    line = "Markiert:" + FormatNumber(static_cast<double>(state.markedCount)) + "(" +
-           FormatNumber(state.markedBytes) + "Bytes)      ";
+  if (state.markedCount() > 0) {
+    line = "Markiert:" + FormatNumber(static_cast<double>(state.markedCount())) + "(" +
+           FormatNumber(state.markedBytes()) + "Bytes)      ";
   }
   line.resize(80, ' ');
   WriteAt(state.console, kPromptRow, 1, ColourRole::kPrompt, line);

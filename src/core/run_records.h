@@ -122,11 +122,14 @@ class BoardLevel {
   LevelFound found_;
 };
 
+// What the browser shows: the list of records, or the current record in full.
+enum class DetailMode { kList, kDetail };
+
 // Browser values that outlive one opening of the browser.
 struct BrowserMemory {
   std::int64_t currentRecord = 0;
   std::int64_t topRecord = 0;
-  int detailMode = 0;
+  DetailMode detailMode = DetailMode::kList;
   int fieldCursor = 1;
   // The outcome of a save after which the database is opened anew, told by that opening.
   std::string savedNotice;

@@ -10,6 +10,10 @@
 
 namespace dk {
 
+// What a mail row's title says its mail is: a plain text, a 7plus text "(7+)" or an
+// AutoBIN file "(BIN)".
+enum class BinaryKind { kNone, kSevenPlus, kBinary };
+
 struct RecordView {
   std::string callText;
   std::string addressText;  // a neighbour's whole address; callText shows its first part
@@ -43,26 +47,29 @@ struct RecordView {
   std::string bytesShort;
   std::string erased;
   std::string remainderText;
-  int isMail = 0;
-  int binaryKind = 0;  // 1 "(7+)", 2 "(BIN)"
+  bool isMail = false;  // a mail row, not an entry row or another row of the lists
+  BinaryKind binaryKind = BinaryKind::kNone;
   // What a marked record adds to the marked byte total: 256 per user, 128 per address or
   // BID, a mail's size; entry rows and other rows of the lists add nothing.
   double markWeight = 0;
   std::uint32_t mailSize = 0;  // the decoded size of a mail row
 
-  // Detail values, decoded only when a user or address detail view opens.
-  std::string lastLoginText;
-  std::string lastCheckText;
-  std::string lastQuitText;
-  std::string homeBbsTimeText;
-  std::string lastUpdateText;
-  double txMails = 0;
-  double rxMails = 0;
-  double readMails = 0;
-  double logins = 0;
-  double bytesTransferred = 0;
-  double bulletins = 0;
-  double userMails = 0;
+  // The dates and counters of a user or address, decoded only when its detail view opens.
+  struct Detail {
+    std::string lastLoginText;
+    std::string lastCheckText;
+    std::string lastQuitText;
+    std::string homeBbsTimeText;
+    std::string lastUpdateText;
+    double txMails = 0;
+    double rxMails = 0;
+    double readMails = 0;
+    double logins = 0;
+    double bytesTransferred = 0;
+    double bulletins = 0;
+    double userMails = 0;
+  };
+  Detail detail;
 };
 
 // What the list kinds need besides the record to decode it.
@@ -76,6 +83,9 @@ struct ListContext {
 // The detail values stay as they are: they belong to the detail view that is open.
 void DecodeRecord(DatabaseKind kind, std::string_view record, std::int64_t recordNumber,
                   const ListContext& context, std::string_view linkRecord, RecordView& view);
+
+// The flag line of a user record (P T H L R S U N F D B), as DecodeRecord sets flagLine.
+std::string UserFlagLine(std::string_view record);
 
 // Sets the dates and counters of a user or address record (empty or 0 for other kinds).
 void DecodeDetail(DatabaseKind kind, std::string_view record, RecordView& view);

@@ -38,9 +38,16 @@ char32_t Cp437ToUnicodeGlyph(std::uint8_t byte) {
 std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
-  for (char c : cp437) {
-    auto b = static_cast<std::uint8_t>(c);
-    AppendUtf8(out, b < 128 ? char32_t(b) : kCp437High[b - 128]);
+  // Runs of ASCII, most of any text, go over as they are in one piece: a list of a
+  // million records passes through here.
+  std::size_t i = 0;
+  while (i < cp437.size()) {
+    std::size_t ascii = i;
+    while (ascii < cp437.size() && static_cast<std::uint8_t>(cp437[ascii]) < 128) ++ascii;
+    out.append(cp437.substr(i, ascii - i));
+    if (ascii == cp437.size()) break;
+    AppendUtf8(out, kCp437High[static_cast<std::uint8_t>(cp437[ascii]) - 128]);
+    i = ascii + 1;
   }
   return out;
 }

@@ -15,12 +15,6 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-struct CivilDate {
-  std::int64_t year;
-  int month;
-  int day;
-};
-
 // The Gregorian date of a day number counted from 01.01.1970, worked out in one step over
 // 400-year eras instead of counting days: a user file may hold stamps decades apart.
 CivilDate CivilFromDays(std::int64_t days) {
@@ -38,6 +32,21 @@ CivilDate CivilFromDays(std::int64_t days) {
 }
 
 }  // namespace
+
+CivilDate DateOfDay(std::int64_t days) {
+  return CivilFromDays(days);
+}
+
+std::int64_t DaysFromDate(std::int64_t year, int month, int day) {
+  // From 01.03.0000 as CivilFromDays counts, in 400-year eras.
+  year -= month <= 2 ? 1 : 0;
+  const std::int64_t era = FloorDiv(year, 400);
+  const std::int64_t yearOfEra = year - era * 400;
+  const std::int64_t shiftedMonth = month > 2 ? month - 3 : month + 9;  // 0 is March
+  const std::int64_t dayOfYear = (153 * shiftedMonth + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
 
 std::uint32_t BytesToNumber(std::string_view bytes) {
   // Fields hold at most four bytes; anything after the fourth would not fit the value.

@@ -18,4 +18,18 @@ std::uint32_t BytesToNumber(std::string_view bytes);
 std::string SecondsToDate(std::int64_t seconds);
 std::string SecondsToClock(std::int64_t seconds);
 
+struct CivilDate {
+  std::int64_t year;
+  int month;
+  int day;
+};
+
+// The Gregorian date of day `days` counted from 01.01.1970 (day 0), for any day before or
+// after it.
+CivilDate DateOfDay(std::int64_t days);
+
+// The day a Gregorian date is, counted from 01.01.1970 (day 0): the day number a stamp's
+// seconds div 86,400 give, so that DaysFromDate(y, m, d) * 86400 is that date at 00:00.
+std::int64_t DaysFromDate(std::int64_t year, int month, int day);
+
 }  // namespace dk

@@ -40,6 +40,21 @@ TEST(CommandLine, ReadsEachCommand) {
   EXPECT_EQ(ParseCommandLine({"sort", "users.qdv", "-1"}).operands,
             (std::vector<std::string>{"users.qdv", "-1"}));
   EXPECT_EQ(ParseCommandLine({"append", "users.qdv", "more.qdv"}).command, Command::Append);
+  const CommandLine list = ParseCommandLine(
+      {"list", "--where", "lastlogin<-730", "users", "--csv", "--where=call~DL", "/srv/box"});
+  EXPECT_EQ(list.command, Command::List);
+  EXPECT_EQ(list.operands, (std::vector<std::string>{"users", "/srv/box"}));
+  EXPECT_EQ(list.conditions, (std::vector<std::string>{"lastlogin<-730", "call~DL"}));
+  EXPECT_TRUE(list.csv);
+  EXPECT_FALSE(list.fieldNames);
+  EXPECT_TRUE(ParseCommandLine({"list", "bids", "--fields"}).fieldNames);
+  const CommandLine erase =
+      ParseCommandLine({"erase", "users", "--dry-run", "--where", "lastlogin<-730"});
+  EXPECT_EQ(erase.command, Command::Erase);
+  EXPECT_EQ(erase.operands, (std::vector<std::string>{"users"}));
+  EXPECT_EQ(erase.conditions, (std::vector<std::string>{"lastlogin<-730"}));
+  EXPECT_TRUE(erase.dryRun);
+  EXPECT_FALSE(ParseCommandLine({"erase", "users", "--where", "call=X"}).dryRun);
   // Help and version win wherever they stand.
   EXPECT_EQ(ParseCommandLine({"check", "--help"}).command, Command::Help);
   EXPECT_EQ(ParseCommandLine({"-V"}).command, Command::Version);
@@ -60,6 +75,17 @@ TEST(CommandLine, WrongCallsAreUsageErrors) {
       {"sort", "a", "1", "2"},
       {"append", "a"},
       {"append", "a", "b", "c"},
+      {"list"},
+      {"list", "users", "a", "b"},
+      {"list", "users", "--where"},
+      {"list", "users", "--csv", "--frob"},
+      {"list", "--csv"},
+      {"list", "users", "--dry-run"},
+      {"erase", "users"},
+      {"erase", "users", "--dry-run"},
+      {"erase", "users", "--where", "call=X", "--csv"},
+      {"erase", "--where", "call=X"},
+      {"erase", "users", "a", "b", "--where", "call=X"},
   };
   for (const auto& args : wrong) {
     const CommandLine line = ParseCommandLine(args);
@@ -74,7 +100,8 @@ TEST(CommandLineBinary, HelpGoesToStandardOutput) {
     const auto result = RunDepotKeeper({option});
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.out.starts_with("Aufruf: depotkeeper")) << result.out;
-    for (const char* command : {"check", "purge --all", "sort DATEI", "append ZIEL", "--version"})
+    for (const char* command : {"check", "purge --all", "sort DATEI", "append ZIEL", "list ART",
+                                "--where", "erase ART", "--dry-run", "--version"})
       EXPECT_NE(result.out.find(command), std::string::npos) << command;
     EXPECT_EQ(result.err, "");
   }

@@ -52,7 +52,7 @@ struct LiveBoard : BoardTree {
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     EXPECT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state.db));
-    state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+    state.ResetMarks(state.db.recordCount);
   }
   std::optional<Next> Run() {
     try {

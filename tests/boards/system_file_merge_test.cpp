@@ -177,7 +177,7 @@ TEST(SystemFileMerge, MarksStayOnTheirRecordsAfterAMergedSave) {
   EXPECT_EQ(m.Save(), std::nullopt);
   EXPECT_TRUE(m.state.IsMarked(3));
   EXPECT_EQ(m.t.app.browser.currentRecord, 4);
-  EXPECT_EQ(m.state.markedCount, 1);
+  EXPECT_EQ(m.state.markedCount(), 1);
 }
 
 struct ConflictCase {

@@ -44,7 +44,7 @@ struct LiveTrigger : BoardTree {
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     EXPECT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state.db));
-    state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+    state.ResetMarks(state.db.recordCount);
   }
   // The file read again and opened, as the browser goes on after a save.
   void Reopen() {

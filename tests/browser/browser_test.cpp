@@ -141,7 +141,7 @@ TEST(Browser, FileWithoutRecordsAfterTheFirstShowsAnEmptyWindow) {
   }
   EXPECT_EQ(m.t.console.screen().Text(20, 2, 8), " 0 / 1 \xC4");
   EXPECT_EQ(m.t.Row(21), std::string(80, ' '));
-  EXPECT_EQ(m.t.app.browser.detailMode, 0);
+  EXPECT_EQ(m.t.app.browser.detailMode, DetailMode::kList);
   EXPECT_EQ(m.dir.Read("MB/2users.qdv"), file);
   EXPECT_EQ(m.dir.Read("MB/users.qdv"), file);
 }
@@ -335,7 +335,7 @@ TEST(Browser, DetailViewOpensWithPleaseWaitAndClosesWithEsc) {
   m.dir.Write("MB/users.qdv", UserFile(10));
   m.t.console.Press(kEnter);
   m.BrowseUntilKeysRunOut(kUsers);
-  EXPECT_EQ(m.t.app.browser.detailMode, 1);
+  EXPECT_EQ(m.t.app.browser.detailMode, DetailMode::kDetail);
   // The list rows are not drawn in the detail view, and only the flag heading stays.
   std::string row4(80, '\xC4');
   row4.replace(47, 13, " PTHLRSUNFDB ");
@@ -344,7 +344,7 @@ TEST(Browser, DetailViewOpensWithPleaseWaitAndClosesWithEsc) {
 
   m.t.console.Press(kEsc);
   m.BrowseUntilKeysRunOut(kUsers);
-  EXPECT_EQ(m.t.app.browser.detailMode, 0);
+  EXPECT_EQ(m.t.app.browser.detailMode, DetailMode::kList);
   EXPECT_EQ(m.CallOnRow(5), CallOf(2));
   EXPECT_EQ(m.t.Row(4).substr(0, 5), "Call ");
 }

@@ -400,7 +400,7 @@ TEST(HandleKey, MailListMenuAndEditor) {
   ASSERT_EQ(b.m.t.runner.calls.size(), 2u);
   EXPECT_EQ(b.m.t.runner.calls[0].back(), ToHostPath("BOARDS\\DL1ABC\\LIST.QDV"));
   EXPECT_EQ(b.m.t.runner.calls[1].back(), ToHostPath("BOARDS\\DL1ABC\\1000001"));
-  EXPECT_EQ(b.m.t.app.browser.detailMode, 1);
+  EXPECT_EQ(b.m.t.app.browser.detailMode, DetailMode::kDetail);
 }
 
 #ifndef _WIN32  // links and FIFOs are the POSIX hosts'
@@ -480,7 +480,7 @@ TEST(HandleKey, EditorKeyOpensNoPathFromTheList) {
   b.m.t.console.Press(kEnter);
   b.m.t.console.PressScan(kScanF4);
   b.m.BrowseUntilKeysRunOut(kUserMail);
-  EXPECT_EQ(b.m.t.app.browser.detailMode, 1);
+  EXPECT_EQ(b.m.t.app.browser.detailMode, DetailMode::kDetail);
   EXPECT_TRUE(b.m.t.runner.calls.empty());
 }
 
@@ -507,7 +507,7 @@ TEST(HandleKey, ReturnStepsIntoABoardButNotIntoNotAvailable) {
   m.t.console.Press(kEnter);
   m.BrowseUntilKeysRunOut(kInfoMail);
   EXPECT_EQ(m.t.app.board.depth(), 1);
-  EXPECT_EQ(m.t.app.browser.detailMode, 0);
+  EXPECT_EQ(m.t.app.browser.detailMode, DetailMode::kList);
 
   m.t.console.PressScan(kScanUp);
   m.t.console.Press(kEnter);

@@ -27,7 +27,7 @@ struct DetailBoard : BoardTree {
                   app.remembered, app.footerNotice);
     ASSERT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state->db));
-    state->markTable.assign(static_cast<std::size_t>(state->db.recordCount + 2), false);
+    state->ResetMarks(state->db.recordCount);
     app.browser.currentRecord = current;
     state->ReadAndDecode(current);
   }
@@ -181,8 +181,8 @@ TEST(EditListDetailField, F4OnAMailWhoseNameIsAPathOpensNothing) {
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", UserMail("1\\..\\x").Bytes());
   b.app.config.editorCommand = "edit";
   b.Open(kUserMail, "\\DL1ABC");
-  ASSERT_EQ(b.state->view.isMail, 1);
-  b.app.browser.detailMode = 1;
+  ASSERT_TRUE(b.state->view.isMail);
+  b.app.browser.detailMode = DetailMode::kDetail;
   b.t.console.PressScan(kScanF4);
   HandleKey(*b.state);
   EXPECT_TRUE(b.t.runner.calls.empty());

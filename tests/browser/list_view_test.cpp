@@ -161,14 +161,14 @@ TEST(DrawBrowserHeader, TitleBarHeadingsAndHelpLines) {
 
 TEST(DrawBrowserHeader, DetailModeKeepsOnlyTheUserFlagHeading) {
   Browser users(kUsers, 10, 2);
-  users.state.detailMode() = 1;
+  users.state.detailMode() = DetailMode::kDetail;
   DrawBrowserHeader(users.state);
   std::string row4(80, '\xC4');
   row4.replace(47, 13, " PTHLRSUNFDB ");
   EXPECT_EQ(users.t.Row(4), row4);
 
   Browser boxes(kBoxes, 10, 2);
-  boxes.state.detailMode() = 1;
+  boxes.state.detailMode() = DetailMode::kDetail;
   DrawBrowserHeader(boxes.state);
   EXPECT_EQ(boxes.t.Row(4), std::string(80, '\xC4'));
 }
@@ -253,8 +253,7 @@ TEST(DrawMarkedLine, CountAndTotalOrBlank) {
   EXPECT_EQ(b.t.Row(21), std::string(80, ' '));
   EXPECT_EQ(b.t.At(21, 80).bg, kBlue);
 
-  b.state.markedCount = 3;
-  b.state.markedBytes = 1536;
+  for (std::int64_t n = 2; n <= 4; ++n) b.state.Mark(n, 512);
   DrawMarkedLine(b.state);
   const std::string text = "Markiert: 3 ( 1536 Bytes)      ";
   EXPECT_EQ(b.t.Row(21), text + std::string(80 - text.size(), ' '));
@@ -262,8 +261,8 @@ TEST(DrawMarkedLine, CountAndTotalOrBlank) {
 
 TEST(DrawMarkedLine, TotalsOfTenMillionAndMoreAreWholeNumbers) {
   Browser b(kUserMail, 10, 1);
-  b.state.markedCount = 12;
-  b.state.markedBytes = 123456789;
+  for (std::int64_t n = 1; n <= 11; ++n) b.state.Mark(n, 0);
+  b.state.Mark(12, 123456789);
   DrawMarkedLine(b.state);
   EXPECT_EQ(b.t.Row(21).substr(0, 36), "Markiert: 12 ( 123456789 Bytes)     ");
 }

@@ -120,14 +120,14 @@ TEST_F(Search, StarAtTheEndAndTheFirstValueDecides) {
              {.call = "AB", .name = "y"}});
   Run(2, "ab*");
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{2, 3, 5}));
-  EXPECT_EQ(state.markedCount, 3);
-  EXPECT_EQ(state.markedBytes, 768);
+  EXPECT_EQ(state.markedCount(), 3);
+  EXPECT_EQ(state.markedBytes(), 768);
   EXPECT_EQ(t.app.remembered.searchTerm, "AB");
   EXPECT_EQ(t.app.remembered.searchMode, 1);
 
   Run(3, "ab");  // unmarks the one that equals AB
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{2, 3}));
-  EXPECT_EQ(state.markedBytes, 512);
+  EXPECT_EQ(state.markedBytes(), 512);
 
   Run(2, "*");  // a star alone: every value begins with the empty term
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{2, 3, 4, 5}));
@@ -142,7 +142,7 @@ TEST_F(Search, StarInFrontInAMailList) {
   Run(2, "*23");
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{1, 3, 4}));
   EXPECT_EQ(t.app.remembered.searchMode, 2);
-  EXPECT_EQ(state.markedBytes, 300);
+  EXPECT_EQ(state.markedBytes(), 300);
 
   state.DropMarks();
   Run(2, "*23*");
@@ -169,7 +169,7 @@ TEST_F(Search, InsideATriggerFileWithItsLinkList) {
   ASSERT_TRUE(state.db.links.Open("dpkr4.tmp", 32));
   Run(2, "treffer");
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{1, 3}));
-  EXPECT_EQ(state.markedBytes, 400);
+  EXPECT_EQ(state.markedBytes(), 400);
 }
 
 TEST_F(Search, FindOnTheLastRecordLeavesTheCursor) {
@@ -190,7 +190,7 @@ TEST_F(Search, EmptyTermSearchesNothingAndEscTakesThePreviousTerm) {
   t.console.WriteAt(3, 1, kGrey, kBlue, std::string(80, ' '));
   Run(2, "");
   EXPECT_EQ(t.Row(3), std::string(80, ' '));
-  EXPECT_EQ(state.markedCount, 1);
+  EXPECT_EQ(state.markedCount(), 1);
 }
 
 TEST_F(Search, MarkAllAndInvertUseEachMailsSize) {
@@ -198,18 +198,18 @@ TEST_F(Search, MarkAllAndInvertUseEachMailsSize) {
        {MailRowOfSize("0000001", "QA1A", "one", 100), MailRowOfSize("0000002", "QA1A", "two", 200),
         MailRowOfSize("0000003", "QA1A", "three", 300)});
   Run(4);
-  EXPECT_EQ(state.markedCount, 3);
-  EXPECT_EQ(state.markedBytes, 600);
+  EXPECT_EQ(state.markedCount(), 3);
+  EXPECT_EQ(state.markedBytes(), 600);
   Run(6);
-  EXPECT_EQ(state.markedCount, 0);
-  EXPECT_EQ(state.markedBytes, 0);
+  EXPECT_EQ(state.markedCount(), 0);
+  EXPECT_EQ(state.markedBytes(), 0);
   state.Mark(2, 200);
   Run(6);
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{1, 3}));
-  EXPECT_EQ(state.markedBytes, 400);
+  EXPECT_EQ(state.markedBytes(), 400);
   Run(5);
-  EXPECT_EQ(state.markedCount, 0);
-  EXPECT_EQ(state.markedBytes, 0);
+  EXPECT_EQ(state.markedCount(), 0);
+  EXPECT_EQ(state.markedBytes(), 0);
   EXPECT_EQ(t.console.polls(), 0);  // no key is looked at
 }
 
@@ -217,7 +217,7 @@ TEST_F(Search, MarkAllInTheUserDatabaseLeavesRecordOneAlone) {
   OpenUsers({{.call = "QAB"}, {.call = "QCD"}});
   Run(4);
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{2, 3}));
-  EXPECT_EQ(state.markedBytes, 512);
+  EXPECT_EQ(state.markedBytes(), 512);
 }
 
 TEST_F(Search, LargeFileReadInRunsOfRecords) {
@@ -242,8 +242,8 @@ TEST_F(Search, LargeFileReadInRunsOfRecords) {
   Run(2, "TARGET");
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{7710, 7711, 19999}));
   Run(6);
-  EXPECT_EQ(state.markedCount, 19999 - 3);
-  EXPECT_EQ(state.markedBytes, (19999 - 3) * 128);
+  EXPECT_EQ(state.markedCount(), 19999 - 3);
+  EXPECT_EQ(state.markedBytes(), (19999 - 3) * 128);
   EXPECT_FALSE(state.IsMarked(7711));
   EXPECT_TRUE(state.IsMarked(20000));
 }
@@ -388,7 +388,7 @@ TEST_F(SearchProgress, AtHundredAndTwoHundredOf250) {
   t.console.PressAfterPolls(Key::Char(kEsc), 148);  // records 2 to 149 find no key
   RunSearch(state, BrowserFunction::kMarkMatches);
   EXPECT_EQ(Marked().back(), 150);
-  EXPECT_EQ(state.markedCount, 149);
+  EXPECT_EQ(state.markedCount(), 149);
   EXPECT_EQ(Bar(), std::string(8, '\xB2') + std::string(12, ' '));
   EXPECT_EQ(Percent(), "40 %");
   // The marked line as it stood at record 100.

@@ -77,11 +77,11 @@ TEST(DecodeUser, EveryValueOfTheRecord) {
   //                    PTHLRSUNFDB
   EXPECT_EQ(v.flagLine, "10141217153");
   EXPECT_EQ(v.markWeight, 256);
-  EXPECT_EQ(v.isMail, 0);
+  EXPECT_FALSE(v.isMail);
   EXPECT_EQ(v.bidText, "");
   EXPECT_EQ(v.fileNameText, "");
   EXPECT_EQ(v.mailNumberText, "");
-  EXPECT_EQ(v.lastLoginText, "") << "times are decoded only for the detail view";
+  EXPECT_EQ(v.detail.lastLoginText, "") << "times are decoded only for the detail view";
 }
 
 TEST(DecodeUser, HomeShortTextAndDerivedFlags) {
@@ -129,17 +129,17 @@ TEST(DecodeDetail, UserTimesAndCounters) {
   std::string r = UserBytes();
   RecordView v = Decode(kUsers, r);
   DecodeDetail(kUsers, r, v);
-  EXPECT_EQ(v.lastLoginText, "24.12.1998 18:30:05");
-  EXPECT_EQ(v.lastCheckText, "09.09.2001 01:46:40");
-  EXPECT_EQ(v.lastQuitText, "07.02.2106 06:28:15");
-  EXPECT_EQ(v.homeBbsTimeText, "01.01.1970 23:59:59");
-  EXPECT_EQ(v.txMails, 12);
-  EXPECT_EQ(v.rxMails, 34);
-  EXPECT_EQ(v.readMails, 56);
-  EXPECT_EQ(v.logins, 3000000000.0);
-  EXPECT_EQ(v.bytesTransferred, 123456);
-  EXPECT_EQ(v.lastUpdateText, "");
-  EXPECT_EQ(v.bulletins, 0);
+  EXPECT_EQ(v.detail.lastLoginText, "24.12.1998 18:30:05");
+  EXPECT_EQ(v.detail.lastCheckText, "09.09.2001 01:46:40");
+  EXPECT_EQ(v.detail.lastQuitText, "07.02.2106 06:28:15");
+  EXPECT_EQ(v.detail.homeBbsTimeText, "01.01.1970 23:59:59");
+  EXPECT_EQ(v.detail.txMails, 12);
+  EXPECT_EQ(v.detail.rxMails, 34);
+  EXPECT_EQ(v.detail.readMails, 56);
+  EXPECT_EQ(v.detail.logins, 3000000000.0);
+  EXPECT_EQ(v.detail.bytesTransferred, 123456);
+  EXPECT_EQ(v.detail.lastUpdateText, "");
+  EXPECT_EQ(v.detail.bulletins, 0);
 }
 
 TEST(DecodeDetail, AddressTimesAndCounters) {
@@ -150,12 +150,12 @@ TEST(DecodeDetail, AddressTimesAndCounters) {
   Place(r, 143, LittleEndian32(951782400));
   RecordView v;
   DecodeDetail(kBoxes, r, v);
-  EXPECT_EQ(v.lastUpdateText, "13.02.2009 23:31:30");
-  EXPECT_EQ(v.lastLoginText, "29.02.2000 00:00:00");
-  EXPECT_EQ(v.bulletins, 4711);
-  EXPECT_EQ(v.userMails, 815);
-  EXPECT_EQ(v.lastCheckText, "");
-  EXPECT_EQ(v.txMails, 0);
+  EXPECT_EQ(v.detail.lastUpdateText, "13.02.2009 23:31:30");
+  EXPECT_EQ(v.detail.lastLoginText, "29.02.2000 00:00:00");
+  EXPECT_EQ(v.detail.bulletins, 4711);
+  EXPECT_EQ(v.detail.userMails, 815);
+  EXPECT_EQ(v.detail.lastCheckText, "");
+  EXPECT_EQ(v.detail.txMails, 0);
 }
 
 TEST(DecodeDetail, DecodingTheRecordAgainKeepsTheDetailValues) {
@@ -165,8 +165,8 @@ TEST(DecodeDetail, DecodingTheRecordAgainKeepsTheDetailValues) {
   Place(r, 7, Padded("Otto", 15));
   DecodeRecord(kUsers, r, 2, {}, {}, v);
   EXPECT_EQ(v.nameText, "Otto");
-  EXPECT_EQ(v.lastLoginText, "24.12.1998 18:30:05");
-  EXPECT_EQ(v.logins, 3000000000.0);
+  EXPECT_EQ(v.detail.lastLoginText, "24.12.1998 18:30:05");
+  EXPECT_EQ(v.detail.logins, 3000000000.0);
 }
 
 std::string BoxBytes() {
@@ -227,7 +227,7 @@ TEST(DecodeList, MailRowValues) {
   ListLine line = SampleLine();
   line.size = "'.A";  // 6 * 16384 + 13 * 128 + 32 = 100000
   RecordView v = Decode(kUserMail, line.Bytes(), 5, {2, false});
-  EXPECT_EQ(v.isMail, 1);
+  EXPECT_TRUE(v.isMail);
   EXPECT_EQ(v.fileNameText, "6CL4K20");
   EXPECT_EQ(v.callText, "QA1BC");
   EXPECT_EQ(v.homeText, "QA1BC");
@@ -243,7 +243,7 @@ TEST(DecodeList, MailRowValues) {
   EXPECT_EQ(v.markWeight, 100000);
   EXPECT_EQ(v.bytesText, "100000");
   EXPECT_EQ(v.bytesShort, "100k");
-  EXPECT_EQ(v.binaryKind, 0);
+  EXPECT_EQ(v.binaryKind, BinaryKind::kNone);
   EXPECT_EQ(v.remainderText, "");
   EXPECT_EQ(v.nameText, "");
 }
@@ -307,10 +307,11 @@ TEST(DecodeList, SizeTexts) {
 TEST(DecodeList, WhichRowsAreMails) {
   struct Case {
     const char* fileName;
-    int isMail;
+    bool isMail;
   };
-  const Case cases[] = {{"00ABCDE", 1}, {"1XABCDE", 1}, {"01ABCDE", 1}, {"90ZZZZZ", 1},
-                        {"0ABCDEF", 0}, {"ABCDEFG", 0}, {"-1ABCDE", 0}, {"", 0}};
+  const Case cases[] = {{"00ABCDE", true},  {"1XABCDE", true},  {"01ABCDE", true},
+                        {"90ZZZZZ", true},  {"0ABCDEF", false}, {"ABCDEFG", false},
+                        {"-1ABCDE", false}, {"", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileName);
     ListLine line = SampleLine();
@@ -340,7 +341,7 @@ TEST(DecodeList, EntryRowOfABoard) {
   Place(r, 78, "2500000");
   Place(r, 126, "\r\n");
   RecordView v = Decode(kUserMail, r, 2, {3, false});
-  EXPECT_EQ(v.isMail, 0);
+  EXPECT_FALSE(v.isMail);
   EXPECT_EQ(v.fileNameText, "QB2XYZ");
   EXPECT_EQ(v.callText, "964");
   EXPECT_EQ(v.bytesShort, "123456");
@@ -364,7 +365,7 @@ TEST(DecodeList, NotAvailableRowIsAnEntryRow) {
   std::string r = "n/a" + std::string(125, ' ');
   RecordView v = Decode(kInfoMail, r, 3, {3, false});
   EXPECT_EQ(v.fileNameText, "n/a");
-  EXPECT_EQ(v.isMail, 0);
+  EXPECT_FALSE(v.isMail);
   EXPECT_EQ(v.bytesShort, "      ") << "a field of blanks only stays as it is";
 }
 
@@ -379,19 +380,19 @@ TEST(DecodeList, TriggerEntryRow) {
   EXPECT_EQ(v.fileNameText, "U_QB2XYZ");
   EXPECT_EQ(v.bidText, "Usermails");
   EXPECT_EQ(v.bytesShort, "75");
-  EXPECT_EQ(v.isMail, 0);
+  EXPECT_FALSE(v.isMail);
 }
 
 TEST(DecodeList, BinaryKindFromTheTitle) {
   struct Case {
     const char* title;
-    int kind;
+    BinaryKind kind;
   };
-  const Case cases[] = {{"(7+) TEST.ZIP", 1},
-                        {"(BIN) A.ZIP", 2},
-                        {"(bin) a", 0},
-                        {"x(7+)", 0},
-                        {" (7+) leading blank", 1}};
+  const Case cases[] = {{"(7+) TEST.ZIP", BinaryKind::kSevenPlus},
+                        {"(BIN) A.ZIP", BinaryKind::kBinary},
+                        {"(bin) a", BinaryKind::kNone},
+                        {"x(7+)", BinaryKind::kNone},
+                        {" (7+) leading blank", BinaryKind::kSevenPlus}};
   for (const Case& c : cases) {
     ListLine line = SampleLine();
     line.title = c.title;
@@ -413,7 +414,7 @@ TEST(DecodeList, InsideATriggerFileTheNumberComesFromTheLinkRecord) {
   line.rMark = 'R';
   std::string link = Padded("17", 10) + Padded("QB1XYZ QC3DE", 20) + "\r\n";
   RecordView v = Decode(kTriggers, line.Bytes(), 2, {0, true}, link);
-  EXPECT_EQ(v.isMail, 1);
+  EXPECT_TRUE(v.isMail);
   EXPECT_EQ(v.mailNumberText, "17R");
   EXPECT_EQ(v.remainderText, "QB1XYZ QC3DE");
   EXPECT_EQ(v.bytesShort, "999");
@@ -431,7 +432,7 @@ TEST(DecodeList, TriggerRowOfTheOtherSystemHasNoLink) {
   link += "\r\n";
   RecordView v = Decode(kTriggers, r, 1, {0, true}, link);
   EXPECT_EQ(v.fileNameText, "M");
-  EXPECT_EQ(v.isMail, 0);
+  EXPECT_FALSE(v.isMail);
   EXPECT_EQ(v.callText, "QA1BC");
   EXPECT_EQ(v.titleText, "QB1XYZ");
   EXPECT_EQ(v.remainderText, "");

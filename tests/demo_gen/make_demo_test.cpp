@@ -146,7 +146,7 @@ int CheckBoard(const std::string& boardDir, const std::string& listName, int& er
     list.Read(n, record);
     RecordView v;
     DecodeRecord(kUserMail, record, n, {}, {}, v);
-    EXPECT_EQ(v.isMail, 1) << record;
+    EXPECT_TRUE(v.isMail) << record;
     EXPECT_EQ(record.substr(126), "\r\n");
     if (v.erased == "E") ++erased;
     std::vector<std::string> lines = TextLines(boardDir + "\\" + v.fileNameText);
@@ -158,12 +158,12 @@ int CheckBoard(const std::string& boardDir, const std::string& listName, int& er
     ReadWholeFile(boardDir + "\\" + v.fileNameText, file);
     std::size_t header = 0;
     for (int i = 0; i < 10; ++i) header = file.find("\r\n", header) + 2;
-    std::size_t body = file.size() - header - (v.binaryKind == 2 ? 80 : 0);
+    std::size_t body = file.size() - header - (v.binaryKind == BinaryKind::kBinary ? 80 : 0);
     EXPECT_EQ(body, v.mailSize) << v.fileNameText;
-    if (v.binaryKind == 2) {
+    if (v.binaryKind == BinaryKind::kBinary) {
       EXPECT_TRUE(file.substr(header).starts_with("#BIN#"));
     }
-    if (v.binaryKind == 1) {
+    if (v.binaryKind == BinaryKind::kSevenPlus) {
       EXPECT_TRUE(file.substr(header).starts_with(" go_7+. "));
     }
     ++mails;

@@ -60,7 +60,7 @@ struct BoardFixture {
     state.db.recordCount = state.db.file.Count();
     state.db.firstShownRecord = 1;
     state.db.editableFieldCount = 5;
-    state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+    state.ResetMarks(state.db.recordCount);
   }
 
   // The browser's current record, read and decoded.

@@ -135,7 +135,7 @@ TEST(WorkingFiles, TheBrowserRegistersItsWorkingCopy) {
   BrowserSession state = SessionOf(t.app);
   ASSERT_TRUE(LoadDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                            t.app.footerNotice, state.db));
-  state.markTable.assign(4, false);
+  state.ResetMarks(state.db.recordCount);
   // The note beside the copy is a working file like it: the tool's user's alone.
   struct stat st {};
   ASSERT_EQ(::stat(dir.Host("MB/2users.dkn").c_str(), &st), 0);
@@ -146,7 +146,7 @@ TEST(WorkingFiles, TheBrowserRegistersItsWorkingCopy) {
 
   ASSERT_TRUE(LoadDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                            t.app.footerNotice, state.db));
-  CloseBrowser(state.config, state.level, state.footerNotice, state);
+  CloseBrowser(state.config, state.board(), state.footerNotice, state);
   dir.Write("MB/2users.qdv", "made by someone else");
   DeleteWorkingFiles();
   EXPECT_TRUE(dir.Exists("MB/2users.qdv"));

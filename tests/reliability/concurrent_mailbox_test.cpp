@@ -31,8 +31,8 @@
 namespace dk {
 namespace {
 
-using testing::LiveBrowser;
 using testing::ListLine;
+using testing::LiveBrowser;
 using testing::Padded;
 using testing::PlaceLevel;
 using testing::UserBytes;
@@ -137,7 +137,7 @@ ino_t InodeOf(const std::string& path) {
   return st.st_ino;
 }
 
-// The one moment no check can cover (see the README): the tool's rename right after a
+// The one moment no check can cover (see doc/design.md): the tool's rename right after a
 // write that it could not see any more. The write went to the old file. The mailbox's part
 // here looks a millisecond after its write; when the file was replaced in between and the
 // write is not in the new file, it makes it again, and counts it. A write lost at any other
@@ -263,7 +263,7 @@ struct ConcurrentMailbox : LiveBrowser {
       BrowserSession trigger = SessionOf(app);
       ASSERT_TRUE(LoadDatabase(app.console, app.config, app.board, kTriggers, app.footerNotice,
                                trigger.db));
-      trigger.markTable.assign(static_cast<std::size_t>(trigger.db.recordCount + 2), false);
+      trigger.ResetMarks(trigger.db.recordCount);
       if (triggerOpenings == 0 && save == 0) {
         ASSERT_TRUE(trigger.db.ReadRecord(2));
         ASSERT_EQ(trigger.db.record.substr(0, 7), "3000001");
@@ -380,7 +380,7 @@ struct ConcurrentMailbox : LiveBrowser {
     BrowserSession board = SessionOf(app);
     ASSERT_TRUE(
         LoadDatabase(app.console, app.config, app.board, kUserMail, app.footerNotice, board.db));
-    board.markTable.assign(static_cast<std::size_t>(board.db.recordCount + 2), false);
+    board.ResetMarks(board.db.recordCount);
     const int saves = boardSaves % 2 == 0 ? 2 : 1;
     for (int save = 0; save < saves; ++save) {
       t.console.PressScan(kScanHome);

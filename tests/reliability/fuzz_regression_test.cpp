@@ -75,7 +75,7 @@ TEST(FuzzRegression, FieldsPastTheEndOfAShortRecordDecodeEmpty) {
   EXPECT_EQ(view.flagLine, "00000000000");
   DecodeRecord(kUserMail, "", 1, {}, {}, view);
   EXPECT_EQ(view.fileNameText, "");
-  EXPECT_EQ(view.isMail, 0);
+  EXPECT_FALSE(view.isMail);
 }
 
 // A damaged list row with CR LF inside its title: the title line written into the mail file

@@ -105,7 +105,7 @@ TEST_F(OwnedMailbox, SortWorksAsTheFilesOwnerInADirectoryHeMayWrite) {
 }
 
 // Files earlier runs as root left in the mailbox user's tree: each named, and what repairs
-// them is in the README.
+// them is in doc/manual.md (Running as root).
 TEST_F(OwnedMailbox, CheckNamesEveryFileTheMailboxsUserCannotReplace) {
   const std::string board = SoundMailbox::kUserBoard;
   ASSERT_EQ(::chown(Host(board + "1000002").c_str(), 0, 0), 0);

@@ -22,7 +22,7 @@ struct LiveBrowser : Mailbox {
                       state.db)) {
       return false;
     }
-    state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+    state.ResetMarks(state.db.recordCount);
     return true;
   }
   // Runs the keys queued so far. None when they ran out with the browser still open.

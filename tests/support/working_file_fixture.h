@@ -82,14 +82,14 @@ class WorkingFileFixture {
     s.db.recordCount = s.db.file.Count();
     s.db.firstShownRecord = kind <= 3 ? 2 : 1;
     s.db.editableFieldCount = kind == 1 ? 14 : kind == 2 ? 5 : kind == 3 ? 2 : 5;
-    s.markTable.assign(static_cast<std::size_t>(s.db.recordCount) + 2, false);
+    s.ResetMarks(s.db.recordCount);
   }
 
   // The current record read and decoded as the browser cycle leaves it; `detail` adds the
   // detail values as an opening of the detail view does.
   void ShowDetail(std::int64_t record, bool detail = true) {
     t.app.browser.currentRecord = record;
-    t.app.browser.detailMode = 1;
+    t.app.browser.detailMode = DetailMode::kDetail;
     state.ReadAndDecode(record);
     if (detail) DecodeDetail(state.kind(), state.db.record, state.view);
   }

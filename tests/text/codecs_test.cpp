@@ -75,6 +75,38 @@ TEST(SecondsToDateAndClock, TableOfStamps) {
   }
 }
 
+TEST(DaysFromDate, TableOfDates) {
+  struct Case {
+    int year, month, day;
+    std::int64_t days;
+  };
+  const Case cases[] = {
+      {1970, 1, 1, 0},     {1970, 1, 2, 1},     {1969, 12, 31, -1},   {2000, 2, 29, 11016},
+      {2000, 3, 1, 11017}, {2001, 9, 9, 11574}, {2038, 1, 19, 24855}, {2100, 2, 28, 47540},
+      {2100, 3, 1, 47541}, {2106, 2, 7, 49710},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
+                 std::to_string(c.day));
+    EXPECT_EQ(DaysFromDate(c.year, c.month, c.day), c.days);
+  }
+}
+
+TEST(DaysFromDate, IsTheDaySecondsToDateShowsAndDateOfDayItsInverse) {
+  // Every day from 1970 to beyond 2106, at noon, back through the shown date.
+  for (std::int64_t day = 0; day < 50000; day += 7) {
+    const std::string date = SecondsToDate(day * 86400 + 43200);
+    const int d = std::stoi(date.substr(0, 2));
+    const int m = std::stoi(date.substr(3, 2));
+    const int y = std::stoi(date.substr(6));
+    ASSERT_EQ(DaysFromDate(y, m, d), day) << date;
+    const CivilDate civil = DateOfDay(day);
+    ASSERT_EQ(civil.year, y) << date;
+    ASSERT_EQ(civil.month, m) << date;
+    ASSERT_EQ(civil.day, d) << date;
+  }
+}
+
 // Runs `date -u -f <file>` once over all stamps; empty when date cannot be run.
 std::vector<std::string> DateOfStamps(const std::vector<std::int64_t>& stamps,
                                       const testing::TempDir& dir) {

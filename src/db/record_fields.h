@@ -1,0 +1,84 @@
+// The decoded fields of each kind of record, by name, for selecting records by their
+// values: the command line's list and erase, and the marking by condition. Each field has
+// a name for the command line, a label for the screen and a kind that says how it compares.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "db/record_layout.h"
+#include "db/record_view.h"
+
+namespace dk {
+
+enum class FieldType { kText, kNumber, kDate };
+
+struct FieldValue {
+  std::string_view text;    // a text field's decoded text (code page 437)
+  std::int64_t number = 0;  // a number; a date's seconds as the display shows them, 0 none
+};
+
+class RecordFields;
+
+struct RecordField {
+  std::string_view name;   // lower case, no blanks
+  std::string_view label;  // as the screen names it, code page 437
+  FieldType type;
+  FieldValue (*value)(const RecordFields&);
+};
+
+// The fields of a kind: the record number (a mail's number in its list) first, then the
+// decoded fields in the order the detail view shows them. None for the trigger files.
+std::span<const RecordField> RecordFieldsOf(DatabaseKind kind);
+// Where the named field stands in RecordFieldsOf(kind); none for an unknown name.
+std::optional<int> FieldIndex(DatabaseKind kind, std::string_view name);
+
+// One record at a time, decoded as far as its fields are asked for.
+class RecordFields {
+ public:
+  // Gives the date of the mail file of a board's list (by its name in the list), in
+  // seconds as the display shows them; asked only when a mail's date is wanted.
+  using MailDateOf = std::function<std::int64_t(std::string_view fileName)>;
+
+  explicit RecordFields(DatabaseKind kind, const ListContext& context = {},
+                        MailDateOf mailDate = {});
+
+  // Takes record `recordNumber` of the kind's file (inside a trigger file with its link
+  // record). The values point into `record`, valid while its bytes are and until the next
+  // Read.
+  void Read(std::string_view record, std::int64_t recordNumber, std::string_view link = {});
+
+  DatabaseKind kind() const { return kind_; }
+  // A record as the erase leaves it: a slot of the record files all NUL where the erase
+  // clears, an erased mail ("E").
+  bool IsEmptySlot() const;
+  // A row of the board entries at the top of a work list: no record of its own.
+  bool IsEntryRow() const;
+  FieldValue Value(int field) const;
+
+  // For the field table's readers.
+  std::string_view record() const { return record_; }
+  std::int64_t recordNumber() const { return recordNumber_; }
+  std::int64_t listNumber() const { return recordNumber_ - context_.boardLineCount; }
+  const RecordView& decoded() const;
+  std::int64_t mailDate() const;
+  std::string_view userFlags() const;
+
+ private:
+  DatabaseKind kind_;
+  ListContext context_;
+  MailDateOf mailDateOf_;
+  std::string_view record_;
+  std::string_view link_;
+  std::int64_t recordNumber_ = 0;
+  mutable bool decodedValid_ = false;
+  mutable RecordView decoded_;
+  mutable std::optional<std::int64_t> mailDate_;
+  mutable std::optional<std::string> userFlags_;
+};
+
+}  // namespace dk
