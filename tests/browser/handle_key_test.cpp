@@ -117,6 +117,51 @@ TEST(HandleKey, SaveWithMarksReopensWithoutMarksAtTheSameRecord) {
   EXPECT_EQ(m.t.At(5, 1).bg, kBlack);
 }
 
+// F10 says what it saved once the database is open again: the records changed, and those
+// erased. A name changed in one user, three others erased.
+TEST(HandleKey, SaveTellsHowManyRecordsItChangedAndErased) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(10));
+  m.t.console.Press(kEnter);  // the detail view of record 2
+  m.t.console.PressScan(kScanDown);
+  m.t.console.Press(kEnter);  // the name
+  m.t.console.Type("X");
+  m.t.console.Press(kEnter);
+  m.t.console.Press(kEsc);
+  for (int i = 0; i < 3; ++i) {
+    m.t.console.PressScan(kScanDown);
+    m.t.console.PressScan(kScanInsert);
+  }
+  m.t.console.PressScan(kScanDelete);
+  m.t.console.PressScan(kScanF10);
+  EXPECT_EQ(m.Browse(kUsers), Next::RunMenuChoice);
+  const std::string saved = m.dir.Read("MB/users.qdv");
+  EXPECT_NE(RecordOf(saved, 2, 512), UserBytes("DA2"));
+  for (int n : {3, 5, 7}) EXPECT_EQ(RecordOf(saved, n, 512).substr(0, 375), std::string(375, '\0'));
+
+  EXPECT_THROW(RunMenuChoice(m.t.app), ScriptUsedUp);  // opened anew
+  EXPECT_EQ(m.t.Row(24), testing::Padded("Gespeichert: 1 ge\x84ndert, 3 gel\x94scht", 80, ' '));
+}
+
+// F10 with nothing written since the last save replaces no file: the mailbox's file keeps
+// its inode, and the browser goes on in its copy.
+TEST(HandleKey, SaveWithNothingWrittenReplacesNothingAndSaysSo) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(10));
+  struct stat before {};
+  ASSERT_EQ(::stat(m.dir.Host("MB/users.qdv").c_str(), &before), 0);
+  m.t.console.PressScan(kScanDown);
+  m.t.console.PressScan(kScanF10);
+  m.BrowseUntilKeysRunOut(kUsers);
+  EXPECT_EQ(m.t.Row(24), testing::Padded("Nichts zu speichern", 80, ' '));
+  struct stat after {};
+  ASSERT_EQ(::stat(m.dir.Host("MB/users.qdv").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(m.dir.Read("MB/users.qdv"), UserFile(10));
+  EXPECT_TRUE(m.dir.Exists("MB/2users.qdv"));
+  EXPECT_EQ(m.t.app.browser.currentRecord, 3);
+}
+
 TEST(HandleKey, FailedSaveKeepsBrowsingTheWorkingCopy) {
   Mailbox m;
   const std::string original = UserFile(10);
