@@ -78,6 +78,8 @@ TEST(HandleKey, ThreeMarkedUsersDeleted) {
   EXPECT_EQ(m.t.Row(21).substr(0, 24), "Markiert: 3 ( 768 Bytes)");
   EXPECT_EQ(m.t.At(6, 1).bg, kGrey);  // record 3 still marked
   EXPECT_EQ(m.dir.Read("MB/users.qdv"), original);
+  // The erased records may lie outside the window: the footer counts them.
+  EXPECT_EQ(m.t.Row(24), testing::Padded("3 Datens\x84tze gel\x94scht", 80, ' '));
 }
 
 TEST(HandleKey, DeleteWithoutMarksErasesTheCurrentRecord) {
@@ -92,6 +94,7 @@ TEST(HandleKey, DeleteWithoutMarksErasesTheCurrentRecord) {
   EXPECT_EQ(RecordOf(copy, 3, 256), std::string(237, '\0') + std::string(19, 'd'));
   EXPECT_EQ(RecordOf(copy, 2, 256), RecordOf(file, 2, 256));
   EXPECT_EQ(RecordOf(copy, 4, 256), RecordOf(file, 4, 256));
+  EXPECT_EQ(m.t.Row(24), std::string(80, ' '));  // the record shown erased says it all
 }
 
 TEST(HandleKey, SaveWithMarksReopensWithoutMarksAtTheSameRecord) {
