@@ -122,6 +122,34 @@ TEST(SearchScenario, F3FindsAndF2GoesToALine) {
   EXPECT_EQ(m.t.app.remembered.gotoText, "7");
 }
 
+// A search that goes through to the last record without a match says so; one that finds,
+// marks or unmarks says nothing, the cursor or the marks showing what it did.
+TEST(SearchScenario, NoMatchIsTold) {
+  struct Case {
+    Key key;
+    const char* term;
+    bool found;
+  };
+  const Case cases[] = {
+      {Key::Extended(kScanF3), "qx9zz", false}, {Key::Extended(kScanF3), "da7", true},
+      {Key::Char('+'), "qx9*", false},          {Key::Char('+'), "da1*", true},
+      {Key::Char('-'), "*zz", false},
+  };
+  for (const Case& c : cases) {
+    Mailbox m;
+    m.dir.Write("MB/users.qdv", UserFile(30));
+    VirtualConsole& keys = m.t.console;
+    keys.Press(c.key);
+    keys.Type(c.term);
+    keys.Press(kEnter);
+    m.BrowseUntilKeysRunOut(kUsers);
+    EXPECT_EQ(m.t.Row(24), Padded(c.found ? "" : "Nicht gefunden", 80, ' ')) << c.term;
+    if (!c.found) {
+      EXPECT_EQ(m.t.app.browser.currentRecord, 2) << c.term;
+    }
+  }
+}
+
 // A key that the loops looking at every record do not find: only a wait takes it.
 void PressAfterTheLoop(VirtualConsole& keys, Key key) {
   keys.PressAfterPolls(key, 1 << 20);
