@@ -16,7 +16,6 @@
 #include "mailops/purge_board.h"
 #include "platform/cp437.h"
 #include "text/plain_name.h"
-#include "ui/footer_notice.h"
 #include "ui/popup_menu.h"
 
 namespace dk {
@@ -147,8 +146,7 @@ void EditOrStatistics(BrowserSession& state) {
 std::optional<Next> SaveAndGoOn(BrowserSession& state) {
   state.writeNotice.clear();  // the save's outcome is the news now
   if (state.db.writes.empty()) {
-    // A level whose file the scan left alone says why below.
-    state.infoNotice = WithReason("Nichts zu speichern", state.board().scanNotice());
+    state.infoNotice = "Nichts zu speichern";
     return std::nullopt;
   }
   state.workingCopyRenewed = false;
@@ -212,6 +210,7 @@ std::optional<Next> RunFunction(BrowserSession& state, BrowserFunction function)
       ExportMail(state.console, state);
       return std::nullopt;
     case F::kPurge:
+      if (!AskToPurge(state.console, state)) return std::nullopt;
       return PurgeBoard(state.console, state);
     case F::kForward:
       ForwardMail(state.console, state.config, state.remembered, state);

@@ -14,6 +14,7 @@
 #include "support/browser_fixture.h"
 #include "support/fault_sweep.h"
 #include "support/mailbox_writes.h"
+#include "support/purge_keys.h"
 #include "tools/record_sort.h"
 #include "tools/sort_file.h"
 
@@ -142,7 +143,7 @@ inline Scene BoardPurge(int mails, int erasedEvery) {
   scene.workingFiles = {R"(dpkr2\.tmp)"};
   scene.notices = kBoardNotices;
   scene.run = [](TestApp& t) {
-    t.console.PressScan(kScanF8);
+    testing::PressPurge(t.console);
     EnterBoard(t.app);
     RunFromChoice(t.app);
   };
