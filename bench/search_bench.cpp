@@ -70,7 +70,7 @@ void WriteUserFile() {
   std::ofstream("MB/users.qdv", std::ios::binary).write(file.data(), std::streamsize(file.size()));
 }
 
-// The browser on the user database, opened as main-menu item 1 opens it.
+// The browser on the user database, opened as its main-menu item opens it.
 struct Browser {
   dk::VirtualConsole console;
   struct : dk::Clock {
@@ -84,8 +84,8 @@ struct Browser {
 
   Browser() {
     app.config.mailboxPath = kMailboxPath;
-    app.mainMenuChoice = dk::kUsers;
-    state.db.kind = dk::kUsers;
+    app.mainMenuChoice = dk::MainItem::kUsers;
+    state.db.kind = dk::DatabaseKind::kUsers;
     if (!dk::LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app), app.footerNotice,
                           state.db))
       std::abort();

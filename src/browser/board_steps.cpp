@@ -34,7 +34,7 @@ bool MayLeaveSystemFile(BrowserSession& state, bool save) {
 // sysop says so. Otherwise, with `save` the level is saved first and stays shown when that
 // fails (the sysop has been told, and a second Esc asks).
 bool MayLeave(BrowserSession& state, bool save) {
-  if (state.kind() <= kBids) return MayLeaveSystemFile(state, save);
+  if (IsSystemFile(state.kind())) return MayLeaveSystemFile(state, save);
   if (!state.saveNotice.empty()) return AskDropChanges(state);
   if (!save) return true;
   state.writeNotice.clear();  // the save's outcome is the news now
@@ -67,7 +67,7 @@ std::optional<Next> StepOut(BrowserSession& state) {
 }
 
 std::optional<Next> LeaveBrowser(BrowserSession& state, bool fromMenu) {
-  if (!MayLeave(state, AutosaveOn(state) && (fromMenu || state.kind() <= kBids)))
+  if (!MayLeave(state, AutosaveOn(state) && (fromMenu || IsSystemFile(state.kind()))))
     return std::nullopt;
   CloseBrowser(state.config, state.board(), state.footerNotice, state);
   return Next::MainScreen;

@@ -26,7 +26,7 @@ void ReadCurrentRecord(BrowserSession& state, std::int64_t& detailRecord) {
   const std::int64_t n = state.currentRecord();
   state.db.ReadRecord(n);
   const DatabaseKind kind = state.kind();
-  if (kind != kUsers && kind != kBoxes) {
+  if (kind != DatabaseKind::kUsers && kind != DatabaseKind::kBoxes) {
     DecodeRecord(kind, state.db.record, n, state.listContext(), state.db.link, state.view);
     return;
   }
@@ -48,7 +48,7 @@ bool LeftWorkingCopy(const ToolConfig& config, DatabaseKind kind) {
 }
 
 void DrawBoardRoot(BrowserSession& state) {
-  if (state.kind() < kUserMail) return;
+  if (!IsBoardTree(state.kind())) return;
   WriteAt(state.console, kHeadingRow, 1, ColourRole::kBrowserHeading,
           state.board().scanRoot().substr(0, 80));
 }
@@ -62,7 +62,7 @@ Next OpenAndBrowse(BrowserSession& state, DatabaseKind kind) {
   // replace the mailbox's file with it (or by a run that was killed): its changes are the
   // sysop's, and he decides.
   bool leftCopy = false;
-  if (kind <= kBids && LeftWorkingCopy(state.config, kind)) {
+  if (IsSystemFile(kind) && LeftWorkingCopy(state.config, kind)) {
     const std::string copy = WorkingCopyName(state.config, kind);
     const LeftCopyChoice choice = AskAboutLeftCopy(
         state.console, kind, LeftCopyHasItsNote(state.config, kind), LastWrittenAt(copy));

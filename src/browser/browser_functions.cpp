@@ -86,7 +86,7 @@ struct FunctionMenu {
 };
 
 FunctionMenu MenuOf(DatabaseKind kind) {
-  if (kind <= kBids) return {55, 6, kDatabaseMenu};
+  if (IsSystemFile(kind)) return {55, 6, kDatabaseMenu};
   if (IsMailList(kind)) return {55, 5, kMailListMenu};
   return {55, 5, kTriggerFileMenu};
 }
@@ -105,11 +105,11 @@ void EditOrStatistics(BrowserSession& state) {
   const std::string& root = state.board().scanRoot();
   const bool detail = state.detailMode() == DetailMode::kDetail;
   switch (state.kind()) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       UserStatistics(state.console, state);
       break;
-    case kUserMail:
-    case kInfoMail:
+    case DatabaseKind::kUserMail:
+    case DatabaseKind::kInfoMail:
       if (!detail && state.board().listSeen()) EditFile(state, root + "\\LIST.QDV");
       // A file name from the list opens only a file of this board.
       if (detail && state.HasCurrentRecord() && state.view.isMail &&
@@ -117,7 +117,7 @@ void EditOrStatistics(BrowserSession& state) {
         EditMailFile(state, root + "\\" + state.view.fileNameText);
       }
       break;
-    case kTriggers: {
+    case DatabaseKind::kTriggers: {
       if (!detail) {
         EditFile(state, root + ".QDV");
         break;
@@ -131,8 +131,8 @@ void EditOrStatistics(BrowserSession& state) {
       }
       break;
     }
-    case kBoxes:
-    case kBids:
+    case DatabaseKind::kBoxes:
+    case DatabaseKind::kBids:
       break;  // F1 offers nothing in these databases
   }
 }
@@ -159,7 +159,7 @@ std::optional<Next> SaveAndGoOn(BrowserSession& state) {
 }  // namespace
 
 bool FunctionsOffered(BrowserSession& state) {
-  return state.kind() <= kBids || state.board().depth() > 0;
+  return IsSystemFile(state.kind()) || state.board().depth() > 0;
 }
 
 BrowserFunction FunctionOfKey(DatabaseKind kind, Key key) {

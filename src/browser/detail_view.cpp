@@ -66,11 +66,11 @@ constexpr FieldSpec kBidFields[] = {
 
 std::span<const FieldSpec> FieldsOf(DatabaseKind kind) {
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       return kUserFields;
-    case kBoxes:
+    case DatabaseKind::kBoxes:
       return kBoxFields;
-    case kBids:
+    case DatabaseKind::kBids:
       return kBidFields;
     default:
       return {};
@@ -100,7 +100,8 @@ std::string Masked(const std::string& secret) {
 // The text the editor starts from: the field's own value, which the screen may show
 // differently (masked, with the time beside it, BEL as blank).
 std::string EditorText(DatabaseKind kind, const FieldSpec& layout, const RecordView& v) {
-  if (kind == kUsers && layout.field == EditField::kUserUfwdLink && v.ufwdLinkText.empty()) {
+  if (kind == DatabaseKind::kUsers && layout.field == EditField::kUserUfwdLink &&
+      v.ufwdLinkText.empty()) {
     return "disabled";
   }
   return v.*layout.value;
@@ -110,7 +111,7 @@ std::string ShownValue(DatabaseKind kind, const FieldSpec& layout, const RecordV
   if (layout.field == EditField::kBoxAddress) {
     return v.addressText.substr(0, static_cast<std::size_t>(box_record::kAddressCall.width));
   }
-  if (kind != kUsers) return v.*layout.value;
+  if (kind != DatabaseKind::kUsers) return v.*layout.value;
   switch (layout.field) {
     case EditField::kUserHomeBbs:
       return v.homeText + " (" + v.detail.homeBbsTimeText + ")";
@@ -245,7 +246,7 @@ void PutCopiedField(EditField field, std::string_view bytes, std::string& record
 
 void DrawDetailView(BrowserSession& state) {
   const DatabaseKind kind = state.kind();
-  if (kind >= kUserMail) {
+  if (IsBoardTree(kind)) {
     DrawListDetailView(state);
     return;
   }
@@ -258,10 +259,10 @@ void DrawDetailView(BrowserSession& state) {
             RowOf(std::string(layout.label) + ShownValue(kind, layout, v)));
   }
   ClearWorkArea(con, row);
-  if (kind == kUsers) DrawUserExtras(con, v);
-  if (kind == kBoxes) DrawBoxExtras(con, v);
+  if (kind == DatabaseKind::kUsers) DrawUserExtras(con, v);
+  if (kind == DatabaseKind::kBoxes) DrawBoxExtras(con, v);
 
-  if (kind == kUsers && state.flagCursor > 0) {
+  if (kind == DatabaseKind::kUsers && state.flagCursor > 0) {
     WriteAt(con, 6, kFlagColumn + state.flagCursor, ColourRole::kFieldMarker, "X");
   } else if (MarkedField(state)) {
     WriteAt(con, 4 + state.fieldCursor(), 1, ColourRole::kFieldMarker, "X");
@@ -270,7 +271,7 @@ void DrawDetailView(BrowserSession& state) {
 
 void EditDetailField(BrowserSession& state) {
   const DatabaseKind kind = state.kind();
-  if (kind >= kUserMail) {
+  if (IsBoardTree(kind)) {
     EditListDetailField(state);
     return;
   }
@@ -278,12 +279,13 @@ void EditDetailField(BrowserSession& state) {
   Database& db = state.db;
   const std::int64_t current = state.currentRecord();
 
-  const std::optional<EditField> stored =
-      kind == kUsers && state.flagCursor > 0 ? EditMarkedFlag(state) : EditMarkedField(state);
+  const std::optional<EditField> stored = kind == DatabaseKind::kUsers && state.flagCursor > 0
+                                              ? EditMarkedFlag(state)
+                                              : EditMarkedField(state);
   if (!stored) return;
   bool written = db.WriteRecord(current);
   if (state.markedCount() > 0) written = CopyFieldIntoMarked(state, *stored) && written;
-  if (state.markedCount() > 0 || kind == kBids) state.ReadAndDecode(current);
+  if (state.markedCount() > 0 || kind == DatabaseKind::kBids) state.ReadAndDecode(current);
   state.redrawRequested = true;
   CheckWrites(state, written);
 }

@@ -66,10 +66,10 @@ void DetailKey(BrowserSession& state, Key key) {
       field = state.db.editableFieldCount;
       break;
     case kScanRight:
-      if (state.kind() == kUsers) state.flagCursor += 1;
+      if (state.kind() == DatabaseKind::kUsers) state.flagCursor += 1;
       break;
     case kScanLeft:
-      if (state.kind() == kUsers) state.flagCursor -= 1;
+      if (state.kind() == DatabaseKind::kUsers) state.flagCursor -= 1;
       break;
   }
 }
@@ -92,17 +92,17 @@ std::optional<Next> ListReturn(BrowserSession& state) {
   if (!state.HasCurrentRecord()) return std::nullopt;
   const int depth = state.board().depth();
   switch (state.kind()) {
-    case kUserMail:
-    case kInfoMail: {
+    case DatabaseKind::kUserMail:
+    case DatabaseKind::kInfoMail: {
       if (state.view.isMail) {
         OpenDetail(state);
         break;
       }
-      const int deepest = state.kind() == kUserMail ? 1 : 2;
+      const int deepest = state.kind() == DatabaseKind::kUserMail ? 1 : 2;
       if (CanStepInto(state, deepest)) return StepIn(state);
       break;
     }
-    case kTriggers:
+    case DatabaseKind::kTriggers:
       if (depth == 0) {
         if (CanStepInto(state, 1)) return StepIn(state);
       } else {

@@ -27,7 +27,7 @@ bool FieldForCursor(BrowserSession& state, ListField& out) {
   const RecordView& view = state.view;
   switch (state.fieldCursor()) {
     case 2:
-      out = {EditField::kListFrom, state.kind() == kInfoMail ? 8 : 6, &view.callText};
+      out = {EditField::kListFrom, state.kind() == DatabaseKind::kInfoMail ? 8 : 6, &view.callText};
       return true;
     case 3:
       out = {EditField::kListAtBbs, 8, &view.homeText};
@@ -44,7 +44,7 @@ bool FieldForCursor(BrowserSession& state, ListField& out) {
 }
 
 void RunEditorOnMail(BrowserSession& state) {
-  if (state.kind() == kTriggers) {
+  if (state.kind() == DatabaseKind::kTriggers) {
     if (state.board().triggerKind() != "U" && state.board().triggerKind() != "I") return;
     const std::int64_t n = state.currentRecord();
     const auto& paths = state.board().mailFilePaths();
@@ -97,7 +97,7 @@ void DrawListDetailView(BrowserSession& state) {
 }
 
 void EditListDetailField(BrowserSession& state) {
-  if (state.kind() == kTriggers || state.fieldCursor() == 1) {
+  if (state.kind() == DatabaseKind::kTriggers || state.fieldCursor() == 1) {
     RunEditorOnMail(state);
     return;
   }

@@ -56,8 +56,8 @@ struct LevelFound {
   std::string workListNotice;
 };
 
-// Where in the board tree of items 4 to 6 the browser is. The position in the tree (root,
-// sub-path, depth, name entered) changes only through the steps below; the board scan
+// Where in a board tree (user mail, info mail, trigger files) the browser is. The position in the
+// tree (root, sub-path, depth, name entered) changes only through the steps below; the board scan
 // records what it found at the level with ShowLevel.
 class BoardLevel {
  public:

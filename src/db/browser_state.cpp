@@ -22,7 +22,7 @@ void BrowserState::Mark(std::int64_t n, double weight) {
   markTable_[n] = true;
   ++markedCount_;
   markedBytes_ += weight;
-  if (IsMailList(kind()) || kind() == kTriggers) {
+  if (IsMailList(kind()) || kind() == DatabaseKind::kTriggers) {
     if (n >= static_cast<std::int64_t>(markWeights_.size())) markWeights_.resize(n + 1, 0);
     markWeights_[n] = weight;
   }

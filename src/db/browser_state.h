@@ -18,7 +18,7 @@ namespace dk {
 
 // The user-mail and info-mail databases: board trees whose boards hold mail lists.
 inline bool IsMailList(DatabaseKind kind) {
-  return kind == kUserMail || kind == kInfoMail;
+  return kind == DatabaseKind::kUserMail || kind == DatabaseKind::kInfoMail;
 }
 
 class BrowserState {

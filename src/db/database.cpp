@@ -43,7 +43,9 @@ WrittenChanges CountWrittenChanges(const Database& db, std::int64_t boardLineCou
     // Erasing an erased record changes nothing; entry rows cannot be erased.
     std::string erasedAgain = now;
     EraseRecord(db.kind, n, boardLineCount, erasedAgain);
-    const bool entryRow = (db.kind == kUserMail || db.kind == kInfoMail) && n <= boardLineCount;
+    const bool entryRow =
+        (db.kind == DatabaseKind::kUserMail || db.kind == DatabaseKind::kInfoMail) &&
+        n <= boardLineCount;
     if (erasedAgain == now && !entryRow) {
       changes.erased += 1;
     } else {
@@ -108,11 +110,11 @@ bool Fail(std::string* err, std::string_view message, const std::string& refusal
 
 int EditableFieldCount(DatabaseKind kind, bool insideTriggerFile) {
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       return 14;
-    case kBids:
+    case DatabaseKind::kBids:
       return 2;
-    case kTriggers:
+    case DatabaseKind::kTriggers:
       return insideTriggerFile ? 1 : 5;
     default:
       return 5;
@@ -181,7 +183,7 @@ bool OpenDatabase(const ToolConfig& config, const BoardLevel& board, DatabaseKin
 
   std::string refusal;
   const int length = RecordLength(db.kind);
-  if (db.kind >= kUsers && db.kind <= kBids) {
+  if (IsSystemFile(db.kind)) {
     // A copy a failed save left is taken as it stands.
     if (!leftCopy && !MakeWorkingCopy(config, db.kind, db.copiedFrom, err)) return false;
     db.fileName = WorkingCopyName(config, db.kind);
@@ -206,13 +208,13 @@ bool OpenDatabase(const ToolConfig& config, const BoardLevel& board, DatabaseKin
     if (!db.file.Open(db.fileName, length, true, &refusal))
       return Fail(err, kWorkListMissing, refusal);
   }
-  const bool triggerFile = db.kind == kTriggers && board.depth() == 1;
+  const bool triggerFile = db.kind == DatabaseKind::kTriggers && board.depth() == 1;
   if (triggerFile &&
       !db.links.Open(TriggerLinkListName(config), link_record::kLength, true, &refusal)) {
     db.Close();
     return Fail(err, kWorkListMissing, refusal);
   }
-  if (db.kind >= kUserMail) RegisterWorkingFile(db.fileName);
+  if (IsBoardTree(db.kind)) RegisterWorkingFile(db.fileName);
   if (triggerFile) RegisterWorkingFile(TriggerLinkListName(config));
   // Whole records only: the bytes of a partial last record are neither shown nor touched.
   db.recordCount = db.file.Count();

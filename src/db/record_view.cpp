@@ -150,7 +150,7 @@ void DecodeListRow(DatabaseKind kind, std::string_view r, std::int64_t recordNum
   } else if (v.titleText.starts_with("(BIN)")) {
     v.binaryKind = BinaryKind::kBinary;
   }
-  const bool linked = kind == kTriggers && context.insideTriggerFile;
+  const bool linked = kind == DatabaseKind::kTriggers && context.insideTriggerFile;
   if (linked) v.remainderText = TextOf(linkRecord, link_record::kRemainder);
 
   if (recordNumber <= context.boardLineCount) {
@@ -187,18 +187,18 @@ void DecodeRecord(DatabaseKind kind, std::string_view record, std::int64_t recor
   RecordView fresh;
   fresh.detail = std::move(view.detail);
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       DecodeUser(record, fresh);
       break;
-    case kBoxes:
+    case DatabaseKind::kBoxes:
       DecodeBox(record, fresh);
       break;
-    case kBids:
+    case DatabaseKind::kBids:
       DecodeBid(record, fresh);
       break;
-    case kUserMail:
-    case kInfoMail:
-    case kTriggers:
+    case DatabaseKind::kUserMail:
+    case DatabaseKind::kInfoMail:
+    case DatabaseKind::kTriggers:
       DecodeListRow(kind, record, recordNumber, context, linkRecord, fresh);
       break;
     default:
@@ -210,7 +210,7 @@ void DecodeRecord(DatabaseKind kind, std::string_view record, std::int64_t recor
 void DecodeDetail(DatabaseKind kind, std::string_view record, RecordView& view) {
   RecordView::Detail& d = view.detail;
   d = {};
-  if (kind == kUsers) {
+  if (kind == DatabaseKind::kUsers) {
     using namespace user_record;
     d.lastLoginText = TimeOf(record, kTimes, 1);
     d.lastCheckText = TimeOf(record, kTimes, 5);
@@ -221,7 +221,7 @@ void DecodeDetail(DatabaseKind kind, std::string_view record, RecordView& view) 
     d.readMails = NumberOf(record, kCounters, 9);
     d.logins = NumberOf(record, kCounters, 13);
     d.bytesTransferred = NumberOf(record, kOptionsB, 5);
-  } else if (kind == kBoxes) {
+  } else if (kind == DatabaseKind::kBoxes) {
     using namespace box_record;
     d.lastLoginText = TimeOf(record, kBoxCounters, 9);
     d.lastUpdateText = TimeOf(record, kUpdateInfo, 1);

@@ -75,7 +75,8 @@ struct RecordView {
 // What the list kinds need besides the record to decode it.
 struct ListContext {
   std::int64_t boardLineCount = 0;  // entry rows at the top of the work list
-  bool insideTriggerFile = false;   // kind 6 at depth 1: a link record belongs to each row
+  bool insideTriggerFile =
+      false;  // the trigger files at depth 1: a link record belongs to each row
 };
 
 // Fills `view` from one record of the kind; every value the kind does not define is empty

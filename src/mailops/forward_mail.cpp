@@ -34,7 +34,7 @@ bool ValidDistributor(const ToolConfig& config, const std::string& name) {
 
 std::string TriggerFileName(const ToolConfig& config, const BrowserState& state,
                             const std::string& name) {
-  const char* prefix = state.kind() == kUserMail ? "fwd\\u_" : "fwd\\i_";
+  const char* prefix = state.kind() == DatabaseKind::kUserMail ? "fwd\\u_" : "fwd\\i_";
   return config.mailboxPath + prefix + name + ".qdv";
 }
 

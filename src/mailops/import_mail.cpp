@@ -121,7 +121,7 @@ void ImportFile(Console& con, Clock& clock, const ToolConfig& config, const Mail
   mail.myCall = init.myCall;
   mail.boxAddress = init.boxAddress;
   mail.boxHeader = init.boxHeader;
-  mail.typeLetter = state.kind() == kUserMail ? 'P' : 'B';
+  mail.typeLetter = state.kind() == DatabaseKind::kUserMail ? 'P' : 'B';
 
   const std::string previous = PreviousMailName(con, board);
   const MailName name =

@@ -49,7 +49,7 @@ struct LiveBoard : BoardTree {
   explicit LiveBoard(const std::string& tail = "") {
     dir.Write(board + "LIST.QDV", Lines({MailNo(1), MailNo(2), MailNo(3)}) + tail);
     for (int i = 1; i <= 3; ++i) dir.Write(board + MailNo(i).fileName, MailFileOf(i));
-    Level(kUserMail, "\\DL1ABC");
+    Level(DatabaseKind::kUserMail, "\\DL1ABC");
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     EXPECT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state.db));
@@ -381,7 +381,7 @@ TEST(BoardMergeScenario, APurgeAsksFirstAndTellsWhatItRemoved) {
   EXPECT_FALSE(b.dir.Exists(b.board + MailNo(2).fileName));
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   try {
-    OpenAndBrowse(b.state, kUserMail);
+    OpenAndBrowse(b.state, DatabaseKind::kUserMail);
   } catch (const ScriptUsedUp&) {
   }
   EXPECT_EQ(b.t.Row(24), testing::Padded("1 Mail entfernt, " + bytes + " Bytes frei", 80, ' '));

@@ -24,7 +24,7 @@ struct OpenCopy {
 
   OpenCopy(DatabaseKind kind, const std::string& original, const std::string& copy) {
     t.app.config.mailboxPath = "MB\\";
-    t.app.mainMenuChoice = kind;
+    t.app.mainMenuChoice = MainItemOf(kind);
     dir.Write("MB/" + SystemFileName(kind), original);
     dir.Write("MB/2" + SystemFileName(kind), copy);
     state.db.kind = kind;
@@ -38,7 +38,7 @@ struct OpenCopy {
 
 TEST(SaveDatabase, WorkingCopyTakesThePlaceOfTheFile) {
   const std::string copy = std::string(34, 'a') + std::string(34, 'b') + "tail";
-  OpenCopy c(kBids, std::string(68, 'o'), copy);
+  OpenCopy c(DatabaseKind::kBids, std::string(68, 'o'), copy);
   c.state.Mark(2, 128);
   EXPECT_TRUE(SaveDatabase(c.state.console, c.state.config, c.state));
   EXPECT_EQ(c.dir.Read("MB/bids2.qdv"), copy);  // the partial record at the end stays too
@@ -49,7 +49,7 @@ TEST(SaveDatabase, WorkingCopyTakesThePlaceOfTheFile) {
 }
 
 TEST(SaveDatabase, FailedRenameKeepsBothFilesAndTellsTheSysop) {
-  OpenCopy c(kUsers, "", std::string(1024, 'w'));
+  OpenCopy c(DatabaseKind::kUsers, "", std::string(1024, 'w'));
   // A directory with something in it cannot be replaced by a file.
   std::filesystem::remove(c.dir.Host("MB/users.qdv"));
   c.dir.Write("MB/users.qdv/keep", "k");
@@ -74,7 +74,7 @@ TEST(SaveDatabase, FailedRenameKeepsBothFilesAndTellsTheSysop) {
 }
 
 TEST(CloseBrowser, DeletesTheWorkingCopyAndKeepsTheFile) {
-  OpenCopy c(kBoxes, std::string(512, 'o'), std::string(512, 'c'));
+  OpenCopy c(DatabaseKind::kBoxes, std::string(512, 'o'), std::string(512, 'c'));
   c.t.app.board.Enter("BOARD");
   c.state.Mark(2, 128);
   CloseBrowser(c.state.config, c.state.board(), c.state.footerNotice, c.state);
@@ -96,7 +96,7 @@ TEST(CloseBrowser, BoardKindsDeleteTheirWorkLists) {
     t.app.board.Enter("U_DB0ABC");
     ChangeFound(t.app.board, [&](LevelFound& found) { found.linkListOpen = linkList; });
     BrowserSession state = SessionOf(t.app);
-    state.db.kind = kTriggers;
+    state.db.kind = DatabaseKind::kTriggers;
     ASSERT_TRUE(state.db.file.Open("MB\\temp\\dpkr2.tmp", 128));
     CloseBrowser(state.config, state.board(), state.footerNotice, state);
     EXPECT_FALSE(dir.Exists("MB/temp/dpkr2.tmp"));
@@ -111,10 +111,11 @@ TEST(SaveDatabase, TopLevelOfTheBoardTreeHasNothingToSave) {
   TestApp t;
   t.app.config.mailboxPath = "MB\\";
   dir.Write("MB/temp/dpkr2.tmp", std::string(128, 'r'));
-  for (DatabaseKind kind : {kUserMail, kInfoMail, kTriggers}) {
+  for (DatabaseKind kind :
+       {DatabaseKind::kUserMail, DatabaseKind::kInfoMail, DatabaseKind::kTriggers}) {
     BrowserSession state = SessionOf(t.app);
     state.db.kind = kind;
-    EXPECT_TRUE(SaveDatabase(state.console, state.config, state)) << kind;
+    EXPECT_TRUE(SaveDatabase(state.console, state.config, state)) << static_cast<int>(kind);
   }
   EXPECT_EQ(dir.Read("MB/temp/dpkr2.tmp"), std::string(128, 'r'));
 }

@@ -50,7 +50,7 @@ struct UserMerge : LiveBrowser {
   // The user database open, the cursor on record 3, which the sysop erases.
   UserMerge() {
     dir.Write("MB/users.qdv", UserFile(10));
-    EXPECT_TRUE(Open(kUsers));
+    EXPECT_TRUE(Open(DatabaseKind::kUsers));
     t.console.PressScan(kScanDown);
     t.console.PressScan(kScanDelete);
     EXPECT_EQ(Run(), std::nullopt);
@@ -142,7 +142,7 @@ void EditName(VirtualConsole& keys, std::string_view name, bool onTheName) {
 TEST(SystemFileMerge, ANameEditedBackAfterAMergedSaveIsSavedBack) {
   LiveBrowser m;
   m.dir.Write("MB/users.qdv", UserFile(10));
-  ASSERT_TRUE(m.Open(kUsers));
+  ASSERT_TRUE(m.Open(DatabaseKind::kUsers));
   m.t.console.PressScan(kScanDown);
   EditName(m.t.console, "Utta", false);
   EXPECT_EQ(m.Run(), std::nullopt);
@@ -435,7 +435,7 @@ TEST(SystemFileMerge, AMergedSaveWhoseCopyCannotBeRenewedLeavesNoCopy) {
   EXPECT_FALSE(m.dir.Exists("MB/2users.dkn"));
 
   try {
-    OpenAndBrowse(m.state, kUsers);
+    OpenAndBrowse(m.state, DatabaseKind::kUsers);
   } catch (const ScriptUsedUp&) {
   }
   EXPECT_EQ(m.t.Row(21).find("Arbeitskopie"), std::string::npos);
@@ -482,7 +482,7 @@ TEST_P(SystemFileMergeLeftCopy, IsMergedAsTheRunningToolWouldHave) {
 
   m.t.console.Press(kEnter);  // "Weiter mit der Arbeitskopie"
   try {
-    OpenAndBrowse(m.state, kUsers);
+    OpenAndBrowse(m.state, DatabaseKind::kUsers);
   } catch (const ScriptUsedUp&) {
   }
   ASSERT_TRUE(WriteInPlace(m.host(), 5 * kUser + kLoginsOffset, "\x08"));
@@ -580,7 +580,7 @@ TEST(SystemFileMerge, AContinuedCopyOfMovedRecordsStaysRefused) {
   m.t.console.Press(kEnter);  // "Weiter mit der Arbeitskopie"
   m.t.console.PressScan(kScanF10);
   try {
-    OpenAndBrowse(m.state, kUsers);
+    OpenAndBrowse(m.state, DatabaseKind::kUsers);
   } catch (const ScriptUsedUp&) {
   }
   EXPECT_TRUE(m.users() == shifted);

@@ -40,7 +40,7 @@ struct LiveTrigger : BoardTree {
   LiveTrigger() {
     dir.Write("BOX/USER/QA1AAA/LIST.QDV", Lines({MailNo(1), MailNo(2), MailNo(3), MailNo(4)}));
     dir.Write(file, LineOf(1) + "\r\n" + LineOf(2) + "\r\n" + LineOf(3) + "\r\n");
-    Level(kTriggers, "\\U_QB0BOX");
+    Level(DatabaseKind::kTriggers, "\\U_QB0BOX");
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     EXPECT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state.db));

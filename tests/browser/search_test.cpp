@@ -72,7 +72,7 @@ class Search : public ::testing::Test, public testing::WorkingFileFixture {
   void OpenUsers(const std::vector<UserFields>& users) {
     std::vector<std::string> records{std::string(512, '\0')};
     for (const UserFields& u : users) records.push_back(UserRecordWith(u));
-    Open(kUsers, records);
+    Open(DatabaseKind::kUsers, records);
   }
   void Run(int function, std::string_view term = {}) {
     if (function <= 3) {
@@ -135,7 +135,7 @@ TEST_F(Search, StarAtTheEndAndTheFirstValueDecides) {
 }
 
 TEST_F(Search, StarInFrontInAMailList) {
-  Open(kUserMail,
+  Open(DatabaseKind::kUserMail,
        {MailRowOfSize("0000001", "QA1A", "X23", 100), MailRowOfSize("0000002", "QA1A", "23X", 100),
         MailRowOfSize("0000003", "QA1A", "23", 100),
         MailRowOfSize("0000004", "QA1A", "123 and 23", 100)});
@@ -160,9 +160,9 @@ TEST_F(Search, TermAcrossTwoFieldsMatchesNothing) {
 }
 
 TEST_F(Search, InsideATriggerFileWithItsLinkList) {
-  Open(kTriggers, {MailRowOfSize("0000001", "QA1A", "Treffer", 100),
-                   MailRowOfSize("0000002", "QA1A", "anderes", 200),
-                   MailRowOfSize("0000003", "QA1A", "Treffer", 300)});
+  Open(DatabaseKind::kTriggers, {MailRowOfSize("0000001", "QA1A", "Treffer", 100),
+                                 MailRowOfSize("0000002", "QA1A", "anderes", 200),
+                                 MailRowOfSize("0000003", "QA1A", "Treffer", 300)});
   std::string links;
   for (const char* number : {"7", "8", "9"}) links += Padded(number, 10) + Padded("", 20) + "\r\n";
   dir.Write("dpkr4.tmp", links);
@@ -194,7 +194,7 @@ TEST_F(Search, EmptyTermSearchesNothingAndEscTakesThePreviousTerm) {
 }
 
 TEST_F(Search, MarkAllAndInvertUseEachMailsSize) {
-  Open(kUserMail,
+  Open(DatabaseKind::kUserMail,
        {MailRowOfSize("0000001", "QA1A", "one", 100), MailRowOfSize("0000002", "QA1A", "two", 200),
         MailRowOfSize("0000003", "QA1A", "three", 300)});
   Run(4);
@@ -228,7 +228,7 @@ TEST_F(Search, LargeFileReadInRunsOfRecords) {
         n == 7710 || n == 7711 || n == 19999 ? "TARGET" : "B" + std::to_string(n);
     records.push_back(Padded(bid, 13) + Padded("ALLE", 21));
   }
-  Open(kBids, records);
+  Open(DatabaseKind::kBids, records);
   t.app.browser.currentRecord = 2;
   Run(1, "target");
   EXPECT_EQ(t.app.browser.currentRecord, 7710);
@@ -312,11 +312,11 @@ class SearchEquivalence : public Search {
     std::string links;
     for (int n = 0; n < records; ++n) {
       file.push_back(RandomBytes(static_cast<std::size_t>(RecordLength(kind))));
-      if (kind >= kUserMail && Pick(2)) file.back().replace(0, 2, Pick(2) ? "00" : "1X");
+      if (IsBoardTree(kind) && Pick(2)) file.back().replace(0, 2, Pick(2) ? "00" : "1X");
       links += RandomBytes(32);
     }
     Open(kind, file);
-    if (kind == kTriggers) {
+    if (kind == DatabaseKind::kTriggers) {
       dir.Write("dpkr4.tmp", links);
       ASSERT_TRUE(state.db.links.Open("dpkr4.tmp", 32));
     }
@@ -325,7 +325,7 @@ class SearchEquivalence : public Search {
       state.DropMarks();
       Run(2, term);
       const std::vector<std::int64_t> expected = PlainMatches();
-      ASSERT_EQ(Marked(), expected) << "kind " << kind << " term " << term;
+      ASSERT_EQ(Marked(), expected) << "kind " << static_cast<int>(kind) << " term " << term;
 
       t.app.browser.currentRecord = state.db.firstShownRecord;
       Run(1, term);
@@ -336,19 +336,21 @@ class SearchEquivalence : public Search {
           break;
         }
       }
-      ASSERT_EQ(t.app.browser.currentRecord, want) << "kind " << kind << " term " << term;
+      ASSERT_EQ(t.app.browser.currentRecord, want)
+          << "kind " << static_cast<int>(kind) << " term " << term;
     }
   }
 };
 
 TEST_F(SearchEquivalence, PassingOverRecordsNeverLosesAMatch) {
-  for (DatabaseKind kind : {kUsers, kBoxes, kBids}) CheckTerms(kind, 80);
+  for (DatabaseKind kind : {DatabaseKind::kUsers, DatabaseKind::kBoxes, DatabaseKind::kBids})
+    CheckTerms(kind, 80);
   // Entry rows, then mail rows and rows of neither kind.
   ChangeFound(t.app.board, [](LevelFound& found) { found.lineCount = 3; });
-  CheckTerms(kUserMail, 80);
-  CheckTerms(kInfoMail, 80);
+  CheckTerms(DatabaseKind::kUserMail, 80);
+  CheckTerms(DatabaseKind::kInfoMail, 80);
   ChangeFound(t.app.board, [](LevelFound& found) { found.lineCount = 0; });
-  CheckTerms(kTriggers, 80);
+  CheckTerms(DatabaseKind::kTriggers, 80);
 }
 
 class SearchProgress : public Search {

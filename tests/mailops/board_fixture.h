@@ -32,10 +32,10 @@ struct BoardFixture {
     app.init.boxAddress = "DB0XYZ.#BAY.DEU.EU";
     app.init.boxHeader = "[Zelkor Box]";
     app.init.userPath = "box\\USER";
-    app.mainMenuChoice = 4;
+    app.mainMenuChoice = MainItem::kUserMail;
     PlaceLevel(app.board, "box\\USER", "\\TEST");
     ChangeFound(app.board, [](LevelFound& found) { found.listSeen = true; });
-    state.db.kind = kUserMail;
+    state.db.kind = DatabaseKind::kUserMail;
   }
 
   std::string Board(std::string_view name) const { return "box/USER/TEST/" + std::string(name); }

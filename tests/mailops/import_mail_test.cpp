@@ -216,7 +216,7 @@ TEST(ImportMail, SevenPlusFlagAndTitle) {
 
 TEST(ImportMail, InfoMailIsTypeB) {
   ImportFixture f;
-  f.state.db.kind = kInfoMail;
+  f.state.db.kind = DatabaseKind::kInfoMail;
   f.dir.Write("a.txt", "abc");
   f.ShowBoard({});
   f.Import(3, "a.txt");

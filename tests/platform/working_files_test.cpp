@@ -130,7 +130,7 @@ TEST(WorkingFiles, TheBrowserRegistersItsWorkingCopy) {
   TempDir dir;
   TestApp t;
   t.app.config.mailboxPath = "MB\\";
-  t.app.mainMenuChoice = kUsers;
+  t.app.mainMenuChoice = MainItem::kUsers;
   dir.Write("MB/users.qdv", std::string(1024, 'u'));
   BrowserSession state = SessionOf(t.app);
   ASSERT_TRUE(LoadDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
@@ -166,7 +166,7 @@ TEST(WorkingFiles, TheBrowserRegistersTheBoardWorkLists) {
   TempDir dir;
   TestApp t;
   t.app.config.mailboxPath = "MB\\";
-  t.app.mainMenuChoice = kTriggers;
+  t.app.mainMenuChoice = MainItem::kTriggers;
   t.app.board.Enter("U_DB0ABC");
   ChangeFound(t.app.board, [](LevelFound& found) { found.linkListOpen = true; });
   dir.Write("MB/temp/dpkr2.tmp", std::string(128, 'r'));

@@ -33,9 +33,9 @@ using testing::TestApp;
 using testing::TrackedFile;
 using testing::Version;
 
-// A database of items 2 or 3: Delete on its first record (record 2), F10. The save puts
+// The neighbour-mailbox or BID database: Delete on its first record (record 2), F10. The save puts
 // the working copy in the file's place.
-Scene ErasingDatabaseSave(int kind, const std::string& name, std::size_t recordLength,
+Scene ErasingDatabaseSave(DatabaseKind kind, const std::string& name, std::size_t recordLength,
                           std::size_t erasedLength) {
   Scene scene;
   scene.directories = {"MB/temp"};
@@ -50,13 +50,14 @@ Scene ErasingDatabaseSave(int kind, const std::string& name, std::size_t recordL
     t.console.PressScan(kScanDelete);
     t.console.PressScan(kScanF10);
     t.app.config.mailboxPath = "MB\\";
-    t.app.mainMenuChoice = kind;
+    t.app.mainMenuChoice = MainItemOf(kind);
     testing::RunFromChoice(t.app);
   };
   return scene;
 }
 
-// A THEBOX trigger file of two lines entered from item 6; Delete on the first row, F10.
+// A THEBOX trigger file of two lines entered from the trigger-file item; Delete on the first row,
+// F10.
 Scene TriggerFileSave() {
   Scene scene;
   scene.directories = {"BOX/temp", "BOX/FWD"};
@@ -68,7 +69,7 @@ Scene TriggerFileSave() {
     t.console.PressScan(kScanDelete);
     t.console.PressScan(kScanF10);
     t.app.config.mailboxPath = "BOX\\";
-    t.app.mainMenuChoice = kTriggers;
+    t.app.mainMenuChoice = MainItem::kTriggers;
     EnterPath(t.app.board, "\\M_DB0XYZ");
     testing::RunFromChoice(t.app);
   };
@@ -104,9 +105,10 @@ const Operation kOperations[] = {
     {"UserSave", [] { return testing::UserDatabaseSave(3); }, "MB/2users.qdv"},
     {"UserSaveNote", [] { return testing::UserDatabaseSave(3); }, "MB/2users.dkn"},
     {"MergedUserSave", MergedUserSave, "MB/2users.qdv", testing::UserBytes("QA9NEW")},
-    {"AddressSave", [] { return ErasingDatabaseSave(kBoxes, "hadr2.qdv", 256, 237); },
+    {"AddressSave", [] { return ErasingDatabaseSave(DatabaseKind::kBoxes, "hadr2.qdv", 256, 237); },
      "MB/2hadr2.qdv"},
-    {"BidSave", [] { return ErasingDatabaseSave(kBids, "bids2.qdv", 34, 34); }, "MB/2bids2.qdv"},
+    {"BidSave", [] { return ErasingDatabaseSave(DatabaseKind::kBids, "bids2.qdv", 34, 34); },
+     "MB/2bids2.qdv"},
     {"BoardSave", [] { return testing::MailListSave(3); }, "BOX/temp/dpkr2.tmp"},
     {"TriggerSave", TriggerFileSave, "BOX/temp/dpkr4.tmp"},
     {"Purge", [] { return testing::BoardPurge(4, 2); }, "BOX/temp/dpkr2.tmp"},

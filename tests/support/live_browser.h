@@ -17,7 +17,7 @@ struct LiveBrowser : Mailbox {
   BrowserSession state = SessionOf(t.app);
 
   bool Open(DatabaseKind kind) {
-    t.app.mainMenuChoice = kind;
+    t.app.mainMenuChoice = MainItemOf(kind);
     if (!LoadDatabase(t.app.console, t.app.config, t.app.board, kind, t.app.footerNotice,
                       state.db)) {
       return false;
