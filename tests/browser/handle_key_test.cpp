@@ -10,6 +10,7 @@
 #include "app/main_screen.h"
 #include "browser/load_database.h"
 #include "platform/dos_path.h"
+#include "platform/exit_cleanup.h"
 #include "platform/fault_injection.h"
 #include "platform/process.h"
 #include "support/board_steps.h"
@@ -151,15 +152,19 @@ TEST(HandleKey, SaveTellsHowManyRecordsItChangedAndErased) {
 TEST(HandleKey, SaveWithNothingWrittenReplacesNothingAndSaysSo) {
   Mailbox m;
   m.dir.Write("MB/users.qdv", UserFile(10));
+#ifndef _WIN32
   struct stat before {};
   ASSERT_EQ(::stat(m.dir.Host("MB/users.qdv").c_str(), &before), 0);
+#endif
   m.t.console.PressScan(kScanDown);
   m.t.console.PressScan(kScanF10);
   m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.t.Row(24), testing::Padded("Nichts zu speichern", 80, ' '));
+#ifndef _WIN32
   struct stat after {};
   ASSERT_EQ(::stat(m.dir.Host("MB/users.qdv").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
+#endif
   EXPECT_EQ(m.dir.Read("MB/users.qdv"), UserFile(10));
   EXPECT_TRUE(m.dir.Exists("MB/2users.qdv"));
   EXPECT_EQ(m.t.app.browser.currentRecord, 3);
@@ -205,6 +210,29 @@ TEST(HandleKey, FailedSaveKeepsBrowsingTheWorkingCopy) {
   EXPECT_FALSE(m.dir.Exists("MB/2users.dkn"));
   EXPECT_TRUE(m.dir.Exists("MB/users.qdv/keep"));
   EXPECT_TRUE(m.t.app.footerNotice.empty());
+}
+
+// The terminal goes away while the question after a failed save waits: the copy and its
+// note stay for the next run, whatever the tool tidies up on its way out.
+TEST(HandleKey, AHangUpAtTheDropQuestionKeepsTheCopyOfAFailedSave) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(10));
+  m.t.app.mainMenuChoice = MainItem::kUsers;
+  BrowserSession state = SessionOf(m.t.app);
+  ASSERT_TRUE(LoadDatabase(m.t.app.console, m.t.app.config, m.t.app.board, ChosenDatabase(m.t.app),
+                           m.t.app.footerNotice, state.db));
+  std::filesystem::remove(m.dir.Host("MB/users.qdv"));
+  m.dir.Write("MB/users.qdv/keep", "k");  // no file can replace it
+  m.t.console.PressScan(kScanDelete);
+  m.t.console.PressScan(kScanF10);
+  m.t.console.Press(kEsc);
+  m.t.console.HangUp();
+  EXPECT_THROW(RunBrowser(state), TerminalGone);
+  EXPECT_EQ(m.t.Row(21).substr(0, 40), kDropQuestion);
+  state.db.Close();
+  RunExitCleanups();
+  EXPECT_EQ(m.dir.Read("MB/2users.qdv").substr(512, 375), std::string(375, '\0'));
+  EXPECT_TRUE(m.dir.Exists("MB/2users.dkn"));
 }
 
 // With autosave on, an Esc whose save fails leaves nothing unasked: row 24 says why the
@@ -683,6 +711,8 @@ TEST(HandleKey, SavingATriggerFileScansItAgain) {
   f.m.t.console.PressScan(kScanF10);
   EXPECT_EQ(f.m.Browse(DatabaseKind::kTriggers), Next::RunMenuChoice);
   EXPECT_EQ(f.m.t.app.board.depth(), 1);
+  // Told once the file is shown again.
+  EXPECT_EQ(f.m.t.app.browser.savedNotice, "Gespeichert: 0 ge\x84ndert, 1 gel\x94scht");
 }
 
 TEST(HandleKey, TriggerFileListStepsInAndOut) {
