@@ -142,12 +142,15 @@ void EditOrStatistics(BrowserSession& state) {
 // save's outcome; when the save failed either stays open on its working file, which still
 // holds the changes. A mail list goes on in its work list either way, and so does a
 // database saved by merging with the mailbox's changes, in the new copy of the merged
-// file. With nothing written since the last save no file is replaced.
+// file. With nothing written since the last save no file is written; a trigger file is
+// read again all the same (the sysop may have edited it with F4).
 std::optional<Next> SaveAndGoOn(BrowserSession& state) {
   state.writeNotice.clear();  // the save's outcome is the news now
   if (state.db.writes.empty()) {
     state.infoNotice = "Nichts zu speichern";
-    return std::nullopt;
+    if (!state.db.insideTriggerFile()) return std::nullopt;
+    state.savedNotice() = std::move(state.infoNotice);
+    return Next::RunMenuChoice;
   }
   state.workingCopyRenewed = false;
   const bool saved = SaveDatabase(state.console, state.config, state);

@@ -352,6 +352,23 @@ TEST(BoardMergeScenario, APurgeWithNothingErasedReplacesNoList) {
   EXPECT_EQ(b.List(), list);
 }
 
+// Delete on marked mails counts them on row 24, erased or restored as the current row
+// decides.
+TEST(BoardMergeScenario, DeleteOnMarkedMailsTellsHowManyItChanged) {
+  LiveBoard b;
+  b.t.console.PressScan(kScanInsert);
+  b.t.console.PressScan(kScanInsert);
+  b.t.console.PressScan(kScanDelete);
+  EXPECT_EQ(b.Run(), std::nullopt);
+  EXPECT_EQ(b.t.Row(24), testing::Padded("2 Mails gel\x94scht", 80, ' '));
+  b.t.console.PressScan(kScanUp);  // onto an erased row
+  b.t.console.PressScan(kScanDelete);
+  EXPECT_EQ(b.Run(), std::nullopt);
+  EXPECT_EQ(b.t.Row(24), testing::Padded("2 Mails wiederhergestellt", 80, ' '));
+  b.state.ReadAndDecode(1);
+  EXPECT_EQ(b.state.view.erased, "");
+}
+
 // F8 names what it will delete before it starts. Nein (offered first) and Esc change
 // nothing: the list and the mail file stay, the erasure stays in the work list. Ja purges,
 // and the board opened anew tells what went.

@@ -140,15 +140,16 @@ TEST(TriggerMergeScenario, ASecondSaveStartsFromTheFirst) {
 }
 
 // The forwarder queues mail 5 before the mailbox has listed it: F10 without a change has
-// nothing to save and leaves the file alone, and a save of a change keeps the line.
+// nothing to save, leaves the file alone and reads it again, and a save of a change keeps
+// the line.
 TEST(TriggerMergeScenario, ALineWhoseMailIsNotListedYetStays) {
   LiveTrigger f;
   ASSERT_TRUE(AppendBytes(f.dir.Host(f.file), LineOf(5) + "\r\n"));
   f.Reopen();
   ASSERT_EQ(f.state.db.recordCount, 3);
   f.t.console.PressScan(kScanF10);
-  EXPECT_EQ(f.Run(), std::nullopt);
-  EXPECT_EQ(f.t.Row(24), testing::Padded("Nichts zu speichern", 80, ' '));
+  EXPECT_EQ(f.Run(), Next::RunMenuChoice);
+  EXPECT_EQ(f.state.savedNotice(), "Nichts zu speichern");
   const std::string all =
       LineOf(1) + "\r\n" + LineOf(2) + "\r\n" + LineOf(3) + "\r\n" + LineOf(5) + "\r\n";
   EXPECT_EQ(f.dir.Read(f.file), all);
