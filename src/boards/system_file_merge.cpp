@@ -197,6 +197,7 @@ bool CopyMergedFile(Console& console, const ToolConfig& config, BrowserState& st
     DeleteWorkingCopy(db.fileName);
     db.copiedFrom.reset();
     state.saveNotice.clear();
+    state.infoNotice = tookFromMailbox ? std::string(kMailboxChangesTaken) : std::string();
     return true;
   }
   return GoOnInCopy(state, tookFromMailbox);

@@ -441,6 +441,10 @@ TEST(SystemFileMerge, AMergedSaveWhoseCopyCannotBeRenewedLeavesNoCopy) {
   EXPECT_EQ(m.t.Row(21).find("Arbeitskopie"), std::string::npos);
   EXPECT_TRUE(m.dir.Read("MB/2users.qdv") == saved);
   EXPECT_TRUE(m.state.saveNotice.empty());
+  // The new opening tells the save, the mailbox's user taken in.
+  EXPECT_EQ(m.t.Row(24).substr(0, 66),
+            "Gespeichert: 0 ge\x84ndert, 1 gel\x94scht; Mailbox-\x8Enderungen \x81"
+            "bernommen");
 }
 
 // A working copy left by a refused save or by a run that ended, continued with "Weiter mit
