@@ -274,6 +274,29 @@ TEST(HandleKey, FailedAutosaveAsksAndNeinGoesOnBrowsingTheCopy) {
   EXPECT_FALSE(m.dir.Exists("MB/2users.qdv"));
 }
 
+// "Ja" after a failed autosave drops the changes: the copy and its note go, and the
+// mailbox's file (here a directory no save could replace) stays as it is.
+TEST(HandleKey, FailedAutosaveAndJaDropsTheCopy) {
+  Mailbox m;
+  m.t.app.config.autosave = 1;
+  m.dir.Write("MB/users.qdv", UserFile(10));
+  m.t.app.mainMenuChoice = MainItem::kUsers;
+  BrowserSession state = SessionOf(m.t.app);
+  ASSERT_TRUE(LoadDatabase(m.t.app.console, m.t.app.config, m.t.app.board, ChosenDatabase(m.t.app),
+                           m.t.app.footerNotice, state.db));
+  std::filesystem::remove(m.dir.Host("MB/users.qdv"));
+  m.dir.Write("MB/users.qdv/keep", "k");
+  m.t.console.PressScan(kScanDelete);
+  m.t.console.Press(kEsc);
+  m.t.console.PressScan(kScanDown);
+  m.t.console.Press(kEnter);  // "Ja, Änderungen verwerfen"
+  EXPECT_EQ(RunBrowser(state), Next::MainScreen);
+  EXPECT_FALSE(m.dir.Exists("MB/2users.qdv"));
+  EXPECT_FALSE(m.dir.Exists("MB/2users.dkn"));
+  EXPECT_EQ(m.dir.Read("MB/users.qdv/keep"), "k");
+  EXPECT_TRUE(m.t.app.footerNotice.empty());
+}
+
 TEST(HandleKey, EscWithAutosaveSavesAndLeaves) {
   Mailbox m;
   m.t.app.config.autosave = 1;
