@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kMergeAttempts = 3;
 constexpr std::size_t kChunk = 1u << 20;
-constexpr std::string_view kMergedNotice =
-    "Gespeichert, mit den Änderungen der Mailbox zusammengeführt"_cp;
 
 std::string KeptIn(const std::string& file) {
   return std::string(", Änderungen in 2"_cp) + file;
@@ -137,7 +135,7 @@ bool GoOnInCopy(BrowserState& state, bool tookFromMailbox) {
   db.recordCount = db.file.Count();
   state.workingCopyRenewed = true;
   state.saveNotice.clear();
-  state.infoNotice = tookFromMailbox ? std::string(kMergedNotice) : std::string();
+  state.infoNotice = tookFromMailbox ? std::string(kMailboxChangesTaken) : std::string();
   return true;
 }
 
@@ -180,6 +178,7 @@ bool CopyMergedFile(Console& console, const ToolConfig& config, BrowserState& st
     DeleteWorkingCopy(db.fileName);
     db.copiedFrom.reset();
     state.saveNotice.clear();
+    state.infoNotice = tookFromMailbox ? std::string(kMailboxChangesTaken) : std::string();
     return true;
   }
   return GoOnInCopy(state, tookFromMailbox);

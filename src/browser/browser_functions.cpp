@@ -140,15 +140,24 @@ void EditOrStatistics(BrowserSession& state) {
 }
 
 // Saving from the function key or the menu. A user, address or BID database is opened
-// anew on the file just saved, a trigger file read again; when the save failed either
-// stays open on its working file, which still holds the changes. A mail list goes on in
-// its work list either way, and so does a database saved by merging with the mailbox's
-// changes, in the new copy of the merged file.
+// anew on the file just saved, a trigger file read again, and the new opening tells the
+// save's outcome; when the save failed either stays open on its working file, which still
+// holds the changes. A mail list goes on in its work list either way, and so does a
+// database saved by merging with the mailbox's changes, in the new copy of the merged
+// file. With nothing written since the last save no file is written; a trigger file is
+// read again all the same (the sysop may have edited it with F4).
 std::optional<Next> SaveAndGoOn(BrowserSession& state) {
   state.writeNotice.clear();  // the save's outcome is the news now
+  if (state.db.writes.empty()) {
+    state.infoNotice = "Nichts zu speichern";
+    if (!state.db.insideTriggerFile()) return std::nullopt;
+    state.savedNotice() = std::move(state.infoNotice);
+    return Next::RunMenuChoice;
+  }
   state.workingCopyRenewed = false;
   const bool saved = SaveDatabase(state.console, state.config, state);
   if (IsMailList(state.kind()) || !saved || state.workingCopyRenewed) return std::nullopt;
+  state.savedNotice() = std::move(state.infoNotice);
   return Next::RunMenuChoice;
 }
 
@@ -206,6 +215,7 @@ std::optional<Next> RunFunction(BrowserSession& state, BrowserFunction function)
       ExportMail(state.console, state);
       return std::nullopt;
     case F::kPurge:
+      if (!AskToPurge(state.console, state)) return std::nullopt;
       return PurgeBoard(state.console, state);
     case F::kForward:
       ForwardMail(state.console, state.config, state.remembered, state);

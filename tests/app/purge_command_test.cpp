@@ -15,6 +15,7 @@
 #include "app/tool_config.h"
 #include "platform/keys.h"
 #include "support/fault_sweep.h"
+#include "support/purge_keys.h"
 #include "support/run_binary.h"
 #include "support/sound_mailbox.h"
 #include "ui/screen_frame.h"
@@ -74,7 +75,7 @@ void F8InBoard(DatabaseKind kind, const std::vector<std::string>& levels) {
   ReadMailboxInit(t.app.config, t.app.init);
   t.app.mainMenuChoice = MainItemOf(kind);
   for (const std::string& level : levels) t.app.board.Enter(level);
-  t.console.PressScan(kScanF8);
+  testing::PressPurge(t.console);
   testing::RunFromChoice(t.app);
 }
 
@@ -357,7 +358,7 @@ TEST(PurgeCommand, AFileAKeptRowNamesStays) {
         ReadMailboxInit(t.app.config, t.app.init);
         t.app.mainMenuChoice = MainItem::kUserMail;
         t.app.board.Enter("QA1ABC");
-        t.console.PressScan(kScanF8);
+        testing::PressPurge(t.console);
         // The script ends at the notice's wait for a key, or in the board scanned again.
         testing::RunFromChoice(t.app);
         told = t.Row(kPromptRow);

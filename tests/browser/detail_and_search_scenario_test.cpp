@@ -59,6 +59,25 @@ TEST(DetailScenario, CallSignPastedInOneBurstIsStoredWhole) {
   EXPECT_EQ(UserOnDisk(m, "MB/2users.qdv", 2).substr(0, 7), std::string("QR7ABC\0", 7));
 }
 
+// A call sign the field does not take is not shown as if it were: the view shows the call
+// the record holds, and row 24 says why.
+TEST(DetailScenario, RefusedCallSignIsToldAndTheStoredOneShown) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(20));
+  const std::string before = m.dir.Read("MB/users.qdv");
+  m.t.console.Press(kEnter);  // the detail view of the first user, the cursor on the call
+  m.t.console.Press(kEnter);
+  for (int i = 0; i < 3; ++i) m.t.console.PressScan(kScanDelete);
+  m.t.console.Type("12abcd");
+  m.t.console.Press(kEnter);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
+  EXPECT_EQ(m.t.console.screen().Text(5, 1, 20), "X Rufzeichen: DA2   ");
+  EXPECT_EQ(m.t.Row(24), Padded("Kein g\x81ltiges Rufzeichen, nicht \x81"
+                                "bernommen",
+                                80, ' '));
+  EXPECT_TRUE(m.dir.Read("MB/2users.qdv") == before);
+}
+
 TEST(DetailScenario, NameEditedWithMarksAndSaved) {
   Mailbox m;
   m.dir.Write("MB/users.qdv", UserFile(20));
@@ -121,6 +140,34 @@ TEST(SearchScenario, F3FindsAndF2GoesToALine) {
   m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.t.console.screen().Text(20, 2, 10), " 6 / 300 \xC4");
   EXPECT_EQ(m.t.app.remembered.gotoText, "7");
+}
+
+// A search that goes through to the last record without a match says so; one that finds,
+// marks or unmarks says nothing, the cursor or the marks showing what it did.
+TEST(SearchScenario, NoMatchIsTold) {
+  struct Case {
+    Key key;
+    const char* term;
+    bool found;
+  };
+  const Case cases[] = {
+      {Key::Extended(kScanF3), "qx9zz", false}, {Key::Extended(kScanF3), "da7", true},
+      {Key::Char('+'), "qx9*", false},          {Key::Char('+'), "da1*", true},
+      {Key::Char('-'), "*zz", false},
+  };
+  for (const Case& c : cases) {
+    Mailbox m;
+    m.dir.Write("MB/users.qdv", UserFile(30));
+    VirtualConsole& keys = m.t.console;
+    keys.Press(c.key);
+    keys.Type(c.term);
+    keys.Press(kEnter);
+    m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
+    EXPECT_EQ(m.t.Row(24), Padded(c.found ? "" : "Nicht gefunden", 80, ' ')) << c.term;
+    if (!c.found) {
+      EXPECT_EQ(m.t.app.browser.currentRecord, 2) << c.term;
+    }
+  }
 }
 
 // A key that the loops looking at every record do not find: only a wait takes it.
