@@ -36,17 +36,6 @@ void ReopenWorkingCopy(BrowserState& state, const std::string& workingCopy) {
   if (!state.db.note.Resume(note)) (void)DeleteFile(note);
 }
 
-// The browser opens the saved file anew right after the save, which would wipe a notice at
-// once: a version that could not be kept is confirmed with a key.
-void TellVersionNotice(Console& console, BrowserState& state, const std::string& notice) {
-  if (notice.empty()) return;
-  if (notice.starts_with(kVersionNotKept)) {
-    TellSysop(console, kNoticeRow, notice, NoticeWait::kKey);
-  } else {
-    state.infoNotice = notice;
-  }
-}
-
 // What putting the working copy in the place of `file` changes: the records written in
 // this opening whose bytes differ. False when the files cannot be read; the save then
 // keeps no version.
@@ -107,7 +96,8 @@ bool ReplaceSystemFile(Console& console, const ToolConfig& config, BrowserState&
   DeleteWorkingCopy(workingCopy);
   state.saveNotice.clear();
   state.DropMarks();
-  TellVersionNotice(console, state, versionNotice);
+  // Told below the save's outcome line, in the opening that follows.
+  state.infoNotice = versionNotice;
   return true;
 }
 
