@@ -243,7 +243,9 @@ bool MergeIntoSystemFile(Console& console, const ToolConfig& config, BrowserStat
       const bool patched =
           patches.complete && PatchWorkingCopy(state, file, renamed, mailbox.Length(), patches);
       const bool done = patched || CopyMergedFile(console, config, state, patches.differs);
-      if (!versionNotice.empty()) state.infoNotice = versionNotice;
+      // Below what the merge tells.
+      if (!versionNotice.empty())
+        state.infoNotice += (state.infoNotice.empty() ? "" : "\n") + versionNotice;
       return done;
     }
     if (!changed) {

@@ -6,8 +6,6 @@
 #include "db/undo_manifest.h"
 #include "platform/cp437.h"
 #include "platform/undo_store.h"
-#include "ui/footer_notice.h"
-#include "ui/screen_frame.h"
 
 namespace dk {
 
@@ -57,10 +55,10 @@ std::optional<Next> TakeBackNewestSave(BrowserSession& state) {
   told += Counted(result.restored.size());
   if (!result.conflicts.empty()) told += "; Mailbox-Fassung behalten: " + result.conflictNames;
   if (!result.notice.empty()) told += "\n" + result.notice;
-  // The file is opened anew at once, which would wipe the line: confirmed with a key.
+  // The opening of the file that follows tells it.
   state.db.Close();
   DeleteWorkingCopy(WorkingCopyName(state.config, kind));
-  TellSysop(state.console, kNoticeRow, told, NoticeWait::kKey);
+  state.savedNotice() = std::move(told);
   return Next::RunMenuChoice;
 }
 

@@ -361,11 +361,14 @@ TEST(RecordUndo, TheMenuItemTakesTheSaveBackAndAsksAboutTheMailboxsRecords) {
       named = t.Row(22);
       if (!mine) t.console.PressScan(kScanDown);
       t.console.Press(kEnter);
-      t.console.Press(kEnter);  // the line that says what was taken back
-      t.console.Press(kEsc);    // out of the database opened anew
     });
     testing::RunFromChoice(t.app);
     EXPECT_EQ(questions, 1);
+    // The database opened anew tells what was taken back.
+    EXPECT_NE(
+        t.Row(24).find("Zur\x81\x63kgenommen: F10: 0 Datens\x84tze ge\x84ndert, 5 gel\x94scht"),
+        std::string::npos)
+        << t.Row(24);
     EXPECT_NE(named.find("Nr. 5 QA166"), std::string::npos) << named;
     std::string expected = Users(21);
     if (!mine) PutRecord(expected, 5, rewritten);
