@@ -2,6 +2,8 @@
 // the parts of the run that they read, change or hand on to the mail and board operations.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "core/run_records.h"
@@ -35,6 +37,9 @@ struct BrowserSession : BrowserState {
   Remembered& remembered;
   // A message for the sysop that the main screen shown after the browser keeps in view.
   std::string& footerNotice;
+  // The dates of the board's mails by file name, read from the mail files once per opening
+  // of the level when a selection first asks for them.
+  std::map<std::string, std::int64_t, std::less<>> mailDates;
 };
 
 }  // namespace dk
