@@ -201,6 +201,10 @@ std::string DuplicateKey(const RecordFields& record) {
     default:
       break;
   }
+  // A field of blanks only is shown as it is, but holds no key.
+  const std::size_t first = key.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  key = key.substr(first, key.find_last_not_of(' ') - first + 1);
   return UpperAscii(key);
 }
 
@@ -251,12 +255,13 @@ void RunSelection(BrowserSession& state) {
 void MarkByCondition(BrowserSession& state, const Condition& condition, MarkAction action) {
   if (action == MarkAction::kMarkAnew) state.DropMarks();
   ForEachRecord(state, [&](const RecordFields& record, auto setMark) {
+    // An empty slot holds no values, so it meets no condition: "Leere markieren" marks them.
+    const bool meets = !record.IsEmptySlot() && Matches(condition, record);
     if (action == MarkAction::kKeepWithin) {
-      if (state.IsMarked(record.recordNumber()) && !Matches(condition, record)) setMark(false);
+      if (!meets && state.IsMarked(record.recordNumber())) setMark(false);
       return;
     }
-    if (!Matches(condition, record)) return;
-    setMark(action != MarkAction::kUnmark);
+    if (meets) setMark(action != MarkAction::kUnmark);
   });
 }
 
