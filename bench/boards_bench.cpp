@@ -113,7 +113,7 @@ struct Mailbox {
 
     app.config.mailboxPath = root.string() + "/";
     app.init.userPath = root.string() + "/USER";
-    app.mainMenuChoice = dk::kUserMail;
+    app.mainMenuChoice = dk::MainItem::kUserMail;
   }
   ~Mailbox() {
     std::error_code ec;

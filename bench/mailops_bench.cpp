@@ -59,7 +59,7 @@ struct BenchBox {
     app.init.myCall = "DL1ABC";
     app.init.boxAddress = "DB0XYZ.#BAY.DEU.EU";
     app.init.boxHeader = "[Bench]";
-    app.mainMenuChoice = 4;
+    app.mainMenuChoice = MainItem::kUserMail;
     app.board.Enter("TEST");
     app.board.ShowBelow("box\\USER");
   }
@@ -76,11 +76,11 @@ struct BenchBox {
   // Opens the work list as the browser holds it inside the board.
   void OpenWorkList(BrowserSession& state, const std::string& rows) {
     Write("box/temp/dpkr2.tmp", rows);
-    state.db.kind = kUserMail;
+    state.db.kind = DatabaseKind::kUserMail;
     state.db.fileName = "box\\temp\\dpkr2.tmp";
     state.db.file.Open(state.db.fileName, 128);
     state.db.recordCount = state.db.file.Count();
-    state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+    state.ResetMarks(state.db.recordCount);
     dk::LevelFound found = app.board.found();
     found.lineCount = 0;
     app.board.ShowLevel(std::move(found));

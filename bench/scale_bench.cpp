@@ -1,6 +1,6 @@
 // The user database of a large mailbox: 1,000,000 users, 512 MB of users.qdv, generated in
 // a fresh temporary directory (removed at the end) beside a mailbox of 100 users.
-// - opening item 1 (the working copy and the open), beside `cp` of the same file;
+// - opening the user database (the working copy and the open), beside `cp` of the same file;
 // - End, a search that finds nothing, mark all, a save (the working copy put on disk and
 //   renamed over users.qdv), beside the same sync and rename of a copy made by cp;
 // - a save that merges, when since the copy the mailbox changed 1,000 records in place and
@@ -120,7 +120,7 @@ class PatientSysop : public VirtualConsole {
   Key PollKey() override { return Key(); }
 };
 
-// The program on one of the mailboxes, with item 1 chosen.
+// The program on one of the mailboxes, with the user database chosen.
 struct Program {
   PatientSysop console;
   StillClock clock;
@@ -129,7 +129,7 @@ struct Program {
   explicit Program(int users) {
     NeedMailboxes();
     app.config.mailboxPath = BoxPath(users);
-    app.mainMenuChoice = kUsers;
+    app.mainMenuChoice = MainItem::kUsers;
   }
 };
 
@@ -138,7 +138,7 @@ bool OpenBrowser(Program& p, BrowserState& state) {
   if (!LoadDatabase(p.app.console, p.app.config, p.app.board, ChosenDatabase(p.app),
                     p.app.footerNotice, state.db))
     return false;
-  state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+  state.ResetMarks(state.db.recordCount);
   return true;
 }
 
@@ -157,7 +157,7 @@ bool RunCp(const char* from, const char* to) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Each iteration copies users.qdv with cp, then opens item 1, which copies it to its
+// Each iteration copies users.qdv with cp, then opens the user database, which copies it to its
 // working copy and opens that; the time is the opening's, the counters give cp's and the
 // ratio of the two.
 void BM_OpenVersusCp(benchmark::State& st) {
@@ -219,7 +219,7 @@ void BM_MarkAll(benchmark::State& st) {
   if (!OpenBrowser(p, state)) st.SkipWithError("item 1 did not open");
   for (auto _ : st) {
     RunSearch(state, BrowserFunction::kMarkAll);
-    if (state.markedCount != kBigUsers - 1) {
+    if (state.markedCount() != kBigUsers - 1) {
       st.SkipWithError("not every user marked");
       break;  // the timer stops with the error
     }
@@ -523,7 +523,7 @@ void KeyCost(benchmark::State& st, std::vector<std::uint8_t> scans) {
   App app{console, clock, runner};
   NeedMailboxes();
   app.config.mailboxPath = BoxPath(users);
-  app.mainMenuChoice = kUsers;
+  app.mainMenuChoice = MainItem::kUsers;
   app.browser.currentRecord = users / 2;
   app.browser.topRecord = users / 2 - 7;
   BrowserSession state = SessionOf(app);
@@ -532,7 +532,7 @@ void KeyCost(benchmark::State& st, std::vector<std::uint8_t> scans) {
     st.SkipWithError("item 1 did not open");
     return;
   }
-  state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+  state.ResetMarks(state.db.recordCount);
   try {
     RunBrowser(state);
   } catch (const Stop&) {

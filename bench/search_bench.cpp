@@ -70,7 +70,7 @@ void WriteUserFile() {
   std::ofstream("MB/users.qdv", std::ios::binary).write(file.data(), std::streamsize(file.size()));
 }
 
-// The browser on the user database, opened as main-menu item 1 opens it.
+// The browser on the user database, opened as its main-menu item opens it.
 struct Browser {
   dk::VirtualConsole console;
   struct : dk::Clock {
@@ -84,12 +84,12 @@ struct Browser {
 
   Browser() {
     app.config.mailboxPath = kMailboxPath;
-    app.mainMenuChoice = dk::kUsers;
-    state.db.kind = dk::kUsers;
+    app.mainMenuChoice = dk::MainItem::kUsers;
+    state.db.kind = dk::DatabaseKind::kUsers;
     if (!dk::LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app), app.footerNotice,
                           state.db))
       std::abort();
-    state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+    state.ResetMarks(state.db.recordCount);
   }
 };
 
@@ -158,7 +158,7 @@ void BM_MarkAll(benchmark::State& state) {
   Measure(state, [&] {
     b.state.DropMarks();
     dk::RunSearch(b.state, dk::BrowserFunction::kMarkAll);
-    if (b.state.markedCount != kUsers - 1) std::abort();
+    if (b.state.markedCount() != kUsers - 1) std::abort();
   });
 }
 

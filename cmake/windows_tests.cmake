@@ -18,7 +18,10 @@ set(DK_POSIX_ONLY_TESTS
   app/command_line_test
   app/file_commands_test
   app/purge_command_test
+  app/list_command_test
+  app/erase_command_test
   db/database_test
+  db/mail_date_test
   demo_gen/make_demo_test
   mailops/export_mail_posix_test
   platform/cp437_test

@@ -16,8 +16,8 @@ namespace {
 using namespace dk;
 using fuzz::Check;
 
-void ScanLevel(App& app, int kind, const std::string& root, const std::string& subPath) {
-  app.mainMenuChoice = kind;
+void ScanLevel(App& app, DatabaseKind kind, const std::string& root, const std::string& subPath) {
+  app.mainMenuChoice = MainItemOf(kind);
   testing::PlaceLevel(app.board, root, subPath);
   BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
 }
@@ -47,12 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   box.dir.Write("BOX/FWD/U_DL1ABC.QDV", parts[1]);
   box.dir.Write("BOX/FWD/M_DB0ABC.QDV", parts[1]);
 
-  ScanLevel(app, kUserMail, app.init.userPath, "");
+  ScanLevel(app, DatabaseKind::kUserMail, app.init.userPath, "");
   std::string work = box.dir.Read("BOX/temp/dpkr2.tmp");
   Check(app.board.lineCount() == 1 && work.size() == 128, "the board is not one entry row");
   CheckEntryRow(work);
 
-  ScanLevel(app, kUserMail, app.init.userPath, "\\BOARD1");
+  ScanLevel(app, DatabaseKind::kUserMail, app.init.userPath, "\\BOARD1");
   work = box.dir.Read("BOX/temp/dpkr2.tmp");
   Check(app.board.listSeen() && app.board.lineCount() == 0, "inside the board: no list seen");
   Check(work == list.substr(0, list.size() / 128 * 128), "mail rows are not the list's records");
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const ScriptUsedUp&) {
   }
 
-  ScanLevel(app, kTriggers, app.config.mailboxPath + "FWD", "");
+  ScanLevel(app, DatabaseKind::kTriggers, app.config.mailboxPath + "FWD", "");
   work = box.dir.Read("BOX/temp/dpkr2.tmp");
   Check(app.board.lineCount() == 2 && work.size() == 256, "the trigger files are not two rows");
   CheckEntryRow(std::string_view(work).substr(0, 128));

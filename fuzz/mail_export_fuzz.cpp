@@ -50,13 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckStartLine(mail);
 
   RecordView view;
-  view.binaryKind = data[0] % 3;
+  constexpr BinaryKind kKinds[] = {BinaryKind::kNone, BinaryKind::kSevenPlus, BinaryKind::kBinary};
+  view.binaryKind = kKinds[data[0] % 3];
   view.mailSize = static_cast<std::uint32_t>(data[0] / 3) * 997;
   const std::string textName = "BOARD.1";
   const auto out = MailBody(mail, view, textName);
   if (!out) return 0;
   Check(out->name == textName || IsPlainName(out->name), "an export name that is a path");
-  if (view.binaryKind == 2) {
+  if (view.binaryKind == BinaryKind::kBinary) {
     Check(out->bytes.size() <= view.mailSize, "more data than the mail's size");
     Check(mail.find(out->bytes) != std::string_view::npos, "binary data not from the mail");
   } else {

@@ -43,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzMailbox box;
   box.dir.Write("BOX/USER/BOARD1/1000001", mail);
   RecordView view;
-  DecodeRecord(kUserMail, record, 1, {}, {}, view);
+  DecodeRecord(DatabaseKind::kUserMail, record, 1, {}, {}, view);
   // The row counts as a mail with that file, whatever the fuzzed bytes hold there.
   view.fileNameText = "1000001";
-  view.isMail = 1;
+  view.isMail = true;
   Check(RewriteMailHeader("BOX\\USER\\BOARD1", record, view), "the mail file could not be written");
   const std::string after = box.dir.Read("BOX/USER/BOARD1/1000001");
 

@@ -45,10 +45,11 @@ void CheckWidths(DatabaseKind kind, const RecordView& v) {
   Check(v.callText.size() <= 24, "call wider than its field");
   Check(v.titleText.size() <= 48, "title wider than its field");
   Check(v.remainderText.size() <= 20, "remainder wider than its field");
-  if (kind == kUsers) Check(v.flagLine.size() == 11, "user flag line not 11 characters");
-  if (kind >= kUserMail) Check(v.flagLine.size() <= 15, "flag line wider than the flags");
-  if (v.isMail == 1) Check(v.fileNameText.size() <= 7, "mail file name over 7 characters");
-  Check(v.isMail == 0 || kind >= kUserMail, "a mail outside the mail lists");
+  if (kind == DatabaseKind::kUsers)
+    Check(v.flagLine.size() == 11, "user flag line not 11 characters");
+  if (IsBoardTree(kind)) Check(v.flagLine.size() <= 15, "flag line wider than the flags");
+  if (v.isMail) Check(v.fileNameText.size() <= 7, "mail file name over 7 characters");
+  Check(!v.isMail || IsBoardTree(kind), "a mail outside the mail lists");
   Check(ListRowText(kind, v).size() == 80, "a list row not 80 characters");
 }
 
@@ -81,13 +82,13 @@ void EraseAndRestore(DatabaseKind kind, std::int64_t number, std::int64_t lineCo
   std::string erased = record;
   EraseRecord(kind, number, lineCount, erased);
   Check(erased.size() == record.size(), "erasing changed the record's length");
-  if (kind == kUsers) {
+  if (kind == DatabaseKind::kUsers) {
     CheckOnlyInside(record, erased, {0, user_record::kErasedLength},
                     "erasing a user cleared its tail");
-  } else if (kind == kBoxes) {
+  } else if (kind == DatabaseKind::kBoxes) {
     CheckOnlyInside(record, erased, {0, box_record::kErasedLength},
                     "erasing a box cleared its tail");
-  } else if (kind == kUserMail || kind == kInfoMail) {
+  } else if (kind == DatabaseKind::kUserMail || kind == DatabaseKind::kInfoMail) {
     CheckOnlyInside(record, erased, list_record::kState,
                     "erasing a mail changed more than its state");
     std::string restored = erased;
@@ -96,14 +97,19 @@ void EraseAndRestore(DatabaseKind kind, std::int64_t number, std::int64_t lineCo
   }
 }
 
+// The first byte picks the kind in this order, which the corpus was made for.
+constexpr DatabaseKind kKinds[] = {DatabaseKind::kUsers,    DatabaseKind::kBoxes,
+                                   DatabaseKind::kBids,     DatabaseKind::kUserMail,
+                                   DatabaseKind::kInfoMail, DatabaseKind::kTriggers};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  const auto kind = static_cast<DatabaseKind>(1 + data[0] % 6);
+  const DatabaseKind kind = kKinds[data[0] % std::size(kKinds)];
   const std::int64_t lineCount = data[1] % 4;
   const std::int64_t number = 1 + data[2] % 8;
-  const bool insideTrigger = kind == kTriggers && (data[3] & 1) != 0;
+  const bool insideTrigger = kind == DatabaseKind::kTriggers && (data[3] & 1) != 0;
   const std::vector<std::string> parts = fuzz::Parts(fuzz::Bytes(data + 4, size - 4), 3);
   const std::string& record = parts[0];
   const std::string link = insideTrigger ? parts[1] : std::string();
@@ -130,13 +136,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   whole.resize(static_cast<std::size_t>(RecordLength(kind)), '\0');
   const std::string& text = parts[2];
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       StoreEdits(kind, kUserFields, whole, text);
       break;
-    case kBoxes:
+    case DatabaseKind::kBoxes:
       StoreEdits(kind, kBoxFields, whole, text);
       break;
-    case kBids:
+    case DatabaseKind::kBids:
       StoreEdits(kind, kBidFields, whole, text);
       break;
     default:

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     box.dir.Write(list, parts[3]);
   }
 
-  app.mainMenuChoice = kTriggers;
+  app.mainMenuChoice = MainItem::kTriggers;
   testing::PlaceLevel(app.board, "BOX\\FWD", "\\" + entered);
   BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
 

@@ -1,4 +1,4 @@
-// Main-menu item 12: who made the tool and on what terms.
+// The main menu's author item: who made the tool and on what terms.
 #pragma once
 
 #include "app/app_state.h"

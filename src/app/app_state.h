@@ -3,8 +3,10 @@
 // the parts that operation uses.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "app/main_menu.h"
 #include "core/run_records.h"
 #include "db/record_layout.h"
 #include "platform/clock.h"
@@ -23,7 +25,8 @@ struct App {
 
   ToolConfig config;
   MailboxInit init;
-  int mainMenuChoice = 0;  // while items 1 to 6 run, the database kind
+  // The item the main menu highlights and runs: none before the first choice and after Esc.
+  std::optional<MainItem> mainMenuChoice;
   BoardLevel board;
   BrowserMemory browser;
   Remembered remembered;
@@ -36,9 +39,9 @@ struct App {
   HeldFile configFile;
 };
 
-// While items 1 to 6 run, the main-menu choice names the database shown.
+// The database of the chosen item; asked only while an item that browses one runs.
 inline DatabaseKind ChosenDatabase(const App& app) {
-  return static_cast<DatabaseKind>(app.mainMenuChoice);
+  return DatabaseOf(app.mainMenuChoice.value()).value();
 }
 
 }  // namespace dk

@@ -1,4 +1,4 @@
-// Main-menu items 1 to 6: the record browser on the database of the item chosen.
+// The main menu's database items: the record browser on the database of the item chosen.
 #pragma once
 
 #include "app/app_state.h"

@@ -1,4 +1,5 @@
-// Main-menu item 11: the tool's settings edited, loaded from and saved to DPKR.CFG.
+// The main menu's configuration item: the tool's settings edited, loaded from and saved
+// to DPKR.CFG.
 #pragma once
 
 #include <string_view>

@@ -7,8 +7,9 @@
 
 namespace dk {
 
-void EditMailboxFile(App& app, int item) {
-  const std::string name = app.config.mailboxPath + (item == 7 ? "INIT.QDV" : "TRACE\\SYSLOG.QDV");
+void EditMailboxFile(App& app, MainItem item) {
+  const std::string name =
+      app.config.mailboxPath + (item == MainItem::kInitFile ? "INIT.QDV" : "TRACE\\SYSLOG.QDV");
   if (!RunEditor(app.runner, app.config.editorCommand, name))
     app.footerNotice = EditorNotStartedText();
 }

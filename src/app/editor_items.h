@@ -1,4 +1,4 @@
-// Main-menu items 7 and 8: the external editor on the mailbox's init file and log.
+// The main menu's init file and log book items: the external editor on the mailbox's files.
 #pragma once
 
 #include "app/app_state.h"
@@ -6,8 +6,8 @@
 
 namespace dk {
 
-// Item 7 edits the mailbox's INIT.QDV, item 8 its TRACE\SYSLOG.QDV. The main screen shown
-// next tells when no editor could be started.
-void EditMailboxFile(App& app, int item);
+// MainItem::kInitFile edits the mailbox's INIT.QDV, MainItem::kSyslog its TRACE\SYSLOG.QDV.
+// The main screen shown next tells when no editor could be started.
+void EditMailboxFile(App& app, MainItem item);
 
 }  // namespace dk

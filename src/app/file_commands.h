@@ -1,5 +1,5 @@
-// `depotkeeper sort FILE SIZE` and `depotkeeper append TARGET SOURCE`: main-menu items 10
-// and 9 without the screen, the same code and messages.
+// `depotkeeper sort FILE SIZE` and `depotkeeper append TARGET SOURCE`: the main
+// menu's sort and append items without the screen, the same code and messages.
 #pragma once
 
 #include <string>

@@ -252,7 +252,7 @@ int RunListCommand(const CommandLine& line, Clock& clock, TextOutput& out, TextO
   const std::string& kindWord = line.operands[0];
   const std::optional<DatabaseKind> fileKind = NamedRecordFile(kindWord);
   // A board's kind is known once it is found; both kinds of mail have the same fields.
-  const DatabaseKind fieldKind = fileKind.value_or(kUserMail);
+  const DatabaseKind fieldKind = fileKind.value_or(DatabaseKind::kUserMail);
   if (line.fieldNames) {
     WriteFieldNames(out, fieldKind);
     return 0;

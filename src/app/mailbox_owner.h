@@ -32,8 +32,8 @@ OwnerStart TakeOwnerOfDirectoryOf(std::string_view dosFile);
 // The main screen's line that tells the sysop whose rights the tool works with.
 std::string IdentityLine(std::string_view user);
 
-// Item 11 as root: a mailbox path whose directory belongs to another user than the one the
-// tool works as would be worked on with the wrong rights. Gives the notice that refuses it,
+// The configuration dialog as root: a mailbox path whose directory belongs to another user than the
+// one the tool works as would be worked on with the wrong rights. Gives the notice that refuses it,
 // empty when the path may be taken.
 std::string MailboxPathRefusal(const ToolConfig& changed);
 

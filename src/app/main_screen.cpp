@@ -8,6 +8,7 @@
 #include "app/editor_items.h"
 #include "app/mailbox_init.h"
 #include "app/mailbox_owner.h"
+#include "app/main_menu.h"
 #include "app/tool_config.h"
 #include "boards/board_scan.h"
 #include "db/record_layout.h"
@@ -23,11 +24,6 @@
 namespace dk {
 
 namespace {
-
-constexpr std::string_view kMainMenuItems =
-    "USERS.QDV - Userdaten|HADR2.QDV - Mailboxdaten|BIDS2.QDV - BIDs|Usermail-Datenbank|"
-    "Infomail-Datenbank|FWD-Triggerfiles|INIT.QDV Initdatei|SYSLOG.QDV Logbuch|"
-    "Datei zusammenfügen|Datei sortieren|Konfiguration|Autor|Exit"_cp;
 
 // The main screen has no help lines: its notices take their two rows, the identity the row
 // below them.
@@ -67,15 +63,15 @@ void DrawSettingsBlock(App& app) {
 // The mailbox file an opening edits and saves; none at the top of a tree, which lists
 // boards or trigger files and saves none.
 std::string EditedFile(const App& app, DatabaseKind kind) {
-  if (kind <= kBids) return app.config.mailboxPath + SystemFileName(kind);
+  if (IsSystemFile(kind)) return app.config.mailboxPath + SystemFileName(kind);
   if (app.board.depth() == 0) return "";
-  return app.board.scanRoot() + (kind == kTriggers ? ".QDV" : "\\LIST.QDV");
+  return app.board.scanRoot() + (kind == DatabaseKind::kTriggers ? ".QDV" : "\\LIST.QDV");
 }
 
 // A second DepotKeeper on the same file (another screen, a purge from cron) would undo what
 // this one saves, or this one what it saves: the lock keeps it out from the scan of a
 // level to the end of its opening.
-Next LockAndBrowse(App& app, bool scan) {
+Next LockAndBrowse(App& app) {
   const DatabaseKind kind = ChosenDatabase(app);
   FileLock lock;
   std::string refused;
@@ -85,8 +81,16 @@ Next LockAndBrowse(App& app, bool scan) {
     app.board.StartAtTop();
     return Next::MainScreen;
   }
-  if (scan) BoardScan(app.console, app.config, app.init, app.board, kind);
+  if (IsBoardTree(kind)) BoardScan(app.console, app.config, app.init, app.board, kind);
   return BrowseMenuChoice(app);
+}
+
+// Without the mailbox's system files (the init file names the board paths) the board trees
+// are not offered: the main screen comes back.
+Next BrowseBoardTree(App& app, const std::string& root) {
+  if (app.init.systemFilesMissing) return Next::MainScreen;
+  app.board.ShowBelow(root);
+  return LockAndBrowse(app);
 }
 
 }  // namespace
@@ -106,47 +110,46 @@ Next MainScreen(App& app) {
     app.footerNotice.clear();
   }
   if (!app.identity.empty()) TellSysop(con, kIdentityRow, IdentityLine(app.identity));
-  PopupMenu(con, 48, 5, kMainMenuItems, app.mainMenuChoice);
+  int chosen = MenuNumberOf(app.mainMenuChoice);
+  PopupMenu(con, 48, 5, MainMenuText(), chosen);
+  app.mainMenuChoice = MainItemAt(chosen);
   return Next::RunMenuChoice;
 }
 
 Next RunMenuChoice(App& app) {
-  const int choice = app.mainMenuChoice;
-  if (choice <= 0 || choice == 13) return Next::Exit;
-  if (choice <= 3) return LockAndBrowse(app, false);
-  if (choice <= 8) {
-    if (app.init.systemFilesMissing) return Next::MainScreen;
-    switch (choice) {
-      case 4:
-        app.board.ShowBelow(app.init.userPath);
-        break;
-      case 5:
-        app.board.ShowBelow(app.init.infoPath);
-        break;
-      case 6:
-        app.board.ShowBelow(app.config.mailboxPath + "FWD");
-        break;
-      default:
-        EditMailboxFile(app, choice);
-        return Next::MainScreen;
-    }
-    return LockAndBrowse(app, true);
-  }
-  switch (choice) {
-    case 9:
+  if (!app.mainMenuChoice) return Next::Exit;  // Esc
+  const MainItem item = *app.mainMenuChoice;
+  switch (item) {
+    case MainItem::kUsers:
+    case MainItem::kBoxes:
+    case MainItem::kBids:
+      return LockAndBrowse(app);
+    case MainItem::kUserMail:
+      return BrowseBoardTree(app, app.init.userPath);
+    case MainItem::kInfoMail:
+      return BrowseBoardTree(app, app.init.infoPath);
+    case MainItem::kTriggers:
+      return BrowseBoardTree(app, app.config.mailboxPath + "FWD");
+    case MainItem::kInitFile:
+    case MainItem::kSyslog:  // the mailbox's files: not offered without them either
+      if (!app.init.systemFilesMissing) EditMailboxFile(app, item);
+      return Next::MainScreen;
+    case MainItem::kAppendFile:
       AppendSystemFile(app.console, app.footerNotice);
-      break;
-    case 10:
+      return Next::MainScreen;
+    case MainItem::kSortFile:
       SortSystemFile(app.console, app.footerNotice);
-      break;
-    case 11:
+      return Next::MainScreen;
+    case MainItem::kConfiguration:
       ConfigDialog(app);
-      break;
-    case 12:
+      return Next::MainScreen;
+    case MainItem::kAuthor:
       AboutScreen(app);
-      break;
+      return Next::MainScreen;
+    case MainItem::kExit:
+      return Next::Exit;
   }
-  return Next::MainScreen;
+  return Next::Exit;  // not reached: every item returns above
 }
 
 void RunProgram(App& app) {

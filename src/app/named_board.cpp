@@ -6,23 +6,23 @@
 namespace dk {
 
 std::optional<DatabaseKind> NamedRecordFile(std::string_view word) {
-  if (word == "users") return kUsers;
-  if (word == "boxes") return kBoxes;
-  if (word == "bids") return kBids;
+  if (word == "users") return DatabaseKind::kUsers;
+  if (word == "boxes") return DatabaseKind::kBoxes;
+  if (word == "bids") return DatabaseKind::kBids;
   return std::nullopt;
 }
 
 std::optional<NamedBoard> FindNamedBoard(const MailboxInit& init, const std::string& name) {
   if (name.find_first_of("\\/:") != std::string::npos && IsDirectory(name))
-    return NamedBoard{name, kUserMail};
+    return NamedBoard{name, DatabaseKind::kUserMail};
   if (IsDirectory(init.userPath + "\\" + name))
-    return NamedBoard{init.userPath + "\\" + name, kUserMail};
+    return NamedBoard{init.userPath + "\\" + name, DatabaseKind::kUserMail};
   if (IsDirectory(init.infoPath + "\\" + name))
-    return NamedBoard{init.infoPath + "\\" + name, kInfoMail};
+    return NamedBoard{init.infoPath + "\\" + name, DatabaseKind::kInfoMail};
   std::optional<NamedBoard> found;
   ForEachBoardDirectory(init.infoPath, 1, [&](const std::string& group, const DirectoryFiles*) {
     if (!found && IsDirectory(group + "\\" + name))
-      found = NamedBoard{group + "\\" + name, kInfoMail};
+      found = NamedBoard{group + "\\" + name, DatabaseKind::kInfoMail};
   });
   return found;
 }

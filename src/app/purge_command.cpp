@@ -61,11 +61,11 @@ std::vector<Board> AllBoards(const MailboxInit& init) {
   std::vector<Board> boards;
   ForEachBoardDirectory(init.userPath, kUserTreeDepth,
                         [&](const std::string& directory, const DirectoryFiles*) {
-                          boards.push_back({directory, kUserMail});
+                          boards.push_back({directory, DatabaseKind::kUserMail});
                         });
   ForEachBoardDirectory(init.infoPath, kInfoTreeDepth,
                         [&](const std::string& directory, const DirectoryFiles*) {
-                          boards.push_back({directory, kInfoMail});
+                          boards.push_back({directory, DatabaseKind::kInfoMail});
                         });
   return boards;
 }

@@ -116,7 +116,7 @@ void ScanEntries(const BoardLevel& board, DatabaseKind kind,
     // A DepotKeeper's lock (a stale one, or another tool's) is no board of the level.
     if (IsLockFileName(entry)) continue;
     std::string name = entry.substr(0, 8);
-    if (kind == kTriggers) {
+    if (kind == DatabaseKind::kTriggers) {
       if (!IsTriggerName(name)) continue;
       const char letter = UpperAscii(name.substr(0, 1))[0];
       EntryValues values = ReadTriggerTotals(root + "\\" + name + ".QDV", letter, err);
@@ -179,7 +179,7 @@ void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& in
   // The working lists live in the mailbox's temp directory; a fresh mailbox may lack it.
   (void)CreateDirectory(config.mailboxPath + "temp", &refusal);  // writing the list below tells
 
-  if (kind == kTriggers && board.depth() >= 1) {
+  if (kind == DatabaseKind::kTriggers && board.depth() >= 1) {
     ReadTriggerFile(config, init, board, found, &refusal);
     KeepScanNotice(config, found, refusal);
     board.ShowLevel(std::move(found));
@@ -191,7 +191,7 @@ void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& in
   ListDirectory(board.scanRoot(), listing, &refusal);
   std::string rows;
   ScanEntries(board, kind, listing, found, rows, &refusal);
-  if (kind != kTriggers) {
+  if (kind != DatabaseKind::kTriggers) {
     // A list that is there but cannot be read counts as none: a save must never write an
     // empty list over the one it could not read.
     std::string mailRows;

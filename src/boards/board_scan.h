@@ -8,10 +8,11 @@
 
 namespace dk {
 
-// Writes the board work list of the level at board.scanRoot (main-menu item `kind`): one entry row
-// per board directory or trigger file found there, then (items 4 and 5) the "n/a" row of a level
-// without a mail list, or the level's own mail rows. Inside a trigger file it reads that
-// file instead. Sets the board line count, the list-seen flag and the trigger kind.
+// Writes the board work list of the level at board.scanRoot of the database `kind`: one
+// entry row per board directory or trigger file found there, then (user and info mail) the
+// "n/a" row of a level without a mail list, or the level's own mail rows. Inside a trigger
+// file it reads that file instead. Sets the board line count, the list-seen flag and the
+// trigger kind.
 void BoardScan(Console& console, const ToolConfig& config, const MailboxInit& init,
                BoardLevel& board, DatabaseKind kind);
 

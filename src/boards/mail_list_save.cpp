@@ -55,16 +55,29 @@ bool SplitHead(std::string_view data, std::string_view (&lines)[4], std::size_t&
   return true;
 }
 
+// The length of the list's mark "(7+) " or "(BIN) " before a title.
+std::size_t BinaryMarkLength(BinaryKind kind) {
+  switch (kind) {
+    case BinaryKind::kSevenPlus:
+      return 5;
+    case BinaryKind::kBinary:
+      return 6;
+    case BinaryKind::kNone:
+      return 0;
+  }
+  return 0;
+}
+
 // The title line of a mail file: the list's marks of 7plus and AutoBIN mails stay in the list.
 std::string MailTitleLine(const RecordView& view) {
-  const std::size_t mark = view.binaryKind == 1 ? 5 : view.binaryKind == 2 ? 6 : 0;
+  const std::size_t mark = BinaryMarkLength(view.binaryKind);
   return OneLine(view.titleText.substr(std::min(mark, view.titleText.size())));
 }
 
 // The list's title field holds the start of the mail's title: a title line that begins
 // with the row's title stays whole, however long it is.
 bool TitleLineMatches(std::string_view line, const RecordView& view) {
-  const std::size_t mark = view.binaryKind == 1 ? 5 : view.binaryKind == 2 ? 6 : 0;
+  const std::size_t mark = BinaryMarkLength(view.binaryKind);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   const std::size_t shown = static_cast<std::size_t>(list_record::kTitle.width) - mark;
   return Trimmed(line.substr(0, shown)) == MailTitleLine(view);
@@ -184,7 +197,7 @@ void MoveListBase(BrowserState& state, const std::string& listName,
   const std::size_t length = list_record::kLength;
   const std::size_t whole = written->size() / length * length;
   db.listTail = written->substr(whole);
-  const std::int64_t entries = state.board.lineCount();
+  const std::int64_t entries = state.board().lineCount();
   std::string rows;
   if (!db.file.ReadRun(1, entries, rows)) {
     db.listBase = FileStamp{};
@@ -202,7 +215,6 @@ void MoveListBase(BrowserState& state, const std::string& listName,
     state.DropMarks();
     db.writes.Clear();
   }
-  state.markTable.resize(static_cast<std::size_t>(db.recordCount + 2), false);
   state.currentRecord() = std::min(state.currentRecord(), db.recordCount);
   state.redrawRequested = true;
 }
@@ -265,7 +277,7 @@ bool RewriteMailHeader(const std::string& boardDirectory, std::string_view recor
                        const RecordView& view, bool* leftAlone, std::string* err) {
   if (leftAlone) *leftAlone = false;
   // A name from the list leads only to a mail file of this board, never to its list.
-  if (view.isMail != 1 || !IsPlainName(view.fileNameText) ||
+  if (!view.isMail || !IsPlainName(view.fileNameText) ||
       EqualNoCase(view.fileNameText, "LIST.QDV")) {
     return true;
   }
@@ -314,7 +326,7 @@ std::vector<std::int64_t> RewriteHeaders(const BrowserState& state, std::int64_t
     const std::int64_t n = first + static_cast<std::int64_t>(i);
     DecodeRecord(state.db.kind, record, n, state.listContext(), {}, view);
     bool leftAlone = false;
-    if (!RewriteMailHeader(state.board.scanRoot(), record, view, &leftAlone, &note.fileNotice))
+    if (!RewriteMailHeader(state.board().scanRoot(), record, view, &leftAlone, &note.fileNotice))
       failed.push_back(n);
     if (leftAlone) note.headersLeft.push_back(Trimmed(view.fileNameText));
   }
@@ -324,7 +336,7 @@ std::vector<std::int64_t> RewriteHeaders(const BrowserState& state, std::int64_t
 }  // namespace
 
 bool SaveMailList(BrowserState& state, MailListSaveNote* note, const ListConflictQuestion& ask) {
-  const BoardLevel& level = state.board;
+  const BoardLevel& level = state.board();
   // A group or an empty user directory has no list; saving must not make one up.
   if (!level.listSeen()) return true;
   Database& db = state.db;

@@ -118,7 +118,7 @@ constexpr std::string_view kChangedByMailbox = "Nicht gespeichert, von der Mailb
 
 bool SaveBoard(Console& console, BrowserState& state) {
   // The top level of the tree is no board: there is nothing to write.
-  if (state.board.depth() == 0) return true;
+  if (state.board().depth() == 0) return true;
   MailListSaveNote note;
   auto ask = [&](const std::vector<std::string>& rows) {
     std::string named;
@@ -145,7 +145,7 @@ bool SaveBoard(Console& console, BrowserState& state) {
 }
 
 bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& state) {
-  if (state.board.depth() != 1) return true;
+  if (state.board().depth() != 1) return true;
   TriggerSaveNote note;
   if (WriteTriggerFile(state, &note)) {
     if (!note.gone.empty())
@@ -158,9 +158,10 @@ bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& s
   }
   // Writing closed the rows and their links; the browser goes on in them, with the edits
   // and marks as they were, so that the sysop can save again.
-  state.db.file.Open(state.db.fileName, RecordLength(kTriggers), true, &note.fileNotice);
+  state.db.file.Open(state.db.fileName, RecordLength(DatabaseKind::kTriggers), true,
+                     &note.fileNotice);
   state.db.links.Open(TriggerLinkListName(config), link_record::kLength, true, &note.fileNotice);
-  return TellBoardSaveFailed(console, state, TriggerNotSavedNotice(state.board.scanRoot()),
+  return TellBoardSaveFailed(console, state, TriggerNotSavedNotice(state.board().scanRoot()),
                              note.fileNotice);
 }
 
@@ -168,14 +169,14 @@ bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& s
 
 bool SaveDatabase(Console& console, const ToolConfig& config, BrowserState& state) {
   switch (state.kind()) {
-    case kUsers:
-    case kBoxes:
-    case kBids:
+    case DatabaseKind::kUsers:
+    case DatabaseKind::kBoxes:
+    case DatabaseKind::kBids:
       return ReplaceSystemFile(console, config, state);
-    case kUserMail:
-    case kInfoMail:
+    case DatabaseKind::kUserMail:
+    case DatabaseKind::kInfoMail:
       return SaveBoard(console, state);
-    case kTriggers:
+    case DatabaseKind::kTriggers:
       return SaveTriggerFile(console, config, state);
   }
   return false;
@@ -185,7 +186,7 @@ void CloseBrowser(const ToolConfig& config, BoardLevel& board, std::string& foot
                   BrowserState& state) {
   state.db.Close();
   state.DropMarks();
-  if (state.kind() <= kBids) {
+  if (IsSystemFile(state.kind())) {
     const std::string workingCopy = WorkingCopyName(config, state.kind());
     if (state.saveNotice.empty()) {
       DeleteWorkingCopy(workingCopy);

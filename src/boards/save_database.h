@@ -8,8 +8,8 @@
 
 namespace dk {
 
-// Puts the working file in the place of the mailbox's file (kinds 1 to 3), writes a mail
-// list back with its mail headers (kinds 4 and 5), or writes a trigger file (kind 6).
+// Puts the working file in the place of the mailbox's file (the system files), writes a
+// mail list back with its mail headers (user and info mail), or writes a trigger file.
 // False when the save failed; the sysop has been told and the mailbox's file is as before.
 [[nodiscard]] bool SaveDatabase(Console& console, const ToolConfig& config, BrowserState& state);
 

@@ -154,7 +154,6 @@ bool GoOnInCopy(BrowserState& state, bool tookFromMailbox) {
   db.writes.Clear();
   db.copiedLength = FileLength(db.fileName).value_or(0);
   db.recordCount = db.file.Count();
-  state.markTable.resize(static_cast<std::size_t>(db.recordCount + 2), false);
   state.workingCopyRenewed = true;
   state.saveNotice.clear();
   state.infoNotice = tookFromMailbox ? std::string(kMergedNotice) : std::string();

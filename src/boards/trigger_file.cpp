@@ -264,7 +264,7 @@ namespace {
 
 // The line a row is written back as; none for a row deleted in the browser.
 std::optional<std::string> TriggerLineOf(BrowserState& state, std::int64_t n, RecordView& view) {
-  const bool mailKind = state.board.triggerKind() != "M";
+  const bool mailKind = state.board().triggerKind() != "M";
   state.ReadAndDecode(n, view);
   const std::string& name = view.fileNameText;
   if (name.empty() || name[0] == ' ') return std::nullopt;
@@ -284,7 +284,7 @@ std::optional<std::string> TriggerLineOf(BrowserState& state, std::int64_t n, Re
 // The rows the sysop changed in this opening, as changes of the lines they came from.
 std::vector<TriggerLineChange> ChangedTriggerLines(BrowserState& state) {
   std::vector<TriggerLineChange> changes;
-  const std::vector<std::size_t>& lineOfRow = state.board.triggerRowLines();
+  const std::vector<std::size_t>& lineOfRow = state.board().triggerRowLines();
   RecordView view;
   std::string record;
   for (const auto& [n, written] : state.db.writes.records()) {
@@ -340,7 +340,7 @@ std::vector<std::string> FirstWords(const std::vector<std::string>& asRead,
 // line he did not change stays as the file has it.
 bool MergeIntoTriggerFile(BrowserState& state, const std::string& file,
                           const std::vector<TriggerLineChange>& changes, TriggerSaveNote& note) {
-  const std::vector<std::string>& asRead = state.board.triggerLines();
+  const std::vector<std::string>& asRead = state.board().triggerLines();
   for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
     const std::optional<FileStamp> before = SettledStampOf(file);
     const TriggerFileLines now = ReadTriggerFileLines(file, &note.fileNotice);
@@ -364,9 +364,9 @@ bool MergeIntoTriggerFile(BrowserState& state, const std::string& file,
 }  // namespace
 
 bool WriteTriggerFile(BrowserState& state, TriggerSaveNote* note) {
-  const std::string& kind = state.board.triggerKind();
+  const std::string& kind = state.board().triggerKind();
   const bool mailKind = kind == "U" || kind == "I";
-  const std::string file = state.board.scanRoot() + ".QDV";
+  const std::string file = state.board().scanRoot() + ".QDV";
   TriggerSaveNote ownNote;
   TriggerSaveNote& saved = note ? *note : ownNote;
   saved = {};

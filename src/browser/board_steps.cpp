@@ -17,7 +17,7 @@ bool AutosaveOn(const BrowserSession& state) {
 // sysop has been told, and a second Esc asks).
 bool MayLeave(BrowserSession& state, bool save) {
   if (!state.saveNotice.empty()) {
-    if (state.kind() <= kBids) return true;
+    if (IsSystemFile(state.kind())) return true;
     return AskDropChanges(state);
   }
   if (!save) return true;
@@ -38,22 +38,22 @@ void LeaveLevel(BrowserSession& state) {
 }  // namespace
 
 Next StepIn(BrowserSession& state) {
-  state.level.Enter(state.view.fileNameText);
+  state.board().Enter(state.view.fileNameText);
   LeaveLevel(state);
   return Next::RunMenuChoice;
 }
 
 std::optional<Next> StepOut(BrowserSession& state) {
   if (!MayLeave(state, AutosaveOn(state))) return std::nullopt;
-  state.level.StepOut();
+  state.board().StepOut();
   LeaveLevel(state);
   return Next::RunMenuChoice;
 }
 
 std::optional<Next> LeaveBrowser(BrowserSession& state, bool fromMenu) {
-  if (!MayLeave(state, AutosaveOn(state) && (fromMenu || state.kind() <= kBids)))
+  if (!MayLeave(state, AutosaveOn(state) && (fromMenu || IsSystemFile(state.kind()))))
     return std::nullopt;
-  CloseBrowser(state.config, state.level, state.footerNotice, state);
+  CloseBrowser(state.config, state.board(), state.footerNotice, state);
   return Next::MainScreen;
 }
 

@@ -25,12 +25,12 @@ void ReadCurrentRecord(BrowserSession& state, std::int64_t& detailRecord) {
   const std::int64_t n = state.currentRecord();
   state.db.ReadRecord(n);
   const DatabaseKind kind = state.kind();
-  if (kind != kUsers && kind != kBoxes) {
+  if (kind != DatabaseKind::kUsers && kind != DatabaseKind::kBoxes) {
     DecodeRecord(kind, state.db.record, n, state.listContext(), state.db.link, state.view);
     return;
   }
-  if (state.detailMode() != 1 || !state.HasCurrentRecord()) return;
-  if (state.detailWasOpen == 1 && detailRecord == n) return;
+  if (state.detailMode() != DetailMode::kDetail || !state.HasCurrentRecord()) return;
+  if (state.detailWasOpen && detailRecord == n) return;
   Console& con = state.console;
   ShowPleaseWait(con);
   DecodeRecord(kind, state.db.record, n, state.listContext(), state.db.link, state.view);
@@ -47,9 +47,9 @@ bool LeftWorkingCopy(const ToolConfig& config, DatabaseKind kind) {
 }
 
 void DrawBoardRoot(BrowserSession& state) {
-  if (state.kind() < kUserMail) return;
+  if (!IsBoardTree(state.kind())) return;
   WriteAt(state.console, kHeadingRow, 1, ColourRole::kBrowserHeading,
-          state.board.scanRoot().substr(0, 80));
+          state.board().scanRoot().substr(0, 80));
 }
 
 }  // namespace
@@ -59,26 +59,24 @@ Next OpenAndBrowse(BrowserSession& state, DatabaseKind kind) {
   // replace the mailbox's file with it (or by a run that was killed): its changes are the
   // sysop's, and he decides.
   bool leftCopy = false;
-  if (kind <= kBids && LeftWorkingCopy(state.config, kind)) {
+  if (IsSystemFile(kind) && LeftWorkingCopy(state.config, kind)) {
     const std::string copy = WorkingCopyName(state.config, kind);
     const LeftCopyChoice choice = AskAboutLeftCopy(
         state.console, kind, LeftCopyHasItsNote(state.config, kind), LastWrittenAt(copy));
     if (choice == LeftCopyChoice::kBack) return Next::MainScreen;
     leftCopy = choice == LeftCopyChoice::kGoOn;
   }
-  if (!LoadDatabase(state.console, state.config, state.board, kind, state.footerNotice, state.db,
+  if (!LoadDatabase(state.console, state.config, state.board(), kind, state.footerNotice, state.db,
                     leftCopy)) {
     // The main screen starts the board tree at its top again.
-    state.level.StartAtTop();
+    state.board().StartAtTop();
     return Next::MainScreen;
   }
   // Until a save succeeds the copy is kept on leaving, as after the save that failed.
   if (leftCopy) state.saveNotice = SaveFailedNotice(kind);
-  state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
-  state.markedCount = 0;
-  state.markedBytes = 0;
+  state.ResetMarks(state.db.recordCount);
   state.flagCursor = 0;
-  state.detailWasOpen = 0;
+  state.detailWasOpen = false;
   return RunBrowser(state);
 }
 
@@ -92,10 +90,11 @@ Next RunBrowser(BrowserSession& state) {
     DrawBoardRoot(state);
     DrawRecordCounter(state);
     DrawMarkedLine(state);
-    if (state.detailMode() == 0) DrawRecordRows(state);
+    if (state.detailMode() == DetailMode::kList) DrawRecordRows(state);
     ReadCurrentRecord(state, detailRecord);
-    state.detailWasOpen = state.detailMode();
-    if (state.detailMode() == 1 && state.HasCurrentRecord()) DrawDetailView(state);
+    state.detailWasOpen = state.detailMode() == DetailMode::kDetail;
+    if (state.detailMode() == DetailMode::kDetail && state.HasCurrentRecord())
+      DrawDetailView(state);
     if (std::optional<Next> next = HandleKey(state)) return *next;
     if (state.redrawRequested) {
       state.redrawRequested = false;

@@ -5,7 +5,7 @@
 
 namespace dk {
 
-// Opens the database of main-menu item `kind` (1 to 6) and browses it until the sysop leaves.
+// Opens the database `kind` and browses it until the sysop leaves.
 Next OpenAndBrowse(BrowserSession& state, DatabaseKind kind);
 
 // The browser's cycle over an opened database: draws, reads the current record, hands each

@@ -89,7 +89,7 @@ struct FunctionMenu {
 };
 
 FunctionMenu MenuOf(DatabaseKind kind) {
-  if (kind <= kBids) return {55, 6, kDatabaseMenu};
+  if (IsSystemFile(kind)) return {55, 6, kDatabaseMenu};
   if (IsMailList(kind)) return {55, 4, kMailListMenu};
   return {55, 5, kTriggerFileMenu};
 }
@@ -105,37 +105,37 @@ std::string MenuText(std::span<const FunctionItem> items) {
 }
 
 void EditOrStatistics(BrowserSession& state) {
-  const std::string& root = state.board.scanRoot();
-  const bool detail = state.detailMode() == 1;
+  const std::string& root = state.board().scanRoot();
+  const bool detail = state.detailMode() == DetailMode::kDetail;
   switch (state.kind()) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       UserStatistics(state.console, state);
       break;
-    case kUserMail:
-    case kInfoMail:
-      if (!detail && state.board.listSeen()) EditFile(state, root + "\\LIST.QDV");
+    case DatabaseKind::kUserMail:
+    case DatabaseKind::kInfoMail:
+      if (!detail && state.board().listSeen()) EditFile(state, root + "\\LIST.QDV");
       // A file name from the list opens only a file of this board.
-      if (detail && state.HasCurrentRecord() && state.view.isMail == 1 &&
+      if (detail && state.HasCurrentRecord() && state.view.isMail &&
           IsPlainName(state.view.fileNameText)) {
         EditMailFile(state, root + "\\" + state.view.fileNameText);
       }
       break;
-    case kTriggers: {
+    case DatabaseKind::kTriggers: {
       if (!detail) {
         EditFile(state, root + ".QDV");
         break;
       }
-      const std::string& kindLetter = state.board.triggerKind();
+      const std::string& kindLetter = state.board().triggerKind();
       const std::int64_t row = state.currentRecord();
       if ((kindLetter == "U" || kindLetter == "I") && state.HasCurrentRecord() &&
-          row <= static_cast<std::int64_t>(state.board.mailFilePaths().size()) &&
-          !state.board.mailFilePaths()[row - 1].empty()) {
-        EditMailFile(state, state.board.mailFilePaths()[row - 1]);
+          row <= static_cast<std::int64_t>(state.board().mailFilePaths().size()) &&
+          !state.board().mailFilePaths()[row - 1].empty()) {
+        EditMailFile(state, state.board().mailFilePaths()[row - 1]);
       }
       break;
     }
-    case kBoxes:
-    case kBids:
+    case DatabaseKind::kBoxes:
+    case DatabaseKind::kBids:
       break;  // F1 offers nothing in these databases
   }
 }
@@ -156,7 +156,7 @@ std::optional<Next> SaveAndGoOn(BrowserSession& state) {
 }  // namespace
 
 bool FunctionsOffered(BrowserSession& state) {
-  return state.kind() <= kBids || state.board.depth() > 0;
+  return IsSystemFile(state.kind()) || state.board().depth() > 0;
 }
 
 BrowserFunction FunctionOfKey(DatabaseKind kind, Key key) {

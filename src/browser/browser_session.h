@@ -16,15 +16,14 @@ namespace dk {
 
 struct BrowserSession : BrowserState {
   BrowserSession(Console& console_, Clock& clock_, ProgramRunner& runner_,
-                 const ToolConfig& config_, const MailboxInit& init_, BoardLevel& board_,
+                 const ToolConfig& config_, const MailboxInit& init_, BoardLevel& level_,
                  BrowserMemory& memory_, Remembered& remembered_, std::string& footerNotice_)
-      : BrowserState(memory_, board_),
+      : BrowserState(memory_, level_),
         console(console_),
         clock(clock_),
         runner(runner_),
         config(config_),
         init(init_),
-        level(board_),
         remembered(remembered_),
         footerNotice(footerNotice_) {}
 
@@ -33,10 +32,14 @@ struct BrowserSession : BrowserState {
   ProgramRunner& runner;
   const ToolConfig& config;
   const MailboxInit& init;
-  BoardLevel& level;  // the board level shown (`board`), for the steps that change it
   Remembered& remembered;
   // A message for the sysop that the main screen shown after the browser keeps in view.
   std::string& footerNotice;
+
+  // The board level shown, for the browser's steps that change it.
+  using BrowserState::board;
+  BoardLevel& board() { return board_; }
+
   // The dates of the board's mails by file name, read from the mail files once per opening
   // of the level when a selection first asks for them.
   std::map<std::string, std::int64_t, std::less<>> mailDates;

@@ -66,11 +66,11 @@ constexpr FieldSpec kBidFields[] = {
 
 std::span<const FieldSpec> FieldsOf(DatabaseKind kind) {
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       return kUserFields;
-    case kBoxes:
+    case DatabaseKind::kBoxes:
       return kBoxFields;
-    case kBids:
+    case DatabaseKind::kBids:
       return kBidFields;
     default:
       return {};
@@ -100,7 +100,8 @@ std::string Masked(const std::string& secret) {
 // The text the editor starts from: the field's own value, which the screen may show
 // differently (masked, with the time beside it, BEL as blank).
 std::string EditorText(DatabaseKind kind, const FieldSpec& layout, const RecordView& v) {
-  if (kind == kUsers && layout.field == EditField::kUserUfwdLink && v.ufwdLinkText.empty()) {
+  if (kind == DatabaseKind::kUsers && layout.field == EditField::kUserUfwdLink &&
+      v.ufwdLinkText.empty()) {
     return "disabled";
   }
   return v.*layout.value;
@@ -110,10 +111,10 @@ std::string ShownValue(DatabaseKind kind, const FieldSpec& layout, const RecordV
   if (layout.field == EditField::kBoxAddress) {
     return v.addressText.substr(0, static_cast<std::size_t>(box_record::kAddressCall.width));
   }
-  if (kind != kUsers) return v.*layout.value;
+  if (kind != DatabaseKind::kUsers) return v.*layout.value;
   switch (layout.field) {
     case EditField::kUserHomeBbs:
-      return v.homeText + " (" + v.homeBbsTimeText + ")";
+      return v.homeText + " (" + v.detail.homeBbsTimeText + ")";
     case EditField::kUserPrompt: {
       std::string prompt = v.promptText;
       for (char& c : prompt) {
@@ -144,13 +145,13 @@ std::string RowOf(std::string text) {
 void DrawUserExtras(Console& con, const RecordView& v) {
   WriteAt(con, 5, 49, ColourRole::kDetailField, v.flagLine.substr(0, 32));
   WriteAt(con, 6, 49, ColourRole::kDetailField, std::string(32, ' '));
-  const std::string left[] = {"Last login: " + v.lastLoginText, "Last check: " + v.lastCheckText,
-                              "Last quit : " + v.lastQuitText,
-                              "Logins    :" + FormatNumber(v.logins)};
-  const std::string right[] = {" TX mails  :" + FormatNumber(v.txMails),
-                               " RX mails  :" + FormatNumber(v.rxMails),
-                               " Read mails:" + FormatNumber(v.readMails),
-                               " Bytes     :" + FormatNumber(v.bytesTransferred)};
+  const std::string left[] = {
+      "Last login: " + v.detail.lastLoginText, "Last check: " + v.detail.lastCheckText,
+      "Last quit : " + v.detail.lastQuitText, "Logins    :" + FormatNumber(v.detail.logins)};
+  const std::string right[] = {" TX mails  :" + FormatNumber(v.detail.txMails),
+                               " RX mails  :" + FormatNumber(v.detail.rxMails),
+                               " Read mails:" + FormatNumber(v.detail.readMails),
+                               " Bytes     :" + FormatNumber(v.detail.bytesTransferred)};
   for (int i = 0; i < 4; ++i) {
     WriteInRow(con, 15 + i, 25, left[i]);
     WriteInRow(con, 15 + i, 57, right[i]);
@@ -158,10 +159,10 @@ void DrawUserExtras(Console& con, const RecordView& v) {
 }
 
 void DrawBoxExtras(Console& con, const RecordView& v) {
-  WriteInRow(con, 11, 1, RowOf("  Last login : " + v.lastLoginText));
-  WriteInRow(con, 11, 43, "Bulletins :" + FormatNumber(v.bulletins));
-  WriteInRow(con, 12, 1, RowOf("  Last update: " + v.lastUpdateText));
-  WriteInRow(con, 12, 43, "Usermails :" + FormatNumber(v.userMails));
+  WriteInRow(con, 11, 1, RowOf("  Last login : " + v.detail.lastLoginText));
+  WriteInRow(con, 11, 43, "Bulletins :" + FormatNumber(v.detail.bulletins));
+  WriteInRow(con, 12, 1, RowOf("  Last update: " + v.detail.lastUpdateText));
+  WriteInRow(con, 12, 43, "Usermails :" + FormatNumber(v.detail.userMails));
 }
 
 const FieldSpec* MarkedField(BrowserSession& state) {
@@ -245,7 +246,7 @@ void PutCopiedField(EditField field, std::string_view bytes, std::string& record
 
 void DrawDetailView(BrowserSession& state) {
   const DatabaseKind kind = state.kind();
-  if (kind >= kUserMail) {
+  if (IsBoardTree(kind)) {
     DrawListDetailView(state);
     return;
   }
@@ -258,10 +259,10 @@ void DrawDetailView(BrowserSession& state) {
             RowOf(std::string(layout.label) + ShownValue(kind, layout, v)));
   }
   ClearWorkArea(con, row);
-  if (kind == kUsers) DrawUserExtras(con, v);
-  if (kind == kBoxes) DrawBoxExtras(con, v);
+  if (kind == DatabaseKind::kUsers) DrawUserExtras(con, v);
+  if (kind == DatabaseKind::kBoxes) DrawBoxExtras(con, v);
 
-  if (kind == kUsers && state.flagCursor > 0) {
+  if (kind == DatabaseKind::kUsers && state.flagCursor > 0) {
     WriteAt(con, 6, kFlagColumn + state.flagCursor, ColourRole::kFieldMarker, "X");
   } else if (MarkedField(state)) {
     WriteAt(con, 4 + state.fieldCursor(), 1, ColourRole::kFieldMarker, "X");
@@ -270,7 +271,7 @@ void DrawDetailView(BrowserSession& state) {
 
 void EditDetailField(BrowserSession& state) {
   const DatabaseKind kind = state.kind();
-  if (kind >= kUserMail) {
+  if (IsBoardTree(kind)) {
     EditListDetailField(state);
     return;
   }
@@ -278,12 +279,13 @@ void EditDetailField(BrowserSession& state) {
   Database& db = state.db;
   const std::int64_t current = state.currentRecord();
 
-  const std::optional<EditField> stored =
-      kind == kUsers && state.flagCursor > 0 ? EditMarkedFlag(state) : EditMarkedField(state);
+  const std::optional<EditField> stored = kind == DatabaseKind::kUsers && state.flagCursor > 0
+                                              ? EditMarkedFlag(state)
+                                              : EditMarkedField(state);
   if (!stored) return;
   bool written = db.WriteRecord(current);
-  if (state.markedCount > 0) written = CopyFieldIntoMarked(state, *stored) && written;
-  if (state.markedCount > 0 || kind == kBids) state.ReadAndDecode(current);
+  if (state.markedCount() > 0) written = CopyFieldIntoMarked(state, *stored) && written;
+  if (state.markedCount() > 0 || kind == DatabaseKind::kBids) state.ReadAndDecode(current);
   state.redrawRequested = true;
   CheckWrites(state, written);
 }

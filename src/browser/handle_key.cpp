@@ -66,16 +66,16 @@ void DetailKey(BrowserSession& state, Key key) {
       field = state.db.editableFieldCount;
       break;
     case kScanRight:
-      if (state.kind() == kUsers) state.flagCursor += 1;
+      if (state.kind() == DatabaseKind::kUsers) state.flagCursor += 1;
       break;
     case kScanLeft:
-      if (state.kind() == kUsers) state.flagCursor -= 1;
+      if (state.kind() == DatabaseKind::kUsers) state.flagCursor -= 1;
       break;
   }
 }
 
 void OpenDetail(BrowserSession& state) {
-  state.detailMode() = 1;
+  state.detailMode() = DetailMode::kDetail;
   state.redrawRequested = true;
 }
 
@@ -83,26 +83,26 @@ void OpenDetail(BrowserSession& state) {
 // level without a mail list and leads nowhere.
 bool CanStepInto(BrowserSession& state, int deepestDepth) {
   const RecordView& row = state.view;
-  return state.board.depth() < deepestDepth && row.isMail == 0 &&
-         state.currentRecord() <= state.board.lineCount() && !row.fileNameText.empty() &&
+  return state.board().depth() < deepestDepth && !row.isMail &&
+         state.currentRecord() <= state.board().lineCount() && !row.fileNameText.empty() &&
          row.fileNameText != "n/a";
 }
 
 std::optional<Next> ListReturn(BrowserSession& state) {
   if (!state.HasCurrentRecord()) return std::nullopt;
-  const int depth = state.board.depth();
+  const int depth = state.board().depth();
   switch (state.kind()) {
-    case kUserMail:
-    case kInfoMail: {
-      if (state.view.isMail == 1) {
+    case DatabaseKind::kUserMail:
+    case DatabaseKind::kInfoMail: {
+      if (state.view.isMail) {
         OpenDetail(state);
         break;
       }
-      const int deepest = state.kind() == kUserMail ? 1 : 2;
+      const int deepest = state.kind() == DatabaseKind::kUserMail ? 1 : 2;
       if (CanStepInto(state, deepest)) return StepIn(state);
       break;
     }
-    case kTriggers:
+    case DatabaseKind::kTriggers:
       if (depth == 0) {
         if (CanStepInto(state, 1)) return StepIn(state);
       } else {
@@ -117,12 +117,12 @@ std::optional<Next> ListReturn(BrowserSession& state) {
 }
 
 std::optional<Next> EscKey(BrowserSession& state) {
-  if (state.detailMode() == 1) {
-    state.detailMode() = 0;
+  if (state.detailMode() == DetailMode::kDetail) {
+    state.detailMode() = DetailMode::kList;
     state.redrawRequested = true;
     return std::nullopt;
   }
-  if (state.board.depth() == 0) return LeaveBrowser(state, false);
+  if (state.board().depth() == 0) return LeaveBrowser(state, false);
   return StepOut(state);
 }
 
@@ -131,7 +131,7 @@ std::optional<Next> EscKey(BrowserSession& state) {
 std::optional<Next> HandleKey(BrowserSession& state) {
   const Key key = state.console.WaitKey();
   BrowserFunction function = FunctionOfKey(state.kind(), key);
-  if (state.detailMode() == 0) {
+  if (state.detailMode() == DetailMode::kList) {
     ListKey(state, key, function);
   } else {
     DetailKey(state, key);
@@ -143,7 +143,7 @@ std::optional<Next> HandleKey(BrowserSession& state) {
   }
   if (key.Is(kEsc)) return EscKey(state);
   if (key.Is(kEnter)) {
-    if (state.detailMode() == 0) return ListReturn(state);
+    if (state.detailMode() == DetailMode::kList) return ListReturn(state);
     if (state.HasCurrentRecord()) EditDetailField(state);
   }
   return std::nullopt;

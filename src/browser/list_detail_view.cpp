@@ -13,7 +13,7 @@ namespace {
 
 // Rows of a THEBOX trigger file hold no mail: a mailbox address stands where the title is.
 bool IsTheboxRow(const BrowserSession& state) {
-  return state.db.insideTriggerFile() && state.board.triggerKind() == "M";
+  return state.db.insideTriggerFile() && state.board().triggerKind() == "M";
 }
 
 struct ListField {
@@ -27,7 +27,7 @@ bool FieldForCursor(BrowserSession& state, ListField& out) {
   const RecordView& view = state.view;
   switch (state.fieldCursor()) {
     case 2:
-      out = {EditField::kListFrom, state.kind() == kInfoMail ? 8 : 6, &view.callText};
+      out = {EditField::kListFrom, state.kind() == DatabaseKind::kInfoMail ? 8 : 6, &view.callText};
       return true;
     case 3:
       out = {EditField::kListAtBbs, 8, &view.homeText};
@@ -44,17 +44,17 @@ bool FieldForCursor(BrowserSession& state, ListField& out) {
 }
 
 void RunEditorOnMail(BrowserSession& state) {
-  if (state.kind() == kTriggers) {
-    if (state.board.triggerKind() != "U" && state.board.triggerKind() != "I") return;
+  if (state.kind() == DatabaseKind::kTriggers) {
+    if (state.board().triggerKind() != "U" && state.board().triggerKind() != "I") return;
     const std::int64_t n = state.currentRecord();
-    const auto& paths = state.board.mailFilePaths();
+    const auto& paths = state.board().mailFilePaths();
     if (n < 1 || n > static_cast<std::int64_t>(paths.size()) || paths[n - 1].empty()) return;
     EditMailFile(state, paths[n - 1]);
     return;
   }
   // A file name from the list opens only a file of this board.
   if (!IsPlainName(state.view.fileNameText)) return;
-  EditMailFile(state, state.board.scanRoot() + "\\" + state.view.fileNameText);
+  EditMailFile(state, state.board().scanRoot() + "\\" + state.view.fileNameText);
 }
 
 // The field as it now stands in the current record, copied into every marked record.
@@ -97,7 +97,7 @@ void DrawListDetailView(BrowserSession& state) {
 }
 
 void EditListDetailField(BrowserSession& state) {
-  if (state.kind() == kTriggers || state.fieldCursor() == 1) {
+  if (state.kind() == DatabaseKind::kTriggers || state.fieldCursor() == 1) {
     RunEditorOnMail(state);
     return;
   }
@@ -111,7 +111,7 @@ void EditListDetailField(BrowserSession& state) {
   db.ReadRecord(current);
   EncodeField(target.field, text, db.record);
   bool written = db.WriteRecord(current);
-  if (state.markedCount > 0)
+  if (state.markedCount() > 0)
     written = CopyFieldIntoMarked(state, StoredRange(target.field)) && written;
   state.ReadAndDecode(current);
   state.redrawRequested = true;

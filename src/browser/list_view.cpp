@@ -31,17 +31,17 @@ struct Heading {
 
 std::string_view DatabaseTitle(DatabaseKind kind) {
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       return "User-Eintrag";
-    case kBoxes:
+    case DatabaseKind::kBoxes:
       return "Box-Eintrag";
-    case kBids:
+    case DatabaseKind::kBids:
       return "BID-Eintrag";
-    case kUserMail:
+    case DatabaseKind::kUserMail:
       return "Userlist-Eintrag";
-    case kInfoMail:
+    case DatabaseKind::kInfoMail:
       return "Infolist-Eintrag";
-    case kTriggers:
+    case DatabaseKind::kTriggers:
       return "FWD-Trigger-Eintrag";
     default:
       return "";
@@ -51,12 +51,12 @@ std::string_view DatabaseTitle(DatabaseKind kind) {
 // The list headings besides the user flag heading, which is written in every mode.
 std::vector<Heading> ListHeadings(DatabaseKind kind, int depth, const std::string& triggerKind) {
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       return {{"Call ", 1}, {" Name ", 9}, {" @ ", 34}, {" Sp ", 42}};
-    case kBoxes:
+    case DatabaseKind::kBoxes:
       return {{"Mailbox/Address ", 1}, {" Header ", 26}};
-    case kUserMail:
-    case kInfoMail:
+    case DatabaseKind::kUserMail:
+    case DatabaseKind::kInfoMail:
       if (depth == 0) {
         return {{" Anzahl ", 5},
                 {" Bytes gesammt ", 19},
@@ -66,7 +66,7 @@ std::vector<Heading> ListHeadings(DatabaseKind kind, int depth, const std::strin
       }
       return {{"Nr ", 1},    {" Von ", 5},   {" @ ", 12},     {" Titel ", 19},
               {" BID ", 43}, {" Flag ", 56}, {" Datei ", 65}, {" Bytes ", 73}};
-    case kTriggers:
+    case DatabaseKind::kTriggers:
       if (depth == 0) {
         return {{" Anzahl ", 5},
                 {" Bytes gesammt ", 28},
@@ -103,13 +103,13 @@ void DrawBrowserHeader(BrowserSession& state) {
           std::string(48, ' ') + "Zelkor-Mailbox DepotKeeper V" + kVersionText);
   WriteAt(con, kTitleRow, 1, ColourRole::kBrowserTitle, DatabaseTitle(state.kind()));
   WriteAt(con, kUpperLineRow, 1, ColourRole::kFrame, std::string(80, kLineChar));
-  if (state.detailMode() == 0) {
+  if (state.detailMode() == DetailMode::kList) {
     for (const Heading& h :
-         ListHeadings(state.kind(), state.board.depth(), state.board.triggerKind())) {
+         ListHeadings(state.kind(), state.board().depth(), state.board().triggerKind())) {
       WriteAt(con, kUpperLineRow, h.column, ColourRole::kFrame, h.text);
     }
   }
-  if (state.kind() == kUsers)
+  if (state.kind() == DatabaseKind::kUsers)
     WriteAt(con, kUpperLineRow, kUserFlagHeadingColumn, ColourRole::kFrame, kUserFlagHeading);
   WriteAt(con, kHelpRow, 1, ColourRole::kHelp, kHelpLine);
   WriteAt(con, kLowerHelpRow, 1, ColourRole::kHelp, kLowerHelpLine);
@@ -121,8 +121,8 @@ void DrawBrowserHeader(BrowserSession& state) {
   } else if (!state.infoNotice.empty()) {
     TellSysop(con, kNoticeRow, state.infoNotice);
     state.infoNotice.clear();
-  } else if (!state.board.scanNotice().empty()) {
-    TellSysop(con, kNoticeRow, state.board.scanNotice());
+  } else if (!state.board().scanNotice().empty()) {
+    TellSysop(con, kNoticeRow, state.board().scanNotice());
   }
 }
 
@@ -153,23 +153,23 @@ void ClampWindow(BrowserSession& state) {
 std::string ListRowText(DatabaseKind kind, const RecordView& v) {
   std::string row;
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       AddColumn(row, v.callText, 9);
       AddColumn(row, v.nameText, 25);
       AddColumn(row, v.homeShortText, 8);
       AddColumn(row, v.languageText, 6);
       AddColumn(row, v.flagLine, 11);
       break;
-    case kBoxes:
+    case DatabaseKind::kBoxes:
       AddColumn(row, v.callText, 26);
       AddColumn(row, v.header52, 54);
       break;
-    case kBids:
+    case DatabaseKind::kBids:
       AddColumn(row, v.bidText, 13);
       AddColumn(row, v.boardText, 20);
       break;
-    case kUserMail:
-    case kInfoMail:
+    case DatabaseKind::kUserMail:
+    case DatabaseKind::kInfoMail:
       AddColumn(row, v.mailNumberText, 5);
       AddColumn(row, v.callText, 7);
       AddColumn(row, v.homeText, 7);
@@ -179,7 +179,7 @@ std::string ListRowText(DatabaseKind kind, const RecordView& v) {
       AddColumn(row, v.fileNameText, 9);
       AddColumn(row, v.bytesShort, 6);
       break;
-    case kTriggers:
+    case DatabaseKind::kTriggers:
       AddColumn(row, v.mailNumberText, 5);
       AddColumn(row, v.callText, 7);
       AddColumn(row, v.boardText, 9);
@@ -218,9 +218,9 @@ void DrawRecordCounter(BrowserSession& state) {
 
 void DrawMarkedLine(BrowserSession& state) {
   std::string line;
-  if (state.markedCount > 0) {
-    line = "Markiert:" + FormatNumber(static_cast<double>(state.markedCount)) + "(" +
-           FormatNumber(state.markedBytes) + "Bytes)      ";
+  if (state.markedCount() > 0) {
+    line = "Markiert:" + FormatNumber(static_cast<double>(state.markedCount())) + "(" +
+           FormatNumber(state.markedBytes()) + "Bytes)      ";
   }
   line.resize(80, ' ');
   WriteAt(state.console, kPromptRow, 1, ColourRole::kPrompt, line);

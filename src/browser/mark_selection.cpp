@@ -156,7 +156,7 @@ void ForEachRecord(BrowserSession& state, Visit visit) {
     if (known != state.mailDates.end()) return known->second;
     // A name from the list opens only a file of this board.
     const std::int64_t date =
-        IsPlainName(file) ? MailDate(state.board.scanRoot() + "\\" + std::string(file)) : 0;
+        IsPlainName(file) ? MailDate(state.board().scanRoot() + "\\" + std::string(file)) : 0;
     state.mailDates.emplace(std::string(file), date);
     return date;
   };
@@ -186,16 +186,16 @@ void ForEachRecord(BrowserSession& state, Visit visit) {
 std::string DuplicateKey(const RecordFields& record) {
   std::string_view key;
   switch (record.kind()) {
-    case kUsers:
-      key = record.Value(*FieldIndex(kUsers, "call")).text;
+    case DatabaseKind::kUsers:
+      key = record.Value(*FieldIndex(DatabaseKind::kUsers, "call")).text;
       break;
-    case kBoxes:
-      key = record.Value(*FieldIndex(kBoxes, "address")).text;
+    case DatabaseKind::kBoxes:
+      key = record.Value(*FieldIndex(DatabaseKind::kBoxes, "address")).text;
       key = key.substr(0, key.find('.'));
       break;
-    case kBids:
-    case kUserMail:
-    case kInfoMail:
+    case DatabaseKind::kBids:
+    case DatabaseKind::kUserMail:
+    case DatabaseKind::kInfoMail:
       key = record.Value(*FieldIndex(record.kind(), "bid")).text;
       break;
     default:

@@ -22,10 +22,10 @@ void ToggleMarkAndAdvance(BrowserSession& state) {
 void DeleteRecords(BrowserSession& state) {
   if (!state.HasCurrentRecord()) return;
   const DatabaseKind kind = state.kind();
-  const std::int64_t lineCount = state.board.lineCount();
+  const std::int64_t lineCount = state.board().lineCount();
   bool restore = false;
   if (IsMailList(kind)) {
-    if (state.view.isMail != 1) return;
+    if (!state.view.isMail) return;
     restore = state.view.erased == "E";
   }
   Database& db = state.db;
@@ -39,7 +39,7 @@ void DeleteRecords(BrowserSession& state) {
     }
     written = db.WriteRecord(n) && written;
   };
-  if (state.markedCount == 0) {
+  if (state.markedCount() == 0) {
     change(state.currentRecord());
   } else {
     state.ForEachMarked(change);

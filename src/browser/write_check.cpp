@@ -14,7 +14,8 @@ void CheckWrites(BrowserSession& state, bool written) {
   state.writeNotice = std::string("Schreibfehler, Änderung nicht vollständig übernommen!"_cp);
   state.ReadAndDecode(state.currentRecord());
   const DatabaseKind kind = state.kind();
-  if (kind == kUsers || kind == kBoxes) DecodeDetail(kind, state.db.record, state.view);
+  if (kind == DatabaseKind::kUsers || kind == DatabaseKind::kBoxes)
+    DecodeDetail(kind, state.db.record, state.view);
   state.redrawRequested = true;
 }
 

@@ -46,7 +46,7 @@ std::unordered_set<std::size_t> CheckListRows(const DirectoryFiles& board,
     const std::int64_t line = i + 1;
     if (record.substr(list_record::kTextLength) != "\r\n")
       report.Add(listFile, LineText(line) + " endet nicht mit CR LF");
-    DecodeRecord(kUserMail, record, line, ListContext{}, {}, row);
+    DecodeRecord(DatabaseKind::kUserMail, record, line, ListContext{}, {}, row);
     // The purge and the save take the mail's name so.
     const std::string name = row.fileNameText.substr(0, 7);
     if (!IsPlainName(name)) {

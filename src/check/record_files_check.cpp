@@ -7,7 +7,7 @@
 namespace dk {
 
 void CheckRecordFiles(const std::string& mailboxPath, CheckReport& report) {
-  for (DatabaseKind kind : {kUsers, kBoxes, kBids}) {
+  for (DatabaseKind kind : {DatabaseKind::kUsers, DatabaseKind::kBoxes, DatabaseKind::kBids}) {
     const std::string name = mailboxPath + SystemFileName(kind);
     const std::optional<std::uint64_t> length = FileLength(name);
     if (!length) {

@@ -14,7 +14,7 @@ void CheckReplaceRights(const ToolConfig& config, const MailboxInit& init, Check
   // The mailbox directory holds the mailbox's programs too: only the files the tool or its
   // editor replace count there.
   scope.files = {MailboxDirectory(config)};
-  for (DatabaseKind kind : {kUsers, kBoxes, kBids})
+  for (DatabaseKind kind : {DatabaseKind::kUsers, DatabaseKind::kBoxes, DatabaseKind::kBids})
     scope.files.push_back(config.mailboxPath + SystemFileName(kind));
   scope.files.push_back(config.mailboxPath + "init.qdv");
   scope.files.push_back(config.mailboxPath + "TRACE\\SYSLOG.QDV");

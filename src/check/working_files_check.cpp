@@ -23,7 +23,7 @@ constexpr std::string_view kLeftBehind = "Arbeitsdatei liegengeblieben";
 
 std::vector<std::string> WorkingFileNames(const ToolConfig& config) {
   std::vector<std::string> names;
-  for (DatabaseKind kind : {kUsers, kBoxes, kBids}) {
+  for (DatabaseKind kind : {DatabaseKind::kUsers, DatabaseKind::kBoxes, DatabaseKind::kBids}) {
     names.push_back(WorkingCopyName(config, kind));
     names.push_back(WorkingNoteName(WorkingCopyName(config, kind)));
   }

@@ -56,8 +56,8 @@ struct LevelFound {
   std::string workListNotice;
 };
 
-// Where in the board tree of items 4 to 6 the browser is. The position in the tree (root,
-// sub-path, depth, name entered) changes only through the steps below; the board scan
+// Where in a board tree (user mail, info mail, trigger files) the browser is. The position in the
+// tree (root, sub-path, depth, name entered) changes only through the steps below; the board scan
 // records what it found at the level with ShowLevel.
 class BoardLevel {
  public:
@@ -122,11 +122,14 @@ class BoardLevel {
   LevelFound found_;
 };
 
+// What the browser shows: the list of records, or the current record in full.
+enum class DetailMode { kList, kDetail };
+
 // Browser values that outlive one opening of the browser.
 struct BrowserMemory {
   std::int64_t currentRecord = 0;
   std::int64_t topRecord = 0;
-  int detailMode = 0;
+  DetailMode detailMode = DetailMode::kList;
   int fieldCursor = 1;
 };
 

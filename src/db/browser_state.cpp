@@ -13,34 +13,39 @@ bool BrowserState::ReadAndDecode(std::int64_t n, RecordView& into) {
 }
 
 bool BrowserState::IsMarked(std::int64_t n) const {
-  return n >= 0 && n < static_cast<std::int64_t>(markTable.size()) && markTable[n];
+  return n >= 0 && n < static_cast<std::int64_t>(markTable_.size()) && markTable_[n];
 }
 
 void BrowserState::Mark(std::int64_t n, double weight) {
   if (n < 0 || IsMarked(n)) return;
-  if (n >= static_cast<std::int64_t>(markTable.size())) markTable.resize(n + 1, false);
-  markTable[n] = true;
-  ++markedCount;
-  markedBytes += weight;
-  if (IsMailList(kind()) || kind() == kTriggers) {
-    if (n >= static_cast<std::int64_t>(markWeights.size())) markWeights.resize(n + 1, 0);
-    markWeights[n] = weight;
+  if (n >= static_cast<std::int64_t>(markTable_.size())) markTable_.resize(n + 1, false);
+  markTable_[n] = true;
+  ++markedCount_;
+  markedBytes_ += weight;
+  if (IsMailList(kind()) || kind() == DatabaseKind::kTriggers) {
+    if (n >= static_cast<std::int64_t>(markWeights_.size())) markWeights_.resize(n + 1, 0);
+    markWeights_[n] = weight;
   }
 }
 
 void BrowserState::Unmark(std::int64_t n, double weight) {
   if (!IsMarked(n)) return;
-  markTable[n] = false;
-  --markedCount;
-  if (n < static_cast<std::int64_t>(markWeights.size())) weight = markWeights[n];
-  markedBytes -= weight;
+  markTable_[n] = false;
+  --markedCount_;
+  if (n < static_cast<std::int64_t>(markWeights_.size())) weight = markWeights_[n];
+  markedBytes_ -= weight;
 }
 
 void BrowserState::DropMarks() {
-  markTable.assign(markTable.size(), false);
-  markWeights.clear();
-  markedCount = 0;
-  markedBytes = 0;
+  markTable_.assign(markTable_.size(), false);
+  markWeights_.clear();
+  markedCount_ = 0;
+  markedBytes_ = 0;
+}
+
+void BrowserState::ResetMarks(std::int64_t recordCount) {
+  DropMarks();
+  markTable_.assign(static_cast<std::size_t>(recordCount + 2), false);
 }
 
 void BrowserState::ForEachMarked(const std::function<void(std::int64_t)>& visit) const {

@@ -89,11 +89,11 @@ bool Fail(std::string* err, std::string_view message, const std::string& refusal
 
 int EditableFieldCount(DatabaseKind kind, bool insideTriggerFile) {
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       return 14;
-    case kBids:
+    case DatabaseKind::kBids:
       return 2;
-    case kTriggers:
+    case DatabaseKind::kTriggers:
       return insideTriggerFile ? 1 : 5;
     default:
       return 5;
@@ -162,7 +162,7 @@ bool OpenDatabase(const ToolConfig& config, const BoardLevel& board, DatabaseKin
 
   std::string refusal;
   const int length = RecordLength(db.kind);
-  if (db.kind >= kUsers && db.kind <= kBids) {
+  if (IsSystemFile(db.kind)) {
     // A copy a failed save left is taken as it stands.
     if (!leftCopy && !MakeWorkingCopy(config, db.kind, db.copiedFrom, err)) return false;
     db.fileName = WorkingCopyName(config, db.kind);
@@ -187,13 +187,13 @@ bool OpenDatabase(const ToolConfig& config, const BoardLevel& board, DatabaseKin
     if (!db.file.Open(db.fileName, length, true, &refusal))
       return Fail(err, kWorkListMissing, refusal);
   }
-  const bool triggerFile = db.kind == kTriggers && board.depth() == 1;
+  const bool triggerFile = db.kind == DatabaseKind::kTriggers && board.depth() == 1;
   if (triggerFile &&
       !db.links.Open(TriggerLinkListName(config), link_record::kLength, true, &refusal)) {
     db.Close();
     return Fail(err, kWorkListMissing, refusal);
   }
-  if (db.kind >= kUserMail) RegisterWorkingFile(db.fileName);
+  if (IsBoardTree(db.kind)) RegisterWorkingFile(db.fileName);
   if (triggerFile) RegisterWorkingFile(TriggerLinkListName(config));
   // Whole records only: the bytes of a partial last record are neither shown nor touched.
   db.recordCount = db.file.Count();

@@ -16,7 +16,7 @@
 namespace dk {
 
 struct Database {
-  DatabaseKind kind{};   // none before the first opening
+  DatabaseKind kind{};   // set by each opening
   std::string fileName;  // DOS name of the working file (working copy or board work list)
   RecordFile file;
   RecordFile links;  // the trigger link list, inside a trigger file only
@@ -28,19 +28,19 @@ struct Database {
   std::string record;
   std::string link;
 
-  // Kinds 1 to 3: the mailbox's file as it was when the working copy was made of it. None
+  // The system files: the mailbox's file as it was when the working copy was made of it. None
   // when that is not known; a save then puts the copy in its place as it stands.
   std::optional<FileStamp> copiedFrom;
   // How much of it the working copy holds: more than the stamp's size when the mailbox
   // appended while it was copied.
   std::uint64_t copiedLength = 0;
-  // Kinds 4 and 5: the board's LIST.QDV as the work list's mail rows stand for it, as the
+  // User and info mail: the board's LIST.QDV as the work list's mail rows stand for it, as the
   // scan read it and then as each save wrote it, and the bytes after its last whole line.
   // A stamp no file has when the rows do not stand for the list: a save then merges.
   std::optional<FileStamp> listBase;
   std::string listTail;
   // The records written in this opening and what each held before, and their note on
-  // disk beside the working copy (kinds 1 to 3).
+  // disk beside the working copy (the system files).
   RecordWrites writes;
   WorkingNote note;
 
@@ -53,7 +53,7 @@ struct Database {
   void Close();
 };
 
-// The working copy of a mailbox file of kinds 1 to 3: "2" + the file's name, beside it.
+// The working copy of a system file: "2" + the file's name, beside it.
 std::string WorkingCopyName(const ToolConfig& config, DatabaseKind kind);
 // The working copy and its note: the tool's own, deleted on every way out, or (not
 // registered) kept for the sysop with changes a save could not write.
@@ -81,10 +81,10 @@ std::string TriggerLinkListName(const ToolConfig& config);
 [[nodiscard]] bool MakeWorkingCopy(const ToolConfig& config, DatabaseKind kind,
                                    std::optional<FileStamp>& copiedFrom, std::string* err);
 
-// Opens the database of main-menu item `kind`: makes and opens the working copy (kinds 1
-// to 3) or opens the board work list (kinds 4 to 6; inside a trigger file also the link
-// list), and sets the record count (whole records only), the first shown record and the
-// editable fields. Reads nothing into memory. False when the database cannot be opened,
+// Opens the database `kind`: makes and opens the working copy (a system file) or opens
+// the board work list (a board tree; inside a trigger file also the link list), and sets
+// the record count (whole records only), the first shown record and the editable fields.
+// Reads nothing into memory. False when the database cannot be opened,
 // with the message in `err` as MakeWorkingCopy gives it; the caller then goes to the main
 // screen. `board` is the level the board scan has just written the work list of.
 // With `leftCopy` a user, address or BID database opens the working copy a failed save

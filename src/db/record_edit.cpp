@@ -152,20 +152,20 @@ void EraseRecord(DatabaseKind kind, std::int64_t recordNumber, std::int64_t boar
                  std::string& record) {
   namespace l = list_record;
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       Fill(record, {0, user_record::kErasedLength}, kNul);
       break;
-    case kBoxes:
+    case DatabaseKind::kBoxes:
       Fill(record, {0, box_record::kErasedLength}, kNul);
       break;
-    case kBids:
+    case DatabaseKind::kBids:
       Fill(record, {0, bid_record::kLength}, kNul);
       break;
-    case kUserMail:
-    case kInfoMail:
+    case DatabaseKind::kUserMail:
+    case DatabaseKind::kInfoMail:
       if (recordNumber > boardLineCount) PutField(record, l::kState, "E");
       break;
-    case kTriggers:
+    case DatabaseKind::kTriggers:
       // The separators stay; an emptied name makes the row drop out when the file is saved.
       for (FieldRange f :
            {l::kEntryName, l::kFrom, l::kTo, l::kAtBbs, l::kBid, l::kSize, l::kFlags, l::kTitle}) {
@@ -179,7 +179,8 @@ void EraseRecord(DatabaseKind kind, std::int64_t recordNumber, std::int64_t boar
 
 void RestoreRecord(DatabaseKind kind, std::int64_t recordNumber, std::int64_t boardLineCount,
                    std::string& record) {
-  if ((kind == kUserMail || kind == kInfoMail) && recordNumber > boardLineCount) {
+  if ((kind == DatabaseKind::kUserMail || kind == DatabaseKind::kInfoMail) &&
+      recordNumber > boardLineCount) {
     PutField(record, list_record::kState, ">");
   }
 }

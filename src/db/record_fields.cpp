@@ -144,14 +144,14 @@ bool AllNul(std::string_view bytes) {
 
 std::span<const RecordField> RecordFieldsOf(DatabaseKind kind) {
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       return kUserFields;
-    case kBoxes:
+    case DatabaseKind::kBoxes:
       return kBoxFields;
-    case kBids:
+    case DatabaseKind::kBids:
       return kBidFields;
-    case kUserMail:
-    case kInfoMail:
+    case DatabaseKind::kUserMail:
+    case DatabaseKind::kInfoMail:
       return kMailFields;
     default:
       return {};
@@ -179,14 +179,14 @@ void RecordFields::Read(std::string_view record, std::int64_t recordNumber, std:
 
 bool RecordFields::IsEmptySlot() const {
   switch (kind_) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       return AllNul(record_.substr(0, std::min<std::size_t>(record_.size(), u::kErasedLength)));
-    case kBoxes:
+    case DatabaseKind::kBoxes:
       return AllNul(record_.substr(0, std::min<std::size_t>(record_.size(), b::kErasedLength)));
-    case kBids:
+    case DatabaseKind::kBids:
       return AllNul(record_);
-    case kUserMail:
-    case kInfoMail:
+    case DatabaseKind::kUserMail:
+    case DatabaseKind::kInfoMail:
       return !IsEntryRow() && FieldBytes(record_, l::kState) == "E";
     default:
       return false;
@@ -194,7 +194,7 @@ bool RecordFields::IsEmptySlot() const {
 }
 
 bool RecordFields::IsEntryRow() const {
-  return kind_ >= kUserMail && recordNumber_ <= context_.boardLineCount;
+  return IsBoardTree(kind_) && recordNumber_ <= context_.boardLineCount;
 }
 
 FieldValue RecordFields::Value(int field) const {

@@ -19,11 +19,11 @@ void PutField(std::string& record, FieldRange field, std::string_view bytes) {
 
 int RecordLength(DatabaseKind kind) {
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       return user_record::kLength;
-    case kBoxes:
+    case DatabaseKind::kBoxes:
       return box_record::kLength;
-    case kBids:
+    case DatabaseKind::kBids:
       return bid_record::kLength;
     default:
       return list_record::kLength;
@@ -32,11 +32,11 @@ int RecordLength(DatabaseKind kind) {
 
 std::string SystemFileName(DatabaseKind kind) {
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       return "users.qdv";
-    case kBoxes:
+    case DatabaseKind::kBoxes:
       return "hadr2.qdv";
-    case kBids:
+    case DatabaseKind::kBids:
       return "bids2.qdv";
     default:
       return "";

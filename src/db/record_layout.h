@@ -8,15 +8,36 @@
 
 namespace dk {
 
-// The database the browser shows; the number of the main-menu item that opened it.
-enum DatabaseKind : int {
-  kUsers = 1,
-  kBoxes = 2,
-  kBids = 3,
-  kUserMail = 4,
-  kInfoMail = 5,
-  kTriggers = 6,
+// The database the browser shows. The main menu's table says which item opens which.
+enum class DatabaseKind {
+  kUsers,     // the mailbox's users.qdv
+  kBoxes,     // the neighbour mailboxes, hadr2.qdv
+  kBids,      // the BIDs, bids2.qdv
+  kUserMail,  // the board tree below the user path
+  kInfoMail,  // the board tree below the info path
+  kTriggers,  // the forward trigger files below FWD
 };
+
+// The mailbox's own record files, edited through a working copy beside them.
+constexpr bool IsSystemFile(DatabaseKind kind) {
+  switch (kind) {
+    case DatabaseKind::kUsers:
+    case DatabaseKind::kBoxes:
+    case DatabaseKind::kBids:
+      return true;
+    case DatabaseKind::kUserMail:
+    case DatabaseKind::kInfoMail:
+    case DatabaseKind::kTriggers:
+      return false;
+  }
+  return false;
+}
+
+// The databases reached through a tree of boards or trigger files, each level scanned
+// into a work list.
+constexpr bool IsBoardTree(DatabaseKind kind) {
+  return !IsSystemFile(kind);
+}
 
 struct FieldRange {
   int offset;
@@ -108,7 +129,8 @@ inline constexpr FieldRange kRemainder{10, 20};
 // Record length of the file the browser opens for a kind.
 int RecordLength(DatabaseKind kind);
 
-// The mailbox file of kinds 1 to 3 ("users.qdv", "hadr2.qdv", "bids2.qdv").
+// The mailbox file of a system file ("users.qdv", "hadr2.qdv", "bids2.qdv"); empty for the
+// board trees.
 std::string SystemFileName(DatabaseKind kind);
 
 // A number of up to 2,097,152 as three characters, each 33 plus a base-128 digit, most

@@ -50,15 +50,15 @@ bool NoteDifferences(const RecordMergeInput& in, std::uint64_t offset, std::stri
 
 }  // namespace
 
-std::string_view RecordKey(int kind, std::string_view record) {
+std::string_view RecordKey(DatabaseKind kind, std::string_view record) {
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       return FieldBytes(record, user_record::kCall);
-    case kBoxes: {
+    case DatabaseKind::kBoxes: {
       std::string_view address = FieldBytes(record, box_record::kAddress);
       return address.substr(0, std::min(address.find('.'), address.size()));
     }
-    case kBids:
+    case DatabaseKind::kBids:
       return FieldBytes(record, bid_record::kBid);
     default:
       return FieldBytes(record, list_record::kFileName);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/record_layout.h"
 #include "db/record_writes.h"
 
 namespace dk {
@@ -33,10 +34,10 @@ class ByteSink {
 // The part of a record that names whom it is about: the user's call, the neighbour's call
 // (its address up to the first "."), the BID, a mail's file name. When it differs between
 // the copy and the mailbox's file, the mailbox has moved its records.
-std::string_view RecordKey(int kind, std::string_view record);
+std::string_view RecordKey(DatabaseKind kind, std::string_view record);
 
 struct RecordMergeInput {
-  int kind = 0;
+  DatabaseKind kind{};
   int recordLength = 0;
   std::uint64_t copiedLength = 0;  // of the mailbox's file when the working copy was made
   const RecordWrites* writes = nullptr;

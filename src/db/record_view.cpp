@@ -146,11 +146,11 @@ void DecodeListRow(DatabaseKind kind, std::string_view r, std::int64_t recordNum
   v.flagColumn = std::string(FieldBytes(r, {kFlags.offset, 8}));
   v.erased = FieldBytes(r, kState) == "E" ? "E" : "";
   if (v.titleText.starts_with("(7+)")) {
-    v.binaryKind = 1;
+    v.binaryKind = BinaryKind::kSevenPlus;
   } else if (v.titleText.starts_with("(BIN)")) {
-    v.binaryKind = 2;
+    v.binaryKind = BinaryKind::kBinary;
   }
-  const bool linked = kind == kTriggers && context.insideTriggerFile;
+  const bool linked = kind == DatabaseKind::kTriggers && context.insideTriggerFile;
   if (linked) v.remainderText = TextOf(linkRecord, link_record::kRemainder);
 
   if (recordNumber <= context.boardLineCount) {
@@ -167,7 +167,7 @@ void DecodeListRow(DatabaseKind kind, std::string_view r, std::int64_t recordNum
   if (v.flagColumn.size() >= 3 && v.flagColumn[2] == '1') markLetter = "r";
   if (!NamesAMail(v.fileNameText)) return;
 
-  v.isMail = 1;
+  v.isMail = true;
   const std::string number = linked ? TextOf(linkRecord, link_record::kNumber)
                                     : Decimal(recordNumber - context.boardLineCount);
   v.fileNameText = v.fileNameText.substr(0, 7);
@@ -178,22 +178,6 @@ void DecodeListRow(DatabaseKind kind, std::string_view r, std::int64_t recordNum
   v.mailNumberText = number + markLetter + v.erased;
 }
 
-// The detail values, which a plain decode keeps as they are.
-void KeepDetail(const RecordView& from, RecordView& to) {
-  to.lastLoginText = from.lastLoginText;
-  to.lastCheckText = from.lastCheckText;
-  to.lastQuitText = from.lastQuitText;
-  to.homeBbsTimeText = from.homeBbsTimeText;
-  to.lastUpdateText = from.lastUpdateText;
-  to.txMails = from.txMails;
-  to.rxMails = from.rxMails;
-  to.readMails = from.readMails;
-  to.logins = from.logins;
-  to.bytesTransferred = from.bytesTransferred;
-  to.bulletins = from.bulletins;
-  to.userMails = from.userMails;
-}
-
 }  // namespace
 
 void DecodeRecord(DatabaseKind kind, std::string_view record, std::int64_t recordNumber,
@@ -201,20 +185,20 @@ void DecodeRecord(DatabaseKind kind, std::string_view record, std::int64_t recor
   // The detail values are decoded once when the detail view opens; a record decoded again
   // after an edit must not take them away.
   RecordView fresh;
-  KeepDetail(view, fresh);
+  fresh.detail = std::move(view.detail);
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       DecodeUser(record, fresh);
       break;
-    case kBoxes:
+    case DatabaseKind::kBoxes:
       DecodeBox(record, fresh);
       break;
-    case kBids:
+    case DatabaseKind::kBids:
       DecodeBid(record, fresh);
       break;
-    case kUserMail:
-    case kInfoMail:
-    case kTriggers:
+    case DatabaseKind::kUserMail:
+    case DatabaseKind::kInfoMail:
+    case DatabaseKind::kTriggers:
       DecodeListRow(kind, record, recordNumber, context, linkRecord, fresh);
       break;
     default:
@@ -224,24 +208,25 @@ void DecodeRecord(DatabaseKind kind, std::string_view record, std::int64_t recor
 }
 
 void DecodeDetail(DatabaseKind kind, std::string_view record, RecordView& view) {
-  KeepDetail(RecordView{}, view);
-  if (kind == kUsers) {
+  RecordView::Detail& d = view.detail;
+  d = {};
+  if (kind == DatabaseKind::kUsers) {
     using namespace user_record;
-    view.lastLoginText = TimeOf(record, kTimes, 1);
-    view.lastCheckText = TimeOf(record, kTimes, 5);
-    view.lastQuitText = TimeOf(record, kTimes, 9);
-    view.homeBbsTimeText = TimeOf(record, kHomeBbsTime, 1);
-    view.txMails = NumberOf(record, kCounters, 1);
-    view.rxMails = NumberOf(record, kCounters, 5);
-    view.readMails = NumberOf(record, kCounters, 9);
-    view.logins = NumberOf(record, kCounters, 13);
-    view.bytesTransferred = NumberOf(record, kOptionsB, 5);
-  } else if (kind == kBoxes) {
+    d.lastLoginText = TimeOf(record, kTimes, 1);
+    d.lastCheckText = TimeOf(record, kTimes, 5);
+    d.lastQuitText = TimeOf(record, kTimes, 9);
+    d.homeBbsTimeText = TimeOf(record, kHomeBbsTime, 1);
+    d.txMails = NumberOf(record, kCounters, 1);
+    d.rxMails = NumberOf(record, kCounters, 5);
+    d.readMails = NumberOf(record, kCounters, 9);
+    d.logins = NumberOf(record, kCounters, 13);
+    d.bytesTransferred = NumberOf(record, kOptionsB, 5);
+  } else if (kind == DatabaseKind::kBoxes) {
     using namespace box_record;
-    view.lastLoginText = TimeOf(record, kBoxCounters, 9);
-    view.lastUpdateText = TimeOf(record, kUpdateInfo, 1);
-    view.bulletins = NumberOf(record, kBoxCounters, 1);
-    view.userMails = NumberOf(record, kBoxCounters, 5);
+    d.lastLoginText = TimeOf(record, kBoxCounters, 9);
+    d.lastUpdateText = TimeOf(record, kUpdateInfo, 1);
+    d.bulletins = NumberOf(record, kBoxCounters, 1);
+    d.userMails = NumberOf(record, kBoxCounters, 5);
   }
 }
 

@@ -10,6 +10,10 @@
 
 namespace dk {
 
+// What a mail row's title says its mail is: a plain text, a 7plus text "(7+)" or an
+// AutoBIN file "(BIN)".
+enum class BinaryKind { kNone, kSevenPlus, kBinary };
+
 struct RecordView {
   std::string callText;
   std::string addressText;  // a neighbour's whole address; callText shows its first part
@@ -43,32 +47,36 @@ struct RecordView {
   std::string bytesShort;
   std::string erased;
   std::string remainderText;
-  int isMail = 0;
-  int binaryKind = 0;  // 1 "(7+)", 2 "(BIN)"
+  bool isMail = false;  // a mail row, not an entry row or another row of the lists
+  BinaryKind binaryKind = BinaryKind::kNone;
   // What a marked record adds to the marked byte total: 256 per user, 128 per address or
   // BID, a mail's size; entry rows and other rows of the lists add nothing.
   double markWeight = 0;
   std::uint32_t mailSize = 0;  // the decoded size of a mail row
 
-  // Detail values, decoded only when a user or address detail view opens.
-  std::string lastLoginText;
-  std::string lastCheckText;
-  std::string lastQuitText;
-  std::string homeBbsTimeText;
-  std::string lastUpdateText;
-  double txMails = 0;
-  double rxMails = 0;
-  double readMails = 0;
-  double logins = 0;
-  double bytesTransferred = 0;
-  double bulletins = 0;
-  double userMails = 0;
+  // The dates and counters of a user or address, decoded only when its detail view opens.
+  struct Detail {
+    std::string lastLoginText;
+    std::string lastCheckText;
+    std::string lastQuitText;
+    std::string homeBbsTimeText;
+    std::string lastUpdateText;
+    double txMails = 0;
+    double rxMails = 0;
+    double readMails = 0;
+    double logins = 0;
+    double bytesTransferred = 0;
+    double bulletins = 0;
+    double userMails = 0;
+  };
+  Detail detail;
 };
 
 // What the list kinds need besides the record to decode it.
 struct ListContext {
   std::int64_t boardLineCount = 0;  // entry rows at the top of the work list
-  bool insideTriggerFile = false;   // kind 6 at depth 1: a link record belongs to each row
+  bool insideTriggerFile =
+      false;  // the trigger files at depth 1: a link record belongs to each row
 };
 
 // Fills `view` from one record of the kind; every value the kind does not define is empty

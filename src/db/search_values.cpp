@@ -23,7 +23,7 @@ void DecodeSearchValues(DatabaseKind kind, std::string_view r, std::int64_t reco
     *value = {};
   }
   switch (kind) {
-    case kUsers:
+    case DatabaseKind::kUsers:
       v.callText = TextOf(r, user_record::kCall);
       v.nameText = TextOf(r, user_record::kName);
       v.homeText = TextOf(r, user_record::kHomeBbs);
@@ -31,13 +31,13 @@ void DecodeSearchValues(DatabaseKind kind, std::string_view r, std::int64_t reco
       v.languageText = TextOf(r, user_record::kLanguage);
       v.markWeight = 256;
       break;
-    case kBoxes:
+    case DatabaseKind::kBoxes:
       v.callText = TextOf(r, box_record::kAddressCall);
       v.bidText = TextOf(r, box_record::kBid);
       v.boardText = TextOf(r, box_record::kBoard);
       v.markWeight = 128;
       break;
-    case kBids:
+    case DatabaseKind::kBids:
       v.bidText = TextOf(r, bid_record::kBid);
       v.boardText = TextOf(r, bid_record::kBoard);
       v.markWeight = 128;
@@ -57,9 +57,10 @@ void DecodeSearchValues(DatabaseKind kind, std::string_view r, std::int64_t reco
 
 std::string_view SearchedBytes(DatabaseKind kind, std::string_view record) {
   switch (kind) {
-    case kUsers:  // call, name, home mailbox, prompt and language lie one after another
+    case DatabaseKind::kUsers:  // call, name, home mailbox, prompt and language lie one after
+                                // another
       return record.substr(0, std::min<std::size_t>(record.size(), user_record::kPassword.offset));
-    case kBoxes:  // from the address to the user field
+    case DatabaseKind::kBoxes:  // from the address to the user field
       return record.substr(0, std::min<std::size_t>(record.size(), box_record::kErasedLength));
     default:
       return record;

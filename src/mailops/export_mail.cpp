@@ -112,7 +112,7 @@ void WriteExport(BrowserState& state, Console& console, ExportFile& out,
 // False when the mail file is missing or lacks what its kind needs.
 bool ExportOne(BrowserState& state, Console& console, const RecordView& view,
                ExportSummary& summary) {
-  const std::string mailFile = BoardFile(state.board, view.fileNameText);
+  const std::string mailFile = BoardFile(state.board(), view.fileNameText);
   // The name comes from the list: a link there could hand out any file the tool may read.
   if (FileTypeOf(mailFile) == FileType::kSymbolicLink) {
     summary.linked.push_back(view.mailNumberText);
@@ -122,7 +122,7 @@ bool ExportOne(BrowserState& state, Console& console, const RecordView& view,
   // Named by a row of the list: never read through a link (looked at above for the footer)
   // nor as one of several hard links.
   if (!ReadWholeFile(mailFile, mail, FileRole::kNamedByContent, &summary.fileNotice)) return false;
-  const std::string textName = state.board.CurrentBoard() + "." + view.mailNumberText;
+  const std::string textName = state.board().CurrentBoard() + "." + view.mailNumberText;
   auto out = MailBody(mail, view, textName);
   if (!out) return false;
   WriteExport(state, console, *out, SafeExportName(view, textName), summary);
@@ -168,8 +168,8 @@ std::string SummaryNotice(const ExportSummary& summary, const std::string& direc
 }  // namespace
 
 void ExportMail(Console& console, BrowserState& state) {
-  const bool single = state.detailMode() == 1 || state.markedCount == 0;
-  if (single && state.view.isMail == 0) return;  // an entry row has no mail file
+  const bool single = state.detailMode() == DetailMode::kDetail || state.markedCount() == 0;
+  if (single && !state.view.isMail) return;  // an entry row has no mail file
   WriteAt(console, kHeadingRow, 1, ColourRole::kPlainHeading, "Datei-Export");
   const std::string directory = CurrentDirectoryName();
   if (!MayWriteCurrentDirectory()) {
@@ -179,7 +179,7 @@ void ExportMail(Console& console, BrowserState& state) {
   }
   ExportSummary summary;
   auto exportMail = [&](const RecordView& view) {
-    if (view.isMail == 0) return;  // an entry row has no mail file
+    if (!view.isMail) return;  // an entry row has no mail file
     if (!ExportOne(state, console, view, summary)) summary.skipped.push_back(view.mailNumberText);
   };
 
@@ -188,7 +188,7 @@ void ExportMail(Console& console, BrowserState& state) {
   } else {
     RecordView view;
     state.ForEachMarked([&](std::int64_t n) {
-      if (n <= state.board.lineCount()) return;  // an entry row has no mail file
+      if (n <= state.board().lineCount()) return;  // an entry row has no mail file
       state.ReadAndDecode(n, view);
       exportMail(view);
     });

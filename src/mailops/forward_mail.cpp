@@ -34,7 +34,7 @@ bool ValidDistributor(const ToolConfig& config, const std::string& name) {
 
 std::string TriggerFileName(const ToolConfig& config, const BrowserState& state,
                             const std::string& name) {
-  const char* prefix = state.kind() == kUserMail ? "fwd\\u_" : "fwd\\i_";
+  const char* prefix = state.kind() == DatabaseKind::kUserMail ? "fwd\\u_" : "fwd\\i_";
   return config.mailboxPath + prefix + name + ".qdv";
 }
 
@@ -59,7 +59,7 @@ std::string OtherTriggerFile(const ToolConfig& config, const std::string& file, 
 
 void ForwardMail(Console& con, const ToolConfig& config, Remembered& remembered,
                  BrowserState& state) {
-  if (state.view.isMail == 0) return;  // an entry row names no mail to forward
+  if (!state.view.isMail) return;  // an entry row names no mail to forward
   WriteAt(con, kHeadingRow, 1, ColourRole::kHeading, "Forwarden");
   WriteAt(con, kPromptRow, 1, ColourRole::kPrompt, "Verteiler: ");
   std::string& name = remembered.forwardName;
@@ -67,7 +67,7 @@ void ForwardMail(Console& con, const ToolConfig& config, Remembered& remembered,
   name = UpperAscii(name);
   if (name.empty()) return;
 
-  const std::string line = state.board.CurrentBoard() + "/" + state.view.fileNameText + " " +
+  const std::string line = state.board().CurrentBoard() + "/" + state.view.fileNameText + " " +
                            state.view.bytesShort + "\r\n";
   // The browser redraws its footer as soon as it has the key again.
   if (!ValidDistributor(config, name)) {

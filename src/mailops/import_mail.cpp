@@ -113,7 +113,7 @@ Stored StoreMail(const BoardLevel& board, const NewMail& mail, std::string_view 
 
 void ImportFile(Console& con, Clock& clock, const ToolConfig& config, const MailboxInit& init,
                 BrowserState& state, ImportKind kind, const std::string& source) {
-  const BoardLevel& board = state.board;
+  const BoardLevel& board = state.board();
   NewMail mail;
   mail.kind = kind;
   mail.sourceName = source;
@@ -121,7 +121,7 @@ void ImportFile(Console& con, Clock& clock, const ToolConfig& config, const Mail
   mail.myCall = init.myCall;
   mail.boxAddress = init.boxAddress;
   mail.boxHeader = init.boxHeader;
-  mail.typeLetter = state.kind() == kUserMail ? 'P' : 'B';
+  mail.typeLetter = state.kind() == DatabaseKind::kUserMail ? 'P' : 'B';
 
   const std::string previous = PreviousMailName(con, board);
   const MailName name =
@@ -178,7 +178,7 @@ std::optional<Next> ImportMail(Console& con, Clock& clock, const ToolConfig& con
   const std::string source = remembered.importName;
   if (source.empty()) return std::nullopt;
   WriteAt(con, kStatusRow, 1, ColourRole::kPlainStatus,
-          source + " nach " + state.board.CurrentBoard());
+          source + " nach " + state.board().CurrentBoard());
 
   // The board is scanned anew afterwards; its work list must not hold the list file open.
   state.db.Close();

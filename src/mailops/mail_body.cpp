@@ -10,9 +10,6 @@ namespace dk {
 
 namespace {
 
-constexpr int kSevenPlusKind = 1;
-constexpr int kBinaryKind = 2;
-
 // `name` when the current directory may take it, else the safe name with the refused one.
 void NameOrSafe(ExportFile& out, std::string name, std::string_view carried,
                 const std::string& safeName) {
@@ -84,19 +81,19 @@ ExportFile TextBody(TextInput& file, const std::string& textName) {
 }  // namespace
 
 std::string SafeExportName(const RecordView& view, const std::string& textName) {
-  if (view.binaryKind == kBinaryKind) return textName + ".bin";
-  if (view.binaryKind == kSevenPlusKind) return textName + ".7pl";
+  if (view.binaryKind == BinaryKind::kBinary) return textName + ".bin";
+  if (view.binaryKind == BinaryKind::kSevenPlus) return textName + ".7pl";
   return textName;
 }
 
 std::optional<ExportFile> MailBody(std::string_view mail, const RecordView& view,
                                    const std::string& textName) {
   const std::string safeName = SafeExportName(view, textName);
-  if (view.binaryKind == kBinaryKind) return BinaryBody(mail, view, safeName);
+  if (view.binaryKind == BinaryKind::kBinary) return BinaryBody(mail, view, safeName);
   TextInput file;
   file.data = std::string(mail);
   if (!SkipHeader(file)) return std::nullopt;
-  if (view.binaryKind == kSevenPlusKind) return SevenPlusBody(file, safeName);
+  if (view.binaryKind == BinaryKind::kSevenPlus) return SevenPlusBody(file, safeName);
   return TextBody(file, textName);
 }
 

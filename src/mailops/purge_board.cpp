@@ -27,7 +27,7 @@ PurgePlan PlanPurge(Console& console, BrowserState& state) {
   RecordView view;
   bool stopped = false;
   std::string rows;
-  for (std::int64_t i = state.board.lineCount() + 1; i <= n; ++i) {
+  for (std::int64_t i = state.board().lineCount() + 1; i <= n; ++i) {
     if (!stopped) {
       if (i % kProgressStep == 0) ShowPurgeProgress(console, i, n);
       stopped = console.PollKey().Is(kEsc);
@@ -41,7 +41,7 @@ PurgePlan PlanPurge(Console& console, BrowserState& state) {
     }
   }
   // Changes of the sysop that go into a list the mailbox wrote meanwhile.
-  plan.changed = FindChangedMailRows(state.db.writes, state.board.lineCount() + 1, rows).rows;
+  plan.changed = FindChangedMailRows(state.db.writes, state.board().lineCount() + 1, rows).rows;
   // A purge asks nothing: a line the mailbox changed too takes the sysop's row.
   for (ChangedMailRow& row : plan.changed) row.baseHash.reset();
   plan.tail = state.db.listTail;
@@ -59,7 +59,7 @@ std::optional<Next> PurgeBoard(Console& console, BrowserState& state) {
   std::string refusal;
   std::vector<std::string> stillListed;
   std::string fileNotice;
-  if (!ApplyPurge(state.board.scanRoot(), plan, base, &refusal, &stillListed, &fileNotice)) {
+  if (!ApplyPurge(state.board().scanRoot(), plan, base, &refusal, &stillListed, &fileNotice)) {
     const std::string notice = WithReason(kListNotWritten, refusal);
     TellSysop(console, kPromptRow, WithReason(notice, fileNotice), NoticeWait::kKey);
     // Nothing was purged: the board goes on in its work list, with the sysop's changes.

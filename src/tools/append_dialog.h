@@ -1,4 +1,4 @@
-// Main-menu item 9: appends one system file to another.
+// The main menu's append item: appends one system file to another.
 #pragma once
 
 #include <string>

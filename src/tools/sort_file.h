@@ -1,4 +1,4 @@
-// Main-menu item 10: sorts a file of fixed-size records or of text lines.
+// The main menu's sort item: sorts a file of fixed-size records or of text lines.
 #pragma once
 
 #include <cstdint>

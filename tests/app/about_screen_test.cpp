@@ -47,9 +47,9 @@ TEST(AboutScreen, TheEndingKeyIsTaken) {
   AboutScreen(t.app);
   EXPECT_EQ(t.console.KeysLeft(), 2u);
   EXPECT_EQ(t.console.waits(), 1);
-  t.app.mainMenuChoice = 12;
+  t.app.mainMenuChoice = MainItem::kAuthor;
   MainScreen(t.app);  // Down and Enter: the menu goes past "Autor" to "Exit"
-  EXPECT_EQ(t.app.mainMenuChoice, 13);
+  EXPECT_EQ(t.app.mainMenuChoice, MainItem::kExit);
   EXPECT_EQ(t.console.KeysLeft(), 0u);
 }
 
@@ -64,7 +64,7 @@ TEST(AboutScreen, EscOnTheAboutScreenLeadsBackToTheMainMenu) {
   t.console.Press(' ');     // ends it
   t.console.Press(kEsc);    // ends the program
   RunProgram(t.app);
-  EXPECT_EQ(t.app.mainMenuChoice, 0);
+  EXPECT_EQ(t.app.mainMenuChoice, std::nullopt);
   EXPECT_EQ(t.console.KeysLeft(), 0u);
 }
 

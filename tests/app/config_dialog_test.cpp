@@ -227,7 +227,7 @@ TEST_F(ConfigDialogTest, LeavingRereadsTheInitFileFromTheNewPath) {
   EXPECT_EQ(t.Row(15).substr(0, 23), "Infopfad  : C:\\BOX\\INFO");
   EXPECT_EQ(t.Row(16).substr(0, 20), "Systempfad: C:\\BOX\\ ");
   EXPECT_EQ(t.Row(17).substr(0, 16), "Editor    : EDIT");
-  EXPECT_EQ(t.app.mainMenuChoice, 11);
+  EXPECT_EQ(t.app.mainMenuChoice, MainItem::kConfiguration);
   EXPECT_EQ(t.At(16, 49).bg, kGreen);  // the highlight on "Konfiguration"
 }
 

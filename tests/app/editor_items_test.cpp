@@ -92,7 +92,7 @@ TEST_F(EditorItemsTest, Items7And8StartTheEditorOnTheMailboxFiles) {
 TEST_F(EditorItemsTest, EditorOptionsAreArgumentsOfTheirOwn) {
   app.config.editorCommand = "JOE -NOBACKUP";
   app.config.mailboxPath = "C:\\MBX\\";
-  EditMailboxFile(app, 7);
+  EditMailboxFile(app, MainItem::kInitFile);
   EXPECT_EQ(runner.calls, (std::vector<Argv>{{"JOE", "-NOBACKUP", InitFile()}}));
 }
 
@@ -102,7 +102,7 @@ TEST_F(EditorItemsTest, TheInitFileIsNotReadAgainAfterEditing) {
   EXPECT_THROW(RunProgram(app), ScriptUsedUp);  // stopped in the main menu afterwards
   ASSERT_EQ(runner.calls.size(), 1u);
   EXPECT_EQ(Row(12).substr(0, 18), "Sysop     : QA1ABC");
-  EXPECT_EQ(app.mainMenuChoice, 7);
+  EXPECT_EQ(app.mainMenuChoice, MainItem::kInitFile);
 }
 
 TEST_F(EditorItemsTest, EditFallsBackToNotepadOnWindowsOnly) {
@@ -110,7 +110,7 @@ TEST_F(EditorItemsTest, EditFallsBackToNotepadOnWindowsOnly) {
   ScopedEnv v{"VISUAL", "myvisual"};
   app.config.editorCommand = "edit";
   app.config.mailboxPath = "C:\\MBX\\";
-  EditMailboxFile(app, 7);
+  EditMailboxFile(app, MainItem::kInitFile);
 #ifdef _WIN32
   EXPECT_EQ(runner.calls, (std::vector<Argv>{{"edit", InitFile()}, {"notepad", InitFile()}}));
 #else
@@ -121,7 +121,7 @@ TEST_F(EditorItemsTest, EditFallsBackToNotepadOnWindowsOnly) {
   runner.calls.clear();
   runner.missing = {"EDITOR.EXE"};
   app.config.editorCommand = "EDITOR.EXE";
-  EditMailboxFile(app, 7);
+  EditMailboxFile(app, MainItem::kInitFile);
   EXPECT_EQ(runner.calls,
             (std::vector<Argv>{{"EDITOR.EXE", InitFile()}, {"myvisual", InitFile()}}));
 }
@@ -132,13 +132,13 @@ TEST_F(EditorItemsTest, FallsBackToVisualThenEditor) {
   ScopedEnv e{"EDITOR", "myeditor"};
   app.config.editorCommand = "EDIT";
   app.config.mailboxPath = "C:\\MBX\\";
-  EditMailboxFile(app, 7);
+  EditMailboxFile(app, MainItem::kInitFile);
   EXPECT_EQ(runner.calls, WithStandIn({{"EDIT", InitFile()}, {"myvisual", "-f", InitFile()}}));
   EXPECT_EQ(app.footerNotice, "");
 
   runner.calls.clear();
   runner.missing = {"EDIT", "notepad", "myvisual"};
-  EditMailboxFile(app, 8);
+  EditMailboxFile(app, MainItem::kSyslog);
   EXPECT_EQ(
       runner.calls,
       WithStandIn({{"EDIT", LogFile()}, {"myvisual", "-f", LogFile()}, {"myeditor", LogFile()}}));
@@ -151,7 +151,7 @@ TEST_F(EditorItemsTest, UnsetOrEmptyVariablesAreSkipped) {
   ScopedEnv e{"EDITOR", "myeditor"};
   app.config.editorCommand = "EDIT";
   app.config.mailboxPath = "C:\\MBX\\";
-  EditMailboxFile(app, 7);
+  EditMailboxFile(app, MainItem::kInitFile);
   EXPECT_EQ(runner.calls, WithStandIn({{"EDIT", InitFile()}, {"myeditor", InitFile()}}));
 }
 
@@ -175,7 +175,7 @@ TEST_F(EditorItemsTest, NoEditorAtAllIsShownInTheMainScreensFooter) {
 TEST_F(EditorItemsTest, AnEmptyEditorCommandNeverStartsTheFileItself) {
   app.config.editorCommand = "";
   app.config.mailboxPath = "C:\\MBX\\";
-  EditMailboxFile(app, 7);
+  EditMailboxFile(app, MainItem::kInitFile);
   EXPECT_TRUE(runner.calls.empty());
   EXPECT_EQ(app.footerNotice, EditorNotStartedText());
 

@@ -167,7 +167,8 @@ TEST(EraseRecords, ARecordTheMailboxChangedMeanwhileIsTestedAgain) {
     ToolConfig config;
     config.mailboxPath = "BOX\\";
     std::string why;
-    const auto selection = ParseSelection(kUsers, {"lastlogin<2021-01-01"}, 20000, &why);
+    const auto selection =
+        ParseSelection(DatabaseKind::kUsers, {"lastlogin<2021-01-01"}, 20000, &why);
     ASSERT_TRUE(selection) << why;
     const std::string newUser = User("QA1NEW", kOld);  // appended: not seen by erase, kept
     bool played = false;
@@ -179,7 +180,7 @@ TEST(EraseRecords, ARecordTheMailboxChangedMeanwhileIsTestedAgain) {
     });
     StringOutput out;
     StringOutput err;
-    const int status = EraseRecords(config, kUsers, *selection, false, out, err);
+    const int status = EraseRecords(config, DatabaseKind::kUsers, *selection, false, out, err);
     ResetFileChanges();
     ASSERT_TRUE(played);
 
@@ -211,7 +212,7 @@ namespace {
 
 RecordSelection OldUsers() {
   std::string why;
-  return *ParseSelection(kUsers, {"lastlogin<2021-01-01"}, 20000, &why);
+  return *ParseSelection(DatabaseKind::kUsers, {"lastlogin<2021-01-01"}, 20000, &why);
 }
 
 TEST(EraseRecords, AFullDiskLeavesTheFileAsItWas) {
@@ -222,7 +223,7 @@ TEST(EraseRecords, AFullDiskLeavesTheFileAsItWas) {
   FailWritesFromFileChange(1);
   StringOutput out;
   StringOutput err;
-  const int status = EraseRecords(config, kUsers, OldUsers(), false, out, err);
+  const int status = EraseRecords(config, DatabaseKind::kUsers, OldUsers(), false, out, err);
   ResetFileChanges();
   EXPECT_EQ(status, 1);
   EXPECT_EQ(out.text(), "");
@@ -246,7 +247,7 @@ TEST(EraseRecords, AMailboxThatKeepsWritingWinsAndNothingIsErased) {
   });
   StringOutput out;
   StringOutput err;
-  const int status = EraseRecords(config, kUsers, OldUsers(), false, out, err);
+  const int status = EraseRecords(config, DatabaseKind::kUsers, OldUsers(), false, out, err);
   ResetFileChanges();
   EXPECT_EQ(status, 1);
   EXPECT_NE(err.text().find("\x84ndert sich laufend, nichts gel\x94scht"), std::string::npos)

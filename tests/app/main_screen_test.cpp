@@ -21,7 +21,7 @@ TEST(MainScreen, FrameTitleAndMenu) {
   t.app.config.editorCommand = "EDIT";
   t.app.config.hostOs = 1;
   MainScreen(t.app);
-  EXPECT_EQ(t.app.mainMenuChoice, 0);
+  EXPECT_EQ(t.app.mainMenuChoice, std::nullopt);
   EXPECT_EQ(t.Row(1).substr(0, 32), "Zelkor-Mailbox DepotKeeper V1.1e");
   EXPECT_EQ(t.Row(4), std::string(80, '\xC4'));
   EXPECT_EQ(t.Row(20), std::string(80, '\xC4'));
@@ -94,7 +94,7 @@ TEST(MainLoop, EscAndItem13End) {
     t.console.PressScan(kScanUp);  // wraps to item 13
     t.console.Press(kEnter);
     RunProgram(t.app);
-    EXPECT_EQ(t.app.mainMenuChoice, 13);
+    EXPECT_EQ(t.app.mainMenuChoice, MainItem::kExit);
     EXPECT_EQ(t.console.KeysLeft(), 0u);
   }
 }

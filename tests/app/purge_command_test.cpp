@@ -72,7 +72,7 @@ void F8InBoard(DatabaseKind kind, const std::vector<std::string>& levels) {
   testing::TestApp t;
   ReadToolConfig(t.app.config);
   ReadMailboxInit(t.app.config, t.app.init);
-  t.app.mainMenuChoice = kind;
+  t.app.mainMenuChoice = MainItemOf(kind);
   for (const std::string& level : levels) t.app.board.Enter(level);
   t.console.PressScan(kScanF8);
   testing::RunFromChoice(t.app);
@@ -123,11 +123,11 @@ TEST(PurgeCommand, AllBoardsGiveTheFilesOfF8InEachBoard) {
 
   TempDir screen;
   WriteMailbox(screen);
-  F8InBoard(kUserMail, {"QA1ABC"});
-  F8InBoard(kUserMail, {"QA1DEF"});
-  F8InBoard(kUserMail, {"QA1GHI"});
-  F8InBoard(kInfoMail, {"TECH", "LINUX"});
-  F8InBoard(kInfoMail, {"ALLE"});
+  F8InBoard(DatabaseKind::kUserMail, {"QA1ABC"});
+  F8InBoard(DatabaseKind::kUserMail, {"QA1DEF"});
+  F8InBoard(DatabaseKind::kUserMail, {"QA1GHI"});
+  F8InBoard(DatabaseKind::kInfoMail, {"TECH", "LINUX"});
+  F8InBoard(DatabaseKind::kInfoMail, {"ALLE"});
   EXPECT_EQ(byCommand, MailboxFiles(screen));
 
   // And the purge did its work: erased mails and their files gone, an emptied list removed.
@@ -258,7 +258,7 @@ TEST(PurgeCommand, AFileAKeptRowNamesStays) {
         testing::TestApp t;
         ReadToolConfig(t.app.config);
         ReadMailboxInit(t.app.config, t.app.init);
-        t.app.mainMenuChoice = kUserMail;
+        t.app.mainMenuChoice = MainItem::kUserMail;
         t.app.board.Enter("QA1ABC");
         t.console.PressScan(kScanF8);
         // The script ends at the notice's wait for a key, or in the board scanned again.
@@ -348,7 +348,7 @@ TEST(PurgeCommand, TheBoardTheScreenShowsIsRefused) {
   App app{console, clock, runner};
   ReadToolConfig(app.config);
   ReadMailboxInit(app.config, app.init);
-  app.mainMenuChoice = kUserMail;
+  app.mainMenuChoice = MainItem::kUserMail;
   app.board.Enter("QA1ABC");
   testing::ProgramResult purge;
   std::string secondScreen;
@@ -357,7 +357,7 @@ TEST(PurgeCommand, TheBoardTheScreenShowsIsRefused) {
     testing::TestApp other;
     ReadToolConfig(other.app.config);
     ReadMailboxInit(other.app.config, other.app.init);
-    other.app.mainMenuChoice = kUserMail;
+    other.app.mainMenuChoice = MainItem::kUserMail;
     other.app.board.Enter("QA1ABC");
     EXPECT_EQ(RunMenuChoice(other.app), Next::MainScreen);
     secondScreen = other.app.footerNotice;

@@ -107,7 +107,7 @@ TEST(SettingsBlock, WithoutSystemFilesItems4To8BringBackTheMainScreen) {
   TestApp t;
   for (int item = 4; item <= 8; ++item) Choose(t.console, item == 4 ? 1 : item - 1, item);
   StartUp(t);
-  EXPECT_EQ(t.app.mainMenuChoice, 8);
+  EXPECT_EQ(t.app.mainMenuChoice, MainItem::kSyslog);
   EXPECT_EQ(t.app.board.scanRoot(), "");  // no board scan was set up
   EXPECT_TRUE(t.runner.calls.empty());
   EXPECT_EQ(t.At(13, 49).bg, kGreen);  // back in the menu, on item 8

@@ -48,11 +48,11 @@ struct LiveBoard : BoardTree {
   explicit LiveBoard(const std::string& tail = "") {
     dir.Write(board + "LIST.QDV", Lines({MailNo(1), MailNo(2), MailNo(3)}) + tail);
     for (int i = 1; i <= 3; ++i) dir.Write(board + MailNo(i).fileName, MailFileOf(i));
-    Level(kUserMail, "\\DL1ABC");
+    Level(DatabaseKind::kUserMail, "\\DL1ABC");
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     EXPECT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state.db));
-    state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+    state.ResetMarks(state.db.recordCount);
   }
   std::optional<Next> Run() {
     try {

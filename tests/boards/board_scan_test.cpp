@@ -50,7 +50,7 @@ TEST(BoardScan, UserBoardsWithCountSizeAndTotal) {
               BoardTree::Lines({MailOfSize("1000001", 100), MailOfSize("1000002", 2000),
                                 MailOfSize("1000003", 100000)}));
   b.dir.Write("BOX/USER/DL2XYZ/LIST.QDV", "");
-  b.Level(4);
+  b.Level(DatabaseKind::kUserMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
 
   EXPECT_EQ(b.WorkList(), InListingOrder(b.dir.Host("BOX/USER"),
@@ -70,7 +70,7 @@ TEST(BoardScan, NamesThatBeginLikeNumbersAreNotBoards) {
   BoardTree b;
   for (const char* name : {"00ABC", "1ABC", "-1ABC", "+5ABC", "12", "0ABC"})
     b.dir.Write(std::string("BOX/USER/") + name + "/LIST.QDV", "");
-  b.Level(4);
+  b.Level(DatabaseKind::kUserMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("0ABC", "", "", ""));
   EXPECT_EQ(b.app.board.lineCount(), 1);
@@ -79,7 +79,7 @@ TEST(BoardScan, NamesThatBeginLikeNumbersAreNotBoards) {
 TEST(BoardScan, FileAtTheTopIsListedWithEmptyValuesUnderItsFirstEightCharacters) {
   BoardTree b;
   b.dir.Write("BOX/USER/README.TXT", "hello\r\n");
-  b.Level(4);
+  b.Level(DatabaseKind::kUserMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("README.T", "", "", ""));
 }
@@ -89,7 +89,7 @@ TEST(BoardScan, ALockFileIsNoEntry) {
   BoardTree b;
   b.dir.Write("BOX/USER/.LIST.QDV.dklock", "99999999\n");
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", "");
-  b.Level(4);
+  b.Level(DatabaseKind::kUserMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "", "", ""));
 }
@@ -100,7 +100,7 @@ TEST(BoardScan, ListOfAMillionBytesKeepsSixDigitsOfItsSize) {
   const std::string line = MailOfSize("1000001", 100).Bytes();
   for (int i = 0; i < 7813; ++i) list += line;  // 1,000,064 bytes
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", list);
-  b.Level(4);
+  b.Level(DatabaseKind::kUserMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "7813", "100006", "781300"));
 }
@@ -109,7 +109,7 @@ TEST(BoardScan, TotalsOfTenMillionAndMoreAreWholeNumbers) {
   BoardTree b;
   std::vector<ListLine> mails(6, MailOfSize("1000001", 2000000));
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", BoardTree::Lines(mails));
-  b.Level(4);
+  b.Level(DatabaseKind::kUserMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "6", "768", "12000000"));
 }
@@ -119,7 +119,7 @@ TEST(BoardScan, LineTooShortForItsSizeCodeEndsTheCount) {
   const std::string first = MailOfSize("1000001", 500).Bytes();
   const std::string list = first + "kurz\r\n" + MailOfSize("1000002", 700).Bytes();
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", list);
-  b.Level(4);
+  b.Level(DatabaseKind::kUserMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "2", std::to_string(list.size()), "500"));
 }
@@ -131,7 +131,7 @@ TEST(BoardScan, InsideAUserBoardTheMailRowsFollowWithoutEntryRows) {
   b.dir.Write("BOX/USER/DL1ABC/list.qdv", list);  // the name matches without regard to case
   b.dir.Write("BOX/USER/DL1ABC/1000001", "mail\r\n");
   b.dir.Write("BOX/USER/DL1ABC/1000002", "mail\r\n");
-  b.Level(4, "\\DL1ABC");
+  b.Level(DatabaseKind::kUserMail, "\\DL1ABC");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), list);
   EXPECT_EQ(b.app.board.lineCount(), 0);
@@ -143,7 +143,7 @@ TEST(BoardScan, InsideAUserBoardTheMailRowsFollowWithoutEntryRows) {
 TEST(BoardScan, ListThatCannotBeReadCountsAsNone) {
   BoardTree b;
   b.dir.MakeDir("BOX/USER/DL1ABC/LIST.QDV");
-  b.Level(4, "\\DL1ABC");
+  b.Level(DatabaseKind::kUserMail, "\\DL1ABC");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), NaRow());
   EXPECT_EQ(b.app.board.lineCount(), 1);
@@ -155,7 +155,7 @@ TEST(BoardScan, ListThatCannotBeReadCountsAsNone) {
 TEST(BoardScan, ARefusedListIsToldBelowTheLevel) {
   BoardTree b;
   b.dir.MakeDir("BOX/USER/DL1ABC/LIST.QDV");
-  b.Level(4, "\\DL1ABC");
+  b.Level(DatabaseKind::kUserMail, "\\DL1ABC");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.app.board.scanNotice(), "LIST.QDV bleibt unber\x81hrt: keine Datei");
   Database db;
@@ -170,7 +170,7 @@ TEST(BoardScan, AWorkListItCouldNotMakeIsToldByTheOpening) {
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", "");
   b.dir.Write("passwd", "root:x:0:0\n");
   std::filesystem::create_symlink(b.dir.Host("passwd"), b.dir.Host("BOX/temp/dpkr2.tmp"));
-  b.Level(4);
+  b.Level(DatabaseKind::kUserMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.app.board.scanNotice(), "");
   Database db;
@@ -198,7 +198,7 @@ TEST(BoardScan, BoardWithThreeSubBoardsAndTwentyMails) {
   for (int i = 1; i <= 20; ++i) mails.push_back(MailOfSize(std::to_string(1000000 + i), 50));
   const std::string list = BoardTree::Lines(mails);
   b.dir.Write("BOX/INFO/TECH/LIST.QDV", list);
-  b.Level(5, "\\TECH");
+  b.Level(DatabaseKind::kInfoMail, "\\TECH");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
 
   std::map<std::string, std::string> rows;
@@ -211,7 +211,7 @@ TEST(BoardScan, BoardWithThreeSubBoardsAndTwentyMails) {
 TEST(BoardScan, GroupWithoutListEndsWithTheNaRow) {
   BoardTree b;
   b.dir.Write("BOX/INFO/TECH/LINUX/LIST.QDV", "");
-  b.Level(5, "\\TECH");
+  b.Level(DatabaseKind::kInfoMail, "\\TECH");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("LINUX", "", "", "") + NaRow());
   EXPECT_EQ(b.app.board.lineCount(), 2);
@@ -221,7 +221,7 @@ TEST(BoardScan, GroupWithoutListEndsWithTheNaRow) {
 TEST(BoardScan, TopLevelWithoutListHasNoNaRow) {
   BoardTree b;
   b.dir.Write("BOX/INFO/TECH/LIST.QDV", "");
-  b.Level(5);
+  b.Level(DatabaseKind::kInfoMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("TECH", "", "", ""));
 }
@@ -230,7 +230,7 @@ TEST(BoardScan, MissingTempDirectoryIsMade) {
   BoardTree b;
   std::filesystem::remove_all(b.dir.Host("BOX/temp"));
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", "");
-  b.Level(4);
+  b.Level(DatabaseKind::kUserMail);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), EntryRow("DL1ABC", "", "", ""));
 }
@@ -238,7 +238,7 @@ TEST(BoardScan, MissingTempDirectoryIsMade) {
 TEST(BoardScan, LevelThatCannotBeListedGivesAnEmptyList) {
   BoardTree b;
   b.dir.Write("BOX/temp/dpkr2.tmp", EntryRow("OLD", "1", "128", "5"));
-  b.Level(4, "\\NOSUCH");
+  b.Level(DatabaseKind::kUserMail, "\\NOSUCH");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   EXPECT_EQ(b.WorkList(), NaRow());
 }
@@ -256,7 +256,7 @@ TEST(BoardScan, TriggerFilesWithKindTextsAndTotals) {
   b.dir.Write("BOX/FWD/I_DB0EEE.QDV", "");
   b.dir.Write("BOX/FWD/U_DB0AB.QDV", user);  // base name too short
   b.dir.Write("BOX/FWD/FWD.TXT", user);
-  b.Level(6);
+  b.Level(DatabaseKind::kTriggers);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
 
   EXPECT_EQ(
@@ -273,7 +273,7 @@ TEST(BoardScan, TriggerFilesWithKindTextsAndTotals) {
 }
 
 // The main loop from a menu choice on, until the scripted keys are used up.
-void RunFrom(App& app, int choice) {
+void RunFrom(App& app, MainItem choice) {
   app.mainMenuChoice = choice;
   Next next = Next::RunMenuChoice;
   try {
@@ -295,7 +295,7 @@ TEST(BoardScan, EraseAMailSaveAndStepOut) {
   keys.PressScan(kScanF10);     // save
   keys.Press(kEsc);             // out of the board
   keys.Press(kEsc);             // leave: the main screen waits in its menu
-  RunFrom(b.app, 4);
+  RunFrom(b.app, MainItem::kUserMail);
 
   first.state = 'E';
   EXPECT_EQ(b.dir.Read("BOX/USER/DL1ABC/LIST.QDV"), BoardTree::Lines({first, second}));
@@ -318,9 +318,9 @@ TEST(BoardScan, LeavingABoardThroughItsMenuAndChoosingTriggersStartsAtTheirTop) 
   keys.PressScan(kScanDown);  // main menu: from item 4 to item 6
   keys.PressScan(kScanDown);
   keys.Press(kEnter);
-  RunFrom(b.app, 4);
+  RunFrom(b.app, MainItem::kUserMail);
 
-  EXPECT_EQ(b.app.mainMenuChoice, 6);
+  EXPECT_EQ(b.app.mainMenuChoice, MainItem::kTriggers);
   EXPECT_EQ(b.app.board.depth(), 0);
   EXPECT_EQ(b.app.board.scanRoot(), "BOX\\FWD");
   EXPECT_EQ(b.t.Row(2).substr(0, 7), "BOX\\FWD");
@@ -337,7 +337,7 @@ TEST(BoardScan, TriggerFileOpenedSavedAndReadAgain) {
   VirtualConsole& keys = b.t.console;
   keys.Press(kEnter);        // into U_DB0XYZ
   keys.PressScan(kScanF10);  // save: the file is read again
-  RunFrom(b.app, 6);
+  RunFrom(b.app, MainItem::kTriggers);
 
   // Nothing changed: every line stays as it was, the one whose mail is not listed too.
   EXPECT_EQ(b.dir.Read("BOX/FWD/U_DB0XYZ.QDV"),
@@ -356,7 +356,7 @@ TEST(BoardScan, EmptiedTriggerFileIsDeletedAndShowsNoRows) {
   keys.Press(kEnter);           // into M_DB0XYZ
   keys.PressScan(kScanDelete);  // the only row
   keys.PressScan(kScanF10);
-  RunFrom(b.app, 6);
+  RunFrom(b.app, MainItem::kTriggers);
 
   EXPECT_FALSE(b.dir.Exists("BOX/FWD/M_DB0XYZ.QDV"));
   EXPECT_EQ(b.app.board.depth(), 1);

@@ -25,7 +25,7 @@ struct SavedBoard : BoardTree {
     OpenLevel(sub);
   }
   void OpenLevel(std::string sub) {
-    Level(4, sub);
+    Level(DatabaseKind::kUserMail, sub);
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     state.emplace(app.browser, app.board);
     ASSERT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),

@@ -50,7 +50,7 @@ struct UserMerge : LiveBrowser {
   // The user database open, the cursor on record 3, which the sysop erases.
   UserMerge() {
     dir.Write("MB/users.qdv", UserFile(10));
-    EXPECT_TRUE(Open(kUsers));
+    EXPECT_TRUE(Open(DatabaseKind::kUsers));
     t.console.PressScan(kScanDown);
     t.console.PressScan(kScanDelete);
     EXPECT_EQ(Run(), std::nullopt);
@@ -139,7 +139,7 @@ void EditName(VirtualConsole& keys, std::string_view name, bool onTheName) {
 TEST(SystemFileMerge, ANameEditedBackAfterAMergedSaveIsSavedBack) {
   LiveBrowser m;
   m.dir.Write("MB/users.qdv", UserFile(10));
-  ASSERT_TRUE(m.Open(kUsers));
+  ASSERT_TRUE(m.Open(DatabaseKind::kUsers));
   m.t.console.PressScan(kScanDown);
   EditName(m.t.console, "Utta", false);
   EXPECT_EQ(m.Run(), std::nullopt);
@@ -174,7 +174,7 @@ TEST(SystemFileMerge, MarksStayOnTheirRecordsAfterAMergedSave) {
   EXPECT_EQ(m.Save(), std::nullopt);
   EXPECT_TRUE(m.state.IsMarked(3));
   EXPECT_EQ(m.t.app.browser.currentRecord, 4);
-  EXPECT_EQ(m.state.markedCount, 1);
+  EXPECT_EQ(m.state.markedCount(), 1);
 }
 
 struct ConflictCase {
@@ -427,7 +427,7 @@ TEST(SystemFileMerge, AMergedSaveWhoseCopyCannotBeRenewedLeavesNoCopy) {
   EXPECT_FALSE(m.dir.Exists("MB/2users.dkn"));
 
   try {
-    OpenAndBrowse(m.state, kUsers);
+    OpenAndBrowse(m.state, DatabaseKind::kUsers);
   } catch (const ScriptUsedUp&) {
   }
   EXPECT_EQ(m.t.Row(21).find("Arbeitskopie"), std::string::npos);
@@ -468,7 +468,7 @@ TEST_P(SystemFileMergeLeftCopy, IsMergedAsTheRunningToolWouldHave) {
 
   m.t.console.Press(kEnter);  // "Weiter mit der Arbeitskopie"
   try {
-    OpenAndBrowse(m.state, kUsers);
+    OpenAndBrowse(m.state, DatabaseKind::kUsers);
   } catch (const ScriptUsedUp&) {
   }
   ASSERT_TRUE(WriteInPlace(m.host(), 5 * kUser + kLoginsOffset, "\x08"));
@@ -569,7 +569,7 @@ TEST(SystemFileMerge, AContinuedCopyOfMovedRecordsStaysRefused) {
   m.t.console.Press(kEnter);  // "Weiter mit der Arbeitskopie"
   m.t.console.PressScan(kScanF10);
   try {
-    OpenAndBrowse(m.state, kUsers);
+    OpenAndBrowse(m.state, DatabaseKind::kUsers);
   } catch (const ScriptUsedUp&) {
   }
   EXPECT_TRUE(m.users() == shifted);

@@ -31,7 +31,7 @@ const char* const kBoardTree =
 
 struct TriggerTree : BoardTree {
   TriggerTree() { dir.Write("BOX/bulletin.qdv", kBoardTree); }
-  void Enter(const std::string& name) { Level(6, "\\" + name); }
+  void Enter(const std::string& name) { Level(DatabaseKind::kTriggers, "\\" + name); }
   std::string Resolve(std::string board) { return ResolveInfoBoard(app.config, board); }
 };
 
@@ -229,7 +229,7 @@ TEST(WriteTriggerFile, EmptiedFileIsDeleted) {
   Database& db = b.state->db;
   for (std::int64_t n = 1; n <= db.recordCount; ++n) {
     db.ReadRecord(n);
-    EraseRecord(kTriggers, n, 0, db.record);
+    EraseRecord(DatabaseKind::kTriggers, n, 0, db.record);
     EXPECT_TRUE(db.WriteRecord(n));
   }
   ASSERT_TRUE(b.Save());

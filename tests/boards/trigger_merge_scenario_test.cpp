@@ -40,11 +40,11 @@ struct LiveTrigger : BoardTree {
   LiveTrigger() {
     dir.Write("BOX/USER/QA1AAA/LIST.QDV", Lines({MailNo(1), MailNo(2), MailNo(3), MailNo(4)}));
     dir.Write(file, LineOf(1) + "\r\n" + LineOf(2) + "\r\n" + LineOf(3) + "\r\n");
-    Level(kTriggers, "\\U_QB0BOX");
+    Level(DatabaseKind::kTriggers, "\\U_QB0BOX");
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     EXPECT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state.db));
-    state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+    state.ResetMarks(state.db.recordCount);
   }
   // The file read again and opened, as the browser goes on after a save.
   void Reopen() {

@@ -47,7 +47,7 @@ class UserStatisticsTest : public ::testing::Test, public testing::WorkingFileFi
       if (n == 5) record.replace(0, 375, std::string(375, '\0'));
       records.push_back(record);
     }
-    Open(kUsers, records);
+    Open(DatabaseKind::kUsers, records);
   }
   void PressForTheWait() { t.console.PressAfterPolls(KeyForTheWait(), 1 << 30); }
   // Runs the count on a console that stops at the given poll; the screen as it stood then.
@@ -55,7 +55,7 @@ class UserStatisticsTest : public ::testing::Test, public testing::WorkingFileFi
     StoppingConsole con(poll);
     App app{con, t.clock, t.runner};
     BrowserSession s = SessionOf(app);
-    OpenState(s, kUsers);
+    OpenState(s, DatabaseKind::kUsers);
     EXPECT_THROW(UserStatistics(s.console, s), Stopped);
     return con.screen();
   }

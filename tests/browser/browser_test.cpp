@@ -25,7 +25,7 @@ constexpr Cell kBlackCell{' ', kGrey, kBlack};
 TEST(Browser, UserDatabaseHomeAndEnd) {
   Mailbox m;
   m.dir.Write("MB/users.qdv", UserFile(100));
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   // The first opening: records 2 to 16, the cursor on record 2.
   for (int i = 0; i < 15; ++i) EXPECT_EQ(m.CallOnRow(5 + i), CallOf(2 + i));
   EXPECT_EQ(m.t.console.screen().Text(20, 2, 10), " 1 / 100 \xC4");
@@ -35,13 +35,13 @@ TEST(Browser, UserDatabaseHomeAndEnd) {
   EXPECT_TRUE(m.dir.Exists("MB/2users.qdv"));
 
   m.t.console.PressScan(kScanEnd);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   for (int i = 0; i < 15; ++i) EXPECT_EQ(m.CallOnRow(5 + i), CallOf(86 + i));
   EXPECT_EQ(m.t.At(19, 1).bg, kRed);
   EXPECT_EQ(m.t.console.screen().Text(20, 2, 11), " 99 / 100 \xC4");
 
   m.t.console.PressScan(kScanHome);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.CallOnRow(5), CallOf(2));
   EXPECT_EQ(m.CallOnRow(19), CallOf(16));
   EXPECT_EQ(m.t.At(5, 1).bg, kRed);
@@ -53,7 +53,7 @@ TEST(Browser, ShortBidDatabaseLeavesTheRestOfTheWindowBlack) {
   std::string file = BidBytes("", "");
   for (int n = 2; n <= 8; ++n) file += BidBytes("BID" + std::to_string(n), "BOARD");
   m.dir.Write("MB/bids2.qdv", file);
-  m.BrowseUntilKeysRunOut(kBids);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kBids);
   for (int n = 2; n <= 8; ++n) {
     EXPECT_EQ(m.t.Row(3 + n).substr(0, 18), "BID" + std::to_string(n) + "         BOARD");
   }
@@ -68,31 +68,31 @@ TEST(Browser, WindowFollowsTheCursorOneRecordAtATime) {
   Mailbox m;
   m.dir.Write("MB/users.qdv", UserFile(40));
   for (int i = 0; i < 14; ++i) m.t.console.PressScan(kScanDown);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.CallOnRow(19), CallOf(16));
   EXPECT_EQ(m.t.At(19, 1).bg, kRed);
 
   m.t.console.PressScan(kScanDown);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.CallOnRow(5), CallOf(3));
   EXPECT_EQ(m.CallOnRow(19), CallOf(17));
   EXPECT_EQ(m.t.At(19, 1).bg, kRed);
   EXPECT_EQ(m.t.At(18, 1).bg, kBlack);
 
   m.t.console.PressScan(kScanPageDown);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.CallOnRow(5), CallOf(18));
   EXPECT_EQ(m.CallOnRow(19), CallOf(32));
   EXPECT_EQ(m.t.At(19, 1).bg, kRed);
 
   m.t.console.PressScan(kScanPageDown);  // past the end: the last 15 records
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.CallOnRow(5), CallOf(26));
   EXPECT_EQ(m.CallOnRow(19), CallOf(40));
   EXPECT_EQ(m.t.At(19, 1).bg, kRed);
 
   for (int i = 0; i < 15; ++i) m.t.console.PressScan(kScanUp);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.CallOnRow(5), CallOf(25));
   EXPECT_EQ(m.t.At(5, 1).bg, kRed);
 }
@@ -101,7 +101,7 @@ TEST(Browser, MarkColoursAndMarkedLine) {
   Mailbox m;
   m.dir.Write("MB/users.qdv", UserFile(20));
   m.t.console.PressScan(kScanInsert);  // marks record 2, the cursor goes to 3
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.t.At(5, 1), (Cell{'D', kBlue, kGrey}));
   EXPECT_EQ(m.t.At(5, 80), (Cell{' ', kBlue, kGrey}));
   EXPECT_EQ(m.t.At(6, 1), (Cell{'D', kGrey, kRed}));
@@ -113,14 +113,14 @@ TEST(Browser, CurrentMarkedRecordIsBlueOnBrown) {
   m.dir.Write("MB/users.qdv", UserFile(20));
   m.t.console.PressScan(kScanInsert);
   m.t.console.PressScan(kScanUp);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.t.At(5, 1), (Cell{'D', kBlue, kBrown}));
   EXPECT_EQ(m.t.At(6, 1), (Cell{'D', kGreen, kBlack}));
 }
 
 TEST(Browser, MissingFileShowsTheMainScreenAndMakesNoCopy) {
   Mailbox m;
-  EXPECT_EQ(m.Browse(kBoxes), Next::MainScreen);
+  EXPECT_EQ(m.Browse(DatabaseKind::kBoxes), Next::MainScreen);
   EXPECT_FALSE(m.dir.Exists("MB/2hadr2.qdv"));
   EXPECT_EQ(m.t.app.board.depth(), 0);
 }
@@ -135,13 +135,13 @@ TEST(Browser, FileWithoutRecordsAfterTheFirstShowsAnEmptyWindow) {
   m.t.console.Press(kEnter);
   m.t.console.Press(' ');
   m.t.console.Press(kEsc);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   for (int row = 5; row <= 19; ++row) {
     for (int col = 1; col <= 80; ++col) ASSERT_EQ(m.t.At(row, col), kBlackCell) << row;
   }
   EXPECT_EQ(m.t.console.screen().Text(20, 2, 8), " 0 / 1 \xC4");
   EXPECT_EQ(m.t.Row(21), std::string(80, ' '));
-  EXPECT_EQ(m.t.app.browser.detailMode, 0);
+  EXPECT_EQ(m.t.app.browser.detailMode, DetailMode::kList);
   EXPECT_EQ(m.dir.Read("MB/2users.qdv"), file);
   EXPECT_EQ(m.dir.Read("MB/users.qdv"), file);
 }
@@ -152,7 +152,7 @@ TEST(Browser, EmptyBoardWorkList) {
   PlaceLevel(m.t.app.board, "BOARDS");
   for (std::uint8_t scan : {kScanInsert, kScanDown, kScanDelete}) m.t.console.PressScan(scan);
   m.t.console.Press(kEnter);
-  m.BrowseUntilKeysRunOut(kUserMail);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUserMail);
   EXPECT_EQ(m.t.console.screen().Text(20, 2, 8), " 0 / 0 \xC4");
   EXPECT_EQ(m.t.Row(2).substr(0, 7), "BOARDS ");
   EXPECT_EQ(m.t.At(2, 1).fg, kLightGreen);
@@ -171,7 +171,7 @@ struct LeftCopy {
     m.dir.Write("MB/users.qdv", file);
     m.t.console.PressScan(kScanDown);
     m.t.console.PressScan(kScanDelete);
-    m.BrowseUntilKeysRunOut(kUsers);
+    m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
     // The run ends: its working files stay, no longer its own.
     UnregisterWorkingFile("MB\\2users.qdv");
     UnregisterWorkingFile("MB\\2users.dkn");
@@ -182,7 +182,7 @@ struct LeftCopy {
 
 TEST(Browser, LeftWorkingCopyIsOfferedBeforeItIsReplaced) {
   LeftCopy f;
-  f.m.BrowseUntilKeysRunOut(kUsers);  // stops at the question
+  f.m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);  // stops at the question
   EXPECT_EQ(f.m.t.Row(21).substr(0, 68),
             "Arbeitskopie 2users.qdv mit nicht gespeicherten \x8Enderungen gefunden.");
   const Screen& s = f.m.t.console.screen();
@@ -195,7 +195,7 @@ TEST(Browser, GoingOnWithALeftWorkingCopyKeepsItUntilASave) {
   LeftCopy f;
   f.m.t.console.Press(kEnter);  // "Weiter mit der Arbeitskopie"
   f.m.t.console.Press(kEsc);
-  EXPECT_EQ(f.m.Browse(kUsers), Next::MainScreen);
+  EXPECT_EQ(f.m.Browse(DatabaseKind::kUsers), Next::MainScreen);
   EXPECT_EQ(f.m.CallOnRow(6), "");
   EXPECT_EQ(f.m.t.Row(24).substr(0, 26), "Speichern fehlgeschlagen: ");
   // Left without a save, the copy still holds the change, and the main screen says so.
@@ -205,7 +205,7 @@ TEST(Browser, GoingOnWithALeftWorkingCopyKeepsItUntilASave) {
 
   f.m.t.console.Press(kEnter);
   f.m.t.console.PressScan(kScanF10);
-  EXPECT_EQ(f.m.Browse(kUsers), Next::RunMenuChoice);
+  EXPECT_EQ(f.m.Browse(DatabaseKind::kUsers), Next::RunMenuChoice);
   EXPECT_EQ(f.m.dir.Read("MB/users.qdv"), f.copy);
   EXPECT_FALSE(f.m.dir.Exists("MB/2users.qdv"));
   EXPECT_FALSE(f.m.dir.Exists("MB/2users.dkn"));
@@ -219,7 +219,7 @@ TEST(Browser, SavingALeftWorkingCopyKeepsWhatTheMailboxAppended) {
   f.m.dir.Write("MB/users.qdv", f.file + newUser);
   f.m.t.console.Press(kEnter);  // "Weiter mit der Arbeitskopie"
   f.m.t.console.PressScan(kScanF10);
-  f.m.BrowseUntilKeysRunOut(kUsers);
+  f.m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(f.m.dir.Read("MB/users.qdv"), f.copy + newUser);
 }
 
@@ -227,7 +227,7 @@ TEST(Browser, DroppingALeftWorkingCopyStartsFromTheMailboxFile) {
   LeftCopy f;
   f.m.t.console.PressScan(kScanDown);
   f.m.t.console.Press(kEnter);  // "Verwerfen, neu von users.qdv"
-  f.m.BrowseUntilKeysRunOut(kUsers);
+  f.m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(f.m.CallOnRow(6), CallOf(3));
   EXPECT_EQ(f.m.dir.Read("MB/2users.qdv"), f.file);
   EXPECT_EQ(f.m.t.Row(24), std::string(80, ' '));
@@ -236,7 +236,7 @@ TEST(Browser, DroppingALeftWorkingCopyStartsFromTheMailboxFile) {
 TEST(Browser, EscAtTheLeftWorkingCopyQuestionOpensNothing) {
   LeftCopy f;
   f.m.t.console.Press(kEsc);
-  EXPECT_EQ(f.m.Browse(kUsers), Next::MainScreen);
+  EXPECT_EQ(f.m.Browse(DatabaseKind::kUsers), Next::MainScreen);
   EXPECT_EQ(f.m.dir.Read("MB/2users.qdv"), f.copy);
   EXPECT_EQ(f.m.dir.Read("MB/users.qdv"), f.file);
   EXPECT_EQ(f.m.t.console.KeysLeft(), 0u);
@@ -253,8 +253,7 @@ struct SpoiltNote {
 class BrowserLeftCopyWithoutItsNote : public ::testing::TestWithParam<SpoiltNote> {};
 
 std::string LocalDateOf(const std::string& hostPath) {
-  const auto written =
-      std::chrono::file_clock::to_sys(std::filesystem::last_write_time(hostPath));
+  const auto written = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(hostPath));
   const std::time_t seconds = std::chrono::system_clock::to_time_t(written);
   char text[32];
   std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", std::localtime(&seconds));
@@ -265,7 +264,7 @@ TEST_P(BrowserLeftCopyWithoutItsNote, IsOnlyDroppedOrKept) {
   LeftCopy f;
   GetParam().spoil(f.m.dir);
   const std::string date = LocalDateOf(f.m.dir.Host("MB/2users.qdv"));
-  f.m.BrowseUntilKeysRunOut(kUsers);  // stops at the question
+  f.m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);  // stops at the question
   EXPECT_EQ(f.m.t.Row(21).substr(0, 79),
             "Arbeitskopie 2users.qdv vom " + date + " kann nicht zusammengef\x81hrt werden.");
   const Screen& s = f.m.t.console.screen();
@@ -277,13 +276,13 @@ TEST_P(BrowserLeftCopyWithoutItsNote, IsOnlyDroppedOrKept) {
   // Kept: back to the main screen, both files as they were.
   f.m.t.console.PressScan(kScanDown);
   f.m.t.console.Press(kEnter);
-  EXPECT_EQ(f.m.Browse(kUsers), Next::MainScreen);
+  EXPECT_EQ(f.m.Browse(DatabaseKind::kUsers), Next::MainScreen);
   EXPECT_TRUE(f.m.dir.Read("MB/2users.qdv") == f.copy);
   EXPECT_TRUE(f.m.dir.Read("MB/users.qdv") == f.file);
 
   // Dropped: a fresh copy of the mailbox's file, with a note of its own.
   f.m.t.console.Press(kEnter);
-  f.m.BrowseUntilKeysRunOut(kUsers);
+  f.m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_TRUE(f.m.dir.Read("MB/2users.qdv") == f.file);
   EXPECT_TRUE(f.m.dir.Read("MB/users.qdv") == f.file);
   EXPECT_EQ(f.m.dir.Read("MB/2users.dkn").substr(0, 8), "DKNOTE 1");
@@ -318,14 +317,14 @@ TEST(Browser, PartialTrailingRecordIsKeptThroughCopyAndSave) {
   m.t.console.PressScan(kScanDown);
   m.t.console.PressScan(kScanDelete);  // erases record 3, the last whole one
   m.t.console.PressScan(kScanF10);
-  EXPECT_EQ(m.Browse(kUsers), Next::RunMenuChoice);
+  EXPECT_EQ(m.Browse(DatabaseKind::kUsers), Next::RunMenuChoice);
   const std::string saved = m.dir.Read("MB/users.qdv");
   ASSERT_EQ(saved.size(), 3u * 512 + tail.size());
   EXPECT_EQ(saved.substr(512, 512), UserFile(3).substr(512, 512));
   EXPECT_EQ(saved.substr(1024, 375), std::string(375, '\0'));
   EXPECT_EQ(saved.substr(3 * 512), tail);
 
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.t.console.screen().Text(20, 2, 8), " 2 / 3 \xC4");
   EXPECT_EQ(m.dir.Read("MB/2users.qdv"), saved);
 }
@@ -334,8 +333,8 @@ TEST(Browser, DetailViewOpensWithPleaseWaitAndClosesWithEsc) {
   Mailbox m;
   m.dir.Write("MB/users.qdv", UserFile(10));
   m.t.console.Press(kEnter);
-  m.BrowseUntilKeysRunOut(kUsers);
-  EXPECT_EQ(m.t.app.browser.detailMode, 1);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
+  EXPECT_EQ(m.t.app.browser.detailMode, DetailMode::kDetail);
   // The list rows are not drawn in the detail view, and only the flag heading stays.
   std::string row4(80, '\xC4');
   row4.replace(47, 13, " PTHLRSUNFDB ");
@@ -343,8 +342,8 @@ TEST(Browser, DetailViewOpensWithPleaseWaitAndClosesWithEsc) {
   EXPECT_EQ(m.t.Row(3).substr(0, 20), std::string(20, ' '));
 
   m.t.console.Press(kEsc);
-  m.BrowseUntilKeysRunOut(kUsers);
-  EXPECT_EQ(m.t.app.browser.detailMode, 0);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
+  EXPECT_EQ(m.t.app.browser.detailMode, DetailMode::kList);
   EXPECT_EQ(m.CallOnRow(5), CallOf(2));
   EXPECT_EQ(m.t.Row(4).substr(0, 5), "Call ");
 }
@@ -356,7 +355,7 @@ TEST(Browser, DetailViewFollowsTheCursorToAnotherRecord) {
   m.t.console.PressScan(kScanF2);  // go to line 5 while the detail view is open
   m.t.console.Type("5");
   m.t.console.Press(kEnter);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.t.app.browser.currentRecord, 5);
   EXPECT_EQ(m.t.Row(5).substr(1, 16), " Rufzeichen: DA5");
 }

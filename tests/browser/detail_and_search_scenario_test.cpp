@@ -35,7 +35,7 @@ TEST(DetailScenario, NameEditedWithMarksGoesIntoTheWorkingCopyAtOnce) {
   m.dir.Write("MB/users.qdv", UserFile(20));
   const std::string before = m.dir.Read("MB/users.qdv");
   EditTheNameOfRecord4WithTwoMarks(m.t.console);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.t.console.screen().Text(6, 1, 20), "X Name      : Uli   ");
   EXPECT_EQ(m.t.console.screen().Text(10, 1, 24), "  Passwort  : ****** (6)");
   for (int n : {2, 3, 4}) {
@@ -54,7 +54,7 @@ TEST(DetailScenario, CallSignPastedInOneBurstIsStoredWhole) {
   m.t.console.Press(kEnter);
   for (char c : std::string_view("qr7abc")) m.t.console.PressPending(c);
   m.t.console.PressPending(kEnter);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.t.console.screen().Text(5, 1, 20), "X Rufzeichen: QR7ABC");
   EXPECT_EQ(UserOnDisk(m, "MB/2users.qdv", 2).substr(0, 7), std::string("QR7ABC\0", 7));
 }
@@ -66,9 +66,10 @@ TEST(DetailScenario, NameEditedWithMarksAndSaved) {
   EditTheNameOfRecord4WithTwoMarks(m.t.console);
   m.t.console.Press(kEsc);
   m.t.console.PressScan(kScanF10);
-  EXPECT_EQ(m.Browse(kUsers), Next::RunMenuChoice);  // saved: the database is opened anew
+  EXPECT_EQ(m.Browse(DatabaseKind::kUsers),
+            Next::RunMenuChoice);  // saved: the database is opened anew
   m.t.console.Press(kEsc);
-  EXPECT_EQ(m.Browse(kUsers), Next::MainScreen);  // and left
+  EXPECT_EQ(m.Browse(DatabaseKind::kUsers), Next::MainScreen);  // and left
   std::string expected = before;
   for (int n : {2, 3, 4}) expected.replace((n - 1) * 512 + 7, 15, Padded("Uli", 15));
   const std::string after = m.dir.Read("MB/users.qdv");
@@ -91,7 +92,7 @@ TEST(DetailScenario, FlagEditShowsAtOnceAndRefusedFlagsStayOut) {
   keys.Press(kEnter);
   keys.Press('2');
   keys.Press(kEnter);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.t.console.screen().Text(5, 49, 3), "102");
   EXPECT_EQ(m.t.At(6, 51), (Cell{'X', kGreen, kBlack}));
   EXPECT_EQ(UserOnDisk(m, "MB/2users.qdv", 2)[213], '\x02');
@@ -106,7 +107,7 @@ TEST(SearchScenario, F3FindsAndF2GoesToALine) {
   keys.PressScan(kScanF3);
   keys.Type("qx9zz");
   keys.Press(kEnter);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.t.console.screen().Text(20, 2, 12), " 250 / 300 \xC4");
   EXPECT_EQ(m.CallOnRow(19), "QX9ZZ");
   EXPECT_EQ(m.t.At(19, 1).bg, kRed);
@@ -117,7 +118,7 @@ TEST(SearchScenario, F3FindsAndF2GoesToALine) {
   for (int i = 0; i < 3; ++i) keys.PressScan(kScanDelete);
   keys.Type("7");
   keys.Press(kEnter);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.t.console.screen().Text(20, 2, 10), " 6 / 300 \xC4");
   EXPECT_EQ(m.t.app.remembered.gotoText, "7");
 }
@@ -137,7 +138,7 @@ TEST(SearchScenario, MarkByTermThenInvertFromTheMenu) {
   PressAfterTheLoop(keys, Key::Char(' '));  // the menu, down to "Markierung umkehren"
   for (int i = 0; i < 5; ++i) keys.PressScan(kScanDown);
   keys.Press(kEnter);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.t.Row(21).substr(0, 26), "Markiert: 19 ( 4864 Bytes)");
   EXPECT_EQ(m.t.At(5, 1), (Cell{'D', kBlue, kBrown}));    // DA2, marked, under the cursor
   EXPECT_EQ(m.t.At(13, 1), (Cell{'D', kGreen, kBlack}));  // DA10, no longer marked
@@ -151,7 +152,7 @@ TEST(StatisticsScenario, F1CountsAndTheKeyGoesBackToTheList) {
   m.dir.Write("MB/users.qdv", file);
   VirtualConsole& keys = m.t.console;
   keys.PressScan(kScanF1);
-  m.BrowseUntilKeysRunOut(kUsers);  // stops at the wait for a key under the result
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);  // stops at the wait for a key under the result
   // Record 1 of the file has no name and no home mailbox either.
   EXPECT_EQ(m.t.Row(6).substr(0, 16), std::string(" 12 User gezählt"_cp));
   EXPECT_EQ(m.t.Row(7).substr(0, 23), "User ohne Home-BBS:  2 ");
@@ -160,7 +161,7 @@ TEST(StatisticsScenario, F1CountsAndTheKeyGoesBackToTheList) {
 
   keys.PressScan(kScanF1);
   PressAfterTheLoop(keys, Key::Char('x'));  // the key under the result: back to the list
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.CallOnRow(5), CallOf(2));
   EXPECT_EQ(m.t.Row(2).substr(0, 19), std::string(19, ' '));
 }

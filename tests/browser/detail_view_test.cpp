@@ -22,7 +22,7 @@ class UserDetail : public ::testing::Test, public testing::WorkingFileFixture {
   // Record 1 is the mailbox's own; users follow from record 2.
   void OpenUsers(std::vector<std::string> users) {
     users.insert(users.begin(), std::string(512, '\0'));
-    Open(kUsers, users);
+    Open(DatabaseKind::kUsers, users);
   }
   // Return on a field, the keys for the editor, then the editor's end key.
   void EditField(int field, std::string_view typed, char endKey = kEnter) {
@@ -414,7 +414,7 @@ TEST_F(OtherDetail, AddressRecordView) {
   Place(box, 208, Padded("BID123", 13));
   Place(box, 221, Padded("ALLE", 9));
   Place(box, 230, Padded("QA1BC", 7));
-  Open(kBoxes, {std::string(256, '\0'), box});
+  Open(DatabaseKind::kBoxes, {std::string(256, '\0'), box});
   ShowDetail(2);
   t.app.browser.fieldCursor = 4;
   DrawDetailView(state);
@@ -437,7 +437,7 @@ TEST_F(OtherDetail, AddressLongerThanItsEditorStaysWholeAndIsChecked) {
   std::string box(256, '\0');
   Place(box, 0, Padded("QB0XYZ.#BAY.DEU.EU.ABCDEFGHI", 40));  // 28 characters
   Place(box, 237, std::string(19, '\x5A'));
-  Open(kBoxes, {std::string(256, '\0'), box});
+  Open(DatabaseKind::kBoxes, {std::string(256, '\0'), box});
   ShowDetail(2);
   EditField(1, "", kEsc);
   EXPECT_EQ(RecordOnDisk(2), box);
@@ -457,7 +457,7 @@ TEST_F(OtherDetail, AddressLongerThanItsEditorStaysWholeAndIsChecked) {
 
 TEST_F(OtherDetail, BidRecordEditShowsWhatIsStored) {
   std::string bid = Padded("OLD_BID", 13) + Padded("ALLE", 21);
-  Open(kBids, {std::string(34, '\0'), bid, bid});
+  Open(DatabaseKind::kBids, {std::string(34, '\0'), bid, bid});
   state.Mark(3, 128);
   ShowDetail(2, false);
   DrawDetailView(state);
@@ -474,7 +474,7 @@ TEST_F(OtherDetail, BidRecordEditShowsWhatIsStored) {
 }
 
 TEST_F(OtherDetail, NoRecordAfterTheFirstNothingIsEdited) {
-  Open(kBids, {std::string(34, 'A')});
+  Open(DatabaseKind::kBids, {std::string(34, 'A')});
   t.app.browser.currentRecord = 2;
   EditDetailField(state);
   EXPECT_EQ(dir.Read(fileName), std::string(34, 'A'));

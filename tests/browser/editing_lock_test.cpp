@@ -17,7 +17,7 @@ namespace dk {
 namespace {
 
 struct Opening {
-  int choice;
+  MainItem choice;
   std::vector<std::string> levels;
   std::string edited;       // the mailbox file, as the screen names it
   std::string workingFile;  // what an opening would make
@@ -25,12 +25,15 @@ struct Opening {
 
 TEST(EditingLock, AFileAnotherDepotKeeperHoldsIsNotOpened) {
   const std::vector<Opening> openings = {
-      {kUsers, {}, "BOX\\users.qdv", "BOX/2users.qdv"},
-      {kBoxes, {}, "BOX\\hadr2.qdv", "BOX/2hadr2.qdv"},
-      {kBids, {}, "BOX\\bids2.qdv", "BOX/2bids2.qdv"},
-      {kUserMail, {"QA1ABC"}, "BOX\\USER\\QA1ABC\\LIST.QDV", "BOX/temp/dpkr2.tmp"},
-      {kInfoMail, {"TECH", "LINUX"}, "BOX\\INFO\\TECH\\LINUX\\LIST.QDV", "BOX/temp/dpkr2.tmp"},
-      {kTriggers, {"U_QB0BOX"}, "BOX\\FWD\\U_QB0BOX.QDV", "BOX/temp/dpkr4.tmp"},
+      {MainItem::kUsers, {}, "BOX\\users.qdv", "BOX/2users.qdv"},
+      {MainItem::kBoxes, {}, "BOX\\hadr2.qdv", "BOX/2hadr2.qdv"},
+      {MainItem::kBids, {}, "BOX\\bids2.qdv", "BOX/2bids2.qdv"},
+      {MainItem::kUserMail, {"QA1ABC"}, "BOX\\USER\\QA1ABC\\LIST.QDV", "BOX/temp/dpkr2.tmp"},
+      {MainItem::kInfoMail,
+       {"TECH", "LINUX"},
+       "BOX\\INFO\\TECH\\LINUX\\LIST.QDV",
+       "BOX/temp/dpkr2.tmp"},
+      {MainItem::kTriggers, {"U_QB0BOX"}, "BOX\\FWD\\U_QB0BOX.QDV", "BOX/temp/dpkr4.tmp"},
   };
   for (const Opening& o : openings) {
     SCOPED_TRACE(o.edited);

@@ -40,7 +40,7 @@ TEST(HandleKey, InsertOnTheLastRecordTwice) {
   m.dir.Write("MB/users.qdv", UserFile(20));
   m.t.console.PressScan(kScanEnd);
   m.t.console.PressScan(kScanInsert);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.t.app.browser.currentRecord, 20);
   EXPECT_EQ(m.t.At(19, 1), (Cell{'D', kBlue, kBrown}));
   EXPECT_EQ(m.t.Row(21).substr(0, 24), "Markiert: 1 ( 256 Bytes)");
@@ -48,7 +48,7 @@ TEST(HandleKey, InsertOnTheLastRecordTwice) {
   m.t.console.PressScan(kScanEnd);
   m.t.console.PressScan(kScanInsert);
   m.t.console.PressScan(kScanInsert);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.t.app.browser.currentRecord, 20);
   EXPECT_EQ(m.t.At(19, 1), (Cell{'D', kGrey, kRed}));
   EXPECT_EQ(m.t.Row(21), std::string(80, ' '));
@@ -63,7 +63,7 @@ TEST(HandleKey, ThreeMarkedUsersDeleted) {
     m.t.console.PressScan(kScanInsert);
   }
   m.t.console.PressScan(kScanDelete);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.t.app.browser.currentRecord, 8);
   const std::string copy = m.dir.Read("MB/2users.qdv");
   ASSERT_EQ(copy.size(), original.size());
@@ -85,7 +85,7 @@ TEST(HandleKey, DeleteWithoutMarksErasesTheCurrentRecord) {
   m.dir.Write("MB/hadr2.qdv", file);
   m.t.console.PressScan(kScanDown);
   m.t.console.PressScan(kScanDelete);
-  m.BrowseUntilKeysRunOut(kBoxes);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kBoxes);
   const std::string copy = m.dir.Read("MB/2hadr2.qdv");
   EXPECT_EQ(RecordOf(copy, 3, 256), std::string(237, '\0') + std::string(19, 'd'));
   EXPECT_EQ(RecordOf(copy, 2, 256), RecordOf(file, 2, 256));
@@ -99,7 +99,7 @@ TEST(HandleKey, SaveWithMarksReopensWithoutMarksAtTheSameRecord) {
   m.t.console.PressScan(kScanInsert);
   m.t.console.PressScan(kScanDelete);
   m.t.console.PressScan(kScanF10);
-  EXPECT_EQ(m.Browse(kUsers), Next::RunMenuChoice);
+  EXPECT_EQ(m.Browse(DatabaseKind::kUsers), Next::RunMenuChoice);
   const std::string saved = m.dir.Read("MB/users.qdv");
   EXPECT_EQ(RecordOf(saved, 2, 512).substr(0, 375), std::string(375, '\0'));
   EXPECT_EQ(RecordOf(saved, 3, 512).substr(0, 375), std::string(375, '\0'));
@@ -119,7 +119,7 @@ TEST(HandleKey, FailedSaveKeepsBrowsingTheWorkingCopy) {
   Mailbox m;
   const std::string original = UserFile(10);
   m.dir.Write("MB/users.qdv", original);
-  m.t.app.mainMenuChoice = kUsers;
+  m.t.app.mainMenuChoice = MainItem::kUsers;
   BrowserSession state = SessionOf(m.t.app);
   ASSERT_TRUE(LoadDatabase(m.t.app.console, m.t.app.config, m.t.app.board, ChosenDatabase(m.t.app),
                            m.t.app.footerNotice, state.db));
@@ -149,7 +149,7 @@ TEST(HandleKey, FailedAutosaveStaysAndASecondEscLeavesTheCopy) {
   Mailbox m;
   m.t.app.config.autosave = 1;
   m.dir.Write("MB/users.qdv", UserFile(10));
-  m.t.app.mainMenuChoice = kUsers;
+  m.t.app.mainMenuChoice = MainItem::kUsers;
   BrowserSession state = SessionOf(m.t.app);
   ASSERT_TRUE(LoadDatabase(m.t.app.console, m.t.app.config, m.t.app.board, ChosenDatabase(m.t.app),
                            m.t.app.footerNotice, state.db));
@@ -175,7 +175,7 @@ TEST(HandleKey, EscWithAutosaveSavesAndLeaves) {
   m.dir.Write("MB/users.qdv", UserFile(10));
   m.t.console.PressScan(kScanDelete);
   m.t.console.Press(kEsc);
-  EXPECT_EQ(m.Browse(kUsers), Next::MainScreen);
+  EXPECT_EQ(m.Browse(DatabaseKind::kUsers), Next::MainScreen);
   EXPECT_EQ(m.dir.Read("MB/users.qdv").substr(512, 375), std::string(375, '\0'));
   EXPECT_FALSE(m.dir.Exists("MB/2users.qdv"));
   EXPECT_TRUE(m.t.app.footerNotice.empty());
@@ -187,7 +187,7 @@ TEST(HandleKey, EscWithoutAutosaveDiscardsTheChanges) {
   m.dir.Write("MB/hadr2.qdv", file);
   m.t.console.PressScan(kScanDelete);
   m.t.console.Press(kEsc);
-  EXPECT_EQ(m.Browse(kBoxes), Next::MainScreen);
+  EXPECT_EQ(m.Browse(DatabaseKind::kBoxes), Next::MainScreen);
   EXPECT_EQ(m.dir.Read("MB/hadr2.qdv"), file);
   EXPECT_FALSE(m.dir.Exists("MB/2hadr2.qdv"));
 }
@@ -196,7 +196,7 @@ TEST(HandleKey, SpaceOpensTheDatabaseMenu) {
   Mailbox m;
   m.dir.Write("MB/users.qdv", UserFile(20));
   m.t.console.Press(' ');
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   const Screen& s = m.t.console.screen();
   EXPECT_EQ(m.t.At(6, 55).ch, 0xDA);
   EXPECT_EQ(m.t.At(19, 80).ch, 0xD9);  // 12 items of up to 24 characters
@@ -225,7 +225,7 @@ TEST(HandleKey, EscInTheMenuRunsNothingAndRedraws) {
   m.dir.Write("MB/users.qdv", file);
   m.t.console.Press(' ');
   m.t.console.Press(kEsc);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(m.t.At(6, 55).bg, kBlack);
   EXPECT_EQ(m.t.Row(6).substr(0, 9), "DA3      ");
   EXPECT_EQ(m.t.Row(1).substr(0, 12), "User-Eintrag");
@@ -241,7 +241,7 @@ TEST(HandleKey, MenuEndSavesWithAutosaveAndLeaves) {
   m.t.console.Press(' ');
   m.t.console.PressScan(kScanUp);  // from item 1 round to the last, "ESC  Ende"
   m.t.console.Press(kEnter);
-  EXPECT_EQ(m.Browse(kBids), Next::MainScreen);
+  EXPECT_EQ(m.Browse(DatabaseKind::kBids), Next::MainScreen);
   EXPECT_EQ(m.dir.Read("MB/bids2.qdv"), std::string(68, '\0'));
   EXPECT_FALSE(m.dir.Exists("MB/2bids2.qdv"));
 }
@@ -272,7 +272,7 @@ TEST(HandleKey, DeleteErasesAMailAndRestoresAnErasedOne) {
   b.m.t.console.PressScan(kScanDelete);  // erased
   b.m.t.console.PressScan(kScanDown);
   b.m.t.console.PressScan(kScanDelete);  // the second mail, erased, comes back
-  b.m.BrowseUntilKeysRunOut(kUserMail);
+  b.m.BrowseUntilKeysRunOut(DatabaseKind::kUserMail);
   EXPECT_EQ(b.StateOf(2), 'E');
   EXPECT_EQ(b.StateOf(3), '>');
   EXPECT_EQ(b.StateOf(4), 'E');
@@ -286,7 +286,7 @@ TEST(HandleKey, UndeleteActsOnTheMarkedMailsNotOnTheCurrentOne) {
   b.m.t.console.PressScan(kScanInsert);  // marks the second mail
   b.m.t.console.PressScan(kScanInsert);  // and the third
   b.m.t.console.PressScan(kScanDelete);  // on the fourth, erased and not marked
-  b.m.BrowseUntilKeysRunOut(kUserMail);
+  b.m.BrowseUntilKeysRunOut(DatabaseKind::kUserMail);
   EXPECT_EQ(b.StateOf(3), '>');
   EXPECT_EQ(b.StateOf(4), '>');
   EXPECT_EQ(b.StateOf(5), 'E');
@@ -302,7 +302,7 @@ TEST(HandleKey, DeleteTheWorkListDoesNotTakeIsToldAndNotShown) {
   b.m.t.console.PressScan(kScanDelete);  // restores nothing: erases the marked first mail
   ResetFileChanges();
   FailWritesFromFileChange(1);
-  b.m.BrowseUntilKeysRunOut(kUserMail);
+  b.m.BrowseUntilKeysRunOut(DatabaseKind::kUserMail);
   ResetFileChanges();
   EXPECT_EQ(b.m.dir.Read("MB/temp/dpkr2.tmp"), MailBoard::Rows());
   EXPECT_EQ(b.m.t.Row(6).substr(0, 5), "1    ");  // not "1E"
@@ -315,14 +315,14 @@ TEST(HandleKey, DeleteOnAnEntryRowDoesNothingEvenWithMarks) {
   b.m.t.console.PressScan(kScanInsert);
   b.m.t.console.PressScan(kScanHome);
   b.m.t.console.PressScan(kScanDelete);
-  b.m.BrowseUntilKeysRunOut(kUserMail);
+  b.m.BrowseUntilKeysRunOut(DatabaseKind::kUserMail);
   EXPECT_EQ(b.m.dir.Read("MB/temp/dpkr2.tmp"), MailBoard::Rows());
 }
 
 TEST(HandleKey, MailListMenuAndEditor) {
   MailBoard b;
   b.m.t.console.Press(' ');
-  b.m.BrowseUntilKeysRunOut(kUserMail);
+  b.m.BrowseUntilKeysRunOut(DatabaseKind::kUserMail);
   const Screen& s = b.m.t.console.screen();
   // 16 items, from row 4 so that the menu ends on row 21.
   EXPECT_EQ(b.m.t.At(4, 55).ch, 0xDA);
@@ -342,11 +342,11 @@ TEST(HandleKey, MailListMenuAndEditor) {
   b.m.t.console.PressScan(kScanDown);
   b.m.t.console.Press(kEnter);
   b.m.t.console.PressScan(kScanF4);
-  b.m.BrowseUntilKeysRunOut(kUserMail);
+  b.m.BrowseUntilKeysRunOut(DatabaseKind::kUserMail);
   ASSERT_EQ(b.m.t.runner.calls.size(), 2u);
   EXPECT_EQ(b.m.t.runner.calls[0].back(), ToHostPath("BOARDS\\DL1ABC\\LIST.QDV"));
   EXPECT_EQ(b.m.t.runner.calls[1].back(), ToHostPath("BOARDS\\DL1ABC\\1000001"));
-  EXPECT_EQ(b.m.t.app.browser.detailMode, 1);
+  EXPECT_EQ(b.m.t.app.browser.detailMode, DetailMode::kDetail);
 }
 
 #ifndef _WIN32  // links and FIFOs are the POSIX hosts'
@@ -376,7 +376,7 @@ TEST(HandleKey, EditorIsNotStartedOnAMailFileThatIsALinkOrAFifo) {
     b.m.t.console.PressScan(kScanDown);
     b.m.t.console.Press(kEnter);  // the detail view of the first mail
     b.m.t.console.PressScan(kScanF4);
-    b.m.BrowseUntilKeysRunOut(kUserMail);
+    b.m.BrowseUntilKeysRunOut(DatabaseKind::kUserMail);
     EXPECT_TRUE(b.m.t.runner.calls.empty());
     EXPECT_EQ(b.m.t.Row(24).substr(0, std::string(c.notice).size()), c.notice);
     EXPECT_EQ(b.m.dir.Read("victim"), "root:x:0:0\n");
@@ -390,7 +390,7 @@ TEST(HandleKey, EditorThatCannotStartIsToldInTheFooter) {
   testing::ScopedEnv editor{"EDITOR", ""};
   b.m.t.runner.startable = false;
   b.m.t.console.PressScan(kScanF4);
-  b.m.BrowseUntilKeysRunOut(kUserMail);
+  b.m.BrowseUntilKeysRunOut(DatabaseKind::kUserMail);
   // The editor, and on Windows its stand-in (notepad for EDIT).
   ASSERT_EQ(b.m.t.runner.calls.size(), 1u + StandInEditors(b.m.t.app.config.editorCommand).size());
   const std::string notice(EditorNotStartedText());
@@ -407,7 +407,7 @@ TEST(HandleKey, ExportAsksBeforeReplacingAndSaysWhereItWrote) {
   b.m.t.console.PressScan(kScanF6);
   b.m.t.console.PressScan(kScanUp);  // from Nein to Ja
   b.m.t.console.Press(kEnter);
-  b.m.BrowseUntilKeysRunOut(kUserMail);
+  b.m.BrowseUntilKeysRunOut(DatabaseKind::kUserMail);
   EXPECT_EQ(b.m.dir.Read("DL1ABC.1"), "Text\r\n");
   EXPECT_EQ(
       b.m.t.Row(24),
@@ -425,8 +425,8 @@ TEST(HandleKey, EditorKeyOpensNoPathFromTheList) {
   b.m.t.console.PressScan(kScanDown);
   b.m.t.console.Press(kEnter);
   b.m.t.console.PressScan(kScanF4);
-  b.m.BrowseUntilKeysRunOut(kUserMail);
-  EXPECT_EQ(b.m.t.app.browser.detailMode, 1);
+  b.m.BrowseUntilKeysRunOut(DatabaseKind::kUserMail);
+  EXPECT_EQ(b.m.t.app.browser.detailMode, DetailMode::kDetail);
   EXPECT_TRUE(b.m.t.runner.calls.empty());
 }
 
@@ -436,7 +436,7 @@ TEST(HandleKey, EscStepsOutOfABoard) {
   b.m.t.app.browser.currentRecord = 4;
   b.m.t.console.PressScan(kScanInsert);
   b.m.t.console.Press(kEsc);
-  EXPECT_EQ(b.m.Browse(kInfoMail), Next::RunMenuChoice);
+  EXPECT_EQ(b.m.Browse(DatabaseKind::kInfoMail), Next::RunMenuChoice);
   EXPECT_EQ(b.m.t.app.board.depth(), 1);
   EXPECT_EQ(b.m.t.app.board.subPath(), "\\TECH");
   EXPECT_EQ(b.m.t.app.browser.currentRecord, 0);
@@ -451,13 +451,13 @@ TEST(HandleKey, ReturnStepsIntoABoardButNotIntoNotAvailable) {
   m.dir.Write("MB/temp/dpkr2.tmp", EntryRow("LINUX") + NotAvailableRow());
   m.t.console.PressScan(kScanDown);
   m.t.console.Press(kEnter);
-  m.BrowseUntilKeysRunOut(kInfoMail);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kInfoMail);
   EXPECT_EQ(m.t.app.board.depth(), 1);
-  EXPECT_EQ(m.t.app.browser.detailMode, 0);
+  EXPECT_EQ(m.t.app.browser.detailMode, DetailMode::kList);
 
   m.t.console.PressScan(kScanUp);
   m.t.console.Press(kEnter);
-  EXPECT_EQ(m.Browse(kInfoMail), Next::RunMenuChoice);
+  EXPECT_EQ(m.Browse(DatabaseKind::kInfoMail), Next::RunMenuChoice);
   EXPECT_EQ(m.t.app.board.depth(), 2);
   EXPECT_EQ(m.t.app.board.subPath(), "\\TECH\\LINUX");
   EXPECT_EQ(m.t.app.board.enteredName(), "LINUX");
@@ -465,7 +465,7 @@ TEST(HandleKey, ReturnStepsIntoABoardButNotIntoNotAvailable) {
 
   // The deepest level of the info-mail tree: Return on an entry row stays.
   m.t.console.Press(kEnter);
-  m.BrowseUntilKeysRunOut(kInfoMail);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kInfoMail);
   EXPECT_EQ(m.t.app.board.depth(), 2);
   EXPECT_EQ(m.t.app.board.subPath(), "\\TECH\\LINUX");
 }
@@ -481,14 +481,14 @@ TEST(HandleKey, TopLevelOfTheUserMailTree) {
   m.t.console.Press(' ');
   m.t.console.PressScan(kScanDelete);
   m.t.console.PressScan(kScanF10);
-  m.BrowseUntilKeysRunOut(kUserMail);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUserMail);
   EXPECT_NE(m.t.At(5, 55).ch, 0xDA);
   EXPECT_EQ(m.dir.Read("MB/temp/dpkr2.tmp"), rows);
   EXPECT_EQ(m.t.Row(6).substr(0, 12), "     3      ");
   EXPECT_EQ(m.t.Row(6).substr(65, 9), "DL2XYZ   ");
 
   m.t.console.Press(kEnter);
-  EXPECT_EQ(m.Browse(kUserMail), Next::RunMenuChoice);
+  EXPECT_EQ(m.Browse(DatabaseKind::kUserMail), Next::RunMenuChoice);
   EXPECT_EQ(m.t.app.board.depth(), 1);
   EXPECT_EQ(m.t.app.board.subPath(), "\\DL2XYZ");
   EXPECT_EQ(m.t.app.board.enteredName(), "DL2XYZ");
@@ -521,7 +521,7 @@ struct TriggerFile {
 TEST(HandleKey, TriggerFileMenuEditorAndDelete) {
   TriggerFile f;
   f.m.t.console.Press(' ');
-  f.m.BrowseUntilKeysRunOut(kTriggers);
+  f.m.BrowseUntilKeysRunOut(DatabaseKind::kTriggers);
   const Screen& s = f.m.t.console.screen();
   EXPECT_EQ(f.m.t.At(5, 55).ch, 0xDA);
   EXPECT_EQ(s.Text(12, 56, 14), "F4   Editieren");
@@ -535,7 +535,7 @@ TEST(HandleKey, TriggerFileMenuEditorAndDelete) {
   f.m.t.console.PressScan(kScanF4);  // the mail's own file
   f.m.t.console.Press(kEsc);
   f.m.t.console.PressScan(kScanDelete);
-  f.m.BrowseUntilKeysRunOut(kTriggers);
+  f.m.BrowseUntilKeysRunOut(DatabaseKind::kTriggers);
   ASSERT_EQ(f.m.t.runner.calls.size(), 2u);
   EXPECT_EQ(f.m.t.runner.calls[0].back(), ToHostPath("MB\\FWD\\U_DB0ABC.QDV"));
   EXPECT_EQ(f.m.t.runner.calls[1].back(), ToHostPath("USER\\DL1ZZZ\\1000002"));
@@ -568,7 +568,7 @@ TEST(HandleKey, UnmarkingAnErasedTriggerRowTakesAwayWhatMarkingAdded) {
       f.m.t.console.PressScan(kScanHome);
       f.m.t.console.PressScan(kScanInsert);
     }
-    f.m.BrowseUntilKeysRunOut(kTriggers);
+    f.m.BrowseUntilKeysRunOut(DatabaseKind::kTriggers);
     EXPECT_EQ(f.m.dir.Read("MB/temp/dpkr2.tmp").substr(128, 7), std::string(7, '\0'));
     EXPECT_EQ(f.m.t.Row(21).substr(0, 27), c.footer) << c.unmarked;
   }
@@ -577,7 +577,7 @@ TEST(HandleKey, UnmarkingAnErasedTriggerRowTakesAwayWhatMarkingAdded) {
 TEST(HandleKey, SavingATriggerFileScansItAgain) {
   TriggerFile f;
   f.m.t.console.PressScan(kScanF10);
-  EXPECT_EQ(f.m.Browse(kTriggers), Next::RunMenuChoice);
+  EXPECT_EQ(f.m.Browse(DatabaseKind::kTriggers), Next::RunMenuChoice);
   EXPECT_EQ(f.m.t.app.board.depth(), 1);
 }
 
@@ -587,7 +587,7 @@ TEST(HandleKey, TriggerFileListStepsInAndOut) {
   ChangeFound(m.t.app.board, [](LevelFound& found) { found.lineCount = 1; });
   m.dir.Write("MB/temp/dpkr2.tmp", EntryRow("U_DB0ABC"));
   m.t.console.Press(kEnter);
-  EXPECT_EQ(m.Browse(kTriggers), Next::RunMenuChoice);
+  EXPECT_EQ(m.Browse(DatabaseKind::kTriggers), Next::RunMenuChoice);
   EXPECT_EQ(m.t.app.board.depth(), 1);
   EXPECT_EQ(m.t.app.board.subPath(), "\\U_DB0ABC");
   EXPECT_EQ(m.t.app.board.enteredName(), "U_DB0ABC");
@@ -595,7 +595,7 @@ TEST(HandleKey, TriggerFileListStepsInAndOut) {
   // Leaving from the top of the list deletes the work list and ends at the main screen.
   m.t.app.board.StartAtTop();
   m.t.console.Press(kEsc);
-  EXPECT_EQ(m.Browse(kTriggers), Next::MainScreen);
+  EXPECT_EQ(m.Browse(DatabaseKind::kTriggers), Next::MainScreen);
   EXPECT_FALSE(m.dir.Exists("MB/temp/dpkr2.tmp"));
 }
 

@@ -20,14 +20,14 @@ struct DetailBoard : BoardTree {
   std::optional<BrowserSession> state;
 
   // Opens the level and shows record `current` as the browser's cycle leaves it.
-  void Open(int kind, const std::string& sub, std::int64_t current = 1) {
+  void Open(DatabaseKind kind, const std::string& sub, std::int64_t current = 1) {
     Level(kind, sub);
     BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
     state.emplace(app.console, app.clock, app.runner, app.config, app.init, app.board, app.browser,
                   app.remembered, app.footerNotice);
     ASSERT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
                              app.footerNotice, state->db));
-    state->markTable.assign(static_cast<std::size_t>(state->db.recordCount + 2), false);
+    state->ResetMarks(state->db.recordCount);
     app.browser.currentRecord = current;
     state->ReadAndDecode(current);
   }
@@ -61,7 +61,7 @@ void WriteUserBoard(BoardTree& b, int mails) {
 TEST(DrawListDetailView, MailRowFieldsFlagsAndFileValues) {
   DetailBoard b;
   WriteUserBoard(b, 1);
-  b.Open(kUserMail, "\\DL1ABC");
+  b.Open(DatabaseKind::kUserMail, "\\DL1ABC");
   b.app.browser.fieldCursor = 3;
   DrawListDetailView(*b.state);
 
@@ -84,7 +84,7 @@ TEST(DrawListDetailView, SmallMailShowsItsBytesOnce) {
   ListLine m = UserMail("1000001");
   m.size = SizeChars(999);
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", m.Bytes());
-  b.Open(kUserMail, "\\DL1ABC");
+  b.Open(DatabaseKind::kUserMail, "\\DL1ABC");
   DrawListDetailView(*b.state);
   EXPECT_EQ(b.Text(12, 1, 20), "  Bytes     : 999   ");
 }
@@ -92,7 +92,7 @@ TEST(DrawListDetailView, SmallMailShowsItsBytesOnce) {
 TEST(DrawListDetailView, TheboxRowShowsItsMailbox) {
   DetailBoard b;
   b.dir.Write("BOX/FWD/M_DB0XYZ.QDV", "M @ THEBOX < DL1ABC $BID1 DB0AAA.DEU rest\r\n");
-  b.Open(kTriggers, "\\M_DB0XYZ");
+  b.Open(DatabaseKind::kTriggers, "\\M_DB0XYZ");
   DrawListDetailView(*b.state);
   EXPECT_EQ(b.Text(5, 1, 20), "X Call      : DL1ABC");
   EXPECT_EQ(b.Text(6, 1, 24), "  Mailbox   : DB0AAA.DEU");
@@ -104,7 +104,7 @@ TEST(DrawListDetailView, TheboxRowShowsItsMailbox) {
 TEST(EditListDetailField, CallIsStoredInUpperCaseIntoMarkedMailsToo) {
   DetailBoard b;
   WriteUserBoard(b, 3);
-  b.Open(kUserMail, "\\DL1ABC");
+  b.Open(DatabaseKind::kUserMail, "\\DL1ABC");
   b.state->Mark(3, 0);
   b.app.browser.fieldCursor = 2;
   b.t.console.Type("dl9zzz");
@@ -123,7 +123,7 @@ TEST(EditListDetailField, InfoMailCallTakesEightCharactersAndStoresSix) {
   ListLine m = UserMail("1000001");
   m.mailType = 'B';
   b.dir.Write("BOX/INFO/TECH/LIST.QDV", m.Bytes());
-  b.Open(kInfoMail, "\\TECH");
+  b.Open(DatabaseKind::kInfoMail, "\\TECH");
   b.app.browser.fieldCursor = 2;
   b.t.console.Type("db0abcde");
   b.t.console.Press(kEnter);
@@ -134,7 +134,7 @@ TEST(EditListDetailField, InfoMailCallTakesEightCharactersAndStoresSix) {
 TEST(EditListDetailField, TitleAndBidAreStoredAsEntered) {
   DetailBoard b;
   WriteUserBoard(b, 1);
-  b.Open(kUserMail, "\\DL1ABC");
+  b.Open(DatabaseKind::kUserMail, "\\DL1ABC");
   b.app.browser.fieldCursor = 4;
   b.t.console.PressScan(kScanInsert);
   b.t.console.Type("Re: ");
@@ -153,7 +153,7 @@ TEST(EditListDetailField, MailRowOpensTheMailFileAndStoresNothing) {
   DetailBoard b;
   WriteUserBoard(b, 1);
   b.app.config.editorCommand = "edit -w";
-  b.Open(kUserMail, "\\DL1ABC");
+  b.Open(DatabaseKind::kUserMail, "\\DL1ABC");
   const std::string before = b.WorkList();
   b.app.browser.fieldCursor = 1;
   EditListDetailField(*b.state);
@@ -170,7 +170,7 @@ TEST(EditListDetailField, NameThatLeavesTheBoardOpensNothing) {
   m.afterName = ' ';
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", m.Bytes());
   b.app.config.editorCommand = "edit";
-  b.Open(kUserMail, "\\DL1ABC");
+  b.Open(DatabaseKind::kUserMail, "\\DL1ABC");
   b.app.browser.fieldCursor = 1;
   EditListDetailField(*b.state);
   EXPECT_TRUE(b.t.runner.calls.empty());
@@ -180,9 +180,9 @@ TEST(EditListDetailField, F4OnAMailWhoseNameIsAPathOpensNothing) {
   DetailBoard b;
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", UserMail("1\\..\\x").Bytes());
   b.app.config.editorCommand = "edit";
-  b.Open(kUserMail, "\\DL1ABC");
-  ASSERT_EQ(b.state->view.isMail, 1);
-  b.app.browser.detailMode = 1;
+  b.Open(DatabaseKind::kUserMail, "\\DL1ABC");
+  ASSERT_TRUE(b.state->view.isMail);
+  b.app.browser.detailMode = DetailMode::kDetail;
   b.t.console.PressScan(kScanF4);
   HandleKey(*b.state);
   EXPECT_TRUE(b.t.runner.calls.empty());
@@ -197,7 +197,7 @@ TEST(EditListDetailField, TriggerRowOpensItsMailFile) {
   b.dir.Write("BOX/INFO/TECH/LIST.QDV", BoardTree::Lines({m, other}));
   b.dir.Write("BOX/FWD/I_DB0XYZ.QDV", "TECH/1000001 5\r\nTECH/..\\..\\x 5\r\n");
   b.app.config.editorCommand = "edit";
-  b.Open(kTriggers, "\\I_DB0XYZ");
+  b.Open(DatabaseKind::kTriggers, "\\I_DB0XYZ");
   EditListDetailField(*b.state);
   ASSERT_EQ(b.t.runner.calls.size(), 1u);
   EXPECT_EQ(b.t.runner.calls[0].back(), ToHostPath("BOX\\INFO\\TECH\\1000001"));

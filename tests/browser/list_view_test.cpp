@@ -36,7 +36,7 @@ TEST(LastWindowRow, FifteenRowsOrTheRecordsShown) {
       {1, 2, -1},   {0, 1, -1},  {15, 1, 14}, {3, 1, 2},
   };
   for (const Case& c : cases) {
-    Browser b(kUsers, c.count, c.first);
+    Browser b(DatabaseKind::kUsers, c.count, c.first);
     EXPECT_EQ(LastWindowRow(b.state), c.expected) << c.count << " records from " << c.first;
   }
 }
@@ -56,7 +56,7 @@ TEST(ClampWindow, KeepsCursorAndWindowInsideTheFile) {
       {1, 5, 5, 2, 2},        // nothing to show: the cursor rests past the end
   };
   for (const Case& c : cases) {
-    Browser b(kUsers, c.count, 2);
+    Browser b(DatabaseKind::kUsers, c.count, 2);
     b.state.currentRecord() = c.current;
     b.state.topRecord() = c.top;
     ClampWindow(b.state);
@@ -66,7 +66,7 @@ TEST(ClampWindow, KeepsCursorAndWindowInsideTheFile) {
 }
 
 TEST(ClampWindow, FieldAndFlagCursorsWrap) {
-  Browser b(kBoxes, 10, 2);
+  Browser b(DatabaseKind::kBoxes, 10, 2);
   b.state.db.editableFieldCount = 5;
   b.state.fieldCursor() = 6;
   b.state.flagCursor = 12;
@@ -87,19 +87,19 @@ TEST(ListRowText, ColumnsOfEveryKind) {
   user.homeShortText = "DB0XYZ";
   user.languageText = "DL";
   user.flagLine = "10120000001";
-  EXPECT_EQ(ListRowText(kUsers, user),
+  EXPECT_EQ(ListRowText(DatabaseKind::kUsers, user),
             "DL1ABC   Hans                     DB0XYZ  DL    10120000001" + std::string(21, ' '));
 
   RecordView box;
   box.callText = "DB0ABC.#BAY.DEU.EU";
   box.header52 = "[ZELKOR-1.40-H$]";
-  EXPECT_EQ(ListRowText(kBoxes, box),
+  EXPECT_EQ(ListRowText(DatabaseKind::kBoxes, box),
             "DB0ABC.#BAY.DEU.EU        [ZELKOR-1.40-H$]" + std::string(38, ' '));
 
   RecordView bid;
   bid.bidText = "12345DB0ABC";
   bid.boardText = "TECH";
-  EXPECT_EQ(ListRowText(kBids, bid), "12345DB0ABC  TECH" + std::string(63, ' '));
+  EXPECT_EQ(ListRowText(DatabaseKind::kBids, bid), "12345DB0ABC  TECH" + std::string(63, ' '));
 
   RecordView mail;
   mail.mailNumberText = "24RE";
@@ -110,14 +110,14 @@ TEST(ListRowText, ColumnsOfEveryKind) {
   mail.flagColumn = "01000000";
   mail.fileNameText = "0A1B2C3";
   mail.bytesShort = "12k";
-  const std::string mailRow = ListRowText(kUserMail, mail);
+  const std::string mailRow = ListRowText(DatabaseKind::kUserMail, mail);
   EXPECT_EQ(mailRow,
             "24RE DL1ABC DB0XYZ Treffen am Samstag      ABC123DB0XYZ 01000000 0A1B2C3  12k   ");
-  EXPECT_EQ(ListRowText(kInfoMail, mail), mailRow);
+  EXPECT_EQ(ListRowText(DatabaseKind::kInfoMail, mail), mailRow);
 
   RecordView trigger = mail;
   trigger.boardText = "DL1XYZ";
-  EXPECT_EQ(ListRowText(kTriggers, trigger),
+  EXPECT_EQ(ListRowText(DatabaseKind::kTriggers, trigger),
             "24RE DL1ABC DL1XYZ   DB0XYZ Treffen am Samstag      ABC123DB0XYZ 0A1B2C3  12k   ");
 }
 
@@ -125,7 +125,7 @@ TEST(ListRowText, OverlongValuesAreCutToTheirColumns) {
   RecordView user;
   user.callText = "ABCDEFGHIJKL";
   user.nameText = std::string(30, 'n');
-  const std::string row = ListRowText(kUsers, user);
+  const std::string row = ListRowText(DatabaseKind::kUsers, user);
   ASSERT_EQ(row.size(), 80u);
   EXPECT_EQ(row.substr(0, 9), "ABCDEFGHI");
   EXPECT_EQ(row.substr(9, 25), std::string(25, 'n'));
@@ -133,7 +133,7 @@ TEST(ListRowText, OverlongValuesAreCutToTheirColumns) {
 }
 
 TEST(DrawBrowserHeader, TitleBarHeadingsAndHelpLines) {
-  Browser b(kUsers, 10, 2);
+  Browser b(DatabaseKind::kUsers, 10, 2);
   DrawBrowserHeader(b.state);
   const std::string row1 = b.t.Row(1);
   EXPECT_EQ(row1.substr(0, 12), "User-Eintrag");
@@ -160,15 +160,15 @@ TEST(DrawBrowserHeader, TitleBarHeadingsAndHelpLines) {
 }
 
 TEST(DrawBrowserHeader, DetailModeKeepsOnlyTheUserFlagHeading) {
-  Browser users(kUsers, 10, 2);
-  users.state.detailMode() = 1;
+  Browser users(DatabaseKind::kUsers, 10, 2);
+  users.state.detailMode() = DetailMode::kDetail;
   DrawBrowserHeader(users.state);
   std::string row4(80, '\xC4');
   row4.replace(47, 13, " PTHLRSUNFDB ");
   EXPECT_EQ(users.t.Row(4), row4);
 
-  Browser boxes(kBoxes, 10, 2);
-  boxes.state.detailMode() = 1;
+  Browser boxes(DatabaseKind::kBoxes, 10, 2);
+  boxes.state.detailMode() = DetailMode::kDetail;
   DrawBrowserHeader(boxes.state);
   EXPECT_EQ(boxes.t.Row(4), std::string(80, '\xC4'));
 }
@@ -186,15 +186,16 @@ TEST(DrawBrowserHeader, HeadingsByKindAndLevel) {
     int depth;
     std::string triggerKind, title, row4;
   } cases[] = {
-      {kBoxes, 0, "", "Box-Eintrag", HeadingRow({{1, "Mailbox/Address "}, {26, " Header "}})},
-      {kBids, 0, "", "BID-Eintrag", HeadingRow({})},
-      {kUserMail, 0, "", "Userlist-Eintrag",
+      {DatabaseKind::kBoxes, 0, "", "Box-Eintrag",
+       HeadingRow({{1, "Mailbox/Address "}, {26, " Header "}})},
+      {DatabaseKind::kBids, 0, "", "BID-Eintrag", HeadingRow({})},
+      {DatabaseKind::kUserMail, 0, "", "Userlist-Eintrag",
        HeadingRow({{5, " Anzahl "},
                    {19, " Bytes gesammt "},
                    {43, " Typ "},
                    {65, " Board "},
                    {73, " Bytes "}})},
-      {kInfoMail, 2, "", "Infolist-Eintrag",
+      {DatabaseKind::kInfoMail, 2, "", "Infolist-Eintrag",
        HeadingRow({{1, "Nr "},
                    {5, " Von "},
                    {12, " @ "},
@@ -203,15 +204,15 @@ TEST(DrawBrowserHeader, HeadingsByKindAndLevel) {
                    {56, " Flag "},
                    {65, " Datei "},
                    {73, " Bytes "}})},
-      {kTriggers, 0, "", "FWD-Trigger-Eintrag",
+      {DatabaseKind::kTriggers, 0, "", "FWD-Trigger-Eintrag",
        HeadingRow({{5, " Anzahl "},
                    {28, " Bytes gesammt "},
                    {52, " Typ "},
                    {65, " Datei "},
                    {73, " Bytes "}})},
-      {kTriggers, 1, "M", "FWD-Trigger-Eintrag",
+      {DatabaseKind::kTriggers, 1, "M", "FWD-Trigger-Eintrag",
        HeadingRow({{5, " Von "}, {28, " Mailbox/Address "}, {65, " Typ "}})},
-      {kTriggers, 1, "U", "FWD-Trigger-Eintrag",
+      {DatabaseKind::kTriggers, 1, "U", "FWD-Trigger-Eintrag",
        HeadingRow({{5, " Von "},
                    {12, " An "},
                    {21, " @ "},
@@ -225,13 +226,13 @@ TEST(DrawBrowserHeader, HeadingsByKindAndLevel) {
     EnterDepth(b.t.app.board, c.depth);
     ChangeFound(b.t.app.board, [&](LevelFound& found) { found.triggerKind = c.triggerKind; });
     DrawBrowserHeader(b.state);
-    EXPECT_EQ(b.t.Row(4), c.row4) << c.kind << "/" << c.depth << c.triggerKind;
+    EXPECT_EQ(b.t.Row(4), c.row4) << static_cast<int>(c.kind) << "/" << c.depth << c.triggerKind;
     EXPECT_EQ(b.t.Row(1).substr(0, c.title.size()), c.title);
   }
 }
 
 TEST(DrawRecordCounter, NumberFormatAndFiveLineCharacters) {
-  Browser b(kUsers, 123, 2);
+  Browser b(DatabaseKind::kUsers, 123, 2);
   b.state.currentRecord() = 6;
   DrawScreenFrame(b.t.console);
   DrawRecordCounter(b.state);
@@ -240,36 +241,35 @@ TEST(DrawRecordCounter, NumberFormatAndFiveLineCharacters) {
 }
 
 TEST(DrawRecordCounter, NoRecordShownIsPositionZero) {
-  Browser b(kBids, 1, 2);
+  Browser b(DatabaseKind::kBids, 1, 2);
   b.state.currentRecord() = 2;
   DrawRecordCounter(b.state);
   EXPECT_EQ(b.t.console.screen().Text(20, 2, 7), " 0 / 1 ");
 }
 
 TEST(DrawMarkedLine, CountAndTotalOrBlank) {
-  Browser b(kUsers, 10, 2);
+  Browser b(DatabaseKind::kUsers, 10, 2);
   b.t.console.WriteAt(21, 1, kGrey, kBlue, std::string(80, 'x'));
   DrawMarkedLine(b.state);
   EXPECT_EQ(b.t.Row(21), std::string(80, ' '));
   EXPECT_EQ(b.t.At(21, 80).bg, kBlue);
 
-  b.state.markedCount = 3;
-  b.state.markedBytes = 1536;
+  for (std::int64_t n = 2; n <= 4; ++n) b.state.Mark(n, 512);
   DrawMarkedLine(b.state);
   const std::string text = "Markiert: 3 ( 1536 Bytes)      ";
   EXPECT_EQ(b.t.Row(21), text + std::string(80 - text.size(), ' '));
 }
 
 TEST(DrawMarkedLine, TotalsOfTenMillionAndMoreAreWholeNumbers) {
-  Browser b(kUserMail, 10, 1);
-  b.state.markedCount = 12;
-  b.state.markedBytes = 123456789;
+  Browser b(DatabaseKind::kUserMail, 10, 1);
+  for (std::int64_t n = 1; n <= 11; ++n) b.state.Mark(n, 0);
+  b.state.Mark(12, 123456789);
   DrawMarkedLine(b.state);
   EXPECT_EQ(b.t.Row(21).substr(0, 36), "Markiert: 12 ( 123456789 Bytes)     ");
 }
 
 TEST(DrawBrowserHeader, SaveNoticeOnTheFooter) {
-  Browser b(kUsers, 10, 2);
+  Browser b(DatabaseKind::kUsers, 10, 2);
   b.state.saveNotice = "Speichern fehlgeschlagen";
   DrawBrowserHeader(b.state);
   EXPECT_EQ(b.t.Row(24).substr(0, 24), "Speichern fehlgeschlagen");

@@ -62,12 +62,13 @@ class MarkSelection : public ::testing::Test, public testing::WorkingFileFixture
   // A user weighs 256 bytes in the marked line. Record 1 the mailbox's own, 4 and 7 erased; 3 and 6
   // repeat the call of 2, 8 has none.
   void OpenUsers() {
-    Open(kUsers, {std::string(512, '\0'),
-                  UserRecord({{.call = "QA1AA", .name = "Anna"}, k31Jan2024At10, 5}),
-                  UserRecord({{.call = "qa1aa", .name = ""}, 0, 0}), ErasedUser(),
-                  UserRecord({{.call = "QB2BB", .name = "Bernd"}, k1Feb2024, 12}),
-                  UserRecord({{.call = "QA1AA", .name = "anna2"}, k31Dec2023At2359, 5}),
-                  ErasedUser(), UserRecord({{.call = "", .name = "Nobody"}, k11Dec2026At08, 1})});
+    Open(
+        DatabaseKind::kUsers,
+        {std::string(512, '\0'), UserRecord({{.call = "QA1AA", .name = "Anna"}, k31Jan2024At10, 5}),
+         UserRecord({{.call = "qa1aa", .name = ""}, 0, 0}), ErasedUser(),
+         UserRecord({{.call = "QB2BB", .name = "Bernd"}, k1Feb2024, 12}),
+         UserRecord({{.call = "QA1AA", .name = "anna2"}, k31Dec2023At2359, 5}), ErasedUser(),
+         UserRecord({{.call = "", .name = "Nobody"}, k11Dec2026At08, 1})});
   }
 
   // Chooses item `item` (from 1) of the pop-up shown next.
@@ -156,8 +157,8 @@ TEST_F(MarkSelection, ConditionsOnEachKindOfUserField) {
   for (const Case& c : cases) {
     MarkBy(c.field, c.comparison, c.value, 1);
     EXPECT_EQ(Marked(), c.marked) << c.field << " " << c.comparison << " " << c.value;
-    EXPECT_EQ(state.markedCount, static_cast<std::int64_t>(c.marked.size()));
-    EXPECT_EQ(state.markedBytes, 256.0 * static_cast<double>(c.marked.size()));
+    EXPECT_EQ(state.markedCount(), static_cast<std::int64_t>(c.marked.size()));
+    EXPECT_EQ(state.markedBytes(), 256.0 * static_cast<double>(c.marked.size()));
   }
 }
 
@@ -179,7 +180,7 @@ TEST_F(MarkSelection, WhatToDoWithTheRecordsThatMeetIt) {
     MarkOnly(c.before);
     MarkBy("Logins", kGt, "4", c.action);
     EXPECT_EQ(Marked(), c.after) << c.action;
-    EXPECT_EQ(state.markedBytes, 256.0 * static_cast<double>(c.after.size()));
+    EXPECT_EQ(state.markedBytes(), 256.0 * static_cast<double>(c.after.size()));
   }
 }
 
@@ -278,7 +279,7 @@ TEST_F(MarkSelection, DuplicateNeighboursByTheirAddressUpToTheFirstStop) {
     Place(r, 0, Padded(address, 40));
     return r;
   };
-  Open(kBoxes,
+  Open(DatabaseKind::kBoxes,
        {std::string(256, '\0'), box("DB0AAA.#BAY.DEU.EU"), box("DB0BBB"), box("db0aaa.#NRW"),
         std::string(256, '\0'), std::string(256, '\0'), box("DB0AAA"), box(".#BAY"), box(".#NRW")});
   Pick(2);
@@ -294,13 +295,13 @@ TEST_F(MarkSelection, DuplicateBids) {
   auto bid = [](std::string_view id, std::string_view board) {
     return Padded(id, 13) + Padded(board, 21);
   };
-  Open(kBids, {std::string(34, '\0'), bid("ABC123", "TEST"), bid("abc123", "OTHER"),
-               std::string(34, '\0'), std::string(34, '\0'), bid("", "TEST"), bid("", "TEST"),
-               bid("X", "A"), bid("ABC123", "A")});
+  Open(DatabaseKind::kBids, {std::string(34, '\0'), bid("ABC123", "TEST"), bid("abc123", "OTHER"),
+                             std::string(34, '\0'), std::string(34, '\0'), bid("", "TEST"),
+                             bid("", "TEST"), bid("X", "A"), bid("ABC123", "A")});
   Pick(2);
   RunSelection(state);
   EXPECT_EQ(Marked(), (Marks{3, 9}));
-  EXPECT_EQ(state.markedBytes, 256);  // a BID record weighs 128
+  EXPECT_EQ(state.markedBytes(), 256);  // a BID record weighs 128
 }
 
 class MailSelection : public MarkSelection {
@@ -318,14 +319,14 @@ class MailSelection : public MarkSelection {
 
 TEST_F(MailSelection, EntryRowsAndErasedMailsAndDuplicateBidsInTheBoard) {
   PlaceLevel(t.app.board, "BOARDS");
-  Open(kUserMail, {EntryRow("DL1ABC"), EntryRow("DL2XYZ"), Mail("0000001", "B1"),
-                   Mail("0000002", "b1"), Mail("0000003", "B1", 'E'), Mail("0000004", ""),
-                   Mail("0000005", ""), Mail("0000006", "B2")});
+  Open(DatabaseKind::kUserMail, {EntryRow("DL1ABC"), EntryRow("DL2XYZ"), Mail("0000001", "B1"),
+                                 Mail("0000002", "b1"), Mail("0000003", "B1", 'E'),
+                                 Mail("0000004", ""), Mail("0000005", ""), Mail("0000006", "B2")});
   ChangeFound(t.app.board, [](LevelFound& found) { found.lineCount = 2; });
   Pick(2);
   RunSelection(state);
   EXPECT_EQ(Marked(), (Marks{4}));
-  EXPECT_EQ(state.markedBytes, 100);
+  EXPECT_EQ(state.markedBytes(), 100);
 
   Pick(3);
   RunSelection(state);
@@ -341,7 +342,7 @@ TEST_F(MailSelection, TheDateOfAMailIsItsNewestReceiveStampElseItsFilesTime) {
   dir.Write("BOARDS/0000001", MailFile("R:240131/2359z @:DB0AAA\r\nR:240202/0800z @:DB0BBB\r\n"));
   dir.Write("BOARDS/0000002", MailFile("R:231231/1200z @:DB0AAA\r\n"));
   dir.Write("BOARDS/0000003", MailFile(""));  // written now: 2026 by the computer's clock
-  Open(kUserMail,
+  Open(DatabaseKind::kUserMail,
        {Mail("0000001", "B1"), Mail("0000002", "B2"), Mail("0000003", "B3"), Mail("../x", "B4")});
   MarkBy("Datum", kGe, "01.02.2024", 1);
   EXPECT_EQ(Marked(), (Marks{1, 3}));
@@ -372,9 +373,9 @@ TEST(MarkSelectionScenario, DuplicatesAndAConditionMarkedThenErasedAndSaved) {
                                user("da2", k11Dec2026At08) + erased + user("DA5", k31Jan2024At10) +
                                user("DA6", k11Dec2026At08);
   m.dir.Write("MB/users.qdv", original);
-  m.t.app.mainMenuChoice = kUsers;
+  m.t.app.mainMenuChoice = MainItem::kUsers;
   BrowserSession state = SessionOf(m.t.app);
-  ASSERT_TRUE(LoadDatabase(m.t.app.console, m.t.app.config, m.t.app.board, kUsers,
+  ASSERT_TRUE(LoadDatabase(m.t.app.console, m.t.app.config, m.t.app.board, DatabaseKind::kUsers,
                            m.t.app.footerNotice, state.db));
   auto menuItem = [&](int item) {
     m.t.console.Press(' ');
@@ -413,9 +414,10 @@ TEST(MarkSelectionScenario, DuplicatesAndAConditionMarkedThenErasedAndSaved) {
 }
 
 TEST(MarkSelectionMenu, OfferedWhereTheKindHasFields) {
-  for (DatabaseKind kind : {kUsers, kBoxes, kBids, kUserMail, kInfoMail})
-    EXPECT_TRUE(SelectionOffered(kind)) << kind;
-  EXPECT_FALSE(SelectionOffered(kTriggers));
+  for (DatabaseKind kind : {DatabaseKind::kUsers, DatabaseKind::kBoxes, DatabaseKind::kBids,
+                            DatabaseKind::kUserMail, DatabaseKind::kInfoMail})
+    EXPECT_TRUE(SelectionOffered(kind)) << static_cast<int>(kind);
+  EXPECT_FALSE(SelectionOffered(DatabaseKind::kTriggers));
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ class Search : public ::testing::Test, public testing::WorkingFileFixture {
   void OpenUsers(const std::vector<UserFields>& users) {
     std::vector<std::string> records{std::string(512, '\0')};
     for (const UserFields& u : users) records.push_back(UserRecordWith(u));
-    Open(kUsers, records);
+    Open(DatabaseKind::kUsers, records);
   }
   void Run(int function, std::string_view term = {}) {
     if (function <= 3) {
@@ -120,14 +120,14 @@ TEST_F(Search, StarAtTheEndAndTheFirstValueDecides) {
              {.call = "AB", .name = "y"}});
   Run(2, "ab*");
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{2, 3, 5}));
-  EXPECT_EQ(state.markedCount, 3);
-  EXPECT_EQ(state.markedBytes, 768);
+  EXPECT_EQ(state.markedCount(), 3);
+  EXPECT_EQ(state.markedBytes(), 768);
   EXPECT_EQ(t.app.remembered.searchTerm, "AB");
   EXPECT_EQ(t.app.remembered.searchMode, 1);
 
   Run(3, "ab");  // unmarks the one that equals AB
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{2, 3}));
-  EXPECT_EQ(state.markedBytes, 512);
+  EXPECT_EQ(state.markedBytes(), 512);
 
   Run(2, "*");  // a star alone: every value begins with the empty term
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{2, 3, 4, 5}));
@@ -135,14 +135,14 @@ TEST_F(Search, StarAtTheEndAndTheFirstValueDecides) {
 }
 
 TEST_F(Search, StarInFrontInAMailList) {
-  Open(kUserMail,
+  Open(DatabaseKind::kUserMail,
        {MailRowOfSize("0000001", "QA1A", "X23", 100), MailRowOfSize("0000002", "QA1A", "23X", 100),
         MailRowOfSize("0000003", "QA1A", "23", 100),
         MailRowOfSize("0000004", "QA1A", "123 and 23", 100)});
   Run(2, "*23");
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{1, 3, 4}));
   EXPECT_EQ(t.app.remembered.searchMode, 2);
-  EXPECT_EQ(state.markedBytes, 300);
+  EXPECT_EQ(state.markedBytes(), 300);
 
   state.DropMarks();
   Run(2, "*23*");
@@ -160,16 +160,16 @@ TEST_F(Search, TermAcrossTwoFieldsMatchesNothing) {
 }
 
 TEST_F(Search, InsideATriggerFileWithItsLinkList) {
-  Open(kTriggers, {MailRowOfSize("0000001", "QA1A", "Treffer", 100),
-                   MailRowOfSize("0000002", "QA1A", "anderes", 200),
-                   MailRowOfSize("0000003", "QA1A", "Treffer", 300)});
+  Open(DatabaseKind::kTriggers, {MailRowOfSize("0000001", "QA1A", "Treffer", 100),
+                                 MailRowOfSize("0000002", "QA1A", "anderes", 200),
+                                 MailRowOfSize("0000003", "QA1A", "Treffer", 300)});
   std::string links;
   for (const char* number : {"7", "8", "9"}) links += Padded(number, 10) + Padded("", 20) + "\r\n";
   dir.Write("dpkr4.tmp", links);
   ASSERT_TRUE(state.db.links.Open("dpkr4.tmp", 32));
   Run(2, "treffer");
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{1, 3}));
-  EXPECT_EQ(state.markedBytes, 400);
+  EXPECT_EQ(state.markedBytes(), 400);
 }
 
 TEST_F(Search, FindOnTheLastRecordLeavesTheCursor) {
@@ -190,26 +190,26 @@ TEST_F(Search, EmptyTermSearchesNothingAndEscTakesThePreviousTerm) {
   t.console.WriteAt(3, 1, kGrey, kBlue, std::string(80, ' '));
   Run(2, "");
   EXPECT_EQ(t.Row(3), std::string(80, ' '));
-  EXPECT_EQ(state.markedCount, 1);
+  EXPECT_EQ(state.markedCount(), 1);
 }
 
 TEST_F(Search, MarkAllAndInvertUseEachMailsSize) {
-  Open(kUserMail,
+  Open(DatabaseKind::kUserMail,
        {MailRowOfSize("0000001", "QA1A", "one", 100), MailRowOfSize("0000002", "QA1A", "two", 200),
         MailRowOfSize("0000003", "QA1A", "three", 300)});
   Run(4);
-  EXPECT_EQ(state.markedCount, 3);
-  EXPECT_EQ(state.markedBytes, 600);
+  EXPECT_EQ(state.markedCount(), 3);
+  EXPECT_EQ(state.markedBytes(), 600);
   Run(6);
-  EXPECT_EQ(state.markedCount, 0);
-  EXPECT_EQ(state.markedBytes, 0);
+  EXPECT_EQ(state.markedCount(), 0);
+  EXPECT_EQ(state.markedBytes(), 0);
   state.Mark(2, 200);
   Run(6);
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{1, 3}));
-  EXPECT_EQ(state.markedBytes, 400);
+  EXPECT_EQ(state.markedBytes(), 400);
   Run(5);
-  EXPECT_EQ(state.markedCount, 0);
-  EXPECT_EQ(state.markedBytes, 0);
+  EXPECT_EQ(state.markedCount(), 0);
+  EXPECT_EQ(state.markedBytes(), 0);
   EXPECT_EQ(t.console.polls(), 0);  // no key is looked at
 }
 
@@ -217,7 +217,7 @@ TEST_F(Search, MarkAllInTheUserDatabaseLeavesRecordOneAlone) {
   OpenUsers({{.call = "QAB"}, {.call = "QCD"}});
   Run(4);
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{2, 3}));
-  EXPECT_EQ(state.markedBytes, 512);
+  EXPECT_EQ(state.markedBytes(), 512);
 }
 
 TEST_F(Search, LargeFileReadInRunsOfRecords) {
@@ -228,7 +228,7 @@ TEST_F(Search, LargeFileReadInRunsOfRecords) {
         n == 7710 || n == 7711 || n == 19999 ? "TARGET" : "B" + std::to_string(n);
     records.push_back(Padded(bid, 13) + Padded("ALLE", 21));
   }
-  Open(kBids, records);
+  Open(DatabaseKind::kBids, records);
   t.app.browser.currentRecord = 2;
   Run(1, "target");
   EXPECT_EQ(t.app.browser.currentRecord, 7710);
@@ -242,8 +242,8 @@ TEST_F(Search, LargeFileReadInRunsOfRecords) {
   Run(2, "TARGET");
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{7710, 7711, 19999}));
   Run(6);
-  EXPECT_EQ(state.markedCount, 19999 - 3);
-  EXPECT_EQ(state.markedBytes, (19999 - 3) * 128);
+  EXPECT_EQ(state.markedCount(), 19999 - 3);
+  EXPECT_EQ(state.markedBytes(), (19999 - 3) * 128);
   EXPECT_FALSE(state.IsMarked(7711));
   EXPECT_TRUE(state.IsMarked(20000));
 }
@@ -312,11 +312,11 @@ class SearchEquivalence : public Search {
     std::string links;
     for (int n = 0; n < records; ++n) {
       file.push_back(RandomBytes(static_cast<std::size_t>(RecordLength(kind))));
-      if (kind >= kUserMail && Pick(2)) file.back().replace(0, 2, Pick(2) ? "00" : "1X");
+      if (IsBoardTree(kind) && Pick(2)) file.back().replace(0, 2, Pick(2) ? "00" : "1X");
       links += RandomBytes(32);
     }
     Open(kind, file);
-    if (kind == kTriggers) {
+    if (kind == DatabaseKind::kTriggers) {
       dir.Write("dpkr4.tmp", links);
       ASSERT_TRUE(state.db.links.Open("dpkr4.tmp", 32));
     }
@@ -325,7 +325,7 @@ class SearchEquivalence : public Search {
       state.DropMarks();
       Run(2, term);
       const std::vector<std::int64_t> expected = PlainMatches();
-      ASSERT_EQ(Marked(), expected) << "kind " << kind << " term " << term;
+      ASSERT_EQ(Marked(), expected) << "kind " << static_cast<int>(kind) << " term " << term;
 
       t.app.browser.currentRecord = state.db.firstShownRecord;
       Run(1, term);
@@ -336,19 +336,21 @@ class SearchEquivalence : public Search {
           break;
         }
       }
-      ASSERT_EQ(t.app.browser.currentRecord, want) << "kind " << kind << " term " << term;
+      ASSERT_EQ(t.app.browser.currentRecord, want)
+          << "kind " << static_cast<int>(kind) << " term " << term;
     }
   }
 };
 
 TEST_F(SearchEquivalence, PassingOverRecordsNeverLosesAMatch) {
-  for (DatabaseKind kind : {kUsers, kBoxes, kBids}) CheckTerms(kind, 80);
+  for (DatabaseKind kind : {DatabaseKind::kUsers, DatabaseKind::kBoxes, DatabaseKind::kBids})
+    CheckTerms(kind, 80);
   // Entry rows, then mail rows and rows of neither kind.
   ChangeFound(t.app.board, [](LevelFound& found) { found.lineCount = 3; });
-  CheckTerms(kUserMail, 80);
-  CheckTerms(kInfoMail, 80);
+  CheckTerms(DatabaseKind::kUserMail, 80);
+  CheckTerms(DatabaseKind::kInfoMail, 80);
   ChangeFound(t.app.board, [](LevelFound& found) { found.lineCount = 0; });
-  CheckTerms(kTriggers, 80);
+  CheckTerms(DatabaseKind::kTriggers, 80);
 }
 
 class SearchProgress : public Search {
@@ -388,7 +390,7 @@ TEST_F(SearchProgress, AtHundredAndTwoHundredOf250) {
   t.console.PressAfterPolls(Key::Char(kEsc), 148);  // records 2 to 149 find no key
   RunSearch(state, BrowserFunction::kMarkMatches);
   EXPECT_EQ(Marked().back(), 150);
-  EXPECT_EQ(state.markedCount, 149);
+  EXPECT_EQ(state.markedCount(), 149);
   EXPECT_EQ(Bar(), std::string(8, '\xB2') + std::string(12, ' '));
   EXPECT_EQ(Percent(), "40 %");
   // The marked line as it stood at record 100.

@@ -38,8 +38,8 @@ struct DatabaseTest : ::testing::Test {
   TestApp t;
   Database db;
   DatabaseTest() { t.app.config.mailboxPath = "MAILBOX\\"; }
-  bool Open(int kind) {
-    t.app.mainMenuChoice = kind;
+  bool Open(DatabaseKind kind) {
+    t.app.mainMenuChoice = MainItemOf(kind);
     return LoadDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                         t.app.footerNotice, db);
   }
@@ -48,8 +48,8 @@ struct DatabaseTest : ::testing::Test {
 TEST_F(DatabaseTest, UserFileOfTenRecords) {
   const std::string users = UserFile(10);
   dir.Write("MAILBOX/users.qdv", users);
-  ASSERT_TRUE(Open(kUsers));
-  EXPECT_EQ(db.kind, kUsers);
+  ASSERT_TRUE(Open(DatabaseKind::kUsers));
+  EXPECT_EQ(db.kind, DatabaseKind::kUsers);
   EXPECT_EQ(db.recordCount, 10);
   EXPECT_EQ(db.firstShownRecord, 2);
   EXPECT_EQ(db.editableFieldCount, 14);
@@ -69,7 +69,7 @@ TEST_F(DatabaseTest, WorkingCopyReplacesAnOlderOne) {
   const std::string users = UserFile(3);
   dir.Write("MAILBOX/users.qdv", users);
   dir.Write("MAILBOX/2users.qdv", std::string(5000, 'x'));
-  ASSERT_TRUE(Open(kUsers));
+  ASSERT_TRUE(Open(DatabaseKind::kUsers));
   EXPECT_EQ(dir.Read("MAILBOX/2users.qdv"), users);
   EXPECT_EQ(db.recordCount, 3);
 }
@@ -77,7 +77,7 @@ TEST_F(DatabaseTest, WorkingCopyReplacesAnOlderOne) {
 TEST_F(DatabaseTest, ChangesGoIntoTheWorkingCopyOnly) {
   const std::string users = UserFile(4);
   dir.Write("MAILBOX/users.qdv", users);
-  ASSERT_TRUE(Open(kUsers));
+  ASSERT_TRUE(Open(DatabaseKind::kUsers));
   ASSERT_TRUE(db.ReadRecord(3));
   Place(db.record, 7, Padded("Otto", 15));
   ASSERT_TRUE(db.WriteRecord(3));
@@ -90,7 +90,7 @@ TEST_F(DatabaseTest, ChangesGoIntoTheWorkingCopyOnly) {
 TEST_F(DatabaseTest, NamesMatchWithoutRegardToCase) {
   const std::string boxes(3 * 256, 'b');
   dir.Write("Mailbox/HADR2.QDV", boxes);
-  ASSERT_TRUE(Open(kBoxes));
+  ASSERT_TRUE(Open(DatabaseKind::kBoxes));
   EXPECT_EQ(db.recordCount, 3);
   EXPECT_EQ(dir.Read("Mailbox/2hadr2.qdv"), boxes);
 }
@@ -98,12 +98,12 @@ TEST_F(DatabaseTest, NamesMatchWithoutRegardToCase) {
 TEST_F(DatabaseTest, AddressAndBidFiles) {
   dir.Write("MAILBOX/hadr2.qdv", std::string(7 * 256, '\0'));
   dir.Write("MAILBOX/bids2.qdv", std::string(8 * 34, '\0'));
-  ASSERT_TRUE(Open(kBoxes));
+  ASSERT_TRUE(Open(DatabaseKind::kBoxes));
   EXPECT_EQ(db.recordCount, 7);
   EXPECT_EQ(db.firstShownRecord, 2);
   EXPECT_EQ(db.editableFieldCount, 5);
   EXPECT_EQ(db.file.recordLength(), 256);
-  ASSERT_TRUE(Open(kBids));
+  ASSERT_TRUE(Open(DatabaseKind::kBids));
   EXPECT_EQ(db.recordCount, 8);
   EXPECT_EQ(db.editableFieldCount, 2);
   EXPECT_EQ(db.file.recordLength(), 34);
@@ -112,7 +112,7 @@ TEST_F(DatabaseTest, AddressAndBidFiles) {
 TEST_F(DatabaseTest, PartialLastRecordIsNotCountedAndItsBytesStay) {
   const std::string users = UserFile(10) + std::string(100, '\x77');
   dir.Write("MAILBOX/users.qdv", users);
-  ASSERT_TRUE(Open(kUsers));
+  ASSERT_TRUE(Open(DatabaseKind::kUsers));
   EXPECT_EQ(db.recordCount, 10);
   EXPECT_FALSE(db.ReadRecord(11));
   EXPECT_EQ(db.record.substr(0, 100), std::string(100, '\x77'));
@@ -125,7 +125,7 @@ TEST_F(DatabaseTest, PartialLastRecordIsNotCountedAndItsBytesStay) {
 TEST_F(DatabaseTest, ReadingPastTheEndNeverGrowsTheFile) {
   const std::string bids(5 * 34, 'q');
   dir.Write("MAILBOX/bids2.qdv", bids);
-  ASSERT_TRUE(Open(kBids));
+  ASSERT_TRUE(Open(DatabaseKind::kBids));
   for (std::int64_t n : {0, 6, 7, 1000}) {
     EXPECT_FALSE(db.ReadRecord(n)) << n;
     EXPECT_EQ(db.record, std::string(34, '\0')) << n;
@@ -137,14 +137,14 @@ TEST_F(DatabaseTest, ReadingPastTheEndNeverGrowsTheFile) {
 
 TEST_F(DatabaseTest, OnlyRecordOne) {
   dir.Write("MAILBOX/users.qdv", UserFile(1));
-  ASSERT_TRUE(Open(kUsers));
+  ASSERT_TRUE(Open(DatabaseKind::kUsers));
   EXPECT_EQ(db.recordCount, 1);
   EXPECT_EQ(db.firstShownRecord, 2);
 }
 
 TEST_F(DatabaseTest, MissingFile) {
   dir.MakeDir("MAILBOX");
-  EXPECT_FALSE(Open(kUsers));
+  EXPECT_FALSE(Open(DatabaseKind::kUsers));
   EXPECT_EQ(t.Row(3).substr(0, 21), "Datei nicht gefunden.");
   EXPECT_EQ(t.app.footerNotice, "Datei nicht gefunden.");
   EXPECT_FALSE(dir.Exists("MAILBOX/2users.qdv"));
@@ -155,7 +155,7 @@ TEST_F(DatabaseTest, CopyThatCannotBeMade) {
   // A directory under the working copy's name: the copy cannot take its place.
   dir.Write("MAILBOX/users.qdv", UserFile(2));
   dir.MakeDir("MAILBOX/2users.qdv/inside");
-  EXPECT_FALSE(Open(kUsers));
+  EXPECT_FALSE(Open(DatabaseKind::kUsers));
   EXPECT_EQ(t.app.footerNotice,
             "Arbeitskopie konnte nicht angelegt werden.\n2users.qdv nicht benutzt: keine Datei");
   EXPECT_FALSE(db.file.is_open());
@@ -166,7 +166,8 @@ TEST_F(DatabaseTest, BoardWorkList) {
   std::string rows;
   for (int i = 0; i < 5; ++i) rows += Padded("row" + std::to_string(i), 126, ' ') + "\r\n";
   dir.Write("MAILBOX/temp/dpkr2.tmp", rows + "part");
-  for (int kind : {kUserMail, kInfoMail, kTriggers}) {
+  for (DatabaseKind kind :
+       {DatabaseKind::kUserMail, DatabaseKind::kInfoMail, DatabaseKind::kTriggers}) {
     ASSERT_TRUE(Open(kind));
     EXPECT_EQ(db.fileName, "MAILBOX\\temp\\dpkr2.tmp");
     EXPECT_EQ(db.recordCount, 5);
@@ -187,7 +188,7 @@ TEST_F(DatabaseTest, InsideATriggerFileTheLinkListIsOpenedToo) {
   dir.Write("MAILBOX/temp/dpkr2.tmp", rows);
   dir.Write("MAILBOX/temp/dpkr4.tmp", links);
   t.app.board.Enter("U_DB0ABC");
-  ASSERT_TRUE(Open(kTriggers));
+  ASSERT_TRUE(Open(DatabaseKind::kTriggers));
   EXPECT_TRUE(db.insideTriggerFile());
   EXPECT_EQ(db.editableFieldCount, 1);
   EXPECT_EQ(db.recordCount, 3);
@@ -196,7 +197,7 @@ TEST_F(DatabaseTest, InsideATriggerFileTheLinkListIsOpenedToo) {
   EXPECT_EQ(db.link, links.substr(32, 32));
 
   EnterPath(t.app.board, "\\DL1ABC");
-  ASSERT_TRUE(Open(kUserMail));
+  ASSERT_TRUE(Open(DatabaseKind::kUserMail));
   EXPECT_FALSE(db.insideTriggerFile()) << "only the trigger database has a link list";
   EXPECT_EQ(db.editableFieldCount, 5);
 }
@@ -205,7 +206,7 @@ TEST_F(DatabaseTest, InsideATriggerFileTheLinkListIsOpenedToo) {
 // be saved over the level's list.
 TEST_F(DatabaseTest, MissingWorkListIsNotOpened) {
   dir.MakeDir("MAILBOX/temp");
-  EXPECT_FALSE(Open(kInfoMail));
+  EXPECT_FALSE(Open(DatabaseKind::kInfoMail));
   EXPECT_EQ(t.app.footerNotice, "Arbeitsliste konnte nicht angelegt werden.");
   EXPECT_FALSE(dir.Exists("MAILBOX/temp/dpkr2.tmp"));
 }
@@ -223,7 +224,7 @@ TEST_F(DatabaseTest, HugeFilesAreCountedWithoutLoadingThem) {
       (std::filesystem::path(dir.Host("MAILBOX/temp")) / "dpkr2.tmp").string(),
       std::uintmax_t{512} << 20);
   const long before = PeakResidentKilobytes();
-  ASSERT_TRUE(Open(kUserMail));
+  ASSERT_TRUE(Open(DatabaseKind::kUserMail));
   EXPECT_EQ(db.recordCount, (std::int64_t{512} << 20) / 128);
   ASSERT_TRUE(db.ReadRecord(db.recordCount));
   EXPECT_LT(PeakResidentKilobytes() - before, 16 * 1024);
@@ -234,7 +235,7 @@ TEST_F(DatabaseTest, LargeWorkingCopyIsCopiedInPieces) {
   std::filesystem::resize_file((std::filesystem::path(dir.Host("MAILBOX")) / "users.qdv").string(),
                                std::uintmax_t{48} << 20);
   const long before = PeakResidentKilobytes();
-  ASSERT_TRUE(Open(kUsers));
+  ASSERT_TRUE(Open(DatabaseKind::kUsers));
   EXPECT_EQ(db.recordCount, (std::int64_t{48} << 20) / 512);
   EXPECT_LT(PeakResidentKilobytes() - before, 16 * 1024);
   EXPECT_EQ(std::filesystem::file_size(dir.Host("MAILBOX/2users.qdv")), std::uintmax_t{48} << 20);

@@ -61,7 +61,7 @@ void ExpectCases(DatabaseKind kind, const std::string& record, std::int64_t numb
 }
 
 TEST(RecordCondition, UserTextFieldsIgnoreTheCaseOfAToZ) {
-  ExpectCases(kUsers, SeenUser(), 2,
+  ExpectCases(DatabaseKind::kUsers, SeenUser(), 2,
               {
                   {"call=dl1abc", true},
                   {"call = DL1ABC", true},
@@ -90,7 +90,7 @@ TEST(RecordCondition, UserTextFieldsIgnoreTheCaseOfAToZ) {
 }
 
 TEST(RecordCondition, UserDatesCompareByTheDayTheDisplayShows) {
-  ExpectCases(kUsers, SeenUser(), 2,
+  ExpectCases(DatabaseKind::kUsers, SeenUser(), 2,
               {
                   {"lastlogin=2024-01-31", true},
                   {"lastlogin!=2024-01-31", false},
@@ -109,7 +109,7 @@ TEST(RecordCondition, UserDatesCompareByTheDayTheDisplayShows) {
 }
 
 TEST(RecordCondition, ATimeOfZeroIsEmptyAndMeetsNoComparison) {
-  ExpectCases(kUsers, SeenUser(), 2,
+  ExpectCases(DatabaseKind::kUsers, SeenUser(), 2,
               {
                   {"lastquit=", true},
                   {"lastquit!=", false},
@@ -124,7 +124,7 @@ TEST(RecordCondition, ATimeOfZeroIsEmptyAndMeetsNoComparison) {
 
 TEST(RecordCondition, RelativeDatesCountBackFromTodayAtMidnight) {
   // -30 is 31.01.2024 (today 01.03.2024, a leap year), -29 is 01.02.2024.
-  ExpectCases(kUsers, SeenUser(), 2,
+  ExpectCases(DatabaseKind::kUsers, SeenUser(), 2,
               {
                   {"lastlogin=-30", true},
                   {"lastlogin<-30", false},
@@ -139,7 +139,7 @@ TEST(RecordCondition, RelativeDatesCountBackFromTodayAtMidnight) {
 }
 
 TEST(RecordCondition, NumbersCompareByValue) {
-  ExpectCases(kUsers, SeenUser(), 2,
+  ExpectCases(DatabaseKind::kUsers, SeenUser(), 2,
               {
                   {"logins=42", true},
                   {"logins!=42", false},
@@ -158,8 +158,8 @@ TEST(RecordCondition, NumbersCompareByValue) {
 }
 
 TEST(RecordCondition, EmptySlotsAreRecordsAsTheEraseLeavesThem) {
-  ExpectCases(kUsers, SeenUser(), 2, {{"empty=0", true}, {"empty=1", false}});
-  ExpectCases(kUsers, ErasedUser(), 3,
+  ExpectCases(DatabaseKind::kUsers, SeenUser(), 2, {{"empty=0", true}, {"empty=1", false}});
+  ExpectCases(DatabaseKind::kUsers, ErasedUser(), 3,
               {{"empty=1", true},
                {"empty!=0", true},
                {"call=", true},
@@ -168,7 +168,7 @@ TEST(RecordCondition, EmptySlotsAreRecordsAsTheEraseLeavesThem) {
   // A user without call sign but with any other byte the erase clears is no empty slot.
   std::string noCall(512, '\0');
   Place(noCall, 374, "x");
-  ExpectCases(kUsers, noCall, 4, {{"empty=1", false}, {"call=", true}});
+  ExpectCases(DatabaseKind::kUsers, noCall, 4, {{"empty=1", false}, {"call=", true}});
 }
 
 TEST(RecordCondition, BoxAndBidFields) {
@@ -178,7 +178,7 @@ TEST(RecordCondition, BoxAndBidFields) {
   Place(box, 135, LittleEndian32(17));          // bulletins
   Place(box, 143, LittleEndian32(1709201700));  // last login 29.02.2024 10:15
   Place(box, 208, Padded("ABC123DB0ABC", 13));
-  ExpectCases(kBoxes, box, 5,
+  ExpectCases(DatabaseKind::kBoxes, box, 5,
               {
                   {"address~.#bay.", true},
                   {"address=db0abc.#bay.deu.eu", true},
@@ -196,9 +196,9 @@ TEST(RecordCondition, BoxAndBidFields) {
   std::string bid(34, '\0');
   Place(bid, 0, Padded("ABC123DB0XYZ", 13));
   Place(bid, 13, Padded("TEST", 21));
-  ExpectCases(kBids, bid, 2,
+  ExpectCases(DatabaseKind::kBids, bid, 2,
               {{"bid=abc123db0xyz", true}, {"board=test", true}, {"board~x", false}});
-  ExpectCases(kBids, std::string(34, '\0'), 3, {{"empty=1", true}, {"bid=", true}});
+  ExpectCases(DatabaseKind::kBids, std::string(34, '\0'), 3, {{"empty=1", true}, {"bid=", true}});
 }
 
 TEST(RecordCondition, MailFieldsAndTheirDateFromTheList) {
@@ -217,7 +217,7 @@ TEST(RecordCondition, MailFieldsAndTheirDateFromTheList) {
   };
   // Record 3 of a work list with one entry row: the mail's number is 2.
   const ListContext context{1, false};
-  ExpectCases(kUserMail, mail.Bytes(), 3,
+  ExpectCases(DatabaseKind::kUserMail, mail.Bytes(), 3,
               {
                   {"nr=2", true},
                   {"from=dl1abc", true},
@@ -237,36 +237,38 @@ TEST(RecordCondition, MailFieldsAndTheirDateFromTheList) {
   EXPECT_EQ(askedFor, "4A01230");
 
   mail.state = 'E';
-  ExpectCases(kUserMail, mail.Bytes(), 3, {{"empty=1", true}, {"state=e", true}}, context, dates);
+  ExpectCases(DatabaseKind::kUserMail, mail.Bytes(), 3, {{"empty=1", true}, {"state=e", true}},
+              context, dates);
   // Without a source of dates a mail has none.
-  ExpectCases(kInfoMail, mail.Bytes(), 3, {{"date=", true}}, context);
+  ExpectCases(DatabaseKind::kInfoMail, mail.Bytes(), 3, {{"date=", true}}, context);
 }
 
 TEST(RecordCondition, EntryRowsMeetNoCondition) {
   const std::string entry = testing::EntryRow("SUB", "3", "384", "1000");
-  RecordFields fields(kUserMail, ListContext{2, false});
+  RecordFields fields(DatabaseKind::kUserMail, ListContext{2, false});
   fields.Read(entry, 2);
   EXPECT_TRUE(fields.IsEntryRow());
   for (const char* text : {"file=", "file!=", "nr>-100", "empty=0", "empty=1", "date="}) {
     std::string err;
-    const std::optional<Condition> condition = ParseCondition(kUserMail, text, kToday, &err);
+    const std::optional<Condition> condition =
+        ParseCondition(DatabaseKind::kUserMail, text, kToday, &err);
     ASSERT_TRUE(condition) << err;
     EXPECT_FALSE(Matches(*condition, fields)) << text;
   }
 }
 
 TEST(RecordCondition, AllConditionsApply) {
-  RecordFields fields(kUsers);
+  RecordFields fields(DatabaseKind::kUsers);
   const std::string user = SeenUser();
   fields.Read(user, 2);
   std::vector<Condition> conditions;
   for (const char* text : {"call~DL", "lastlogin<2024-02-01", "logins>10"})
-    conditions.push_back(*ParseCondition(kUsers, text, kToday, nullptr));
+    conditions.push_back(*ParseCondition(DatabaseKind::kUsers, text, kToday, nullptr));
   EXPECT_TRUE(MatchesAll(conditions, fields));
   EXPECT_FALSE(SelectsByEmptySlot(conditions));
-  conditions.push_back(*ParseCondition(kUsers, "logins<42", kToday, nullptr));
+  conditions.push_back(*ParseCondition(DatabaseKind::kUsers, "logins<42", kToday, nullptr));
   EXPECT_FALSE(MatchesAll(conditions, fields));
-  conditions.push_back(*ParseCondition(kUsers, "empty=0", kToday, nullptr));
+  conditions.push_back(*ParseCondition(DatabaseKind::kUsers, "empty=0", kToday, nullptr));
   EXPECT_TRUE(SelectsByEmptySlot(conditions));
   EXPECT_TRUE(MatchesAll(std::span<const Condition>{}, fields));
 }
@@ -295,19 +297,19 @@ TEST(ParseCondition, RefusesWhatIsNoCondition) {
   };
   for (const char* text : refused) {
     std::string err;
-    EXPECT_FALSE(ParseCondition(kUsers, text, kToday, &err)) << text;
+    EXPECT_FALSE(ParseCondition(DatabaseKind::kUsers, text, kToday, &err)) << text;
     EXPECT_FALSE(err.empty()) << text;
   }
   // A leap day is a day.
-  EXPECT_TRUE(ParseCondition(kUsers, "lastlogin=2024-02-29", kToday, nullptr));
+  EXPECT_TRUE(ParseCondition(DatabaseKind::kUsers, "lastlogin=2024-02-29", kToday, nullptr));
 }
 
 TEST(MakeCondition, TheDialogsDatesAndComparisons) {
   const std::string user = SeenUser();
-  RecordFields fields(kUsers);
+  RecordFields fields(DatabaseKind::kUsers);
   fields.Read(user, 2);
-  const int lastLogin = *FieldIndex(kUsers, "lastlogin");
-  const int call = *FieldIndex(kUsers, "call");
+  const int lastLogin = *FieldIndex(DatabaseKind::kUsers, "lastlogin");
+  const int call = *FieldIndex(DatabaseKind::kUsers, "call");
   struct DialogCase {
     int field;
     Comparison comparison;
@@ -327,20 +329,20 @@ TEST(MakeCondition, TheDialogsDatesAndComparisons) {
   for (const DialogCase& c : cases) {
     SCOPED_TRACE(c.value);
     std::string err;
-    const std::optional<Condition> condition =
-        MakeCondition(kUsers, c.field, c.comparison, c.value, DateStyle::kGerman, kToday, &err);
+    const std::optional<Condition> condition = MakeCondition(
+        DatabaseKind::kUsers, c.field, c.comparison, c.value, DateStyle::kGerman, kToday, &err);
     ASSERT_TRUE(condition) << err;
     EXPECT_EQ(Matches(*condition, fields), c.matches);
   }
   std::string err;
-  EXPECT_FALSE(MakeCondition(kUsers, lastLogin, Comparison::kStartsWith, "2024", DateStyle::kGerman,
+  EXPECT_FALSE(MakeCondition(DatabaseKind::kUsers, lastLogin, Comparison::kStartsWith, "2024",
+                             DateStyle::kGerman, kToday, &err));
+  EXPECT_FALSE(MakeCondition(DatabaseKind::kUsers, lastLogin, Comparison::kEqual, "2024-01-31",
+                             DateStyle::kGerman, kToday, &err));
+  EXPECT_FALSE(MakeCondition(DatabaseKind::kUsers, *FieldIndex(DatabaseKind::kUsers, "logins"),
+                             Comparison::kEmpty, "", DateStyle::kGerman, kToday, &err));
+  EXPECT_FALSE(MakeCondition(DatabaseKind::kUsers, 99, Comparison::kEqual, "1", DateStyle::kGerman,
                              kToday, &err));
-  EXPECT_FALSE(MakeCondition(kUsers, lastLogin, Comparison::kEqual, "2024-01-31",
-                             DateStyle::kGerman, kToday, &err));
-  EXPECT_FALSE(MakeCondition(kUsers, *FieldIndex(kUsers, "logins"), Comparison::kEmpty, "",
-                             DateStyle::kGerman, kToday, &err));
-  EXPECT_FALSE(
-      MakeCondition(kUsers, 99, Comparison::kEqual, "1", DateStyle::kGerman, kToday, &err));
 }
 
 TEST(RecordFieldsOf, NamesAndOrderOfEachKind) {
@@ -349,15 +351,15 @@ TEST(RecordFieldsOf, NamesAndOrderOfEachKind) {
     for (const RecordField& field : RecordFieldsOf(kind)) joined += std::string(field.name) + " ";
     return joined;
   };
-  EXPECT_EQ(names(kUsers),
+  EXPECT_EQ(names(DatabaseKind::kUsers),
             "nr call name home hometime prompt lang pwlen logincmd ttypwlen link ufwdlink pwdtype "
             "fwdtimeout newcall paclen flags lastlogin lastcheck lastquit logins txmails rxmails "
             "readmails bytes ");
-  EXPECT_EQ(names(kBoxes),
+  EXPECT_EQ(names(DatabaseKind::kBoxes),
             "nr address header bid board user lastlogin lastupdate bulletins usermails ");
-  EXPECT_EQ(names(kBids), "nr bid board ");
-  EXPECT_EQ(names(kUserMail), "nr from to at title bid file bytes state date ");
-  EXPECT_EQ(names(kInfoMail), names(kUserMail));
+  EXPECT_EQ(names(DatabaseKind::kBids), "nr bid board ");
+  EXPECT_EQ(names(DatabaseKind::kUserMail), "nr from to at title bid file bytes state date ");
+  EXPECT_EQ(names(DatabaseKind::kInfoMail), names(DatabaseKind::kUserMail));
   // Every comparison a choice offers has a label.
   for (FieldType type : {FieldType::kText, FieldType::kNumber, FieldType::kDate})
     for (Comparison c : ComparisonsFor(type)) EXPECT_FALSE(ComparisonLabel(c).empty());

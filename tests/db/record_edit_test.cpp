@@ -146,25 +146,25 @@ TEST(StoredRange, WholeFieldThatHoldsTheValue) {
 TEST(EraseRecord, UserRecordClearsTheFirst375Bytes) {
   const std::string before = Pattern(512);
   std::string r = before;
-  EraseRecord(kUsers, 5, 0, r);
+  EraseRecord(DatabaseKind::kUsers, 5, 0, r);
   ExpectOnlyChanged(before, r, 0, std::string(375, '\0'));
 }
 
 TEST(EraseRecord, AddressRecordKeepsItsLast19Bytes) {
   const std::string before = Pattern(256);
   std::string r = before;
-  EraseRecord(kBoxes, 5, 0, r);
+  EraseRecord(DatabaseKind::kBoxes, 5, 0, r);
   ExpectOnlyChanged(before, r, 0, std::string(237, '\0'));
 }
 
 TEST(EraseRecord, BidRecordClearsAll34Bytes) {
   std::string r = Pattern(34);
-  EraseRecord(kBids, 5, 0, r);
+  EraseRecord(DatabaseKind::kBids, 5, 0, r);
   EXPECT_EQ(r, std::string(34, '\0'));
 }
 
 TEST(EraseRecord, MailRowGetsTheEraseMarkAndRestoreTakesItBack) {
-  for (DatabaseKind kind : {kUserMail, kInfoMail}) {
+  for (DatabaseKind kind : {DatabaseKind::kUserMail, DatabaseKind::kInfoMail}) {
     const std::string before = Pattern(128);
     std::string r = before;
     EraseRecord(kind, 4, 3, r);
@@ -177,15 +177,15 @@ TEST(EraseRecord, MailRowGetsTheEraseMarkAndRestoreTakesItBack) {
 TEST(EraseRecord, EntryRowsStayAsTheyAre) {
   const std::string before = Pattern(128);
   std::string r = before;
-  EraseRecord(kUserMail, 3, 3, r);
-  RestoreRecord(kInfoMail, 3, 3, r);
+  EraseRecord(DatabaseKind::kUserMail, 3, 3, r);
+  RestoreRecord(DatabaseKind::kInfoMail, 3, 3, r);
   EXPECT_EQ(r, before);
 }
 
 TEST(EraseRecord, TriggerRowClearsItsFieldsAndKeepsTheSeparators) {
   const std::string before = Pattern(128);
   std::string r = before;
-  EraseRecord(kTriggers, 2, 0, r);
+  EraseRecord(DatabaseKind::kTriggers, 2, 0, r);
   std::string expected = before;
   for (auto [offset, width] :
        {std::pair{0, 8}, {8, 6}, {15, 7}, {31, 6}, {38, 12}, {57, 3}, {62, 15}, {78, 48}}) {
@@ -199,11 +199,12 @@ TEST(EraseRecord, TriggerRowClearsItsFieldsAndKeepsTheSeparators) {
 }
 
 TEST(RestoreRecord, OtherKindsAreNotChanged) {
-  for (DatabaseKind kind : {kUsers, kBoxes, kBids, kTriggers}) {
+  for (DatabaseKind kind :
+       {DatabaseKind::kUsers, DatabaseKind::kBoxes, DatabaseKind::kBids, DatabaseKind::kTriggers}) {
     const std::string before = Pattern(static_cast<std::size_t>(RecordLength(kind)));
     std::string r = before;
     RestoreRecord(kind, 5, 0, r);
-    EXPECT_EQ(r, before) << kind;
+    EXPECT_EQ(r, before) << static_cast<int>(kind);
   }
 }
 

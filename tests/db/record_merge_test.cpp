@@ -25,7 +25,7 @@ struct Merge {
   std::string ours;
   std::string theirs;
   RecordWrites writes;
-  int kind = kBids;
+  DatabaseKind kind = DatabaseKind::kBids;
   int length = bid_record::kLength;
 
   void Write(std::int64_t n, const std::string& record) {
@@ -197,10 +197,10 @@ TEST(RecordMerge, RecordsInEveryPieceOfALargeFileAreTakenFromTheWorkingCopy) {
 TEST(RecordMerge, UserRecordsAreKeyedByCallAndNeighboursByTheCallOfTheirAddress) {
   std::string user(512, '\0');
   user.replace(0, 6, "QA1BCD");
-  EXPECT_EQ(RecordKey(kUsers, user), Padded("QA1BCD", 7));
+  EXPECT_EQ(RecordKey(DatabaseKind::kUsers, user), Padded("QA1BCD", 7));
   std::string box(256, '\0');
   box.replace(0, 17, "QB0BOX.#NRW.DEU.EU");
-  EXPECT_EQ(RecordKey(kBoxes, box), "QB0BOX");
+  EXPECT_EQ(RecordKey(DatabaseKind::kBoxes, box), "QB0BOX");
 }
 
 TEST(RecordMerge, PatchesMakeTheWorkingCopyACopyOfTheMergedFile) {

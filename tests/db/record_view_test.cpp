@@ -57,7 +57,7 @@ RecordView Decode(DatabaseKind kind, std::string_view record, std::int64_t n = 2
 }
 
 TEST(DecodeUser, EveryValueOfTheRecord) {
-  RecordView v = Decode(kUsers, UserBytes());
+  RecordView v = Decode(DatabaseKind::kUsers, UserBytes());
   EXPECT_EQ(v.callText, "QA1BC");
   EXPECT_EQ(v.nameText, "Hans");
   EXPECT_EQ(v.homeText, "QB2XYZ.#NRW.DEU.EU");
@@ -77,11 +77,11 @@ TEST(DecodeUser, EveryValueOfTheRecord) {
   //                    PTHLRSUNFDB
   EXPECT_EQ(v.flagLine, "10141217153");
   EXPECT_EQ(v.markWeight, 256);
-  EXPECT_EQ(v.isMail, 0);
+  EXPECT_FALSE(v.isMail);
   EXPECT_EQ(v.bidText, "");
   EXPECT_EQ(v.fileNameText, "");
   EXPECT_EQ(v.mailNumberText, "");
-  EXPECT_EQ(v.lastLoginText, "") << "times are decoded only for the detail view";
+  EXPECT_EQ(v.detail.lastLoginText, "") << "times are decoded only for the detail view";
 }
 
 TEST(DecodeUser, HomeShortTextAndDerivedFlags) {
@@ -107,7 +107,7 @@ TEST(DecodeUser, HomeShortTextAndDerivedFlags) {
     Place(r, 72, c.password);
     Place(r, 287, c.tty);
     Place(r, 324, c.ufwd);
-    RecordView v = Decode(kUsers, r);
+    RecordView v = Decode(DatabaseKind::kUsers, r);
     EXPECT_EQ(v.homeShortText, c.shortText);
     EXPECT_EQ(v.passwordLength, c.length);
     EXPECT_EQ(v.flagLine.size(), 11u);
@@ -120,26 +120,26 @@ TEST(DecodeUser, TextFieldsEndAtTheirFirstNul) {
   Place(r, 0, Padded("QA1BC", 7));
   Place(r, 7, "Erika Mustermann");  // fills its 15 bytes, runs into the next field
   Place(r, 22, std::string("QB2XYZ\0junk", 11));
-  RecordView v = Decode(kUsers, r);
+  RecordView v = Decode(DatabaseKind::kUsers, r);
   EXPECT_EQ(v.nameText, "Erika Musterman");
   EXPECT_EQ(v.homeText, "QB2XYZ");
 }
 
 TEST(DecodeDetail, UserTimesAndCounters) {
   std::string r = UserBytes();
-  RecordView v = Decode(kUsers, r);
-  DecodeDetail(kUsers, r, v);
-  EXPECT_EQ(v.lastLoginText, "24.12.1998 18:30:05");
-  EXPECT_EQ(v.lastCheckText, "09.09.2001 01:46:40");
-  EXPECT_EQ(v.lastQuitText, "07.02.2106 06:28:15");
-  EXPECT_EQ(v.homeBbsTimeText, "01.01.1970 23:59:59");
-  EXPECT_EQ(v.txMails, 12);
-  EXPECT_EQ(v.rxMails, 34);
-  EXPECT_EQ(v.readMails, 56);
-  EXPECT_EQ(v.logins, 3000000000.0);
-  EXPECT_EQ(v.bytesTransferred, 123456);
-  EXPECT_EQ(v.lastUpdateText, "");
-  EXPECT_EQ(v.bulletins, 0);
+  RecordView v = Decode(DatabaseKind::kUsers, r);
+  DecodeDetail(DatabaseKind::kUsers, r, v);
+  EXPECT_EQ(v.detail.lastLoginText, "24.12.1998 18:30:05");
+  EXPECT_EQ(v.detail.lastCheckText, "09.09.2001 01:46:40");
+  EXPECT_EQ(v.detail.lastQuitText, "07.02.2106 06:28:15");
+  EXPECT_EQ(v.detail.homeBbsTimeText, "01.01.1970 23:59:59");
+  EXPECT_EQ(v.detail.txMails, 12);
+  EXPECT_EQ(v.detail.rxMails, 34);
+  EXPECT_EQ(v.detail.readMails, 56);
+  EXPECT_EQ(v.detail.logins, 3000000000.0);
+  EXPECT_EQ(v.detail.bytesTransferred, 123456);
+  EXPECT_EQ(v.detail.lastUpdateText, "");
+  EXPECT_EQ(v.detail.bulletins, 0);
 }
 
 TEST(DecodeDetail, AddressTimesAndCounters) {
@@ -149,24 +149,24 @@ TEST(DecodeDetail, AddressTimesAndCounters) {
   Place(r, 139, LittleEndian32(815));
   Place(r, 143, LittleEndian32(951782400));
   RecordView v;
-  DecodeDetail(kBoxes, r, v);
-  EXPECT_EQ(v.lastUpdateText, "13.02.2009 23:31:30");
-  EXPECT_EQ(v.lastLoginText, "29.02.2000 00:00:00");
-  EXPECT_EQ(v.bulletins, 4711);
-  EXPECT_EQ(v.userMails, 815);
-  EXPECT_EQ(v.lastCheckText, "");
-  EXPECT_EQ(v.txMails, 0);
+  DecodeDetail(DatabaseKind::kBoxes, r, v);
+  EXPECT_EQ(v.detail.lastUpdateText, "13.02.2009 23:31:30");
+  EXPECT_EQ(v.detail.lastLoginText, "29.02.2000 00:00:00");
+  EXPECT_EQ(v.detail.bulletins, 4711);
+  EXPECT_EQ(v.detail.userMails, 815);
+  EXPECT_EQ(v.detail.lastCheckText, "");
+  EXPECT_EQ(v.detail.txMails, 0);
 }
 
 TEST(DecodeDetail, DecodingTheRecordAgainKeepsTheDetailValues) {
   std::string r = UserBytes();
-  RecordView v = Decode(kUsers, r);
-  DecodeDetail(kUsers, r, v);
+  RecordView v = Decode(DatabaseKind::kUsers, r);
+  DecodeDetail(DatabaseKind::kUsers, r, v);
   Place(r, 7, Padded("Otto", 15));
-  DecodeRecord(kUsers, r, 2, {}, {}, v);
+  DecodeRecord(DatabaseKind::kUsers, r, 2, {}, {}, v);
   EXPECT_EQ(v.nameText, "Otto");
-  EXPECT_EQ(v.lastLoginText, "24.12.1998 18:30:05");
-  EXPECT_EQ(v.logins, 3000000000.0);
+  EXPECT_EQ(v.detail.lastLoginText, "24.12.1998 18:30:05");
+  EXPECT_EQ(v.detail.logins, 3000000000.0);
 }
 
 std::string BoxBytes() {
@@ -182,7 +182,7 @@ std::string BoxBytes() {
 }
 
 TEST(DecodeBox, EveryValueOfTheRecord) {
-  RecordView v = Decode(kBoxes, BoxBytes());
+  RecordView v = Decode(DatabaseKind::kBoxes, BoxBytes());
   EXPECT_EQ(v.callText, "QB1XYZ.#BAY.DEU.EU.WORLD");
   EXPECT_EQ(v.headerText, std::string(55, 'h') + "tail");
   EXPECT_EQ(v.header52, std::string(52, 'h'));
@@ -196,7 +196,7 @@ TEST(DecodeBox, EveryValueOfTheRecord) {
 
 TEST(DecodeBid, EveryValueOfTheRecord) {
   std::string r = Padded("12345QA1BC", 13) + Padded("ALLE", 21);
-  RecordView v = Decode(kBids, r);
+  RecordView v = Decode(DatabaseKind::kBids, r);
   EXPECT_EQ(v.bidText, "12345QA1BC");
   EXPECT_EQ(v.boardText, "ALLE");
   EXPECT_EQ(v.markWeight, 128);
@@ -204,8 +204,8 @@ TEST(DecodeBid, EveryValueOfTheRecord) {
 }
 
 TEST(DecodeRecord, NothingOfTheRecordBeforeRemains) {
-  RecordView v = Decode(kUsers, UserBytes());
-  DecodeRecord(kBids, Padded("B", 13) + Padded("X", 21), 2, {}, {}, v);
+  RecordView v = Decode(DatabaseKind::kUsers, UserBytes());
+  DecodeRecord(DatabaseKind::kBids, Padded("B", 13) + Padded("X", 21), 2, {}, {}, v);
   EXPECT_EQ(v.callText, "");
   EXPECT_EQ(v.flagLine, "");
   EXPECT_EQ(v.passwordLength, "");
@@ -226,8 +226,8 @@ ListLine SampleLine() {
 TEST(DecodeList, MailRowValues) {
   ListLine line = SampleLine();
   line.size = "'.A";  // 6 * 16384 + 13 * 128 + 32 = 100000
-  RecordView v = Decode(kUserMail, line.Bytes(), 5, {2, false});
-  EXPECT_EQ(v.isMail, 1);
+  RecordView v = Decode(DatabaseKind::kUserMail, line.Bytes(), 5, {2, false});
+  EXPECT_TRUE(v.isMail);
   EXPECT_EQ(v.fileNameText, "6CL4K20");
   EXPECT_EQ(v.callText, "QA1BC");
   EXPECT_EQ(v.homeText, "QA1BC");
@@ -243,7 +243,7 @@ TEST(DecodeList, MailRowValues) {
   EXPECT_EQ(v.markWeight, 100000);
   EXPECT_EQ(v.bytesText, "100000");
   EXPECT_EQ(v.bytesShort, "100k");
-  EXPECT_EQ(v.binaryKind, 0);
+  EXPECT_EQ(v.binaryKind, BinaryKind::kNone);
   EXPECT_EQ(v.remainderText, "");
   EXPECT_EQ(v.nameText, "");
 }
@@ -270,7 +270,7 @@ TEST(DecodeList, FlagColumnAndMarkLetter) {
     ListLine line = SampleLine();
     line.flags = c.flags;
     line.rMark = c.rMark;
-    RecordView v = Decode(kInfoMail, line.Bytes(), 1, {0, false});
+    RecordView v = Decode(DatabaseKind::kInfoMail, line.Bytes(), 1, {0, false});
     EXPECT_EQ(v.flagColumn, c.column);
     EXPECT_EQ(v.mailNumberText, c.number);
   }
@@ -281,7 +281,7 @@ TEST(DecodeList, NumberWithMarkLetterAndEraseMark) {
   line.state = 'E';
   line.rMark = 'R';
   line.flags = "!!#";
-  RecordView v = Decode(kUserMail, line.Bytes(), 27, {3, false});
+  RecordView v = Decode(DatabaseKind::kUserMail, line.Bytes(), 27, {3, false});
   EXPECT_EQ(v.mailNumberText, "24RE");
   EXPECT_EQ(v.erased, "E");
 }
@@ -297,7 +297,7 @@ TEST(DecodeList, SizeTexts) {
     SCOPED_TRACE(c.size);
     ListLine line = SampleLine();
     line.size = SizeChars(c.size);
-    RecordView v = Decode(kInfoMail, line.Bytes(), 1, {0, false});
+    RecordView v = Decode(DatabaseKind::kInfoMail, line.Bytes(), 1, {0, false});
     EXPECT_EQ(v.bytesText, std::to_string(c.size));
     EXPECT_EQ(v.bytesShort, c.shortText);
     EXPECT_EQ(v.markWeight, c.size);
@@ -307,16 +307,17 @@ TEST(DecodeList, SizeTexts) {
 TEST(DecodeList, WhichRowsAreMails) {
   struct Case {
     const char* fileName;
-    int isMail;
+    bool isMail;
   };
-  const Case cases[] = {{"00ABCDE", 1}, {"1XABCDE", 1}, {"01ABCDE", 1}, {"90ZZZZZ", 1},
-                        {"0ABCDEF", 0}, {"ABCDEFG", 0}, {"-1ABCDE", 0}, {"", 0}};
+  const Case cases[] = {{"00ABCDE", true},  {"1XABCDE", true},  {"01ABCDE", true},
+                        {"90ZZZZZ", true},  {"0ABCDEF", false}, {"ABCDEFG", false},
+                        {"-1ABCDE", false}, {"", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileName);
     ListLine line = SampleLine();
     line.fileName = c.fileName;
     line.size = SizeChars(500);
-    RecordView v = Decode(kUserMail, line.Bytes(), 4, {1, false});
+    RecordView v = Decode(DatabaseKind::kUserMail, line.Bytes(), 4, {1, false});
     EXPECT_EQ(v.isMail, c.isMail);
     if (c.isMail) {
       EXPECT_EQ(v.mailNumberText, "3");
@@ -339,8 +340,8 @@ TEST(DecodeList, EntryRowOfABoard) {
   Place(r, 62, "123456");
   Place(r, 78, "2500000");
   Place(r, 126, "\r\n");
-  RecordView v = Decode(kUserMail, r, 2, {3, false});
-  EXPECT_EQ(v.isMail, 0);
+  RecordView v = Decode(DatabaseKind::kUserMail, r, 2, {3, false});
+  EXPECT_FALSE(v.isMail);
   EXPECT_EQ(v.fileNameText, "QB2XYZ");
   EXPECT_EQ(v.callText, "964");
   EXPECT_EQ(v.bytesShort, "123456");
@@ -356,15 +357,15 @@ TEST(DecodeList, EntryRowOfABoard) {
 TEST(DecodeList, EntryRowWithAnEightCharacterName) {
   std::string r(128, '\0');
   Place(r, 0, "ABCDEFGH");
-  RecordView v = Decode(kInfoMail, r, 1, {1, false});
+  RecordView v = Decode(DatabaseKind::kInfoMail, r, 1, {1, false});
   EXPECT_EQ(v.fileNameText, "ABCDEFGH");
 }
 
 TEST(DecodeList, NotAvailableRowIsAnEntryRow) {
   std::string r = "n/a" + std::string(125, ' ');
-  RecordView v = Decode(kInfoMail, r, 3, {3, false});
+  RecordView v = Decode(DatabaseKind::kInfoMail, r, 3, {3, false});
   EXPECT_EQ(v.fileNameText, "n/a");
-  EXPECT_EQ(v.isMail, 0);
+  EXPECT_FALSE(v.isMail);
   EXPECT_EQ(v.bytesShort, "      ") << "a field of blanks only stays as it is";
 }
 
@@ -375,34 +376,34 @@ TEST(DecodeList, TriggerEntryRow) {
   Place(r, 38, "Usermails");
   Place(r, 62, "75");
   Place(r, 78, "4400");
-  RecordView v = Decode(kTriggers, r, 1, {1, false});
+  RecordView v = Decode(DatabaseKind::kTriggers, r, 1, {1, false});
   EXPECT_EQ(v.fileNameText, "U_QB2XYZ");
   EXPECT_EQ(v.bidText, "Usermails");
   EXPECT_EQ(v.bytesShort, "75");
-  EXPECT_EQ(v.isMail, 0);
+  EXPECT_FALSE(v.isMail);
 }
 
 TEST(DecodeList, BinaryKindFromTheTitle) {
   struct Case {
     const char* title;
-    int kind;
+    BinaryKind kind;
   };
-  const Case cases[] = {{"(7+) TEST.ZIP", 1},
-                        {"(BIN) A.ZIP", 2},
-                        {"(bin) a", 0},
-                        {"x(7+)", 0},
-                        {" (7+) leading blank", 1}};
+  const Case cases[] = {{"(7+) TEST.ZIP", BinaryKind::kSevenPlus},
+                        {"(BIN) A.ZIP", BinaryKind::kBinary},
+                        {"(bin) a", BinaryKind::kNone},
+                        {"x(7+)", BinaryKind::kNone},
+                        {" (7+) leading blank", BinaryKind::kSevenPlus}};
   for (const Case& c : cases) {
     ListLine line = SampleLine();
     line.title = c.title;
-    EXPECT_EQ(Decode(kUserMail, line.Bytes(), 1).binaryKind, c.kind) << c.title;
+    EXPECT_EQ(Decode(DatabaseKind::kUserMail, line.Bytes(), 1).binaryKind, c.kind) << c.title;
   }
 }
 
 TEST(DecodeList, TitleCutTo23) {
   ListLine line = SampleLine();
   line.title = "Ein Titel mit mehr als dreiundzwanzig Zeichen";
-  RecordView v = Decode(kInfoMail, line.Bytes(), 1);
+  RecordView v = Decode(DatabaseKind::kInfoMail, line.Bytes(), 1);
   EXPECT_EQ(v.title23, "Ein Titel mit mehr als");
   EXPECT_EQ(v.titleText, "Ein Titel mit mehr als dreiundzwanzig Zeichen");
 }
@@ -412,8 +413,8 @@ TEST(DecodeList, InsideATriggerFileTheNumberComesFromTheLinkRecord) {
   line.size = SizeChars(999);
   line.rMark = 'R';
   std::string link = Padded("17", 10) + Padded("QB1XYZ QC3DE", 20) + "\r\n";
-  RecordView v = Decode(kTriggers, line.Bytes(), 2, {0, true}, link);
-  EXPECT_EQ(v.isMail, 1);
+  RecordView v = Decode(DatabaseKind::kTriggers, line.Bytes(), 2, {0, true}, link);
+  EXPECT_TRUE(v.isMail);
   EXPECT_EQ(v.mailNumberText, "17R");
   EXPECT_EQ(v.remainderText, "QB1XYZ QC3DE");
   EXPECT_EQ(v.bytesShort, "999");
@@ -429,9 +430,9 @@ TEST(DecodeList, TriggerRowOfTheOtherSystemHasNoLink) {
   Place(r, 78, "QB1XYZ");
   std::string link(30, '\0');
   link += "\r\n";
-  RecordView v = Decode(kTriggers, r, 1, {0, true}, link);
+  RecordView v = Decode(DatabaseKind::kTriggers, r, 1, {0, true}, link);
   EXPECT_EQ(v.fileNameText, "M");
-  EXPECT_EQ(v.isMail, 0);
+  EXPECT_FALSE(v.isMail);
   EXPECT_EQ(v.callText, "QA1BC");
   EXPECT_EQ(v.titleText, "QB1XYZ");
   EXPECT_EQ(v.remainderText, "");
@@ -441,7 +442,7 @@ TEST(DecodeList, TriggerRowOfTheOtherSystemHasNoLink) {
 TEST(DecodeList, OutsideATriggerFileTheLinkIsNotUsed) {
   ListLine line = SampleLine();
   std::string link = Padded("17", 10) + Padded("rest", 20) + "\r\n";
-  RecordView v = Decode(kUserMail, line.Bytes(), 2, {0, false}, link);
+  RecordView v = Decode(DatabaseKind::kUserMail, line.Bytes(), 2, {0, false}, link);
   EXPECT_EQ(v.mailNumberText, "2");
   EXPECT_EQ(v.remainderText, "");
 }

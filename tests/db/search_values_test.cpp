@@ -49,10 +49,10 @@ TEST(DecodeSearchValues, UserRecord) {
   Place(r, 47, Padded("ok\a>", 21));
   Place(r, 68, "??  ");
   Place(r, 72, Padded("secret", 40));
-  ExpectSameAsTheFullDecode(kUsers, r);
+  ExpectSameAsTheFullDecode(DatabaseKind::kUsers, r);
 
   SearchValues values;
-  DecodeSearchValues(kUsers, r, 2, {}, {}, values);
+  DecodeSearchValues(DatabaseKind::kUsers, r, 2, {}, {}, values);
   EXPECT_EQ(values.homeText, "QB0XYZ.#BAY.DEU.EU.ABCDEF");
   EXPECT_EQ(values.languageText, "??");
   EXPECT_EQ(values.markWeight, 256);
@@ -60,17 +60,17 @@ TEST(DecodeSearchValues, UserRecord) {
 
 TEST(SearchedBytes, WhereTheSearchValuesLie) {
   const std::string user(512, 'u');
-  EXPECT_EQ(SearchedBytes(kUsers, user).size(), 72u);  // up to the password
-  EXPECT_EQ(SearchedBytes(kUsers, std::string(30, 'u')).size(), 30u);
-  EXPECT_EQ(SearchedBytes(kBoxes, std::string(256, 'b')).size(), 237u);
-  EXPECT_EQ(SearchedBytes(kBids, std::string(34, 'i')).size(), 34u);
-  EXPECT_EQ(SearchedBytes(kUserMail, std::string(128, 'm')).size(), 128u);
+  EXPECT_EQ(SearchedBytes(DatabaseKind::kUsers, user).size(), 72u);  // up to the password
+  EXPECT_EQ(SearchedBytes(DatabaseKind::kUsers, std::string(30, 'u')).size(), 30u);
+  EXPECT_EQ(SearchedBytes(DatabaseKind::kBoxes, std::string(256, 'b')).size(), 237u);
+  EXPECT_EQ(SearchedBytes(DatabaseKind::kBids, std::string(34, 'i')).size(), 34u);
+  EXPECT_EQ(SearchedBytes(DatabaseKind::kUserMail, std::string(128, 'm')).size(), 128u);
 }
 
 TEST(DecodeSearchValues, ErasedAndShortRecords) {
-  ExpectSameAsTheFullDecode(kUsers, std::string(512, '\0'));
-  ExpectSameAsTheFullDecode(kUsers, std::string(30, 'A'));  // a damaged, short record
-  ExpectSameAsTheFullDecode(kBids, "");
+  ExpectSameAsTheFullDecode(DatabaseKind::kUsers, std::string(512, '\0'));
+  ExpectSameAsTheFullDecode(DatabaseKind::kUsers, std::string(30, 'A'));  // a damaged, short record
+  ExpectSameAsTheFullDecode(DatabaseKind::kBids, "");
 }
 
 TEST(DecodeSearchValues, AddressAndBidRecords) {
@@ -80,23 +80,23 @@ TEST(DecodeSearchValues, AddressAndBidRecords) {
   Place(box, 208, Padded("BID123", 13));
   Place(box, 221, Padded("ALLE", 9));
   Place(box, 230, Padded("QA1BC", 7));
-  ExpectSameAsTheFullDecode(kBoxes, box);
-  ExpectSameAsTheFullDecode(kBids, Padded("ABC_123", 13) + Padded("TECHNIK", 21));
+  ExpectSameAsTheFullDecode(DatabaseKind::kBoxes, box);
+  ExpectSameAsTheFullDecode(DatabaseKind::kBids, Padded("ABC_123", 13) + Padded("TECHNIK", 21));
 }
 
 TEST(DecodeSearchValues, ListRows) {
   std::string mail(128, ' ');
   Place(mail, 0, "0012345<QA1BC >QB0XYZ R~      @QB0XYZ$BID_12345678# 31%!#");
   Place(mail, 57, "!$)|P" + std::string(15, '!') + "-" + Padded("(BIN) Titel", 48, ' ') + "\r\n");
-  ExpectSameAsTheFullDecode(kUserMail, mail, 5, {2, false});
+  ExpectSameAsTheFullDecode(DatabaseKind::kUserMail, mail, 5, {2, false});
   SearchValues values;
-  DecodeSearchValues(kUserMail, mail, 5, {2, false}, {}, values);
+  DecodeSearchValues(DatabaseKind::kUserMail, mail, 5, {2, false}, {}, values);
   EXPECT_EQ(values.fileNameText, "0012345");
   EXPECT_EQ(values.markWeight, 3 * 128 + 8);
-  ExpectSameAsTheFullDecode(kInfoMail, mail, 2, {2, false});  // an entry row
+  ExpectSameAsTheFullDecode(DatabaseKind::kInfoMail, mail, 2, {2, false});  // an entry row
 
   std::string link = Padded("17", 10) + Padded("REST", 20) + "\r\n";
-  ExpectSameAsTheFullDecode(kTriggers, mail, 1, {0, true}, link);
+  ExpectSameAsTheFullDecode(DatabaseKind::kTriggers, mail, 1, {0, true}, link);
 }
 
 }  // namespace

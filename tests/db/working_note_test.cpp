@@ -95,7 +95,7 @@ TEST(WorkingNote, EveryWrittenRecordHasItsEntryBeforeItChanges) {
   m.t.console.Press(kEnter);
   m.t.console.Type("Uli");
   m.t.console.Press(kEnter);
-  m.BrowseUntilKeysRunOut(kUsers);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   ResetFileChanges();
   DeleteWorkingFiles();
   EXPECT_GT(checked, 6);

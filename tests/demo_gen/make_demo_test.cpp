@@ -65,8 +65,8 @@ struct MakeDemoTest : ::testing::Test {
     fs::current_path(dir.Host("demo"));
     t.app.config.mailboxPath = "MAILBOX\\";
   }
-  void Open(int kind, int depth = 0) {
-    t.app.mainMenuChoice = kind;
+  void Open(DatabaseKind kind, int depth = 0) {
+    t.app.mainMenuChoice = MainItemOf(kind);
     EnterPath(t.app.board, "");
     EnterDepth(t.app.board, depth);
     ASSERT_TRUE(LoadDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
@@ -100,7 +100,7 @@ TEST_F(MakeDemoTest, SettingsBesideTheMailbox) {
 }
 
 TEST_F(MakeDemoTest, UserDatabase) {
-  Open(kUsers);
+  Open(DatabaseKind::kUsers);
   EXPECT_EQ(db.recordCount, 41);
   std::set<std::string> calls;
   int erased = 0;
@@ -125,12 +125,12 @@ TEST_F(MakeDemoTest, UserDatabase) {
 }
 
 TEST_F(MakeDemoTest, AddressAndBidDatabases) {
-  Open(kBoxes);
+  Open(DatabaseKind::kBoxes);
   EXPECT_EQ(db.recordCount, 11);
   RecordView box = Row(2);
   EXPECT_EQ(box.callText, "QB0BOX.#BAY.DEU.EU");
   EXPECT_FALSE(box.headerText.empty());
-  Open(kBids);
+  Open(DatabaseKind::kBids);
   EXPECT_EQ(db.recordCount, 301);
   EXPECT_EQ(Row(2).bidText.size(), 12u);
 }
@@ -145,8 +145,8 @@ int CheckBoard(const std::string& boardDir, const std::string& listName, int& er
   for (std::int64_t n = 1; n <= list.Count(); ++n) {
     list.Read(n, record);
     RecordView v;
-    DecodeRecord(kUserMail, record, n, {}, {}, v);
-    EXPECT_EQ(v.isMail, 1) << record;
+    DecodeRecord(DatabaseKind::kUserMail, record, n, {}, {}, v);
+    EXPECT_TRUE(v.isMail) << record;
     EXPECT_EQ(record.substr(126), "\r\n");
     if (v.erased == "E") ++erased;
     std::vector<std::string> lines = TextLines(boardDir + "\\" + v.fileNameText);
@@ -158,12 +158,12 @@ int CheckBoard(const std::string& boardDir, const std::string& listName, int& er
     ReadWholeFile(boardDir + "\\" + v.fileNameText, file);
     std::size_t header = 0;
     for (int i = 0; i < 10; ++i) header = file.find("\r\n", header) + 2;
-    std::size_t body = file.size() - header - (v.binaryKind == 2 ? 80 : 0);
+    std::size_t body = file.size() - header - (v.binaryKind == BinaryKind::kBinary ? 80 : 0);
     EXPECT_EQ(body, v.mailSize) << v.fileNameText;
-    if (v.binaryKind == 2) {
+    if (v.binaryKind == BinaryKind::kBinary) {
       EXPECT_TRUE(file.substr(header).starts_with("#BIN#"));
     }
-    if (v.binaryKind == 1) {
+    if (v.binaryKind == BinaryKind::kSevenPlus) {
       EXPECT_TRUE(file.substr(header).starts_with(" go_7+. "));
     }
     ++mails;

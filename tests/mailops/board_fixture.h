@@ -32,10 +32,10 @@ struct BoardFixture {
     app.init.boxAddress = "DB0XYZ.#BAY.DEU.EU";
     app.init.boxHeader = "[Zelkor Box]";
     app.init.userPath = "box\\USER";
-    app.mainMenuChoice = 4;
+    app.mainMenuChoice = MainItem::kUserMail;
     PlaceLevel(app.board, "box\\USER", "\\TEST");
     ChangeFound(app.board, [](LevelFound& found) { found.listSeen = true; });
-    state.db.kind = kUserMail;
+    state.db.kind = DatabaseKind::kUserMail;
   }
 
   std::string Board(std::string_view name) const { return "box/USER/TEST/" + std::string(name); }
@@ -60,7 +60,7 @@ struct BoardFixture {
     state.db.recordCount = state.db.file.Count();
     state.db.firstShownRecord = 1;
     state.db.editableFieldCount = 5;
-    state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+    state.ResetMarks(state.db.recordCount);
   }
 
   // The browser's current record, read and decoded.

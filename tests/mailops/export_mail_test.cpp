@@ -140,7 +140,7 @@ TEST(ExportMail, EveryMarkedMailButNotTheCurrentOne) {
   EXPECT_EQ(f.dir.Read("TEST.2"), "Mail 1\r\n");
   EXPECT_EQ(f.dir.Read("TEST.3"), "Mail 2\r\n");
   EXPECT_FALSE(f.dir.Exists("TEST.4"));
-  EXPECT_EQ(f.state.markedCount, 3);
+  EXPECT_EQ(f.state.markedCount(), 3);
   EXPECT_EQ(f.state.view.fileNameText, "6CL0A33");  // the current record as before
 }
 
@@ -151,7 +151,7 @@ TEST(ExportMail, DetailViewExportsOnlyTheMailShown) {
   f.Show({Mail("6CL0A30", "a"), Mail("6CL0A31", "b"), Mail("6CL0A32", "c")}, 3);
   f.MarkRecord(1);
   f.MarkRecord(2);
-  f.state.detailMode() = 1;
+  f.state.detailMode() = DetailMode::kDetail;
   ExportMail(f.state.console, f.state);
   EXPECT_EQ(f.dir.Read("TEST.3"), "Mail 2\r\n");
   EXPECT_EQ(f.OutputCount(), 1);

@@ -67,7 +67,7 @@ TEST(ForwardMail, BoardNameIsWrittenInUpperCase) {
 
 TEST(ForwardMail, InfoMailGoesToTheIFile) {
   ForwardFixture f;
-  f.state.db.kind = kInfoMail;
+  f.state.db.kind = DatabaseKind::kInfoMail;
   f.dir.Write("box/fwd.qdv", "DB0ABC\r\n");
   f.ShowMail(2097152);
   f.Forward("DB0ABC");

@@ -167,7 +167,7 @@ TEST(ImportMail, OneByteAsciiFile) {
                 h + " ");
   EXPECT_EQ(f.t.Row(3).substr(0, 15), "a.txt nach TEST");
   EXPECT_EQ(f.t.Row(2).substr(0, 12), "Datei-Import");
-  EXPECT_EQ(f.state.markedCount, 0);
+  EXPECT_EQ(f.state.markedCount(), 0);
   EXPECT_FALSE(f.state.db.file.is_open());
   EXPECT_EQ(f.app.remembered.importName, "a.txt");
 }
@@ -216,7 +216,7 @@ TEST(ImportMail, SevenPlusFlagAndTitle) {
 
 TEST(ImportMail, InfoMailIsTypeB) {
   ImportFixture f;
-  f.state.db.kind = kInfoMail;
+  f.state.db.kind = DatabaseKind::kInfoMail;
   f.dir.Write("a.txt", "abc");
   f.ShowBoard({});
   f.Import(3, "a.txt");
@@ -262,7 +262,7 @@ TEST(ImportMail, MissingAndEmptyFilesWriteNothing) {
     EXPECT_EQ(f.t.Row(2).substr(0, c.message.size()), c.message);
     EXPECT_EQ(f.dir.Read(f.Board("LIST.QDV")), list);
     EXPECT_EQ(f.BoardFileCount(), 1);
-    EXPECT_EQ(f.state.markedCount, 0);
+    EXPECT_EQ(f.state.markedCount(), 0);
   }
 }
 

@@ -57,7 +57,7 @@ TEST(PurgeBoard, NothingErasedKeepsEveryEntryWithUnsavedChanges) {
   for (int n = 1; n <= 3; ++n) EXPECT_TRUE(f.dir.Exists(f.Board(FileOf(n))));
   EXPECT_EQ(f.state.currentRecord(), 0);
   EXPECT_EQ(f.state.topRecord(), 0);
-  EXPECT_EQ(f.state.markedCount, 0);
+  EXPECT_EQ(f.state.markedCount(), 0);
   EXPECT_FALSE(f.state.db.file.is_open());
   EXPECT_EQ(f.t.Row(2).substr(0, 5), "Purge");
   EXPECT_EQ(f.t.At(2, 1).fg, kLightCyan);

@@ -28,7 +28,7 @@ TEST(PurgeList, AMailArrivingDuringThePurgeKeepsItsLine) {
   RunBeforeFileChanges([&](std::int64_t) {
     if (!played) played = AppendBytes(dir.Host("BOARD/LIST.QDV"), arriving);
   });
-  const ListPurge purge = PurgeList("BOARD", kUserMail);
+  const ListPurge purge = PurgeList("BOARD", DatabaseKind::kUserMail);
   ResetFileChanges();
   EXPECT_TRUE(played);
   EXPECT_TRUE(purge.written);

@@ -130,12 +130,12 @@ TEST(WorkingFiles, TheBrowserRegistersItsWorkingCopy) {
   TempDir dir;
   TestApp t;
   t.app.config.mailboxPath = "MB\\";
-  t.app.mainMenuChoice = kUsers;
+  t.app.mainMenuChoice = MainItem::kUsers;
   dir.Write("MB/users.qdv", std::string(1024, 'u'));
   BrowserSession state = SessionOf(t.app);
   ASSERT_TRUE(LoadDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                            t.app.footerNotice, state.db));
-  state.markTable.assign(4, false);
+  state.ResetMarks(state.db.recordCount);
   // The note beside the copy is a working file like it: the tool's user's alone.
   struct stat st {};
   ASSERT_EQ(::stat(dir.Host("MB/2users.dkn").c_str(), &st), 0);
@@ -146,7 +146,7 @@ TEST(WorkingFiles, TheBrowserRegistersItsWorkingCopy) {
 
   ASSERT_TRUE(LoadDatabase(t.app.console, t.app.config, t.app.board, ChosenDatabase(t.app),
                            t.app.footerNotice, state.db));
-  CloseBrowser(state.config, state.level, state.footerNotice, state);
+  CloseBrowser(state.config, state.board(), state.footerNotice, state);
   dir.Write("MB/2users.qdv", "made by someone else");
   DeleteWorkingFiles();
   EXPECT_TRUE(dir.Exists("MB/2users.qdv"));
@@ -166,7 +166,7 @@ TEST(WorkingFiles, TheBrowserRegistersTheBoardWorkLists) {
   TempDir dir;
   TestApp t;
   t.app.config.mailboxPath = "MB\\";
-  t.app.mainMenuChoice = kTriggers;
+  t.app.mainMenuChoice = MainItem::kTriggers;
   t.app.board.Enter("U_DB0ABC");
   ChangeFound(t.app.board, [](LevelFound& found) { found.linkListOpen = true; });
   dir.Write("MB/temp/dpkr2.tmp", std::string(128, 'r'));

@@ -31,8 +31,8 @@
 namespace dk {
 namespace {
 
-using testing::LiveBrowser;
 using testing::ListLine;
+using testing::LiveBrowser;
 using testing::Padded;
 using testing::PlaceLevel;
 using testing::UserBytes;
@@ -253,17 +253,17 @@ struct ConcurrentMailbox : LiveBrowser {
   // is the sysop's alone.
   void EditTriggerAndSave() {
     App& app = t.app;
-    app.mainMenuChoice = kTriggers;
+    app.mainMenuChoice = MainItem::kTriggers;
     PlaceLevel(app.board, "MB\\FWD", "\\U_QB0BOX");
     app.browser = {};
     const int saves = triggerOpenings % 2 == 0 ? 2 : 1;
     for (int save = 0; save < saves; ++save) {
       const int size = TriggerSize(triggerOpenings + save);
-      BoardScan(app.console, app.config, app.init, app.board, kTriggers);
+      BoardScan(app.console, app.config, app.init, app.board, DatabaseKind::kTriggers);
       BrowserSession trigger = SessionOf(app);
-      ASSERT_TRUE(LoadDatabase(app.console, app.config, app.board, kTriggers, app.footerNotice,
-                               trigger.db));
-      trigger.markTable.assign(static_cast<std::size_t>(trigger.db.recordCount + 2), false);
+      ASSERT_TRUE(LoadDatabase(app.console, app.config, app.board, DatabaseKind::kTriggers,
+                               app.footerNotice, trigger.db));
+      trigger.ResetMarks(trigger.db.recordCount);
       if (triggerOpenings == 0 && save == 0) {
         ASSERT_TRUE(trigger.db.ReadRecord(2));
         ASSERT_EQ(trigger.db.record.substr(0, 7), "3000001");
@@ -294,7 +294,7 @@ struct ConcurrentMailbox : LiveBrowser {
       triggerSize = size;
     }
     ++triggerOpenings;
-    app.mainMenuChoice = kUsers;
+    app.mainMenuChoice = MainItem::kUsers;
     app.board = {};
     app.browser = {};
   }
@@ -360,7 +360,7 @@ struct ConcurrentMailbox : LiveBrowser {
       ASSERT_NE(next, Next::MainScreen);
       goesOn = next != Next::RunMenuChoice;
       if (!goesOn) {
-        ASSERT_TRUE(Open(kUsers));
+        ASSERT_TRUE(Open(DatabaseKind::kUsers));
         break;
       }
       if (state.saveNotice.empty()) break;
@@ -373,14 +373,14 @@ struct ConcurrentMailbox : LiveBrowser {
   // the first). Esc.
   void ToggleFirstMailAndSave() {
     App& app = t.app;
-    app.mainMenuChoice = kUserMail;
+    app.mainMenuChoice = MainItem::kUserMail;
     PlaceLevel(app.board, "MB\\USER", "\\QA1AAA");
     app.browser = {};
-    BoardScan(app.console, app.config, app.init, app.board, kUserMail);
+    BoardScan(app.console, app.config, app.init, app.board, DatabaseKind::kUserMail);
     BrowserSession board = SessionOf(app);
-    ASSERT_TRUE(
-        LoadDatabase(app.console, app.config, app.board, kUserMail, app.footerNotice, board.db));
-    board.markTable.assign(static_cast<std::size_t>(board.db.recordCount + 2), false);
+    ASSERT_TRUE(LoadDatabase(app.console, app.config, app.board, DatabaseKind::kUserMail,
+                             app.footerNotice, board.db));
+    board.ResetMarks(board.db.recordCount);
     const int saves = boardSaves % 2 == 0 ? 2 : 1;
     for (int save = 0; save < saves; ++save) {
       t.console.PressScan(kScanHome);
@@ -402,7 +402,7 @@ struct ConcurrentMailbox : LiveBrowser {
           << "save " << save + 1 << " of opening " << boardSaves + 1;
     }
     ++boardSaves;
-    app.mainMenuChoice = kUsers;
+    app.mainMenuChoice = MainItem::kUsers;
     app.board = {};
     app.browser = {};
   }
@@ -410,7 +410,7 @@ struct ConcurrentMailbox : LiveBrowser {
 
 TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
   ConcurrentMailbox m;
-  ASSERT_TRUE(m.Open(kUsers));
+  ASSERT_TRUE(m.Open(DatabaseKind::kUsers));
   int pipes[2];
   int stop[2];
   ASSERT_EQ(::pipe(pipes), 0);
@@ -448,7 +448,7 @@ TEST(ConcurrentMailbox, NothingEitherSideWroteIsLostAndEveryRecordIsWhole) {
       m.EditTriggerAndSave();
       // An append every fourth board save, the first at once: a few, each several writes long.
       if (edits % 16 == 4) m.AppendBids();
-      ASSERT_TRUE(m.Open(kUsers));
+      ASSERT_TRUE(m.Open(DatabaseKind::kUsers));
     }
   }
   int report[3] = {0, 0, 0};

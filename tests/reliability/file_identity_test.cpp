@@ -33,9 +33,9 @@ using testing::TestApp;
 using testing::TrackedFile;
 using testing::Version;
 
-// A database of items 2 or 3 saved with F10 as it was opened: the save still puts the
+// The neighbour-mailbox or BID database saved with F10 as it was opened: the save still puts the
 // working copy in the file's place.
-Scene UnchangedDatabaseSave(int kind, const std::string& name, std::size_t recordLength) {
+Scene UnchangedDatabaseSave(DatabaseKind kind, const std::string& name, std::size_t recordLength) {
   Scene scene;
   scene.directories = {"MB/temp"};
   std::string bytes;
@@ -46,13 +46,14 @@ Scene UnchangedDatabaseSave(int kind, const std::string& name, std::size_t recor
   scene.run = [kind](TestApp& t) {
     t.console.PressScan(kScanF10);
     t.app.config.mailboxPath = "MB\\";
-    t.app.mainMenuChoice = kind;
+    t.app.mainMenuChoice = MainItemOf(kind);
     testing::RunFromChoice(t.app);
   };
   return scene;
 }
 
-// A THEBOX trigger file of two lines entered from item 6; Delete on the first row, F10.
+// A THEBOX trigger file of two lines entered from the trigger-file item; Delete on the first row,
+// F10.
 Scene TriggerFileSave() {
   Scene scene;
   scene.directories = {"BOX/temp", "BOX/FWD"};
@@ -64,7 +65,7 @@ Scene TriggerFileSave() {
     t.console.PressScan(kScanDelete);
     t.console.PressScan(kScanF10);
     t.app.config.mailboxPath = "BOX\\";
-    t.app.mainMenuChoice = kTriggers;
+    t.app.mainMenuChoice = MainItem::kTriggers;
     EnterPath(t.app.board, "\\M_DB0XYZ");
     testing::RunFromChoice(t.app);
   };
@@ -100,9 +101,10 @@ const Operation kOperations[] = {
     {"UserSave", [] { return testing::UserDatabaseSave(3); }, "MB/2users.qdv"},
     {"UserSaveNote", [] { return testing::UserDatabaseSave(3); }, "MB/2users.dkn"},
     {"MergedUserSave", MergedUserSave, "MB/2users.qdv", testing::UserBytes("QA9NEW")},
-    {"AddressSave", [] { return UnchangedDatabaseSave(kBoxes, "hadr2.qdv", 256); },
+    {"AddressSave", [] { return UnchangedDatabaseSave(DatabaseKind::kBoxes, "hadr2.qdv", 256); },
      "MB/2hadr2.qdv"},
-    {"BidSave", [] { return UnchangedDatabaseSave(kBids, "bids2.qdv", 34); }, "MB/2bids2.qdv"},
+    {"BidSave", [] { return UnchangedDatabaseSave(DatabaseKind::kBids, "bids2.qdv", 34); },
+     "MB/2bids2.qdv"},
     {"BoardSave", [] { return testing::MailListSave(3); }, "BOX/temp/dpkr2.tmp"},
     {"TriggerSave", TriggerFileSave, "BOX/temp/dpkr4.tmp"},
     {"Purge", [] { return testing::BoardPurge(4, 2); }, "BOX/temp/dpkr2.tmp"},

@@ -146,7 +146,7 @@ TEST(FullDisk, FailedUserSaveGoesOnInTheWorkingCopyUntilASaveSucceeds) {
   p.console.PressScan(kScanF10);
   p.console.PressScan(kScanF10);
   p.app.config.mailboxPath = "MB\\";
-  p.app.mainMenuChoice = kUsers;
+  p.app.mainMenuChoice = MainItem::kUsers;
   testing::RunFromChoice(p.app);
 
   ASSERT_EQ(looks.size(), 4u);
@@ -321,7 +321,7 @@ TEST(FullDisk, FailedTriggerFileSaveKeepsTheEditsForTheNextSave) {
   p.console.Press(kEnter);           // seen
   p.console.PressScan(kScanF10);     // room again
   p.app.config.mailboxPath = "MB\\";
-  p.app.mainMenuChoice = kTriggers;
+  p.app.mainMenuChoice = MainItem::kTriggers;
   BoardLevel& board = p.app.board;
   PlaceLevel(board, "MB\\FWD", "\\U_QB0BOX");
   ChangeFound(board, [](LevelFound& found) {
@@ -397,7 +397,7 @@ TEST(FullDisk, WorkingCopyThatDoesNotFitIsNotBrowsed) {
         TestApp t;
         limitNow();
         t.app.config.mailboxPath = "MB\\";
-        t.app.mainMenuChoice = kUsers;
+        t.app.mainMenuChoice = MainItem::kUsers;
         testing::RunFromChoice(t.app);
         return Screen(t.console, t.app.footerNotice);
       },

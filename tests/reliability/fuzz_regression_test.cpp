@@ -55,7 +55,7 @@ TEST(FuzzRegression, SettingsWithAHugeNumberComeBackAfterSaving) {
 TEST(FuzzRegression, TriggerTotalOfSeventyDigitsIsWrittenAsDigits) {
   BoardTree b;
   b.dir.Write("BOX/FWD/U_DL1ABC.QDV", "DL1ABC/1000001 " + std::string(70, '9') + "\r\n");
-  b.Level(6);
+  b.Level(DatabaseKind::kTriggers);
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
   const std::string row = b.WorkList();
   ASSERT_EQ(row.size(), 128u);
@@ -69,13 +69,13 @@ TEST(FuzzRegression, TriggerTotalOfSeventyDigitsIsWrittenAsDigits) {
 TEST(FuzzRegression, FieldsPastTheEndOfAShortRecordDecodeEmpty) {
   EXPECT_EQ(Trimmed(std::string_view()), "");
   RecordView view;
-  DecodeRecord(kUsers, "DL1ABC", 2, {}, {}, view);
+  DecodeRecord(DatabaseKind::kUsers, "DL1ABC", 2, {}, {}, view);
   EXPECT_EQ(view.callText, "DL1ABC");
   EXPECT_EQ(view.nameText, "");
   EXPECT_EQ(view.flagLine, "00000000000");
-  DecodeRecord(kUserMail, "", 1, {}, {}, view);
+  DecodeRecord(DatabaseKind::kUserMail, "", 1, {}, {}, view);
   EXPECT_EQ(view.fileNameText, "");
-  EXPECT_EQ(view.isMail, 0);
+  EXPECT_FALSE(view.isMail);
 }
 
 // A damaged list row with CR LF inside its title: the title line written into the mail file
@@ -91,7 +91,7 @@ TEST(FuzzRegression, LineEndsInsideAListRowBecomeBlanksInTheMailFile) {
   b.dir.Write("BOX/USER/DL2XYZ/1000001", mail);
 
   RecordView view;
-  DecodeRecord(kUserMail, record, 1, {}, {}, view);
+  DecodeRecord(DatabaseKind::kUserMail, record, 1, {}, {}, view);
   ASSERT_TRUE(RewriteMailHeader("BOX\\USER\\DL2XYZ", record, view));
 
   const std::string expected =
@@ -113,7 +113,7 @@ TEST(FuzzRegression, LineEndsInsideAListRowBecomeBlanksInTheTriggerFile) {
   m.to = "DL\r\nX";
   b.dir.Write("BOX/USER/DL1ABC/LIST.QDV", m.Bytes());
   b.dir.Write("BOX/FWD/U_DB0ABC.QDV", "DL1ABC/1000001 100 rest\r\n");
-  b.Level(6, "\\U_DB0ABC");
+  b.Level(DatabaseKind::kTriggers, "\\U_DB0ABC");
   BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
 
   BrowserSession state = SessionOf(b.app);

@@ -35,7 +35,7 @@ inline Scene UserDatabaseSave(int users) {
       t.console.PressScan(scan);
     }
     t.app.config.mailboxPath = "MB\\";
-    t.app.mainMenuChoice = kUsers;
+    t.app.mainMenuChoice = MainItem::kUsers;
     RunFromChoice(t.app);
   };
   return scene;
@@ -78,11 +78,11 @@ inline std::string SavedMailFile(int i) {
          BoardMailBody(i);
 }
 
-// The user board DL1ABC entered from item 4, as RunMenuChoice finds it after a step in.
+// The user board DL1ABC entered from the user-mail item, as RunMenuChoice finds it after a step in.
 inline void EnterBoard(App& app) {
   app.config.mailboxPath = "BOX\\";
   app.init.userPath = "BOX\\USER";
-  app.mainMenuChoice = kUserMail;
+  app.mainMenuChoice = MainItem::kUserMail;
   EnterPath(app.board, "\\DL1ABC");
 }
 
@@ -159,7 +159,7 @@ inline std::string SortRecord(int i, int records) {
 
 inline const std::vector<std::string> kSortNotices = {"Datei nicht gefunden."};
 
-// USERS.QDV of `records` records of 512 bytes sorted with item 10's sort; with a memory
+// USERS.QDV of `records` records of 512 bytes sorted with the sort item's sort; with a memory
 // budget the records go through sorted runs in a scratch file.
 inline Scene RecordSort(int records, std::uint64_t memoryBudget = kSortMemoryBudget) {
   Scene scene;
@@ -237,7 +237,7 @@ struct MergedSaveOnALiveMailbox {
     t.console.Meanwhile([this] { MailboxLogsInAndRegisters(); });
     t.console.PressScan(kScanF10);
     t.app.config.mailboxPath = "MB\\";
-    t.app.mainMenuChoice = kUsers;
+    t.app.mainMenuChoice = MainItem::kUsers;
     RunFromChoice(t.app);
   }
   void MailboxLogsInAndRegisters() const {
@@ -258,7 +258,7 @@ struct MergedSaveOnALiveMailbox {
     if (copyLeft) t.console.Press(kEnter);
     t.console.PressScan(kScanF10);
     t.app.config.mailboxPath = "MB\\";
-    t.app.mainMenuChoice = kUsers;
+    t.app.mainMenuChoice = MainItem::kUsers;
     RunFromChoice(t.app);
     DeleteWorkingFiles();  // as this run ends: the next one is another run
 

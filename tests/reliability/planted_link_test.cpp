@@ -222,7 +222,7 @@ const Operation kOperations[] = {
        t.console.PressScan(kScanDelete);
        t.console.PressScan(kScanF10);
        t.app.config.mailboxPath = "BOX\\";
-       t.app.mainMenuChoice = kTriggers;
+       t.app.mainMenuChoice = MainItem::kTriggers;
        testing::EnterPath(t.app.board, "\\M_DB0XYZ");
        testing::RunFromChoice(t.app);
      },

@@ -48,12 +48,12 @@ struct BoardTree {
   }
 
   // The level as RunMenuChoice sets it before a scan.
-  void Level(int kind, const std::string& subPath = "") {
-    app.mainMenuChoice = kind;
+  void Level(DatabaseKind kind, const std::string& subPath = "") {
+    app.mainMenuChoice = MainItemOf(kind);
     EnterPath(app.board, subPath);
-    const std::string root = kind == 4   ? app.init.userPath
-                             : kind == 5 ? app.init.infoPath
-                                         : app.config.mailboxPath + "FWD";
+    const std::string root = kind == DatabaseKind::kUserMail   ? app.init.userPath
+                             : kind == DatabaseKind::kInfoMail ? app.init.infoPath
+                                                               : app.config.mailboxPath + "FWD";
     app.board.ShowBelow(root);
   }
 

@@ -95,14 +95,14 @@ struct Mailbox {
     t.app.config.editorCommand = "edit";
     dir.MakeDir("MB/temp");
   }
-  // Opens the browser on main-menu item `kind` and runs the keys queued so far; the script
-  // running out stops it, so the screen can be read.
-  void BrowseUntilKeysRunOut(int kind) {
-    t.app.mainMenuChoice = kind;
+  // Opens the browser from the main-menu item of `kind` and runs the keys queued so far; the
+  // script running out stops it, so the screen can be read.
+  void BrowseUntilKeysRunOut(DatabaseKind kind) {
+    t.app.mainMenuChoice = MainItemOf(kind);
     EXPECT_THROW(BrowseMenuChoice(t.app), ScriptUsedUp);
   }
-  Next Browse(int kind) {
-    t.app.mainMenuChoice = kind;
+  Next Browse(DatabaseKind kind) {
+    t.app.mainMenuChoice = MainItemOf(kind);
     return BrowseMenuChoice(t.app);
   }
   // The call sign shown on a window row of the user list.

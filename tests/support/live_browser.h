@@ -17,12 +17,12 @@ struct LiveBrowser : Mailbox {
   BrowserSession state = SessionOf(t.app);
 
   bool Open(DatabaseKind kind) {
-    t.app.mainMenuChoice = kind;
+    t.app.mainMenuChoice = MainItemOf(kind);
     if (!LoadDatabase(t.app.console, t.app.config, t.app.board, kind, t.app.footerNotice,
                       state.db)) {
       return false;
     }
-    state.markTable.assign(static_cast<std::size_t>(state.db.recordCount + 2), false);
+    state.ResetMarks(state.db.recordCount);
     return true;
   }
   // Runs the keys queued so far. None when they ran out with the browser still open.

@@ -64,32 +64,38 @@ class WorkingFileFixture {
 
   // Writes the working file and opens the browser state on it as OpenDatabase leaves it.
   void Open(DatabaseKind kind, const std::vector<std::string>& records) {
-    fileName = kind == 1   ? "2users.qdv"
-               : kind == 2 ? "2hadr2.qdv"
-               : kind == 3 ? "2bids2.qdv"
-                           : "dpkr2.tmp";
+    fileName = kind == DatabaseKind::kUsers   ? "2users.qdv"
+               : kind == DatabaseKind::kBoxes ? "2hadr2.qdv"
+               : kind == DatabaseKind::kBids  ? "2bids2.qdv"
+                                              : "dpkr2.tmp";
     dir.Write(fileName, Joined(records));
-    t.app.mainMenuChoice = kind;
+    t.app.mainMenuChoice = MainItemOf(kind);
     OpenState(state, kind);
   }
 
   // Another state (on another App) over the same working file.
   void OpenState(BrowserState& s, DatabaseKind kind) const {
-    const int length = kind == 1 ? 512 : kind == 2 ? 256 : kind == 3 ? 34 : 128;
+    const int length = kind == DatabaseKind::kUsers   ? 512
+                       : kind == DatabaseKind::kBoxes ? 256
+                       : kind == DatabaseKind::kBids  ? 34
+                                                      : 128;
     s.db.kind = kind;
     s.db.fileName = fileName;
     s.db.file.Open(fileName, length);
     s.db.recordCount = s.db.file.Count();
-    s.db.firstShownRecord = kind <= 3 ? 2 : 1;
-    s.db.editableFieldCount = kind == 1 ? 14 : kind == 2 ? 5 : kind == 3 ? 2 : 5;
-    s.markTable.assign(static_cast<std::size_t>(s.db.recordCount) + 2, false);
+    s.db.firstShownRecord = IsSystemFile(kind) ? 2 : 1;
+    s.db.editableFieldCount = kind == DatabaseKind::kUsers   ? 14
+                              : kind == DatabaseKind::kBoxes ? 5
+                              : kind == DatabaseKind::kBids  ? 2
+                                                             : 5;
+    s.ResetMarks(s.db.recordCount);
   }
 
   // The current record read and decoded as the browser cycle leaves it; `detail` adds the
   // detail values as an opening of the detail view does.
   void ShowDetail(std::int64_t record, bool detail = true) {
     t.app.browser.currentRecord = record;
-    t.app.browser.detailMode = 1;
+    t.app.browser.detailMode = DetailMode::kDetail;
     state.ReadAndDecode(record);
     if (detail) DecodeDetail(state.kind(), state.db.record, state.view);
   }

@@ -68,7 +68,7 @@ TEST(AppendSystemFile, AppendsEveryByteAndSaysSo) {
   dir.Write("users.qdv", old);
   dir.Write("new.qdv", added);
   TestApp t;
-  t.app.mainMenuChoice = 9;
+  t.app.mainMenuChoice = MainItem::kAppendFile;
   Answer(t, "USERS.QDV", "new.qdv");
   EXPECT_EQ(RunMenuChoice(t.app), Next::MainScreen);
   EXPECT_EQ(dir.Read("users.qdv"), old + added);
@@ -110,7 +110,7 @@ TEST(AppendSystemFile, EmptyFileAndNewTarget) {
 TEST(AppendSystemFile, MissingFileIsToldAndNothingIsCreated) {
   TempDir dir;
   TestApp t;
-  t.app.mainMenuChoice = 9;
+  t.app.mainMenuChoice = MainItem::kAppendFile;
   Answer(t, "target.qdv", "none.qdv");
   EXPECT_EQ(RunMenuChoice(t.app), Next::MainScreen);
   EXPECT_FALSE(dir.Exists("target.qdv"));
@@ -145,7 +145,7 @@ std::string UserRecord(std::string_view call) {
   return record;
 }
 
-// Two user databases joined: main-menu item 1 opens the result with the records of both.
+// Two user databases joined: the user database opens the result with the records of both.
 TEST(AppendSystemFile, UserDatabaseOpensAfterAnAppend) {
   TempDir dir;
   dir.Write("users.qdv", UserRecord("") + UserRecord("DL1AAA") + UserRecord("DL2BBB"));
@@ -155,7 +155,7 @@ TEST(AppendSystemFile, UserDatabaseOpensAfterAnAppend) {
   AppendSystemFile(t.app.console, t.app.footerNotice);
   ASSERT_EQ(dir.Read("users.qdv").size(), 5u * 512);
 
-  t.app.mainMenuChoice = 1;
+  t.app.mainMenuChoice = MainItem::kUsers;
   EXPECT_THROW(RunMenuChoice(t.app), ScriptUsedUp);  // the browser waits for a key
   EXPECT_TRUE(t.app.footerNotice.empty());
   EXPECT_EQ(t.console.screen().Text(20, 2, 7), " 1 / 5 ");

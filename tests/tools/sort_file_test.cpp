@@ -175,7 +175,7 @@ TEST(SortSystemFile, MissingFileIsToldAndCreatesNothing) {
   for (std::string_view size : {"512", "0"}) {
     TempDir dir;
     TestApp t;
-    t.app.mainMenuChoice = 10;
+    t.app.mainMenuChoice = MainItem::kSortFile;
     Answer(t, "users.qdv", size);
     EXPECT_EQ(RunMenuChoice(t.app), Next::MainScreen);
     EXPECT_FALSE(dir.Exists("users.qdv"));
