@@ -201,10 +201,6 @@ std::string DuplicateKey(const RecordFields& record) {
     default:
       break;
   }
-  // A field of blanks only is shown as it is, but holds no key.
-  const std::size_t first = key.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  key = key.substr(first, key.find_last_not_of(' ') - first + 1);
   return UpperAscii(key);
 }
 

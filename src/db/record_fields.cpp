@@ -18,6 +18,12 @@ FieldValue Number(std::int64_t number) {
   return {{}, number};
 }
 
+// A text of a list row: the list pads its fields with blanks, and a field of blanks only,
+// which the decoding keeps as it is, holds nothing.
+FieldValue RowText(std::string_view text) {
+  return Text(text.find_first_not_of(' ') == std::string_view::npos ? std::string_view() : text);
+}
+
 FieldValue TextOf(const RecordFields& r, FieldRange field) {
   return Text(TrimmedView(FieldBytes(r.record(), field)));
 }
@@ -125,14 +131,16 @@ constexpr RecordField kBidFields[] = {
 // sender, then the state and the date, which it does not show.
 constexpr RecordField kMailFields[] = {
     {"nr", "Nr.", kNumber, ListNumber},
-    {"from", "Von", kText, [](const RecordFields& r) { return Text(r.decoded().callText); }},
-    {"to", "An", kText, [](const RecordFields& r) { return Text(r.decoded().boardText); }},
-    {"at", "@", kText, [](const RecordFields& r) { return Text(r.decoded().homeText); }},
-    {"title", "Titel", kText, [](const RecordFields& r) { return Text(r.decoded().titleText); }},
-    {"bid", "BID", kText, [](const RecordFields& r) { return Text(r.decoded().bidText); }},
-    {"file", "Datei", kText, [](const RecordFields& r) { return Text(r.decoded().fileNameText); }},
+    {"from", "Von", kText, [](const RecordFields& r) { return RowText(r.decoded().callText); }},
+    {"to", "An", kText, [](const RecordFields& r) { return RowText(r.decoded().boardText); }},
+    {"at", "@", kText, [](const RecordFields& r) { return RowText(r.decoded().homeText); }},
+    {"title", "Titel", kText, [](const RecordFields& r) { return RowText(r.decoded().titleText); }},
+    {"bid", "BID", kText, [](const RecordFields& r) { return RowText(r.decoded().bidText); }},
+    {"file", "Datei", kText,
+     [](const RecordFields& r) { return RowText(r.decoded().fileNameText); }},
     {"bytes", "Bytes", kNumber, [](const RecordFields& r) { return Number(r.decoded().mailSize); }},
-    {"state", "Status", kText, [](const RecordFields& r) { return TextOf(r, l::kState); }},
+    {"state", "Status", kText,
+     [](const RecordFields& r) { return RowText(TextOf(r, l::kState).text); }},
     {"date", "Datum", kDate, [](const RecordFields& r) { return Number(r.mailDate()); }},
 };
 

@@ -241,6 +241,15 @@ TEST(RecordCondition, MailFieldsAndTheirDateFromTheList) {
               context, dates);
   // Without a source of dates a mail has none.
   ExpectCases(DatabaseKind::kInfoMail, mail.Bytes(), 3, {{"date=", true}}, context);
+
+  // The list pads its fields with blanks: a field of blanks only is empty.
+  mail.state = '>';
+  mail.bid = "";
+  mail.atBbs = "";
+  mail.title = "";
+  ExpectCases(DatabaseKind::kUserMail, mail.Bytes(), 3,
+              {{"bid=", true}, {"bid!=", false}, {"at=", true}, {"title=", true}, {"from=", false}},
+              context, dates);
 }
 
 TEST(RecordCondition, EntryRowsMeetNoCondition) {
