@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/key_decoder.h"
-#include "platform/terminal_console.h"
+#include "platform/posix/key_decoder.h"
+#include "platform/posix/terminal_console.h"
 
 namespace {
 

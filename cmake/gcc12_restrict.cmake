@@ -11,10 +11,13 @@ endif()
 set(DK_GCC12_RESTRICT_FILES
   src/boards/mail_list_save.cpp
   src/boards/trigger_file.cpp
+  src/db/record_condition.cpp
   src/db/record_view.cpp
   src/db/working_note.cpp
-  src/platform/dos_path.cpp
+  src/platform/posix/dos_path.cpp
+  src/ui/footer_notice.cpp
   tests/app/config_dialog_test.cpp
+  tests/app/man_page_test.cpp
   tests/boards/mail_list_save_test.cpp
   tests/browser/search_test.cpp
   tests/db/record_merge_test.cpp

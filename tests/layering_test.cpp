@@ -204,5 +204,78 @@ TEST(Layering, ATreeThatKeepsTheDeclarationsHasNoFault) {
       LayeringFaults(fs::path(dir.path()) / "src", ParseLayers("low:|mid:|high:low|")).empty());
 }
 
+// The path an include line names, in quotes or in angle brackets ("platform/posix/x.h" for
+// #include "platform/posix/x.h"); empty for a line that includes nothing.
+std::string IncludedPath(const std::string& line) {
+  const std::size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line.compare(at, 8, "#include") != 0) return "";
+  const std::size_t open = line.find_first_of("\"<", at);
+  if (open == std::string::npos) return "";
+  const std::size_t close = line.find(line[open] == '<' ? '>' : '"', open + 1);
+  if (close == std::string::npos) return "";
+  return line.substr(open + 1, close - open - 1);
+}
+
+// The platform's face to the other folders is the headers directly in src/platform/; its
+// subfolders (posix/ and win32/, the two systems' files, and internal/) are its own. Every
+// include of a subfolder's header from outside src/platform/, one message each, naming file
+// and line.
+std::vector<std::string> PlatformFaceFaults(const fs::path& src) {
+  std::vector<std::string> faults;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    const std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    const fs::path relative = fs::relative(file, src);
+    if (*relative.begin() == "platform") continue;
+    std::ifstream in(file);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      const std::string used = IncludedPath(line);
+      if (!used.starts_with("platform/") || fs::path(used).parent_path() == "platform") continue;
+      faults.push_back("src/" + relative.generic_string() + ":" + std::to_string(number) +
+                       ": includes " + used + ", which is the platform's own");
+    }
+  }
+  return faults;
+}
+
+TEST(Layering, OnlyThePlatformIncludesItsSystemFilesAndInternalHeaders) {
+  const fs::path src = fs::path(DK_SOURCE_DIR) / "src";
+  ASSERT_TRUE(fs::is_directory(src / "platform" / "posix"));
+  ASSERT_TRUE(fs::is_directory(src / "platform" / "win32"));
+  const std::vector<std::string> faults = PlatformFaceFaults(src);
+  EXPECT_TRUE(faults.empty()) << Joined(faults);
+}
+
+// A small tree that passes the platform's face each way, so the check above is known to
+// see it; the platform itself and the public headers are left alone.
+TEST(Layering, NamesFileAndLineOfAnIncludeBehindThePlatformsFace) {
+  TempDir dir;
+  dir.Write("src/platform/dos_file.h", "#pragma once\n#include \"platform/internal/notice.h\"\n");
+  dir.Write("src/platform/posix/dos_file.cpp",
+            "#include \"platform/dos_file.h\"\n#include \"platform/posix/file_guard.h\"\n");
+  dir.Write("src/db/table.cpp",
+            "#include \"platform/dos_file.h\"\n#include <platform/posix/x.h>\n"
+            "#include \"platform/posix/file_guard.h\"\n");
+  dir.Write("src/ui/screen_frame.h",
+            "#pragma once\n// #include \"platform/win32/windows_support.h\"\n\n"
+            "  #include \"platform/win32/windows_console.h\"\n"
+            "#include \"platform/internal/notice.h\"\n");
+  EXPECT_EQ(PlatformFaceFaults(fs::path(dir.path()) / "src"),
+            (std::vector<std::string>{
+                "src/db/table.cpp:2: includes platform/posix/x.h, which is the platform's own",
+                "src/db/table.cpp:3: includes platform/posix/file_guard.h, which is the "
+                "platform's own",
+                "src/ui/screen_frame.h:4: includes platform/win32/windows_console.h, which is "
+                "the platform's own",
+                "src/ui/screen_frame.h:5: includes platform/internal/notice.h, which is the "
+                "platform's own",
+            }));
+}
+
 }  // namespace
 }  // namespace dk::testing

@@ -7,9 +7,9 @@
 #include "platform/cp437.h"
 
 #ifdef _WIN32
-#include "platform/windows_console.h"
+#include "platform/win32/windows_console.h"
 #else
-#include "platform/terminal_console.h"
+#include "platform/posix/terminal_console.h"
 #endif
 
 namespace dk {

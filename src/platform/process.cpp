@@ -1,92 +1,52 @@
+// The editor call, the same on every host; only the program start differs.
 #include "platform/process.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 
+#include "platform/cp437.h"
 #include "platform/dos_path.h"
 
 namespace dk {
 
-namespace {
-
-bool IsExecutableFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-std::vector<std::string> PathDirectories() {
-  const char* path = std::getenv("PATH");
-  std::string all = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  std::vector<std::string> dirs;
-  std::string dir;
-  for (char c : all + ":") {
-    if (c == ':') {
-      dirs.push_back(dir.empty() ? "." : dir);
-      dir.clear();
+std::vector<std::string> EditorArguments(const std::string& editorCommand,
+                                         const std::string& dosFileName) {
+  std::vector<std::string> argv;
+  std::string word;
+  for (char c : editorCommand + " ") {
+    if (c == ' ') {
+      if (!word.empty()) argv.push_back(Cp437ToUtf8(word));
+      word.clear();
     } else {
-      dir += c;
+      word += c;
     }
   }
-  return dirs;
+  argv.push_back(ToHostPath(dosFileName));
+  return argv;
+}
+
+namespace {
+
+// An empty editor command would leave the file itself as the program to start.
+bool TryEditor(ProgramRunner& runner, const std::string& command, const std::string& dosFileName) {
+  std::vector<std::string> argv = EditorArguments(command, dosFileName);
+  return argv.size() > 1 && runner.Run(argv);
+}
+
+std::string EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
 }
 
 }  // namespace
 
-std::string FindProgram(const std::string& name) {
-  if (name.empty()) return "";
-  if (name.find('/') != std::string::npos) {
-    const std::string path = MatchHostPath(name);
-    return IsExecutableFile(path) ? path : "";
-  }
-  auto dirs = PathDirectories();
-  for (const auto& dir : dirs)
-    if (IsExecutableFile(dir + "/" + name)) return dir + "/" + name;
-  for (const auto& dir : dirs) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) continue;
-    std::string found;
-    while (dirent* e = ::readdir(d)) {
-      std::string entry = e->d_name;
-      if (EqualNoCase(entry, name) && IsExecutableFile(dir + "/" + entry)) {
-        found = dir + "/" + entry;
-        break;
-      }
-    }
-    ::closedir(d);
-    if (!found.empty()) return found;
-  }
-  return "";
-}
-
-std::vector<std::string> StandInEditors(const std::string&) {
-  return {};
-}
-
-bool SystemProgramRunner::Run(const std::vector<std::string>& argv) {
-  if (argv.empty()) return false;
-  std::string program = FindProgram(argv[0]);
-  if (program.empty()) return false;
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-
-  console_.ReleaseTerminal();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::execv(program.c_str(), args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  if (pid > 0)
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  console_.ReclaimTerminal();
-  return pid > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+bool RunEditor(ProgramRunner& runner, const std::string& editorCommand,
+               const std::string& dosFileName) {
+  if (TryEditor(runner, editorCommand, dosFileName)) return true;
+  for (const std::string& standIn : StandInEditors(editorCommand))
+    if (TryEditor(runner, standIn, dosFileName)) return true;
+  for (const char* variable : {"VISUAL", "EDITOR"})
+    if (TryEditor(runner, EnvironmentValue(variable), dosFileName)) return true;
+  return false;
 }
 
 }  // namespace dk

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
+#include <string>
+
 #include "platform/dos_file.h"
+#include "platform/posix/dos_path.h"
 #include "support/temp_dir.h"
 
 namespace dk {
@@ -120,6 +124,16 @@ TEST(DosPath, ExactHostPathSpellsEveryComponentAsGiven) {
   ASSERT_TRUE(ReadWholeFile("Mbx\\list.qdv", bytes));
   ASSERT_TRUE(ReadWholeFile("MBX\\LIST.QDV", bytes));
   EXPECT_EQ(bytes, "x");
+}
+
+// Kept for a later deletion: a change of the current directory meanwhile must not matter.
+TEST(DosPath, AbsoluteHostPathStandsOnTheCurrentDirectory) {
+  TempDir dir;
+  dir.Write("Mbx/list.qdv", "x");
+  const std::string here = std::filesystem::current_path().string();
+  EXPECT_EQ(AbsoluteHostPath("MBX\\LIST.QDV"), here + "/Mbx/list.qdv");
+  EXPECT_EQ(AbsoluteHostPath("MBX\\NEW.LCK"), here + "/Mbx/NEW.LCK");
+  EXPECT_EQ(AbsoluteHostPath(here + "/MBX/LIST.QDV"), here + "/Mbx/list.qdv");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What a replace keeps of the file it replaces, and the names the platform layer refuses
 // to read, append to or replace, on real files in a temporary directory.
-#include "platform/file_guard.h"
+#include "platform/posix/file_guard.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/key_reader.h"
+#include "platform/posix/key_reader.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/stderr_hold.h"
+#include "platform/posix/stderr_hold.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

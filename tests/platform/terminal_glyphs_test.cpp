@@ -1,4 +1,4 @@
-#include "platform/terminal_glyphs.h"
+#include "platform/posix/terminal_glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_signals.h"
+#include "platform/posix/terminal_signals.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,5 +1,5 @@
 // The walk that finds a name through trusted links only, on real directories and links.
-#include "platform/trusted_path.h"
+#include "platform/posix/trusted_path.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

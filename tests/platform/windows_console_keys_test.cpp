@@ -1,4 +1,4 @@
-#include "platform/windows_console_keys.h"
+#include "platform/internal/windows_console_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/windows_console.h"
+#include "platform/win32/windows_console.h"
 #include "support/key_print.h"
 
 namespace dk {

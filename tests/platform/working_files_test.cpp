@@ -11,7 +11,7 @@
 #include "boards/save_database.h"
 #include "browser/load_database.h"
 #include "platform/exit_cleanup.h"
-#include "platform/terminal_signals.h"
+#include "platform/posix/terminal_signals.h"
 #include "support/board_steps.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
