@@ -145,7 +145,10 @@ void ShowProgress(BrowserSession& state, std::int64_t n) {
   DrawMarkedLine(state);
 }
 
-// A long loop over every record shown: progress every 100 records, and Esc ends it.
+// A long loop over every record shown, showing its progress, and Esc ends it. The progress
+// is drawn every hundredth of the file (every 100 records at least) and the keyboard looked
+// at every 64 records: the sysop sees no difference, and a large file is spared most of the
+// drawing and looking.
 template <typename Visit>
 void ForEachRecord(BrowserSession& state, Visit visit) {
   Console& con = state.console;
@@ -162,21 +165,28 @@ void ForEachRecord(BrowserSession& state, Visit visit) {
   };
   RecordScan scan(state);
   RecordFields record(state.kind(), state.listContext(), mailDate);
-  SearchValues weight;
-  for (std::int64_t n = state.db.firstShownRecord; n <= state.db.recordCount; ++n) {
-    if (n % 100 == 0) ShowProgress(state, n);
-    const bool stop = con.PollKey().Is(kEsc);
-    record.Read(scan.RecordBytes(n), n);
-    if (!record.IsEntryRow()) {
-      visit(record, [&](bool mark) {
-        scan.ReadSearchValues(n, weight);
-        if (mark) {
-          state.Mark(n, weight.markWeight);
-        } else {
-          state.Unmark(n, weight.markWeight);
-        }
-      });
+  SearchValues values;
+  // A row of a board's list weighs its mail's size; a record of the other kinds always
+  // weighs the same, so its weight is decoded once.
+  const bool sameWeight = !IsMailList(state.kind());
+  std::optional<double> weight;
+  auto setMark = [&](std::int64_t n, bool mark) {
+    if (!weight || !sameWeight) {
+      scan.ReadSearchValues(n, values);
+      weight = values.markWeight;
     }
+    if (mark) {
+      state.Mark(n, *weight);
+    } else {
+      state.Unmark(n, *weight);
+    }
+  };
+  const std::int64_t progressStep = std::max<std::int64_t>(100, state.db.recordCount / 100);
+  for (std::int64_t n = state.db.firstShownRecord; n <= state.db.recordCount; ++n) {
+    if (n % progressStep == 0) ShowProgress(state, n);
+    const bool stop = n % 64 == 0 && con.PollKey().Is(kEsc);
+    record.Read(scan.RecordBytes(n), n);
+    if (!record.IsEntryRow()) visit(record, [&](bool mark) { setMark(n, mark); });
     if (stop) break;
   }
   ClearStatusRow(con);
@@ -263,6 +273,7 @@ void MarkByCondition(BrowserSession& state, const Condition& condition, MarkActi
 
 void MarkDuplicates(BrowserSession& state) {
   std::unordered_set<std::string> seen;
+  seen.reserve(static_cast<std::size_t>(std::max<std::int64_t>(state.db.recordCount, 0)));
   ForEachRecord(state, [&](const RecordFields& record, auto setMark) {
     if (record.IsEmptySlot()) return;
     std::string key = DuplicateKey(record);
