@@ -264,6 +264,32 @@ TEST_F(MarkSelection, EscAtEachStepMarksNothing) {
   EXPECT_EQ(Marked(), Marks{3});
 }
 
+TEST_F(MarkSelection, EscStopsAMarkingAndKeepsTheMarksMadeSoFar) {
+  std::vector<std::string> records{std::string(512, '\0')};
+  for (int n = 2; n <= 300; ++n) records.push_back(UserRecord({{.call = "QA1AA"}, 0, 7}));
+  Open(DatabaseKind::kUsers, records);
+  std::string why;
+  const std::optional<Condition> condition =
+      MakeCondition(DatabaseKind::kUsers, *FieldIndex(DatabaseKind::kUsers, "logins"),
+                    Comparison::kEqual, "7", DateStyle::kGerman, 0, &why);
+  ASSERT_TRUE(condition) << why;
+  // The keyboard is looked at every 64 records: Esc is found at record 128, which is the
+  // last one taken.
+  t.console.PressAfterPolls(Key::Char(kEsc), 1);
+  MarkByCondition(state, *condition, MarkAction::kMarkAnew);
+  EXPECT_EQ(state.markedCount(), 127);
+  EXPECT_TRUE(state.IsMarked(128));
+  EXPECT_FALSE(state.IsMarked(129));
+  EXPECT_EQ(t.Row(3), std::string(80, ' '));
+  EXPECT_EQ(t.console.KeysLeft(), 0u);
+
+  // Without Esc the duplicates of the call run to the end.
+  state.DropMarks();
+  MarkDuplicates(state);
+  EXPECT_EQ(state.markedCount(), 298);
+  EXPECT_FALSE(state.IsMarked(2));
+}
+
 TEST_F(MarkSelection, DuplicatesKeepTheFirstOccurrenceUnmarked) {
   OpenUsers();
   Pick(2);
