@@ -262,7 +262,7 @@ void MarkByCondition(BrowserSession& state, const Condition& condition, MarkActi
   if (action == MarkAction::kMarkAnew) state.DropMarks();
   ForEachRecord(state, [&](const RecordFields& record, auto setMark) {
     // An empty slot holds no values, so it meets no condition: "Leere markieren" marks them.
-    const bool meets = !record.IsEmptySlot() && Matches(condition, record);
+    const bool meets = Matches(condition, record) && !record.IsEmptySlot();
     if (action == MarkAction::kKeepWithin) {
       if (!meets && state.IsMarked(record.recordNumber())) setMark(false);
       return;
