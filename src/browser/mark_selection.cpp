@@ -105,7 +105,7 @@ std::string_view ValueHint(FieldType type) {
     case FieldType::kText:
       break;
   }
-  return "ein Text, gross und klein gleich";
+  return "ein Text; a bis z gelten groß wie klein"_cp;
 }
 
 void ClearStatusRow(Console& con) {

@@ -231,6 +231,11 @@ TEST_F(MarkSelection, AValueThatFitsNotIsNamedAndAskedAgain) {
   Pick(1);
   PickField("Logins");
   Pick(kGt);
+  EXPECT_THROW(RunSelection(state), ScriptUsedUp);
+  EXPECT_EQ(t.Row(3).substr(0, 9), "eine Zahl");
+  Pick(1);
+  PickField("Logins");
+  Pick(kGt);
   t.console.Type("viele");
   t.console.Press(kEnter);
   EXPECT_THROW(RunSelection(state), ScriptUsedUp);
