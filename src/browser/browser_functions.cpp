@@ -75,6 +75,7 @@ constexpr FunctionItem kTriggerFileMenu[] = {
     {"     Alle markieren", 0, 0, F::kMarkAll},
     {"     Markierung löschen"_cp, 0, 0, F::kClearMarks},
     {"     Markierung umkehren", 0, 0, F::kInvertMarks},
+    {"     Auswahl...", 0, 0, F::kSelection},
     {"F4   Editieren", 0, kScanF4, F::kEditOrStatistics},
     {"ENTF Löschen"_cp, 0, 0, F::kDelete},
     {"F2   Gehe zu Zeile", 0, kScanF2, F::kGotoLine},

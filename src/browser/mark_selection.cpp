@@ -145,6 +145,25 @@ void ShowProgress(BrowserSession& state, std::int64_t n) {
   DrawMarkedLine(state);
 }
 
+// The lines the rows of an opened trigger file were made of, and the distributor: the
+// file's name after its kind ("U_DB0ABC" goes to DB0ABC).
+TriggerSource TriggerSourceOf(const BrowserSession& state) {
+  if (state.kind() != DatabaseKind::kTriggers) return {};
+  const BoardLevel& level = state.board();
+  const std::string& name = level.enteredName();
+  const std::size_t underscore = name.find('_');
+  TriggerSource source;
+  source.distributor = underscore == std::string::npos ? name : name.substr(underscore + 1);
+  source.lineOf = [&level](std::int64_t row) -> std::string_view {
+    const std::vector<std::size_t>& lineOfRow = level.triggerRowLines();
+    if (row < 1 || static_cast<std::size_t>(row) > lineOfRow.size()) return {};
+    const std::size_t line = lineOfRow[static_cast<std::size_t>(row - 1)];
+    if (line >= level.triggerLines().size()) return {};
+    return level.triggerLines()[line];
+  };
+  return source;
+}
+
 // A long loop over every record shown, showing its progress, and Esc ends it. The progress
 // is drawn every hundredth of the file (every 100 records at least) and the keyboard looked
 // at every 64 records: the sysop sees no difference, and a large file is spared most of the
@@ -164,7 +183,7 @@ void ForEachRecord(BrowserSession& state, Visit visit) {
     return date;
   };
   RecordScan scan(state);
-  RecordFields record(state.kind(), state.listContext(), mailDate);
+  RecordFields record(state.kind(), state.listContext(), mailDate, TriggerSourceOf(state));
   SearchValues values;
   // A row of a board's list weighs its mail's size; a record of the other kinds always
   // weighs the same, so its weight is decoded once.
@@ -207,6 +226,12 @@ std::string DuplicateKey(const RecordFields& record) {
     case DatabaseKind::kUserMail:
     case DatabaseKind::kInfoMail:
       key = record.Value(*FieldIndex(record.kind(), "bid")).text;
+      break;
+    case DatabaseKind::kTriggers:
+      // A row is its mail's record of the board's list (or a THEBOX line's words): the same
+      // mail queued twice has the same BID.
+      key = record.decoded().bidText;
+      if (key.find_first_not_of(' ') == std::string_view::npos) key = {};
       break;
     default:
       break;

@@ -15,8 +15,8 @@ enum class MarkAction {
   kUnmark,      // "Markierung entfernen"
 };
 
-// Whether the database shown offers the menu: the record files and the mail lists, whose
-// fields the records are selected by.
+// Whether the database shown offers the menu: every one whose records have fields to select
+// them by.
 bool SelectionOffered(DatabaseKind kind);
 
 // The sub-menu and the function chosen in it.
@@ -27,7 +27,8 @@ void RunSelection(BrowserSession& state);
 void MarkByCondition(BrowserSession& state, const Condition& condition, MarkAction action);
 // Marks every record whose key occurs in an earlier record (letters without regard to
 // case): the call of a user, the address of a neighbour up to its first ".", the BID of a
-// BID record or of a mail. Empty keys and empty slots are no duplicates.
+// BID record, of a mail or of a trigger-file row. Empty keys and empty slots are no
+// duplicates.
 void MarkDuplicates(BrowserSession& state);
 // Marks every record as the erase leaves it.
 void MarkEmptySlots(BrowserSession& state);

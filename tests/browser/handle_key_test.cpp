@@ -524,10 +524,11 @@ TEST(HandleKey, TriggerFileMenuEditorAndDelete) {
   f.m.BrowseUntilKeysRunOut(DatabaseKind::kTriggers);
   const Screen& s = f.m.t.console.screen();
   EXPECT_EQ(f.m.t.At(5, 55).ch, 0xDA);
-  EXPECT_EQ(s.Text(12, 56, 14), "F4   Editieren");
-  EXPECT_EQ(s.Text(15, 56, 14), "F10  Speichern");
-  EXPECT_EQ(s.Text(16, 56, 9), "ESC  Ende");
-  EXPECT_EQ(f.m.t.At(17, 55).ch, 0xC0);
+  EXPECT_EQ(s.Text(12, 56, 15), "     Auswahl...");
+  EXPECT_EQ(s.Text(13, 56, 14), "F4   Editieren");
+  EXPECT_EQ(s.Text(16, 56, 14), "F10  Speichern");
+  EXPECT_EQ(s.Text(17, 56, 9), "ESC  Ende");
+  EXPECT_EQ(f.m.t.At(18, 55).ch, 0xC0);
 
   f.m.t.console.PressScan(kScanF4);  // the trigger file itself
   f.m.t.console.PressScan(kScanDown);

@@ -444,11 +444,65 @@ TEST(MarkSelectionScenario, DuplicatesAndAConditionMarkedThenErasedAndSaved) {
   EXPECT_EQ(m.dir.Read("MB/users.qdv"), expected);
 }
 
+TEST_F(MailSelection, TriggerFileRowsByTheFieldsOfTheirLines) {
+  // Inside the trigger file of distributor DB0ABC: three user mail lines, the second row
+  // erased (its name cleared), the third the same mail as the first.
+  PlaceLevel(t.app.board, "MB\\FWD", "\\U_DB0ABC");
+  std::string erased = Mail("1000002", "B2");
+  erased.replace(0, 8, std::string(8, '\0'));
+  Open(DatabaseKind::kTriggers, {Mail("1000001", "B1"), erased, Mail("1000003", "b1")});
+  std::string links;
+  for (const char* number : {"7", "8", "9"}) links += Padded(number, 10) + Padded("", 20) + "\r\n";
+  dir.Write("dpkr4.tmp", links);
+  ASSERT_TRUE(state.db.links.Open("dpkr4.tmp", 32));
+  ChangeFound(t.app.board, [](LevelFound& found) {
+    found.triggerKind = "U";
+    found.linkListOpen = true;
+    found.triggerLines = {"; a comment line", "DL1ZZZ/1000001 2000 rest", "DL1ZZZ/1000002 10 x",
+                          "SYSOP/1000003 500 y"};
+    found.triggerRowLines = {1, 2, 3};
+  });
+  struct Case {
+    std::string_view field;
+    int comparison;
+    std::string_view value;
+    Marks marked;
+  };
+  const Case cases[] = {
+      {"Board", kEq, "dl1zzz", {1}},  // the erased row 2 is an empty slot
+      {"Board", kStarts, "SYS", {3}},
+      {"Datei", kEq, "1000003", {3}},
+      {"Gr\x94\xE1"
+       "e",
+       kGt,
+       "100",
+       {1, 3}},
+      {"Gr\x94\xE1"
+       "e",
+       kLt,
+       "1000",
+       {3}},
+      {"Verteiler", kEq, "db0abc", {1, 3}},
+      {"Nr.", kGe, "2", {3}},
+  };
+  for (const Case& c : cases) {
+    MarkBy(c.field, c.comparison, c.value, 1);
+    EXPECT_EQ(Marked(), c.marked) << c.field << " " << c.value;
+  }
+  state.DropMarks();
+  Pick(3);
+  RunSelection(state);
+  EXPECT_EQ(Marked(), Marks{2});
+  Pick(2);
+  RunSelection(state);
+  EXPECT_EQ(Marked(), (Marks{2, 3}));  // row 3 queues the mail of row 1 again
+}
+
 TEST(MarkSelectionMenu, OfferedWhereTheKindHasFields) {
-  for (DatabaseKind kind : {DatabaseKind::kUsers, DatabaseKind::kBoxes, DatabaseKind::kBids,
-                            DatabaseKind::kUserMail, DatabaseKind::kInfoMail})
+  for (DatabaseKind kind :
+       {DatabaseKind::kUsers, DatabaseKind::kBoxes, DatabaseKind::kBids, DatabaseKind::kUserMail,
+        DatabaseKind::kInfoMail, DatabaseKind::kTriggers})
     EXPECT_TRUE(SelectionOffered(kind)) << static_cast<int>(kind);
-  EXPECT_FALSE(SelectionOffered(DatabaseKind::kTriggers));
 }
 
 }  // namespace
