@@ -185,9 +185,9 @@ void ForEachRecord(BrowserSession& state, Visit visit) {
   RecordScan scan(state);
   RecordFields record(state.kind(), state.listContext(), mailDate, TriggerSourceOf(state));
   SearchValues values;
-  // A row of a board's list weighs its mail's size; a record of the other kinds always
-  // weighs the same, so its weight is decoded once.
-  const bool sameWeight = !IsMailList(state.kind());
+  // A row of a board's list or of a trigger file weighs its mail's size; a user, address
+  // or BID record always weighs the same, so its weight is decoded once.
+  const bool sameWeight = IsSystemFile(state.kind());
   std::optional<double> weight;
   auto setMark = [&](std::int64_t n, bool mark) {
     if (!weight || !sameWeight) {

@@ -22,6 +22,7 @@ using testing::EntryRow;
 using testing::ListLine;
 using testing::LittleEndian32;
 using testing::Mailbox;
+using testing::MailRowOfSize;
 using testing::Padded;
 using testing::Place;
 using testing::PlaceLevel;
@@ -448,9 +449,11 @@ TEST_F(MailSelection, TriggerFileRowsByTheFieldsOfTheirLines) {
   // Inside the trigger file of distributor DB0ABC: three user mail lines, the second row
   // erased (its name cleared), the third the same mail as the first.
   PlaceLevel(t.app.board, "MB\\FWD", "\\U_DB0ABC");
-  std::string erased = Mail("1000002", "B2");
+  // Rows of mails of 2000, 10 and 500 bytes, all of the same BID.
+  std::string erased = MailRowOfSize("1000002", "DL1BBB", "Zweite", 10);
   erased.replace(0, 8, std::string(8, '\0'));
-  Open(DatabaseKind::kTriggers, {Mail("1000001", "B1"), erased, Mail("1000003", "b1")});
+  Open(DatabaseKind::kTriggers, {MailRowOfSize("1000001", "DL1AAA", "Erste", 2000), erased,
+                                 MailRowOfSize("1000003", "DL1CCC", "Dritte", 500)});
   std::string links;
   for (const char* number : {"7", "8", "9"}) links += Padded(number, 10) + Padded("", 20) + "\r\n";
   dir.Write("dpkr4.tmp", links);
@@ -489,6 +492,9 @@ TEST_F(MailSelection, TriggerFileRowsByTheFieldsOfTheirLines) {
     MarkBy(c.field, c.comparison, c.value, 1);
     EXPECT_EQ(Marked(), c.marked) << c.field << " " << c.value;
   }
+  EXPECT_EQ(state.markedBytes(), 500);  // a row weighs its mail's size
+  MarkBy("Verteiler", kEq, "DB0ABC", 1);
+  EXPECT_EQ(state.markedBytes(), 2500);
   state.DropMarks();
   Pick(3);
   RunSelection(state);
