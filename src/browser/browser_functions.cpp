@@ -8,6 +8,7 @@
 #include "boards/user_statistics.h"
 #include "browser/board_steps.h"
 #include "browser/edit_file.h"
+#include "browser/mark_selection.h"
 #include "browser/marks_and_deletion.h"
 #include "browser/search.h"
 #include "mailops/export_mail.h"
@@ -40,6 +41,7 @@ constexpr FunctionItem kDatabaseMenu[] = {
     {"     Alle markieren", 0, 0, F::kMarkAll},
     {"     Markierung löschen"_cp, 0, 0, F::kClearMarks},
     {"     Markierung umkehren", 0, 0, F::kInvertMarks},
+    {"     Auswahl...", 0, 0, F::kSelection},
     {"F1   Statistik", 0, kScanF1, F::kEditOrStatistics},
     {"ENTF Löschen"_cp, 0, 0, F::kDelete},
     {"F2   Gehe zu Zeile", 0, kScanF2, F::kGotoLine},
@@ -54,6 +56,7 @@ constexpr FunctionItem kMailListMenu[] = {
     {"     Alle markieren", 0, 0, F::kMarkAll},
     {"     Markierung löschen"_cp, 0, 0, F::kClearMarks},
     {"     Markierung umkehren", 0, 0, F::kInvertMarks},
+    {"     Auswahl...", 0, 0, F::kSelection},
     {"F4   Editieren", 0, kScanF4, F::kEditOrStatistics},
     {"ENTF Löschen"_cp, 0, 0, F::kDelete},
     {"F2   Gehe zu Zeile", 0, kScanF2, F::kGotoLine},
@@ -72,6 +75,7 @@ constexpr FunctionItem kTriggerFileMenu[] = {
     {"     Alle markieren", 0, 0, F::kMarkAll},
     {"     Markierung löschen"_cp, 0, 0, F::kClearMarks},
     {"     Markierung umkehren", 0, 0, F::kInvertMarks},
+    {"     Auswahl...", 0, 0, F::kSelection},
     {"F4   Editieren", 0, kScanF4, F::kEditOrStatistics},
     {"ENTF Löschen"_cp, 0, 0, F::kDelete},
     {"F2   Gehe zu Zeile", 0, kScanF2, F::kGotoLine},
@@ -87,7 +91,7 @@ struct FunctionMenu {
 
 FunctionMenu MenuOf(DatabaseKind kind) {
   if (IsSystemFile(kind)) return {55, 6, kDatabaseMenu};
-  if (IsMailList(kind)) return {55, 5, kMailListMenu};
+  if (IsMailList(kind)) return {55, 4, kMailListMenu};
   return {55, 5, kTriggerFileMenu};
 }
 
@@ -196,6 +200,9 @@ std::optional<Next> RunFunction(BrowserSession& state, BrowserFunction function)
     case F::kClearMarks:
     case F::kInvertMarks:
       RunSearch(state, function);
+      return std::nullopt;
+    case F::kSelection:
+      RunSelection(state);
       return std::nullopt;
     case F::kEditOrStatistics:
       EditOrStatistics(state);
