@@ -8,6 +8,7 @@
 #include "boards/user_statistics.h"
 #include "browser/board_steps.h"
 #include "browser/edit_file.h"
+#include "browser/mark_selection.h"
 #include "browser/marks_and_deletion.h"
 #include "browser/search.h"
 #include "browser/undo_save.h"
@@ -41,6 +42,7 @@ constexpr FunctionItem kDatabaseMenu[] = {
     {"     Alle markieren", 0, 0, F::kMarkAll},
     {"     Markierung löschen"_cp, 0, 0, F::kClearMarks},
     {"     Markierung umkehren", 0, 0, F::kInvertMarks},
+    {"     Auswahl...", 0, 0, F::kSelection},
     {"F1   Statistik", 0, kScanF1, F::kEditOrStatistics},
     {"ENTF Löschen"_cp, 0, 0, F::kDelete},
     {"F2   Gehe zu Zeile", 0, kScanF2, F::kGotoLine},
@@ -56,6 +58,7 @@ constexpr FunctionItem kMailListMenu[] = {
     {"     Alle markieren", 0, 0, F::kMarkAll},
     {"     Markierung löschen"_cp, 0, 0, F::kClearMarks},
     {"     Markierung umkehren", 0, 0, F::kInvertMarks},
+    {"     Auswahl...", 0, 0, F::kSelection},
     {"F4   Editieren", 0, kScanF4, F::kEditOrStatistics},
     {"ENTF Löschen"_cp, 0, 0, F::kDelete},
     {"F2   Gehe zu Zeile", 0, kScanF2, F::kGotoLine},
@@ -74,6 +77,7 @@ constexpr FunctionItem kTriggerFileMenu[] = {
     {"     Alle markieren", 0, 0, F::kMarkAll},
     {"     Markierung löschen"_cp, 0, 0, F::kClearMarks},
     {"     Markierung umkehren", 0, 0, F::kInvertMarks},
+    {"     Auswahl...", 0, 0, F::kSelection},
     {"F4   Editieren", 0, kScanF4, F::kEditOrStatistics},
     {"ENTF Löschen"_cp, 0, 0, F::kDelete},
     {"F2   Gehe zu Zeile", 0, kScanF2, F::kGotoLine},
@@ -89,7 +93,7 @@ struct FunctionMenu {
 
 FunctionMenu MenuOf(DatabaseKind kind) {
   if (IsSystemFile(kind)) return {55, 6, kDatabaseMenu};
-  if (IsMailList(kind)) return {55, 5, kMailListMenu};
+  if (IsMailList(kind)) return {55, 4, kMailListMenu};
   return {55, 5, kTriggerFileMenu};
 }
 
@@ -198,6 +202,9 @@ std::optional<Next> RunFunction(BrowserSession& state, BrowserFunction function)
     case F::kClearMarks:
     case F::kInvertMarks:
       RunSearch(state, function);
+      return std::nullopt;
+    case F::kSelection:
+      RunSelection(state);
       return std::nullopt;
     case F::kEditOrStatistics:
       EditOrStatistics(state);

@@ -9,6 +9,7 @@
 #include "mailops/purge_plan.h"
 #include "mailops/purge_progress.h"
 #include "platform/dos_file.h"
+#include "text/number_format.h"
 #include "ui/colour_roles.h"
 #include "ui/footer_notice.h"
 #include "ui/popup_menu.h"
@@ -50,8 +51,14 @@ PurgePlan PlanPurge(Console& console, BrowserState& state) {
   return plan;
 }
 
+// "1 Mail", "8 Mails": the outcome writes its counts as the command line's purge does.
 std::string Counted(std::uint64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// The question before a purge groups the digits ("15.691 Bytes") for the sysop to read.
+std::string CountedGrouped(std::uint64_t n, std::string_view one, std::string_view many) {
+  return GroupedDigits(n) + " " + std::string(n == 1 ? one : many);
 }
 
 // The length of each file the plan deletes, taken before it goes.
@@ -79,8 +86,8 @@ bool AskToPurge(Console& console, BrowserState& state) {
     PlanMailRow(plan, state.db.record, view);
   }
   const std::uint64_t bytes = Sum(LengthsOf(state.board().scanRoot(), plan.mailFiles));
-  std::string prompt = Counted(static_cast<std::uint64_t>(plan.removed), "Mail", "Mails") + ", " +
-                       Counted(bytes, "Byte", "Bytes") + " entfernen?";
+  std::string prompt = CountedGrouped(static_cast<std::uint64_t>(plan.removed), "Mail", "Mails") +
+                       ", " + CountedGrouped(bytes, "Byte", "Bytes") + " entfernen?";
   prompt.resize(80, ' ');
   WriteAt(console, kPromptRow, 1, ColourRole::kPrompt, prompt);
   int choice = 2;

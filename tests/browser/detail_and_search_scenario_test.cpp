@@ -200,11 +200,14 @@ TEST(StatisticsScenario, F1CountsAndTheKeyGoesBackToTheList) {
   VirtualConsole& keys = m.t.console;
   keys.PressScan(kScanF1);
   m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);  // stops at the wait for a key under the result
-  // Record 1 of the file has no name and no home mailbox either.
-  EXPECT_EQ(m.t.Row(6).substr(0, 16), std::string(" 12 User gezählt"_cp));
-  EXPECT_EQ(m.t.Row(7).substr(0, 23), "User ohne Home-BBS:  2 ");
-  EXPECT_EQ(m.t.Row(8).substr(0, 23), "User ohne Namen   :  2 ");
+  // Record 1 of the file, with no name and no home mailbox, is the mailbox's own and no
+  // user; the erased record 5 is an empty slot.
+  EXPECT_EQ(m.t.Row(6).substr(0, 16), std::string(" 10 User gezählt"_cp));
+  EXPECT_EQ(m.t.Row(7).substr(0, 23), "User ohne Home-BBS:  0 ");
+  EXPECT_EQ(m.t.Row(8).substr(0, 23), "User ohne Namen   :  0 ");
   EXPECT_EQ(m.t.Row(9).substr(0, 23), "User ohne Sprache :  1 ");
+  EXPECT_EQ(m.t.Row(10).substr(0, 39),
+            std::string(" 11 Plätze ab Satz 2, davon leer: 1 "_cp) + "   ");
 
   keys.PressScan(kScanF1);
   PressAfterTheLoop(keys, Key::Char('x'));  // the key under the result: back to the list

@@ -356,20 +356,21 @@ TEST(HandleKey, SpaceOpensTheDatabaseMenu) {
   m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   const Screen& s = m.t.console.screen();
   EXPECT_EQ(m.t.At(6, 55).ch, 0xDA);
-  EXPECT_EQ(m.t.At(19, 80).ch, 0xD9);  // 12 items of up to 24 characters
+  EXPECT_EQ(m.t.At(20, 80).ch, 0xD9);  // 13 items of up to 24 characters
   const char* items[] = {"F3   Suchen",
                          "+    Markieren",
                          "-    Demarkieren",
                          "     Alle markieren",
                          "     Markierung l\x94schen",
                          "     Markierung umkehren",
+                         "     Auswahl...",
                          "F1   Statistik",
                          "ENTF L\x94schen",
                          "F2   Gehe zu Zeile",
                          "F10  Speichern",
                          "ESC  Ende",
                          "     Zur\x81\x63knehmen"};
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 13; ++i) {
     const std::string item = items[i];
     EXPECT_EQ(s.Text(7 + i, 56, static_cast<int>(item.size())), item) << i;
   }
@@ -482,8 +483,10 @@ TEST(HandleKey, MailListMenuAndEditor) {
   b.m.t.console.Press(' ');
   b.m.BrowseUntilKeysRunOut(DatabaseKind::kUserMail);
   const Screen& s = b.m.t.console.screen();
-  EXPECT_EQ(b.m.t.At(5, 55).ch, 0xDA);
-  EXPECT_EQ(s.Text(6, 56, 11), "F3   Suchen");
+  // 16 items, from row 4 so that the menu ends on row 21.
+  EXPECT_EQ(b.m.t.At(4, 55).ch, 0xDA);
+  EXPECT_EQ(s.Text(5, 56, 11), "F3   Suchen");
+  EXPECT_EQ(s.Text(11, 56, 15), "     Auswahl...");
   EXPECT_EQ(s.Text(12, 56, 14), "F4   Editieren");
   EXPECT_EQ(s.Text(15, 56, 16), "F5   Importieren");
   EXPECT_EQ(s.Text(16, 56, 16), "F6   Exportieren");
@@ -680,10 +683,11 @@ TEST(HandleKey, TriggerFileMenuEditorAndDelete) {
   f.m.BrowseUntilKeysRunOut(DatabaseKind::kTriggers);
   const Screen& s = f.m.t.console.screen();
   EXPECT_EQ(f.m.t.At(5, 55).ch, 0xDA);
-  EXPECT_EQ(s.Text(12, 56, 14), "F4   Editieren");
-  EXPECT_EQ(s.Text(15, 56, 14), "F10  Speichern");
-  EXPECT_EQ(s.Text(16, 56, 9), "ESC  Ende");
-  EXPECT_EQ(f.m.t.At(17, 55).ch, 0xC0);
+  EXPECT_EQ(s.Text(12, 56, 15), "     Auswahl...");
+  EXPECT_EQ(s.Text(13, 56, 14), "F4   Editieren");
+  EXPECT_EQ(s.Text(16, 56, 14), "F10  Speichern");
+  EXPECT_EQ(s.Text(17, 56, 9), "ESC  Ende");
+  EXPECT_EQ(f.m.t.At(18, 55).ch, 0xC0);
 
   f.m.t.console.PressScan(kScanF4);  // the trigger file itself
   f.m.t.console.PressScan(kScanDown);
