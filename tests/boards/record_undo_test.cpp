@@ -450,6 +450,33 @@ TEST(RecordUndo, ALinkAtTheStoresNameIsNotFollowed) {
   EXPECT_TRUE(testing::SysopTold(t, NoticeOnly("keine Version behalten")));
 }
 
+// A run that ended after the entry was whole but before the rename leaves an entry whose
+// replaced file is still the live one: the next save drops it and keeps its own.
+TEST(RecordUndo, AWholeEntryOfASaveThatNeverRenamedIsDropped) {
+  TempDir dir;
+  WriteMailbox(dir, Users(10));
+  struct stat live;
+  ASSERT_EQ(::stat(dir.Host(kUsersPath).c_str(), &live), 0);
+  const std::string entry = "BOX/.dkundo/00000001.USERS.QDV/";
+  dir.Write(entry + "manifest",
+            "dkundo 1\nreplaced " + std::to_string(live.st_dev) + " " +
+                std::to_string(live.st_ino) +
+                "\nkept link\n\noperation F10\ntime 2026-12-22 10:00:00\nfile USERS.QDV\n"
+                "record-length 512\nrecord 9 0000000000000001 e\nend\n");
+  ASSERT_EQ(::link(dir.Host(kUsersPath).c_str(), dir.Host(entry + "version").c_str()), 0);
+  ASSERT_EQ(::chmod(dir.Host("BOX/.dkundo").c_str(), 0700), 0);
+  EraseAndSave(2, 1);
+  std::string expected = Users(10);
+  PutRecord(expected, 2, Erased(2));
+  EXPECT_SAME_USERS(dir.Read(kUsersPath), expected);
+  // The stale entry went first; the save's own took the first number again.
+  EXPECT_EQ(StoreEntries(dir), std::vector<std::string>{"00000001.USERS.QDV"});
+  EXPECT_NE(dir.Read(entry + "manifest").find("record 2 "), std::string::npos);
+  EXPECT_EQ(dir.Read(entry + "manifest").find("record 9 "), std::string::npos);
+  const CommandEnd list = Undo({"--list"});
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1) << list.out;
+}
+
 // With changes not yet saved the menu item takes nothing back: the working copy's changes
 // would be saved over the records it put back.
 TEST(RecordUndo, TheMenuItemWaitsForUnsavedChanges) {
