@@ -175,6 +175,60 @@ TEST_F(WindowsBuildUnderWine, MainScreenUserBrowserSaveAndExit) {
       << "the working copy is left behind";
 }
 
+// The Windows processes of the tool (Wine names them after the .exe) whose current
+// directory is `dir`.
+std::vector<int> ToolProcessesIn(const std::string& dir) {
+  std::vector<int> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream comm(entry.path() / "comm");
+    std::string command;
+    std::getline(comm, command);
+    std::error_code ec;
+    const auto cwd = std::filesystem::read_symlink(entry.path() / "cwd", ec);
+    if (command == "depotkeeper.exe" && !ec && cwd == std::filesystem::path(dir))
+      found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+// The terminal closed (its line hung up) while the user database is open and unchanged.
+// Wine ends the process on the hang-up without a console event, so its working files stay;
+// the next start makes the unchanged copy anew without asking, and leaves nothing behind.
+TEST_F(WindowsBuildUnderWine, AClosedTerminalLeavesNoQuestionForTheNextStart) {
+  TempDir dir;
+  dir.MakeDir("demo");
+  const std::string demo = dir.Host("demo");
+  ASSERT_TRUE(MakeDemoMailbox(demo));
+  const std::string before = ReadBytes(demo + "/MAILBOX/users.qdv");
+  {
+    TmuxSession tmux;
+    ASSERT_TRUE(StartUnderWine(tmux, demo, {build_ + "/depotkeeper.exe"})) << tmux.lastOutput();
+    ASSERT_TRUE(tmux.WaitFor("Exit", kFirstScreenMs));
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("User-Eintrag"));
+    ASSERT_TRUE(std::filesystem::exists(demo + "/MAILBOX/2users.qdv"));
+    ASSERT_FALSE(ToolProcessesIn(demo).empty());
+  }  // the tmux server goes, and with it the terminal
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.WaitUntil([&] { return ToolProcessesIn(demo).empty(); }, 20000))
+      << "depotkeeper.exe still runs";
+
+  ASSERT_TRUE(StartUnderWine(tmux, demo, {build_ + "/depotkeeper.exe"})) << tmux.lastOutput();
+  ASSERT_TRUE(tmux.WaitFor("Exit", kFirstScreenMs));
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("User-Eintrag")) << Dump(tmux);
+  EXPECT_EQ(Dump(tmux).find("Arbeitskopie"), std::string::npos) << Dump(tmux);
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitFor("Exit"));
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  EXPECT_FALSE(std::filesystem::exists(demo + "/MAILBOX/2users.qdv"));
+  EXPECT_FALSE(std::filesystem::exists(demo + "/MAILBOX/2users.dkn"));
+  EXPECT_EQ(ReadBytes(demo + "/MAILBOX/users.qdv"), before);
+}
+
 // The .exe is copied to the sysop's machine as it is: its debug information lies beside it.
 TEST_F(WindowsBuildUnderWine, TheExeHoldsNoDebugInformation) {
   const std::string exe = ReadBytes(build_ + "/depotkeeper.exe");
