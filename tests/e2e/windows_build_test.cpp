@@ -230,12 +230,14 @@ TEST_F(WindowsBuildUnderWine, AClosedTerminalLeavesNoQuestionForTheNextStart) {
 }
 
 // The .exe is copied to the sysop's machine as it is: its debug information lies beside it.
-TEST_F(WindowsBuildUnderWine, TheExeHoldsNoDebugInformation) {
+TEST_F(WindowsBuildUnderWine, TheExeIsStrippedAndTakesLongPaths) {
   const std::string exe = ReadBytes(build_ + "/depotkeeper.exe");
   ASSERT_TRUE(exe.starts_with("MZ"));
   EXPECT_EQ(exe.find(".debug_info"), std::string::npos);
   EXPECT_NE(exe.find("depotkeeper.exe.debug"), std::string::npos) << "no link to its debug file";
   EXPECT_NE(ReadBytes(build_ + "/depotkeeper.exe.debug").find(".debug_info"), std::string::npos);
+  // Its manifest lets Windows take paths past MAX_PATH.
+  EXPECT_NE(exe.find("<ws2:longPathAware>true</ws2:longPathAware>"), std::string::npos);
 }
 
 TEST_F(WindowsBuildUnderWine, VersionAndHelpAreThoseOfTheLinuxBinary) {
