@@ -13,6 +13,7 @@ add_subdirectory(${DK_GTEST_SOURCE} googletest EXCLUDE_FROM_ALL)
 set(DK_POSIX_ONLY_TESTS
   e2e/
   app/check_command_test
+  app/command_signals_test
   app/mailbox_owner_test
   app/man_page_test
   app/command_line_test

@@ -5,6 +5,7 @@
 #include "app/tool_config.h"
 #include "check/mailbox_check.h"
 #include "platform/cp437.h"
+#include "platform/current_directory.h"
 #include "platform/dos_file.h"
 
 namespace dk {
@@ -46,7 +47,8 @@ int CannotRun(TextOutput& err, const std::string& why) {
 
 }  // namespace
 
-int RunCheckCommand(const std::vector<std::string>& operands, TextOutput& out, TextOutput& err) {
+int RunCheckCommand(const std::vector<std::string>& operands, TextOutput& out, TextOutput& err,
+                    bool hostPaths) {
   // The settings and every relative name are taken from the directory, as when the screen
   // is started there.
   if (!operands.empty() && !ChangeDirectory(operands[0]))
@@ -66,11 +68,15 @@ int RunCheckCommand(const std::vector<std::string>& operands, TextOutput& out, T
   CheckReport report(err.IsTerminal() ? &progress : nullptr);
   CheckMailbox(config, init, report);
   progress.Clear();
-  for (const Finding& finding : report.findings())
-    out.WriteLine(finding.file + ": " + finding.problem);
+  for (const Finding& finding : report.findings()) {
+    const std::string file = hostPaths ? AbsoluteHostName(finding.file) : finding.file;
+    out.WriteLine(file + ": " + finding.problem);
+    if (finding.more > 0)
+      out.WriteLine(file + ": ... und " + std::to_string(finding.more) + " weitere");
+  }
   out.WriteLine(Counted(report.filesRead(), "Datei", "Dateien") + " gelesen, " +
-                Counted(report.findings().size(), "Befund", "Befunde") + ".");
-  return report.findings().empty() ? 0 : kFound;
+                Counted(report.findingCount(), "Befund", "Befunde") + ".");
+  return report.findingCount() == 0 ? 0 : kFound;
 }
 
 }  // namespace dk

@@ -8,7 +8,8 @@ namespace dk {
 namespace {
 
 constexpr std::string_view kSynopsis =
-    "Aufruf: depotkeeper [check [VERZ] | purge --all [VERZ] | purge BOARD... |\n"
+    "Aufruf: depotkeeper [check [--host-paths] [VERZ] |\n"
+    "                     purge [--quiet] [--dry-run] (--all [VERZ] | BOARD...) |\n"
     "                     sort [--force] DATEI GRÖSSE | append ZIEL QUELLE |\n"
     "                     list ART [VERZ] [--where BEDINGUNG]... [--csv] [--fields] |\n"
     "                     erase ART [VERZ] --where BEDINGUNG... [--dry-run]]\n"_cp;
@@ -19,11 +20,17 @@ constexpr std::string_view kHelpBody =
     "aktuellen Verzeichnis. Die Befehle arbeiten ohne Bildschirm:\n"
     "\n"
     "  check [VERZ]        prüft die ganze Mailbox, nur lesend, mit DPKR.CFG in VERZ\n"
-    "                      (sonst im aktuellen Verzeichnis); eine Zeile je Befund\n"
+    "                      (sonst im aktuellen Verzeichnis); eine Zeile je Befund,\n"
+    "                      höchstens 20 je Datei\n"
+    "    --host-paths      nennt jede Datei mit ihrem absoluten Pfad im Dateisystem\n"
+    "                      statt mit ihrem DOS-Namen\n"
     "  purge --all [VERZ]  entfernt die gelöschten Mails aus jedem Board beider\n"
     "                      Bäume, wie F8 im Board; eine Zeile je Board\n"
     "  purge BOARD...      ebenso für die genannten Boards (Verzeichnis, Pfad oder\n"
     "                      DOS-Name), mit DPKR.CFG im aktuellen Verzeichnis\n"
+    "    --quiet           nur die Boards, aus denen Mails entfernt werden, und die\n"
+    "                      Fehler\n"
+    "    --dry-run         sagt, was entfernt würde, und ändert nichts\n"
     "  sort DATEI GRÖSSE   sortiert DATEI in Sätzen zu GRÖSSE Bytes, 0 für eine\n"
     "                      Textdatei (wie \"Datei sortieren\"); eine Größe, die nicht\n"
     "                      zur Datei passt, nur mit --force\n"
@@ -44,6 +51,8 @@ constexpr std::string_view kHelpBody =
     "                      nicht, solange die Arbeitskopie (2users.qdv ...) da ist\n"
     "    --dry-run         zählt nur, was gelöscht würde\n"
     "\n"
+    "  --                  beendet die Optionen; danach darf ein Name mit - beginnen\n"
+    "\n"
     "  -h, --help          zeigt diese Hilfe\n"
     "  -V, --version       zeigt Programmname und Version\n"
     "\n"
@@ -53,9 +62,11 @@ constexpr std::string_view kHelpBody =
     "sein.\n"
     "\n"
     "Rückgabewert: 0 in Ordnung; 1 Befunde gefunden oder nicht alles getan;\n"
-    "2 falscher Aufruf, ein anderer DepotKeeper arbeitet an der Datei, die Prüfung\n"
-    "konnte nicht laufen, oder als root: DPKR.CFG nicht vertrauenswürdig, Rechte des\n"
-    "Eigentümers nicht annehmbar.\n"
+    "2 falscher Aufruf, ein anderer DepotKeeper arbeitet an der Datei, der Befehl\n"
+    "konnte nicht laufen (kein VERZ, DPKR.CFG, init.qdv oder Mailbox-Verzeichnis),\n"
+    "die Standardausgabe nicht schreibbar, oder als root: DPKR.CFG nicht\n"
+    "vertrauenswürdig, Rechte des Eigentümers nicht annehmbar. Nach einem Signal\n"
+    "endet ein Befehl wie das Signal, ohne seine Arbeitsdateien.\n"
     "Umgebung: DPKR_DRIVE_X, ESCDELAY, VISUAL, EDITOR. Mehr in \"man depotkeeper\".\n"_cp;
 
 }  // namespace

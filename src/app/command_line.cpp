@@ -7,9 +7,33 @@ namespace dk {
 
 namespace {
 
+// The arguments before "--", where options stand, and the operands after it.
+struct Arguments {
+  std::vector<std::string> options;
+  std::vector<std::string> operands;
+};
+
+Arguments SplitAtEndOfOptions(std::vector<std::string> args) {
+  const auto end = std::find(args.begin(), args.end(), "--");
+  if (end == args.end()) return {std::move(args), {}};
+  Arguments split;
+  split.operands.assign(end + 1, args.end());
+  args.erase(end, args.end());
+  split.options = std::move(args);
+  return split;
+}
+
 bool Has(const std::vector<std::string>& args, std::string_view a, std::string_view b) {
   return std::any_of(args.begin(), args.end(),
                      [&](const std::string& arg) { return arg == a || arg == b; });
+}
+
+// Takes `flag` out of the options, wherever it stands: whether it was there.
+bool TakeFlag(Arguments& args, std::string_view flag) {
+  const auto taken = std::remove(args.options.begin(), args.options.end(), flag);
+  const bool found = taken != args.options.end();
+  args.options.erase(taken, args.options.end());
+  return found;
 }
 
 CommandLine Only(Command command) {
@@ -43,10 +67,14 @@ std::string FirstOption(const std::vector<std::string>& operands, std::size_t nu
   return "";
 }
 
-CommandLine WithOperands(Command command, std::vector<std::string> operands, std::size_t least,
-                         std::size_t most, std::size_t numberAt = kNoNumber) {
-  if (const std::string option = FirstOption(operands, numberAt); !option.empty())
+// The options left are operands too, and none of them may look like an option; those after
+// "--" may.
+CommandLine WithOperands(Command command, Arguments args, std::size_t least, std::size_t most,
+                         std::size_t numberAt = kNoNumber) {
+  if (const std::string option = FirstOption(args.options, numberAt); !option.empty())
     return UsageError("unbekannte Option " + option);
+  std::vector<std::string> operands = std::move(args.options);
+  operands.insert(operands.end(), args.operands.begin(), args.operands.end());
   if (operands.size() < least) return UsageError("zu wenige Argumente");
   if (operands.size() > most) return UsageError("zu viele Argumente");
   CommandLine line;
@@ -55,30 +83,42 @@ CommandLine WithOperands(Command command, std::vector<std::string> operands, std
   return line;
 }
 
-CommandLine ParsePurge(std::vector<std::string> operands) {
-  if (!operands.empty() && operands[0] == "--all") {
-    operands.erase(operands.begin());
-    CommandLine line = WithOperands(Command::Purge, std::move(operands), 0, 1);
-    line.allBoards = line.command == Command::Purge;
-    return line;
-  }
-  return WithOperands(Command::Purge, std::move(operands), 1, static_cast<std::size_t>(-1));
+// --quiet and --dry-run may stand anywhere before the boards, --all first of the rest.
+CommandLine ParsePurge(Arguments args) {
+  const bool quiet = TakeFlag(args, "--quiet");
+  const bool dryRun = TakeFlag(args, "--dry-run");
+  const bool all = !args.options.empty() && args.options[0] == "--all";
+  if (all) args.options.erase(args.options.begin());
+  CommandLine line =
+      all ? WithOperands(Command::Purge, std::move(args), 0, 1)
+          : WithOperands(Command::Purge, std::move(args), 1, static_cast<std::size_t>(-1));
+  if (line.command != Command::Purge) return line;
+  line.allBoards = all;
+  line.quiet = quiet;
+  line.dryRun = dryRun;
+  return line;
+}
+
+CommandLine ParseCheck(Arguments args) {
+  const bool hostPaths = TakeFlag(args, "--host-paths");
+  CommandLine line = WithOperands(Command::Check, std::move(args), 0, 1);
+  line.hostPaths = hostPaths && line.command == Command::Check;
+  return line;
 }
 
 // --force may stand anywhere among the operands of sort.
-CommandLine ParseSort(std::vector<std::string> operands) {
-  const auto forced = std::remove(operands.begin(), operands.end(), "--force");
-  const bool force = forced != operands.end();
-  operands.erase(forced, operands.end());
+CommandLine ParseSort(Arguments args) {
+  const bool force = TakeFlag(args, "--force");
   // The size "-1" is a size the sort refuses, not an option.
-  CommandLine line = WithOperands(Command::Sort, std::move(operands), 2, 2, 1);
+  CommandLine line = WithOperands(Command::Sort, std::move(args), 2, 2, 1);
   line.force = force && line.command == Command::Sort;
   return line;
 }
 
-// The options of list and erase may stand anywhere among their operands: --where COND
-// (or --where=COND) for both, --csv and --fields for list, --dry-run for erase.
-CommandLine ParseSelecting(Command command, const std::vector<std::string>& args) {
+// The options of list and erase may stand anywhere before "--" among their operands:
+// --where COND (or --where=COND) for both, --csv and --fields for list, --dry-run for erase.
+CommandLine ParseSelecting(Command command, Arguments split) {
+  const std::vector<std::string>& args = split.options;
   const bool listing = command == Command::List;
   CommandLine line;
   std::vector<std::string> operands;
@@ -101,7 +141,8 @@ CommandLine ParseSelecting(Command command, const std::vector<std::string>& args
   }
   // An erase of everything is no call anyone means.
   if (!listing && line.conditions.empty()) return UsageError("erase ohne --where");
-  CommandLine parsed = WithOperands(command, std::move(operands), 1, 2);
+  CommandLine parsed =
+      WithOperands(command, {std::move(operands), std::move(split.operands)}, 1, 2);
   if (parsed.command == Command::UsageError) return parsed;
   line.command = command;
   line.operands = std::move(parsed.operands);
@@ -112,16 +153,18 @@ CommandLine ParseSelecting(Command command, const std::vector<std::string>& args
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return {};
-  if (Has(args, "--help", "-h")) return Only(Command::Help);
-  if (Has(args, "--version", "-V")) return Only(Command::Version);
-  const std::string& name = args[0];
-  std::vector<std::string> operands(args.begin() + 1, args.end());
-  if (name == "check") return WithOperands(Command::Check, std::move(operands), 0, 1);
-  if (name == "purge") return ParsePurge(std::move(operands));
-  if (name == "sort") return ParseSort(std::move(operands));
-  if (name == "append") return WithOperands(Command::Append, std::move(operands), 2, 2);
-  if (name == "list") return ParseSelecting(Command::List, operands);
-  if (name == "erase") return ParseSelecting(Command::Erase, operands);
+  Arguments split = SplitAtEndOfOptions(args);
+  if (Has(split.options, "--help", "-h")) return Only(Command::Help);
+  if (Has(split.options, "--version", "-V")) return Only(Command::Version);
+  if (split.options.empty()) return UsageError("kein Befehl vor --");
+  const std::string name = split.options[0];
+  split.options.erase(split.options.begin());
+  if (name == "check") return ParseCheck(std::move(split));
+  if (name == "purge") return ParsePurge(std::move(split));
+  if (name == "sort") return ParseSort(std::move(split));
+  if (name == "append") return WithOperands(Command::Append, std::move(split), 2, 2);
+  if (name == "list") return ParseSelecting(Command::List, std::move(split));
+  if (name == "erase") return ParseSelecting(Command::Erase, std::move(split));
   if (name.size() > 1 && name[0] == '-') return UsageError("unbekannte Option " + name);
   return UsageError("unbekannter Befehl " + name);
 }

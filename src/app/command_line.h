@@ -17,15 +17,19 @@ struct CommandLine {
   std::vector<std::string> operands;
   bool allBoards = false;               // purge --all
   bool force = false;                   // sort --force: a size that does not fit the file
+  bool quiet = false;                   // purge --quiet: only the boards with removals
+  bool hostPaths = false;               // check --host-paths: the findings name host paths
   std::string error;                    // what was wrong, for a usage error
   std::vector<std::string> conditions;  // list and erase: each --where, as written
   bool csv = false;                     // list --csv
   bool fieldNames = false;              // list --fields
-  bool dryRun = false;                  // erase --dry-run
+  // purge and erase --dry-run: tell what they would remove, change nothing
+  bool dryRun = false;
 };
 
 // `args` are the arguments after the program's name. --help (-h) and --version (-V) win
-// wherever they stand.
+// wherever they stand before "--"; after "--" every argument is an operand, so a file
+// whose name begins with "-" can be named.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 }  // namespace dk

@@ -6,11 +6,14 @@
 #include "app/mailbox_owner.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
+#include "platform/file_stamp.h"
 #include "platform/lock_file.h"
 #include "platform/no_screen_console.h"
 #include "platform/replace_rights.h"
+#include "platform/working_files.h"
 #include "tools/append_files.h"
 #include "tools/sort_file.h"
+#include "tools/sort_temp.h"
 #include "ui/footer_notice.h"
 
 namespace dk {
@@ -70,10 +73,19 @@ int RunSortCommand(const std::vector<std::string>& operands, bool force, TextOut
   FileLock lock;
   if (!TakeLock(name, lock, err)) return kUsage;
   if (!SizeTaken(name, *size, force, err)) return kUsage;
+  // sort.tmp is the sort's until it takes the file's place, to be deleted should a signal
+  // end the sort; unless it is the very file sorted.
+  const std::optional<FileStamp> sorted = StampOf(name);
+  const std::optional<FileStamp> temp = StampOf(kSortTempName);
+  const bool sortsItsTemp =
+      sorted && temp && sorted->device == temp->device && sorted->inode == temp->inode;
+  if (!sortsItsTemp) RegisterWorkingFile(kSortTempName);
   // The sort's progress and its look at the keyboard go to a console nobody sees.
   NoScreenConsole console;
   std::string failure;
   SortRecords(console, failure, name, *size);
+  // What a failed sort leaves in sort.tmp is kept, as the screen keeps it.
+  if (!sortsItsTemp) UnregisterWorkingFile(kSortTempName);
   if (failure.empty()) return 0;
   err.WriteLine(name + ": " + failure);
   return kFailed;

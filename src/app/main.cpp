@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/main_screen.h"
 #include "app/run_command.h"
 #include "platform/clock.h"
+#include "platform/command_signals.h"
 #include "platform/exit_cleanup.h"
 #include "platform/native_console.h"
 #include "platform/process.h"
@@ -76,5 +78,10 @@ int main(int argc, char** argv) {
   }
   const dk::CommandLine line = dk::ParseCommandLine(args);
   if (line.command == dk::Command::Screen) return RunScreen();
-  return dk::RunCommand(line, out, err);
+  dk::command_signals::Install();
+  const int status = dk::RunCommand(line, out, err);
+  // A report that did not reach its reader (a full disk, say) must not pass for a clean one.
+  if (!out.WriteFailed()) return status;
+  err.WriteLine("depotkeeper: Standardausgabe nicht geschrieben");
+  return std::max(status, kCannotStart);
 }

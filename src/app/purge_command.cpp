@@ -8,10 +8,13 @@
 #include "app/named_board.h"
 #include "app/tool_config.h"
 #include "boards/board_tree_walk.h"
+#include "db/mail_list_merge.h"
 #include "mailops/purge_list.h"
 #include "mailops/purge_plan.h"
+#include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/lock_file.h"
+#include "platform/resolved_path.h"
 #include "ui/footer_notice.h"
 
 namespace dk {
@@ -30,31 +33,75 @@ std::string Counted(std::uint64_t n, std::string_view one, std::string_view many
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-// Purges one board and tells how it went: 0, kFailed when its list could not be written,
-// kRefused when another DepotKeeper works on it. A level without a list (an info group, a
-// user without mail) is told only when named.
-int PurgeOne(const Board& board, bool named, TextOutput& out, TextOutput& err) {
+// What the command line asked for besides the boards.
+struct PurgeWay {
+  bool named = false;   // the boards were named: a level without a list is told
+  bool quiet = false;   // only boards with removals are told
+  bool dryRun = false;  // nothing written or deleted, nor a lock taken
+};
+
+// A list that is there but could not be read: something other than a file, or a file the
+// tool's user may not read. Nothing of the board is touched then.
+std::string UnreadListReason(const Board& board) {
+  const std::string list = board.directory + "\\LIST.QDV";
+  if (!NameTaken(list)) return "";
+  // The length is that of a regular file, a link followed.
+  if (!FileLength(list)) return std::string(kListIsNoFile);
+  return std::string("LIST.QDV nicht lesbar, nichts gelöscht"_cp);
+}
+
+std::string RemovedLine(const Board& board, const ListPurge& purge, bool dryRun) {
+  const std::string mails = Counted(purge.removed, "Mail", "Mails");
+  const std::string bytes = Counted(purge.bytesFreed, "Byte", "Bytes") + " frei";
+  std::string line =
+      board.directory + ": " +
+      (dryRun ? std::string("würde "_cp) + mails + " entfernen, " : mails + " entfernt, ") + bytes;
+  if (!purge.stillListed.empty()) line += "; " + StillListedNotice(purge.stillListed);
+  return line;
+}
+
+// Purges one board and tells how it went: 0, kFailed when its list could not be read or
+// written, kRefused when another DepotKeeper works on it. A level without a list (an info
+// group, a user without mail) is told only when named.
+int PurgeOne(const Board& board, const PurgeWay& way, TextOutput& out, TextOutput& err) {
+  // A dry run changes nothing, not even the board's directory by a lock file.
   FileLock lock;
   std::string refused;
-  if (!lock.Take(board.directory + "\\LIST.QDV", &refused)) {
+  if (!way.dryRun && !lock.Take(board.directory + "\\LIST.QDV", &refused)) {
     err.WriteLine(board.directory + ": " + refused);
     return kRefused;
   }
-  const ListPurge purge = PurgeList(board.directory, board.kind);
+  const ListPurge purge = PurgeList(board.directory, board.kind, way.dryRun);
   if (!purge.hasList) {
-    if (named) out.WriteLine(board.directory + ": keine LIST.QDV");
+    if (const std::string reason = UnreadListReason(board); !reason.empty()) {
+      err.WriteLine(board.directory + ": " + reason);
+      return kFailed;
+    }
+    if (way.named && !way.quiet) out.WriteLine(board.directory + ": keine LIST.QDV");
     return 0;
   }
-  if (!purge.written) {
+  if (!way.dryRun && !purge.written) {
     // With the reason when the list was refused (its owner, its links...).
     err.WriteLine(board.directory + ": " + WithReason(kListNotWritten, purge.fileNotice));
     return kFailed;
   }
-  std::string line = board.directory + ": " + Counted(purge.removed, "Mail", "Mails") +
-                     " entfernt, " + Counted(purge.bytesFreed, "Byte", "Bytes") + " frei";
-  if (!purge.stillListed.empty()) line += "; " + StillListedNotice(purge.stillListed);
-  out.WriteLine(line);
+  if (purge.removed > 0 || !way.quiet) out.WriteLine(RemovedLine(board, purge, way.dryRun));
   return 0;
+}
+
+// A board named on the command line (see FindNamedBoard). However it is named, it must lie
+// below USERPATH or INFOPATH as the file system resolves them: a path or a link must not
+// lead the purge into another mailbox's directory.
+std::optional<Board> FindBoard(const MailboxInit& init, const std::string& name, std::string& why) {
+  const std::optional<NamedBoard> named = FindNamedBoard(init, name);
+  why = "Board nicht gefunden";
+  if (!named) return std::nullopt;
+  if (IsBelowDirectory(named->directory, init.userPath))
+    return Board{named->directory, DatabaseKind::kUserMail};
+  if (IsBelowDirectory(named->directory, init.infoPath))
+    return Board{named->directory, DatabaseKind::kInfoMail};
+  why = "liegt nicht unter USERPATH oder INFOPATH, nicht bereinigt";
+  return std::nullopt;
 }
 
 std::vector<Board> AllBoards(const MailboxInit& init) {
@@ -75,11 +122,11 @@ std::vector<Board> AllBoards(const MailboxInit& init) {
 int RunPurgeCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
   if (line.allBoards && !line.operands.empty() && !ChangeDirectory(line.operands[0])) {
     err.WriteLine("depotkeeper purge: Verzeichnis " + line.operands[0] + " nicht gefunden");
-    return kFailed;
+    return kCannotStart;
   }
   if (!FileExists(kToolConfigFile)) {
     err.WriteLine("depotkeeper purge: " + std::string(kToolConfigFile) + " nicht gefunden");
-    return kFailed;
+    return kCannotStart;
   }
   ToolConfig config;
   HeldFile configFile;
@@ -91,23 +138,25 @@ int RunPurgeCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
   MailboxInit init;
   if (!ReadMailboxInit(config, init)) {
     err.WriteLine("depotkeeper purge: Systemdateien der Mailbox nicht gefunden");
-    return kFailed;
+    return kCannotStart;
   }
 
   // The worst of the boards' outcomes: a board another DepotKeeper holds counts most.
   int status = 0;
+  PurgeWay way{!line.allBoards, line.quiet, line.dryRun};
   if (line.allBoards) {
     for (const Board& board : AllBoards(init))
-      status = std::max(status, PurgeOne(board, false, out, err));
+      status = std::max(status, PurgeOne(board, way, out, err));
     return status;
   }
   for (const std::string& name : line.operands) {
-    const std::optional<Board> board = FindNamedBoard(init, name);
+    std::string why;
+    const std::optional<Board> board = FindBoard(init, name, why);
     if (!board) {
-      err.WriteLine(name + ": Board nicht gefunden");
+      err.WriteLine(name + ": " + why);
       status = std::max(status, kFailed);
     } else {
-      status = std::max(status, PurgeOne(*board, true, out, err));
+      status = std::max(status, PurgeOne(*board, way, out, err));
     }
   }
   return status;

@@ -24,7 +24,7 @@ int RunCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
       out.WriteLine(VersionLine());
       return 0;
     case Command::Check:
-      return RunCheckCommand(line.operands, out, err);
+      return RunCheckCommand(line.operands, out, err, line.hostPaths);
     case Command::Purge:
       return RunPurgeCommand(line, out, err);
     case Command::Sort:

@@ -74,9 +74,6 @@ bool ReplaceSystemFile(Console& console, const ToolConfig& config, BrowserState&
   return true;
 }
 
-constexpr std::string_view kMergedNotice =
-    "Gespeichert, mit den Änderungen der Mailbox zusammengeführt"_cp;
-
 std::string BlankTo80(std::string text) {
   text.resize(80, ' ');
   return text;
@@ -138,9 +135,9 @@ bool SaveBoard(Console& console, BrowserState& state) {
   if (!note.lostRows.empty())
     TellNotSaved(console, "Nicht gespeichert, von der Mailbox entfernt:", note.lostRows);
   if (!note.headersLeft.empty()) TellNotSaved(console, kHeaderLeftAlone, note.headersLeft);
-  if (note.merged) state.infoNotice = std::string(kMergedNotice);
+  if (note.merged) state.infoNotice = std::string(kMailboxChangesTaken);
   // A mail file that is no file (a FIFO) was left alone; the footer says so.
-  if (!note.fileNotice.empty()) state.infoNotice = note.fileNotice;
+  if (!note.fileNotice.empty()) state.infoNotice = WithReason(state.infoNotice, note.fileNotice);
   return true;
 }
 
@@ -165,9 +162,7 @@ bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& s
                              note.fileNotice);
 }
 
-}  // namespace
-
-bool SaveDatabase(Console& console, const ToolConfig& config, BrowserState& state) {
+bool SaveByKind(Console& console, const ToolConfig& config, BrowserState& state) {
   switch (state.kind()) {
     case DatabaseKind::kUsers:
     case DatabaseKind::kBoxes:
@@ -180,6 +175,26 @@ bool SaveDatabase(Console& console, const ToolConfig& config, BrowserState& stat
       return SaveTriggerFile(console, config, state);
   }
   return false;
+}
+
+// The save's outcome first; what the save itself had to tell follows, the mailbox's changes
+// taken in on the same line, anything else (a mail file left alone) on the lines below.
+std::string SavedNotice(const WrittenChanges& changes, const std::string& told) {
+  std::string notice = "Gespeichert: " + std::to_string(changes.changed) +
+                       std::string(" geändert, "_cp) + std::to_string(changes.erased) +
+                       std::string(" gelöscht"_cp);
+  if (told.empty()) return notice;
+  return notice + (told.starts_with(kMailboxChangesTaken) ? "; " : "\n") + told;
+}
+
+}  // namespace
+
+bool SaveDatabase(Console& console, const ToolConfig& config, BrowserState& state) {
+  const WrittenChanges changes = CountWrittenChanges(state.db, state.board().lineCount());
+  state.infoNotice.clear();
+  if (!SaveByKind(console, config, state)) return false;
+  state.infoNotice = SavedNotice(changes, state.infoNotice);
+  return true;
 }
 
 void CloseBrowser(const ToolConfig& config, BoardLevel& board, std::string& footerNotice,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "db/browser_state.h"
 #include "platform/console.h"
@@ -11,6 +12,8 @@ namespace dk {
 // Puts the working file in the place of the mailbox's file (the system files), writes a
 // mail list back with its mail headers (user and info mail), or writes a trigger file.
 // False when the save failed; the sysop has been told and the mailbox's file is as before.
+// Otherwise state.infoNotice tells the outcome: how many records were changed and erased,
+// and whether the mailbox's changes were taken in.
 [[nodiscard]] bool SaveDatabase(Console& console, const ToolConfig& config, BrowserState& state);
 
 // What row 24 says while the changes of a user, address or BID database are in a working

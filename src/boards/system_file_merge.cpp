@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kMergeAttempts = 3;
 constexpr std::size_t kChunk = 1u << 20;
-constexpr std::string_view kMergedNotice =
-    "Gespeichert, mit den Änderungen der Mailbox zusammengeführt"_cp;
 
 // A file read by offset, its length taken once when opened: a merge reads the file as it
 // was then, and a later change shows in the file's stamp.
@@ -156,7 +154,7 @@ bool GoOnInCopy(BrowserState& state, bool tookFromMailbox) {
   db.recordCount = db.file.Count();
   state.workingCopyRenewed = true;
   state.saveNotice.clear();
-  state.infoNotice = tookFromMailbox ? std::string(kMergedNotice) : std::string();
+  state.infoNotice = tookFromMailbox ? std::string(kMailboxChangesTaken) : std::string();
   return true;
 }
 
@@ -199,6 +197,7 @@ bool CopyMergedFile(Console& console, const ToolConfig& config, BrowserState& st
     DeleteWorkingCopy(db.fileName);
     db.copiedFrom.reset();
     state.saveNotice.clear();
+    state.infoNotice = tookFromMailbox ? std::string(kMailboxChangesTaken) : std::string();
     return true;
   }
   return GoOnInCopy(state, tookFromMailbox);

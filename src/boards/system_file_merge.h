@@ -5,8 +5,12 @@
 #include "core/run_records.h"
 #include "db/browser_state.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 
 namespace dk {
+
+// What a save says beside its outcome when it took in what the mailbox wrote meanwhile.
+inline constexpr std::string_view kMailboxChangesTaken = "Mailbox-Änderungen übernommen"_cp;
 
 // Merges the working copy into the mailbox's file as it is now, asks the sysop about
 // records both changed, and renames the result into place; then browsing goes on in a new

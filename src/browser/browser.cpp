@@ -1,6 +1,7 @@
 #include "browser/browser.h"
 
 #include <string>
+#include <utility>
 
 #include "boards/save_database.h"
 #include "browser/detail_view.h"
@@ -55,6 +56,8 @@ void DrawBoardRoot(BrowserSession& state) {
 }  // namespace
 
 Next OpenAndBrowse(BrowserSession& state, DatabaseKind kind) {
+  // The save that had the database opened anew is told once it is shown.
+  std::string saved = std::exchange(state.savedNotice(), std::string());
   // A working copy that is not this run's own scratch was left by a save that could not
   // replace the mailbox's file with it (or by a run that was killed): its changes are the
   // sysop's, and he decides. One that holds none (its run ended before he wrote a record)
@@ -76,6 +79,7 @@ Next OpenAndBrowse(BrowserSession& state, DatabaseKind kind) {
   }
   // Until a save succeeds the copy is kept on leaving, as after the save that failed.
   if (leftCopy) state.saveNotice = SaveFailedNotice(kind);
+  state.infoNotice = std::move(saved);
   state.ResetMarks(state.db.recordCount);
   state.flagCursor = 0;
   state.detailWasOpen = false;

@@ -8,6 +8,7 @@
 #include "boards/user_statistics.h"
 #include "browser/board_steps.h"
 #include "browser/edit_file.h"
+#include "browser/mark_selection.h"
 #include "browser/marks_and_deletion.h"
 #include "browser/search.h"
 #include "mailops/export_mail.h"
@@ -40,6 +41,7 @@ constexpr FunctionItem kDatabaseMenu[] = {
     {"     Alle markieren", 0, 0, F::kMarkAll},
     {"     Markierung löschen"_cp, 0, 0, F::kClearMarks},
     {"     Markierung umkehren", 0, 0, F::kInvertMarks},
+    {"     Auswahl...", 0, 0, F::kSelection},
     {"F1   Statistik", 0, kScanF1, F::kEditOrStatistics},
     {"ENTF Löschen"_cp, 0, 0, F::kDelete},
     {"F2   Gehe zu Zeile", 0, kScanF2, F::kGotoLine},
@@ -54,6 +56,7 @@ constexpr FunctionItem kMailListMenu[] = {
     {"     Alle markieren", 0, 0, F::kMarkAll},
     {"     Markierung löschen"_cp, 0, 0, F::kClearMarks},
     {"     Markierung umkehren", 0, 0, F::kInvertMarks},
+    {"     Auswahl...", 0, 0, F::kSelection},
     {"F4   Editieren", 0, kScanF4, F::kEditOrStatistics},
     {"ENTF Löschen"_cp, 0, 0, F::kDelete},
     {"F2   Gehe zu Zeile", 0, kScanF2, F::kGotoLine},
@@ -72,6 +75,7 @@ constexpr FunctionItem kTriggerFileMenu[] = {
     {"     Alle markieren", 0, 0, F::kMarkAll},
     {"     Markierung löschen"_cp, 0, 0, F::kClearMarks},
     {"     Markierung umkehren", 0, 0, F::kInvertMarks},
+    {"     Auswahl...", 0, 0, F::kSelection},
     {"F4   Editieren", 0, kScanF4, F::kEditOrStatistics},
     {"ENTF Löschen"_cp, 0, 0, F::kDelete},
     {"F2   Gehe zu Zeile", 0, kScanF2, F::kGotoLine},
@@ -87,7 +91,7 @@ struct FunctionMenu {
 
 FunctionMenu MenuOf(DatabaseKind kind) {
   if (IsSystemFile(kind)) return {55, 6, kDatabaseMenu};
-  if (IsMailList(kind)) return {55, 5, kMailListMenu};
+  if (IsMailList(kind)) return {55, 4, kMailListMenu};
   return {55, 5, kTriggerFileMenu};
 }
 
@@ -138,15 +142,24 @@ void EditOrStatistics(BrowserSession& state) {
 }
 
 // Saving from the function key or the menu. A user, address or BID database is opened
-// anew on the file just saved, a trigger file read again; when the save failed either
-// stays open on its working file, which still holds the changes. A mail list goes on in
-// its work list either way, and so does a database saved by merging with the mailbox's
-// changes, in the new copy of the merged file.
+// anew on the file just saved, a trigger file read again, and the new opening tells the
+// save's outcome; when the save failed either stays open on its working file, which still
+// holds the changes. A mail list goes on in its work list either way, and so does a
+// database saved by merging with the mailbox's changes, in the new copy of the merged
+// file. With nothing written since the last save no file is written; a trigger file is
+// read again all the same (the sysop may have edited it with F4).
 std::optional<Next> SaveAndGoOn(BrowserSession& state) {
   state.writeNotice.clear();  // the save's outcome is the news now
+  if (state.db.writes.empty()) {
+    state.infoNotice = "Nichts zu speichern";
+    if (!state.db.insideTriggerFile()) return std::nullopt;
+    state.savedNotice() = std::move(state.infoNotice);
+    return Next::RunMenuChoice;
+  }
   state.workingCopyRenewed = false;
   const bool saved = SaveDatabase(state.console, state.config, state);
   if (IsMailList(state.kind()) || !saved || state.workingCopyRenewed) return std::nullopt;
+  state.savedNotice() = std::move(state.infoNotice);
   return Next::RunMenuChoice;
 }
 
@@ -188,6 +201,9 @@ std::optional<Next> RunFunction(BrowserSession& state, BrowserFunction function)
     case F::kInvertMarks:
       RunSearch(state, function);
       return std::nullopt;
+    case F::kSelection:
+      RunSelection(state);
+      return std::nullopt;
     case F::kEditOrStatistics:
       EditOrStatistics(state);
       return std::nullopt;
@@ -204,6 +220,7 @@ std::optional<Next> RunFunction(BrowserSession& state, BrowserFunction function)
       ExportMail(state.console, state);
       return std::nullopt;
     case F::kPurge:
+      if (!AskToPurge(state.console, state)) return std::nullopt;
       return PurgeBoard(state.console, state);
     case F::kForward:
       ForwardMail(state.console, state.config, state.remembered, state);

@@ -18,6 +18,7 @@ enum class BrowserFunction {
   kMarkAll,
   kClearMarks,
   kInvertMarks,
+  kSelection,         // the sub-menu of the marking by condition, duplicates and empty slots
   kEditOrStatistics,  // the statistics in the user database, the editor elsewhere
   kDelete,
   kGotoLine,

@@ -2,6 +2,8 @@
 // the parts of the run that they read, change or hand on to the mail and board operations.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "core/run_records.h"
@@ -37,6 +39,10 @@ struct BrowserSession : BrowserState {
   // The board level shown, for the browser's steps that change it.
   using BrowserState::board;
   BoardLevel& board() { return board_; }
+
+  // The dates of the board's mails by file name, read from the mail files once per opening
+  // of the level when a selection first asks for them.
+  std::map<std::string, std::int64_t, std::less<>> mailDates;
 };
 
 }  // namespace dk

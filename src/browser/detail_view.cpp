@@ -7,6 +7,7 @@
 #include "browser/list_detail_view.h"
 #include "browser/write_check.h"
 #include "db/record_edit.h"
+#include "platform/cp437.h"
 #include "text/callsign.h"
 #include "text/number_format.h"
 #include "text/text_helpers.h"
@@ -189,14 +190,25 @@ bool Passes(const FieldSpec& layout, std::string& text) {
   return false;
 }
 
-// The field of the table under the field cursor. The view keeps what the editor gave back,
-// stored or not, until the record is decoded again.
+// A value the record would not take: the screen goes back to the value the record holds,
+// and the footer says why the typed one is not there.
+std::nullopt_t Refused(BrowserSession& state, std::string_view why) {
+  state.infoNotice = std::string(why) + std::string(", nicht übernommen"_cp);
+  state.redrawRequested = true;
+  return std::nullopt;
+}
+
+// The field of the table under the field cursor. The view keeps what the editor gave back
+// until the record is decoded again; a value refused as no call sign is not shown.
 std::optional<EditField> EditMarkedField(BrowserSession& state) {
   const FieldSpec* layout = MarkedField(state);
   if (!layout) return std::nullopt;
   std::string text = EditorText(state.kind(), *layout, state.view);
   LineEditor(state.console, kValueColumn, 4 + state.fieldCursor(), layout->width, text);
   const bool stored = Passes(*layout, text);
+  // "Console" and "disabled" stand for what the field holds: nothing to refuse.
+  const bool standsForTheStoredValue = !layout->notStored.empty() && text == layout->notStored;
+  if (!stored && !standsForTheStoredValue) return Refused(state, "Kein gültiges Rufzeichen"_cp);
   state.view.*layout->value = text;
   if (!stored) return std::nullopt;
   state.db.ReadRecord(state.currentRecord());
@@ -216,7 +228,8 @@ std::optional<EditField> EditMarkedFlag(BrowserSession& state) {
     std::string digit = at < line.size() ? line.substr(at, 1) : "";
     LineEditor(state.console, kFlagColumn + position, 5, 1, digit);
     const double value = NumericValue(digit);
-    if (!((value > 0 || digit == "0") && value < flag.limit)) return std::nullopt;
+    if (!((value > 0 || digit == "0") && value < flag.limit))
+      return Refused(state, "Kein gültiger Wert"_cp);
     state.db.ReadRecord(state.currentRecord());
     EncodeField(flag.field, digit, state.db.record);
     if (at < line.size()) line[at] = digit[0];

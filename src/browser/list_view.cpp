@@ -114,12 +114,13 @@ void DrawBrowserHeader(BrowserSession& state) {
   WriteAt(con, kHelpRow, 1, ColourRole::kHelp, kHelpLine);
   WriteAt(con, kLowerHelpRow, 1, ColourRole::kHelp, kLowerHelpLine);
   // The notice of the last failed write goes first: it is the newest news. What the scan of
-  // the level left alone for being no file stays in view while there is nothing else to tell.
+  // the level left alone for being no file stays in view while there is nothing else to
+  // tell, and below a word on what was just done (it may be why nothing was saved or purged).
   const std::string& notice = state.writeNotice.empty() ? state.saveNotice : state.writeNotice;
   if (!notice.empty()) {
     TellSysop(con, kNoticeRow, notice);
   } else if (!state.infoNotice.empty()) {
-    TellSysop(con, kNoticeRow, state.infoNotice);
+    TellSysop(con, kNoticeRow, WithReason(state.infoNotice, state.board().scanNotice()));
     state.infoNotice.clear();
   } else if (!state.board().scanNotice().empty()) {
     TellSysop(con, kNoticeRow, state.board().scanNotice());

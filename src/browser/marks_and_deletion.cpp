@@ -1,9 +1,24 @@
 #include "browser/marks_and_deletion.h"
 
+#include <string>
+
 #include "browser/write_check.h"
 #include "db/record_edit.h"
+#include "platform/cp437.h"
 
 namespace dk {
+
+namespace {
+
+std::string DeletedNotice(DatabaseKind kind, std::int64_t count, bool restored) {
+  const bool one = count == 1;
+  const std::string what = IsMailList(kind) ? (one ? "Mail" : "Mails")
+                                            : std::string(one ? "Datensatz" : "Datensätze"_cp);
+  return std::to_string(count) + " " + what +
+         (restored ? " wiederhergestellt" : std::string(" gelöscht"_cp));
+}
+
+}  // namespace
 
 void ToggleMarkAndAdvance(BrowserSession& state) {
   if (!state.HasCurrentRecord()) return;
@@ -30,6 +45,7 @@ void DeleteRecords(BrowserSession& state) {
   }
   Database& db = state.db;
   bool written = true;
+  std::int64_t changed = 0;
   auto change = [&](std::int64_t n) {
     db.ReadRecord(n);
     if (restore) {
@@ -37,7 +53,9 @@ void DeleteRecords(BrowserSession& state) {
     } else {
       EraseRecord(kind, n, lineCount, db.record);
     }
-    written = db.WriteRecord(n) && written;
+    const bool whole = db.WriteRecord(n);
+    changed += whole ? 1 : 0;
+    written = whole && written;
   };
   if (state.markedCount() == 0) {
     change(state.currentRecord());
@@ -45,6 +63,8 @@ void DeleteRecords(BrowserSession& state) {
     state.ForEachMarked(change);
   }
   CheckWrites(state, written);
+  // The marks may lie beyond the window: a count the sysop can check against the marked line.
+  if (state.markedCount() > 1) state.infoNotice = DeletedNotice(kind, changed, restore);
 }
 
 }  // namespace dk

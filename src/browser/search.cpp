@@ -130,14 +130,16 @@ void ShowProgress(BrowserSession& state, std::int64_t j) {
   DrawMarkedLine(state);
 }
 
-// Functions 1 to 3: look for the term, showing progress, until Esc or a find.
-void SearchForTerm(BrowserSession& state, BrowserFunction function) {
+// Functions 1 to 3: look for the term, showing progress, until Esc or a find. False when
+// the search went through to the last record without a match.
+bool SearchForTerm(BrowserSession& state, BrowserFunction function) {
   const TermFinder term(state.remembered.searchTerm);
   const int mode = state.remembered.searchMode;
   const std::int64_t first =
       function == kFindNext ? state.currentRecord() + 1 : state.db.firstShownRecord;
   RecordScan scan(state);
   SearchValues values;
+  bool found = false;
   for (std::int64_t j = first; j <= state.db.recordCount; ++j) {
     if (j % 100 == 0) ShowProgress(state, j);
     const bool lastOne = state.console.PollKey().Is(kEsc);
@@ -148,13 +150,15 @@ void SearchForTerm(BrowserSession& state, BrowserFunction function) {
       if (function == kFindNext) {
         state.currentRecord() = j;
         WriteAt(state.console, kStatusRow, 1, ColourRole::kFrame, std::string(80, ' '));
-        return;
+        return true;
       }
       if (function == kMarkMatches) state.Mark(j, values.markWeight);
       if (function == kUnmarkMatches) state.Unmark(j, values.markWeight);
+      found = true;
     }
-    if (lastOne) return;
+    if (lastOne) return true;  // stopped: what lies beyond is not known
   }
+  return found;
 }
 
 // Functions 4 to 6: every record, no term, no progress, no key check.
@@ -185,7 +189,7 @@ void RunSearch(BrowserSession& state, BrowserFunction function) {
     if (!AskSearchTerm(state.console, state.remembered)) return;
     WriteAt(con, kStatusRow, 50, ColourRole::kProgressTrack, std::string(20, ' '));
     ShowPleaseWait(con);
-    SearchForTerm(state, function);
+    if (!SearchForTerm(state, function)) state.infoNotice = "Nicht gefunden";
   } else if (function >= kMarkAll && function <= kInvertMarks) {
     ChangeAllMarks(state, function);
   }

@@ -1,5 +1,6 @@
 #include "check/board_check.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -12,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "platform/lock_file.h"
+#include "platform/stream_file.h"
 #include "platform/temporary_names.h"
 #include "text/plain_name.h"
 
@@ -25,56 +27,110 @@ std::string LineText(std::int64_t line) {
   return "Zeile " + std::to_string(line);
 }
 
-// The list's rows, each checked against the mail file it names. Gives the listing entries
-// the rows name.
-std::unordered_set<std::size_t> CheckListRows(const DirectoryFiles& board,
-                                              const std::string& directory, const std::string& list,
-                                              CheckReport& report) {
-  const std::string listFile = directory + "\\" + std::string(kListName);
-  const std::size_t length = list_record::kLength;
-  if (list.size() % length != 0)
-    report.Add(listFile, std::string("Länge "_cp) + std::to_string(list.size()) +
-                             " Bytes ist keine ganze Zahl von Zeilen zu 128 Bytes");
-  std::unordered_set<std::size_t> named;
-  // The first row naming each mail file: a purge of one of two rows naming a file would
-  // take the other's mail.
-  std::unordered_map<std::string, std::int64_t> firstRow;
-  RecordView row;
-  const std::int64_t rows = static_cast<std::int64_t>(list.size() / length);
-  for (std::int64_t i = 0; i < rows; ++i) {
-    const std::string_view record = std::string_view(list).substr(i * length, length);
-    const std::int64_t line = i + 1;
+// Rows read at a time: a list of any length is checked in the same memory.
+constexpr std::int64_t kRowsPerBlock = 8192;
+
+// The list's rows, each checked against the mail file it names, and which listing entries
+// they name.
+class ListRows {
+ public:
+  ListRows(const DirectoryFiles& board, const std::string& directory, CheckReport& report)
+      : board_(board), directory_(directory), report_(report) {}
+
+  void Check(std::string_view record, std::int64_t line) {
     if (record.substr(list_record::kTextLength) != "\r\n")
-      report.Add(listFile, LineText(line) + " endet nicht mit CR LF");
-    DecodeRecord(DatabaseKind::kUserMail, record, line, ListContext{}, {}, row);
+      report_.Add(ListFile(), LineText(line) + " endet nicht mit CR LF");
+    DecodeRecord(DatabaseKind::kUserMail, record, line, ListContext{}, {}, row_);
     // The purge and the save take the mail's name so.
-    const std::string name = row.fileNameText.substr(0, 7);
+    const std::string name = row_.fileNameText.substr(0, 7);
     if (!IsPlainName(name)) {
-      report.Add(listFile, LineText(line) + " nennt keine Maildatei");
-      continue;
+      report_.Add(ListFile(), LineText(line) + " nennt keine Maildatei");
+      return;
     }
-    const std::string mailFile = directory + "\\" + name;
-    if (const auto [first, isFirst] = firstRow.emplace(UpperAscii(name), line); !isFirst) {
-      report.Add(mailFile, LineText(first->second) + " und " + LineText(line) +
-                               " der LIST.QDV nennen dieselbe Maildatei");
-      continue;
+    const std::string mailFile = directory_ + "\\" + name;
+    // The first row naming each mail file: a purge of one of two rows naming a file would
+    // take the other's mail.
+    if (const auto [first, isFirst] = firstRow_.emplace(UpperAscii(name), line); !isFirst) {
+      report_.Add(mailFile, LineText(first->second) + " und " + LineText(line) +
+                                " der LIST.QDV nennen dieselbe Maildatei");
+      return;
     }
-    const std::optional<std::size_t> index = board.Find(name);
+    const std::optional<std::size_t> index = board_.Find(name);
     if (!index) {
-      report.Add(mailFile, "Maildatei fehlt (" + LineText(line) + " der LIST.QDV)");
-      continue;
+      report_.Add(mailFile, "Maildatei fehlt (" + LineText(line) + " der LIST.QDV)");
+      return;
     }
-    named.insert(*index);
+    named_.insert(*index);
     // A name from a row is never followed as a link, and what is no file is never opened.
-    const FileType type = board.TypeOf(*index);
+    const FileType type = board_.TypeOf(*index);
     if (type != FileType::kRegular) {
-      report.Add(mailFile, "ist " + KindName(type) + ", keine Maildatei (" + LineText(line) +
-                               " der LIST.QDV)");
-      continue;
+      report_.Add(mailFile, "ist " + KindName(type) + ", keine Maildatei (" + LineText(line) +
+                                " der LIST.QDV)");
+      return;
     }
-    CheckMailFile(board, *index, mailFile, row, line, report);
+    CheckMailFile(board_, *index, mailFile, row_, line, report_);
   }
-  return named;
+
+  std::string ListFile() const { return directory_ + "\\" + std::string(kListName); }
+  std::unordered_set<std::size_t> TakeNamed() { return std::move(named_); }
+
+ private:
+  const DirectoryFiles& board_;
+  const std::string& directory_;
+  CheckReport& report_;
+  RecordView row_;
+  std::unordered_map<std::string, std::int64_t> firstRow_;
+  std::unordered_set<std::size_t> named_;
+};
+
+// The rows of a block read from the list, the first of them row `first` (from 0).
+void CheckBlock(ListRows& rows, std::string_view block, std::int64_t first) {
+  const std::size_t length = list_record::kLength;
+  for (std::size_t at = 0; at + length <= block.size(); at += length)
+    rows.Check(block.substr(at, length), first + static_cast<std::int64_t>(at / length) + 1);
+}
+
+// A list longer than one block, read a block of rows at a time by its name.
+void CheckLongList(ListRows& rows, CheckReport& report) {
+  InputFile list;
+  if (!list.Open(rows.ListFile())) {
+    report.Add(rows.ListFile(), "nicht lesbar");
+    return;
+  }
+  const std::int64_t count = static_cast<std::int64_t>(list.length() / list_record::kLength);
+  std::string block;
+  for (std::int64_t first = 0; first < count; first += kRowsPerBlock) {
+    const std::int64_t inBlock = std::min(kRowsPerBlock, count - first);
+    if (!list.Read(block, static_cast<std::size_t>(inBlock) * list_record::kLength)) {
+      report.Add(rows.ListFile(), "nicht lesbar ab " + LineText(first + 1));
+      return;
+    }
+    CheckBlock(rows, block, first);
+  }
+}
+
+// The whole list, in the memory of one block of rows however long it is. Gives the listing
+// entries the rows name; false when it cannot be read. A list of one block, as nearly every
+// list is, is read through the board's directory like its mail files.
+bool CheckList(const DirectoryFiles& board, std::size_t index, const std::string& directory,
+               std::unordered_set<std::size_t>& named, CheckReport& report) {
+  ListRows rows(board, directory, report);
+  const std::size_t blockBytes = static_cast<std::size_t>(kRowsPerBlock) * list_record::kLength;
+  std::string block;
+  std::uint64_t length = 0;
+  if (!board.ReadStart(index, blockBytes, block, length)) return false;
+  report.FileRead();
+  if (length % list_record::kLength != 0)
+    report.Add(rows.ListFile(), std::string("Länge "_cp) + std::to_string(length) +
+                                    " Bytes ist keine ganze Zahl von Zeilen zu 128 Bytes");
+  if (length <= block.size()) {
+    CheckBlock(rows, block, 0);
+  } else {
+    block.clear();
+    CheckLongList(rows, report);
+  }
+  named = rows.TakeNamed();
+  return true;
 }
 
 // What stands at the list's name when it is no regular file, or nothing for a plain list. A
@@ -99,15 +155,9 @@ void CheckBoardDirectory(const DirectoryFiles& board, const std::string& directo
     const std::string listFile = directory + "\\" + std::string(kListName);
     const std::string problem = ListKindProblem(board, *listIndex);
     if (!problem.empty()) report.Add(listFile, problem);
-    std::string list;
-    if (board.TargetTypeOf(*listIndex) == FileType::kRegular) {
-      if (board.ReadWhole(*listIndex, list)) {
-        report.FileRead();
-        named = CheckListRows(board, directory, list, report);
-      } else {
-        report.Add(listFile, "nicht lesbar");
-      }
-    }
+    if (board.TargetTypeOf(*listIndex) == FileType::kRegular &&
+        !CheckList(board, *listIndex, directory, named, report))
+      report.Add(listFile, "nicht lesbar");
   }
 
   const std::vector<std::string>& names = board.names();

@@ -17,7 +17,15 @@ std::string OneLine(std::string text) {
 }  // namespace
 
 void CheckReport::Add(std::string file, std::string problem) {
-  findings_.push_back({OneLine(std::move(file)), OneLine(std::move(problem))});
+  ++count_;
+  file = OneLine(std::move(file));
+  OfFile& of = ofFile_[file];
+  if (++of.count > kKeptPerFile) {
+    ++findings_[of.last].more;
+    return;
+  }
+  of.last = findings_.size();
+  findings_.push_back({std::move(file), OneLine(std::move(problem))});
 }
 
 void CheckReport::BoardChecked() {

@@ -6,8 +6,9 @@
 
 namespace dk {
 
-// `init` is as ReadMailboxInit left it: a missing init.qdv, and a USERPATH or INFOPATH
-// that is no directory, are findings.
-void CheckInitFile(const ToolConfig& config, const MailboxInit& init, CheckReport& report);
+// `init` is as ReadMailboxInit left it: an init.qdv that is missing, cannot be read, is
+// empty or names no USERPATH or INFOPATH is one finding, and so is each of the two that is
+// no directory. False when the file names no board trees, which are then not checked.
+bool CheckInitFile(const ToolConfig& config, const MailboxInit& init, CheckReport& report);
 
 }  // namespace dk

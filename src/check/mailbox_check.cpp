@@ -23,12 +23,12 @@ std::string MailboxDirectory(const ToolConfig& config) {
 }
 
 void CheckMailbox(const ToolConfig& config, const MailboxInit& init, CheckReport& report) {
-  CheckInitFile(config, init, report);
+  const bool treesNamed = CheckInitFile(config, init, report);
   CheckRecordFiles(config.mailboxPath, report);
   CheckWorkingFiles(config, report);
-  CheckReplaceRights(config, init, report);
-  // Without the init file the boards are not known.
-  if (init.systemFilesMissing) return;
+  CheckReplaceRights(config, init, treesNamed, report);
+  // Without the init file's trees the boards are not known.
+  if (!treesNamed) return;
   CheckBoardTree(init.userPath, kUserTreeDepth, report);
   CheckBoardTree(init.infoPath, kInfoTreeDepth, report);
   CheckTriggerFiles(config, init, report);

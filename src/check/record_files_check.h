@@ -7,7 +7,7 @@
 
 namespace dk {
 
-// Each file must be there and hold a whole number of records.
+// Each file must be there, readable, and hold record 1 and a whole number of records.
 void CheckRecordFiles(const std::string& mailboxPath, CheckReport& report);
 
 }  // namespace dk

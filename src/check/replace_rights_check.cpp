@@ -8,7 +8,8 @@
 
 namespace dk {
 
-void CheckReplaceRights(const ToolConfig& config, const MailboxInit& init, CheckReport& report) {
+void CheckReplaceRights(const ToolConfig& config, const MailboxInit& init, bool boardTrees,
+                        CheckReport& report) {
   ReplaceRightsScope scope;
   scope.ownerDirectory = MailboxDirectory(config);
   // The mailbox directory holds the mailbox's programs too: only the files the tool or its
@@ -19,7 +20,7 @@ void CheckReplaceRights(const ToolConfig& config, const MailboxInit& init, Check
   scope.files.push_back(config.mailboxPath + "init.qdv");
   scope.files.push_back(config.mailboxPath + "TRACE\\SYSLOG.QDV");
   scope.trees = {config.mailboxPath + "temp", config.mailboxPath + "FWD"};
-  if (!init.systemFilesMissing) {
+  if (boardTrees) {
     scope.trees.push_back(init.userPath);
     scope.trees.push_back(init.infoPath);
   }

@@ -9,7 +9,9 @@
 namespace dk {
 
 // The mailbox directory with its record files, init file, log, temp and FWD directories,
-// and both board trees, each file or directory once.
-void CheckReplaceRights(const ToolConfig& config, const MailboxInit& init, CheckReport& report);
+// and, with `boardTrees` (the init file names them), both board trees, each file or
+// directory once.
+void CheckReplaceRights(const ToolConfig& config, const MailboxInit& init, bool boardTrees,
+                        CheckReport& report);
 
 }  // namespace dk

@@ -1,23 +1,31 @@
 #include "check/trigger_files_check.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "boards/board_names.h"
 #include "boards/trigger_file.h"
+#include "db/record_layout.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/stream_file.h"
 #include "text/text_helpers.h"
 
 namespace dk {
 
 namespace {
 
-// A board's list as the trigger lines find it; read once however many lines name it.
+// Rows read at a time: a list of any length costs the same memory.
+constexpr std::size_t kRowsPerBlock = 8192;
+
+// A board's list as the trigger lines find it, by the file-name field of each whole row
+// (as FindMailFromEnd compares it); read once however many lines name it.
 struct BoardList {
   bool exists = false;  // the board directory is there
-  std::string list;
+  std::unordered_set<std::string> mailNames;
 };
 
 class BoardLists {
@@ -26,13 +34,29 @@ class BoardLists {
     auto [it, added] = lists_.try_emplace(UpperAscii(directory));
     if (added) {
       it->second.exists = IsDirectory(directory);
-      if (it->second.exists && ReadWholeFile(directory + "\\LIST.QDV", it->second.list))
-        report.FileRead();
+      if (it->second.exists) Read(directory + "\\LIST.QDV", it->second, report);
     }
     return it->second;
   }
 
  private:
+  static void Read(const std::string& listFile, BoardList& board, CheckReport& report) {
+    InputFile list;
+    if (!list.Open(listFile)) return;
+    report.FileRead();
+    const std::size_t length = list_record::kLength;
+    std::uint64_t rows = list.length() / length;
+    std::string block;
+    while (rows > 0) {
+      const std::size_t inBlock =
+          static_cast<std::size_t>(std::min<std::uint64_t>(rows, kRowsPerBlock));
+      if (!list.Read(block, inBlock * length)) return;
+      for (std::size_t at = 0; at < block.size(); at += length)
+        board.mailNames.insert(block.substr(at, list_record::kFileName.width));
+      rows -= inBlock;
+    }
+  }
+
   std::map<std::string, BoardList> lists_;
 };
 
@@ -53,7 +77,7 @@ void CheckTriggerFile(const ToolConfig& config, const MailboxInit& init, const s
     const BoardList* board = mail.directory.empty() ? nullptr : &lists.Get(directory, report);
     if (!board || !board->exists) {
       report.Add(file, where + "Board " + mail.board + " gibt es nicht");
-    } else if (mail.file.empty() || FindMailFromEnd(board->list, mail.file) == 0) {
+    } else if (mail.file.empty() || !board->mailNames.contains(mail.file)) {
       report.Add(file, where + "Mail " + mail.file + " steht nicht in der Liste von " + directory +
                            "\\LIST.QDV");
     }

@@ -27,16 +27,26 @@ std::vector<std::string> WorkingFileNames(const ToolConfig& config) {
     names.push_back(WorkingCopyName(config, kind));
     names.push_back(WorkingNoteName(WorkingCopyName(config, kind)));
   }
-  for (std::string_view temp : {"temp\\dpkr1.tmp", "temp\\dpkr2.tmp", "temp\\dpkr3.tmp",
-                                "temp\\dpkr4.tmp", "temp\\import.tmp"})
+  for (std::string_view temp :
+       {"temp\\dpkr1.tmp", "temp\\dpkr2.tmp", "temp\\dpkr3.tmp", "temp\\dpkr4.tmp"})
     names.push_back(config.mailboxPath + std::string(temp));
   names.push_back("sort.tmp");  // the sort builds its result in the current directory
   return names;
 }
 
+// The scratch file every import leaves behind on purpose: no leftover, but what is no file
+// there would be opened by the next import.
+std::string ImportScratchName(const ToolConfig& config) {
+  return config.mailboxPath + "temp\\import.tmp";
+}
+
 void CheckTemporariesIn(const std::string& directory, CheckReport& report) {
   std::vector<std::string> names;
-  if (!ListDirectory(directory, names)) return;
+  if (!ListDirectory(directory, names)) {
+    // One that is not there holds nothing left behind.
+    if (IsDirectory(directory)) report.Add(directory, "Verzeichnis nicht lesbar");
+    return;
+  }
   std::string prefix = directory;
   if (prefix == ".") prefix.clear();
   if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += "\\";
@@ -63,10 +73,13 @@ void CheckLockFile(const std::string& file, CheckReport& report) {
 }
 
 void CheckWorkingFiles(const ToolConfig& config, CheckReport& report) {
-  for (const std::string& name : WorkingFileNames(config)) {
+  std::vector<std::string> names = WorkingFileNames(config);
+  names.push_back(ImportScratchName(config));
+  for (const std::string& name : names) {
     // Looked at, never opened: a FIFO or a device here would make the check wait or act.
     const FileType type = FileTypeOf(name);
-    if (type == FileType::kRegular) report.Add(name, std::string(kLeftBehind));
+    if (type == FileType::kRegular && name != ImportScratchName(config))
+      report.Add(name, std::string(kLeftBehind));
     if (type != FileType::kRegular && type != FileType::kMissing)
       report.Add(name, "ist " + KindName(type) + " an Stelle einer Arbeitsdatei");
   }

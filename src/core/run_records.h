@@ -131,6 +131,8 @@ struct BrowserMemory {
   std::int64_t topRecord = 0;
   DetailMode detailMode = DetailMode::kList;
   int fieldCursor = 1;
+  // The outcome of a save after which the database is opened anew, told by that opening.
+  std::string savedNotice;
 };
 
 // Texts and choices offered again the next time a dialog opens.

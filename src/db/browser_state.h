@@ -49,6 +49,8 @@ class BrowserState {
   std::int64_t& topRecord() { return memory_.topRecord; }
   DetailMode& detailMode() { return memory_.detailMode; }
   int& fieldCursor() { return memory_.fieldCursor; }
+  // The outcome of a save after which the database is opened anew, for that opening.
+  std::string& savedNotice() { return memory_.savedNotice; }
   // The level shown. Only the browser's steps change it (see BrowserSession), never an
   // operation on the database shown.
   const BoardLevel& board() const { return board_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "db/record_edit.h"
 #include "db/record_layout.h"
 #include "db/record_merge.h"
 #include "platform/dos_file.h"
@@ -32,6 +33,26 @@ void Database::Close() {
   file.Close();
   links.Close();
   note.Close();
+}
+
+WrittenChanges CountWrittenChanges(const Database& db, std::int64_t boardLineCount) {
+  WrittenChanges changes;
+  std::string now;
+  for (const auto& [n, written] : db.writes.records()) {
+    if (!db.file.Read(n, now) || HashBytes(now) == written.oldHash) continue;
+    // Erasing an erased record changes nothing; entry rows cannot be erased.
+    std::string erasedAgain = now;
+    EraseRecord(db.kind, n, boardLineCount, erasedAgain);
+    const bool entryRow =
+        (db.kind == DatabaseKind::kUserMail || db.kind == DatabaseKind::kInfoMail) &&
+        n <= boardLineCount;
+    if (erasedAgain == now && !entryRow) {
+      changes.erased += 1;
+    } else {
+      changes.changed += 1;
+    }
+  }
+  return changes;
 }
 
 void RegisterWorkingCopy(std::string_view copy) {

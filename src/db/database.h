@@ -53,6 +53,16 @@ struct Database {
   void Close();
 };
 
+// What the records the sysop wrote since the last save hold now in the working file: those
+// erased (as the Delete key erases them) and those changed otherwise. A record written back
+// as it was counts as neither.
+struct WrittenChanges {
+  std::int64_t changed = 0;
+  std::int64_t erased = 0;
+};
+// `boardLineCount` tells entry rows from mail rows in the board lists.
+WrittenChanges CountWrittenChanges(const Database& db, std::int64_t boardLineCount);
+
 // The working copy of a system file: "2" + the file's name, beside it.
 std::string WorkingCopyName(const ToolConfig& config, DatabaseKind kind);
 // The working copy and its note: the tool's own, deleted on every way out, or (not

@@ -18,6 +18,12 @@ FieldValue Number(std::int64_t number) {
   return {{}, number};
 }
 
+// A text of a list row: the list pads its fields with blanks, and a field of blanks only,
+// which the decoding keeps as it is, holds nothing.
+FieldValue RowText(std::string_view text) {
+  return Text(text.find_first_not_of(' ') == std::string_view::npos ? std::string_view() : text);
+}
+
 FieldValue TextOf(const RecordFields& r, FieldRange field) {
   return Text(TrimmedView(FieldBytes(r.record(), field)));
 }
@@ -125,15 +131,64 @@ constexpr RecordField kBidFields[] = {
 // sender, then the state and the date, which it does not show.
 constexpr RecordField kMailFields[] = {
     {"nr", "Nr.", kNumber, ListNumber},
-    {"from", "Von", kText, [](const RecordFields& r) { return Text(r.decoded().callText); }},
-    {"to", "An", kText, [](const RecordFields& r) { return Text(r.decoded().boardText); }},
-    {"at", "@", kText, [](const RecordFields& r) { return Text(r.decoded().homeText); }},
-    {"title", "Titel", kText, [](const RecordFields& r) { return Text(r.decoded().titleText); }},
-    {"bid", "BID", kText, [](const RecordFields& r) { return Text(r.decoded().bidText); }},
-    {"file", "Datei", kText, [](const RecordFields& r) { return Text(r.decoded().fileNameText); }},
+    {"from", "Von", kText, [](const RecordFields& r) { return RowText(r.decoded().callText); }},
+    {"to", "An", kText, [](const RecordFields& r) { return RowText(r.decoded().boardText); }},
+    {"at", "@", kText, [](const RecordFields& r) { return RowText(r.decoded().homeText); }},
+    {"title", "Titel", kText, [](const RecordFields& r) { return RowText(r.decoded().titleText); }},
+    {"bid", "BID", kText, [](const RecordFields& r) { return RowText(r.decoded().bidText); }},
+    {"file", "Datei", kText,
+     [](const RecordFields& r) { return RowText(r.decoded().fileNameText); }},
     {"bytes", "Bytes", kNumber, [](const RecordFields& r) { return Number(r.decoded().mailSize); }},
-    {"state", "Status", kText, [](const RecordFields& r) { return TextOf(r, l::kState); }},
+    {"state", "Status", kText,
+     [](const RecordFields& r) { return RowText(TextOf(r, l::kState).text); }},
     {"date", "Datum", kDate, [](const RecordFields& r) { return Number(r.mailDate()); }},
+};
+
+// Word `index` (from 0) of a trigger line, whose words are separated by single blanks.
+std::string_view WordOf(std::string_view line, int index) {
+  for (int i = 0; i < index; ++i) {
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos) return {};
+    line.remove_prefix(blank + 1);
+  }
+  return line.substr(0, line.find(' '));
+}
+
+// The board and the file of a user or info mail line ("BOARD/FILE SIZE REMAINDER"); none
+// for a line without "/" in its first word (a THEBOX line).
+std::string_view BoardOf(std::string_view line) {
+  const std::string_view word = WordOf(line, 0);
+  const std::size_t slash = word.find('/');
+  return slash == std::string_view::npos ? std::string_view() : word.substr(0, slash);
+}
+
+std::string_view FileOf(std::string_view line) {
+  const std::string_view word = WordOf(line, 0);
+  const std::size_t slash = word.find('/');
+  return slash == std::string_view::npos ? std::string_view() : word.substr(slash + 1);
+}
+
+// The size of a user or info mail line, 0 when its second word is no number.
+std::int64_t SizeOf(std::string_view line) {
+  if (BoardOf(line).empty()) return 0;
+  const std::string_view word = WordOf(line, 1);
+  if (word.empty() || word.size() > 15) return 0;
+  std::int64_t size = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return 0;
+    size = size * 10 + (c - '0');
+  }
+  return size;
+}
+
+constexpr RecordField kTriggerFields[] = {
+    {"nr", "Nr.", kNumber, RecordNumber},
+    {"board", "Board", kText, [](const RecordFields& r) { return Text(BoardOf(r.triggerLine())); }},
+    {"file", "Datei", kText, [](const RecordFields& r) { return Text(FileOf(r.triggerLine())); }},
+    {"size", "Größe"_cp, kNumber,
+     [](const RecordFields& r) { return Number(SizeOf(r.triggerLine())); }},
+    {"distributor", "Verteiler", kText,
+     [](const RecordFields& r) { return Text(r.distributor()); }},
 };
 
 bool AllNul(std::string_view bytes) {
@@ -153,6 +208,8 @@ std::span<const RecordField> RecordFieldsOf(DatabaseKind kind) {
     case DatabaseKind::kUserMail:
     case DatabaseKind::kInfoMail:
       return kMailFields;
+    case DatabaseKind::kTriggers:
+      return kTriggerFields;
     default:
       return {};
   }
@@ -165,8 +222,12 @@ std::optional<int> FieldIndex(DatabaseKind kind, std::string_view name) {
   return std::nullopt;
 }
 
-RecordFields::RecordFields(DatabaseKind kind, const ListContext& context, MailDateOf mailDate)
-    : kind_(kind), context_(context), mailDateOf_(std::move(mailDate)) {}
+RecordFields::RecordFields(DatabaseKind kind, const ListContext& context, MailDateOf mailDate,
+                           TriggerSource trigger)
+    : kind_(kind),
+      context_(context),
+      mailDateOf_(std::move(mailDate)),
+      trigger_(std::move(trigger)) {}
 
 void RecordFields::Read(std::string_view record, std::int64_t recordNumber, std::string_view link) {
   record_ = record;
@@ -188,6 +249,9 @@ bool RecordFields::IsEmptySlot() const {
     case DatabaseKind::kUserMail:
     case DatabaseKind::kInfoMail:
       return !IsEntryRow() && FieldBytes(record_, l::kState) == "E";
+    case DatabaseKind::kTriggers:
+      // The erase clears the row's name: the save leaves its line out.
+      return AllNul(FieldBytes(record_, l::kEntryName));
     default:
       return false;
   }
@@ -217,6 +281,11 @@ std::int64_t RecordFields::mailDate() const {
     mailDate_ = mailDateOf_ && decoded().isMail ? mailDateOf_(file) : 0;
   }
   return *mailDate_;
+}
+
+std::string_view RecordFields::triggerLine() const {
+  if (kind_ != DatabaseKind::kTriggers || !trigger_.lineOf) return {};
+  return trigger_.lineOf(recordNumber_);
 }
 
 std::string_view RecordFields::userFlags() const {

@@ -32,10 +32,18 @@ struct RecordField {
 };
 
 // The fields of a kind: the record number (a mail's number in its list) first, then the
-// decoded fields in the order the detail view shows them. None for the trigger files.
+// decoded fields in the order the detail view shows them. The rows of a trigger file have
+// the fields of their trigger line: board, file, size, and the distributor of the file.
 std::span<const RecordField> RecordFieldsOf(DatabaseKind kind);
 // Where the named field stands in RecordFieldsOf(kind); none for an unknown name.
 std::optional<int> FieldIndex(DatabaseKind kind, std::string_view name);
+
+// Where the rows of an opened trigger file come from: the line of the trigger file each row
+// (by its number) was made of, and the distributor the file is named after.
+struct TriggerSource {
+  std::function<std::string_view(std::int64_t row)> lineOf;
+  std::string distributor;
+};
 
 // One record at a time, decoded as far as its fields are asked for.
 class RecordFields {
@@ -45,7 +53,7 @@ class RecordFields {
   using MailDateOf = std::function<std::int64_t(std::string_view fileName)>;
 
   explicit RecordFields(DatabaseKind kind, const ListContext& context = {},
-                        MailDateOf mailDate = {});
+                        MailDateOf mailDate = {}, TriggerSource trigger = {});
 
   // Takes record `recordNumber` of the kind's file (inside a trigger file with its link
   // record). The values point into `record`, valid while its bytes are and until the next
@@ -67,11 +75,15 @@ class RecordFields {
   const RecordView& decoded() const;
   std::int64_t mailDate() const;
   std::string_view userFlags() const;
+  // The trigger line of a row of a trigger file; empty for every other record.
+  std::string_view triggerLine() const;
+  const std::string& distributor() const { return trigger_.distributor; }
 
  private:
   DatabaseKind kind_;
   ListContext context_;
   MailDateOf mailDateOf_;
+  TriggerSource trigger_;
   std::string_view record_;
   std::string_view link_;
   std::int64_t recordNumber_ = 0;

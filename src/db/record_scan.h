@@ -23,6 +23,8 @@ class RecordScan {
   // The bytes of record n that its search values come from (see SearchedBytes), valid until
   // the next call.
   std::string_view SearchedBytes(std::int64_t n);
+  // The bytes of record n, valid until the next call.
+  std::string_view RecordBytes(std::int64_t n) { return Record(n); }
 
  private:
   std::string_view Record(std::int64_t n);

@@ -77,10 +77,15 @@ void ForwardMail(Console& con, const ToolConfig& config, Remembered& remembered,
     bool partLeft = false;
     std::string fileNotice;
     const std::string model = OtherTriggerFile(config, file, &fileNotice);
-    if (!AppendToFile(file, line, model, AppendName::kFromContent, &partLeft, &fileNotice))
+    if (!AppendToFile(file, line, model, AppendName::kFromContent, &partLeft, &fileNotice)) {
       TellSysop(con, kPromptRow,
                 partLeft ? std::string(kWrittenInPart) : WithReason(kNotWritten, fileNotice),
                 NoticeWait::kKey);
+      return;
+    }
+    // The footer names the file and the line the forwarder will find there.
+    state.infoNotice = "Triggerdatei " + file.substr(file.rfind('\\') + 1) +
+                       " geschrieben: " + line.substr(0, line.size() - 2);
   }
 }
 

@@ -1,4 +1,5 @@
-// F9 queues the current mail for forwarding through a trigger file.
+// F9 queues the current mail for forwarding through a trigger file; the footer then names
+// the file and the line written.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,6 @@
 #include "mailops/purge_board.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,8 +9,10 @@
 #include "mailops/purge_plan.h"
 #include "mailops/purge_progress.h"
 #include "platform/dos_file.h"
+#include "text/number_format.h"
 #include "ui/colour_roles.h"
 #include "ui/footer_notice.h"
+#include "ui/popup_menu.h"
 #include "ui/screen_frame.h"
 
 namespace dk {
@@ -48,7 +51,50 @@ PurgePlan PlanPurge(Console& console, BrowserState& state) {
   return plan;
 }
 
+// "1 Mail", "8 Mails": the outcome writes its counts as the command line's purge does.
+std::string Counted(std::uint64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// The question before a purge groups the digits ("15.691 Bytes") for the sysop to read.
+std::string CountedGrouped(std::uint64_t n, std::string_view one, std::string_view many) {
+  return GroupedDigits(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// The length of each file the plan deletes, taken before it goes.
+std::map<std::string, std::uint64_t> LengthsOf(const std::string& boardDirectory,
+                                               const std::vector<std::string>& mailFiles) {
+  std::map<std::string, std::uint64_t> lengths;
+  for (const std::string& name : mailFiles)
+    lengths[name] = FileLength(boardDirectory + "\\" + name).value_or(0);
+  return lengths;
+}
+
+std::uint64_t Sum(const std::map<std::string, std::uint64_t>& lengths) {
+  std::uint64_t sum = 0;
+  for (const auto& [name, length] : lengths) sum += length;
+  return sum;
+}
+
 }  // namespace
+
+bool AskToPurge(Console& console, BrowserState& state) {
+  PurgePlan plan;
+  RecordView view;
+  for (std::int64_t i = state.board().lineCount() + 1; i <= state.db.recordCount; ++i) {
+    state.ReadAndDecode(i, view);
+    PlanMailRow(plan, state.db.record, view);
+  }
+  const std::uint64_t bytes = Sum(LengthsOf(state.board().scanRoot(), plan.mailFiles));
+  std::string prompt = CountedGrouped(static_cast<std::uint64_t>(plan.removed), "Mail", "Mails") +
+                       ", " + CountedGrouped(bytes, "Byte", "Bytes") + " entfernen?";
+  prompt.resize(80, ' ');
+  WriteAt(console, kPromptRow, 1, ColourRole::kPrompt, prompt);
+  int choice = 2;
+  PopupMenu(console, 30, 8, "Ja|Nein", choice);
+  state.redrawRequested = true;
+  return choice == 1;
+}
 
 std::optional<Next> PurgeBoard(Console& console, BrowserState& state) {
   WriteAt(console, kHeadingRow, 1, ColourRole::kHeading, "Purge");
@@ -59,6 +105,8 @@ std::optional<Next> PurgeBoard(Console& console, BrowserState& state) {
   std::string refusal;
   std::vector<std::string> stillListed;
   std::string fileNotice;
+  std::map<std::string, std::uint64_t> lengths =
+      LengthsOf(state.board().scanRoot(), plan.mailFiles);
   if (!ApplyPurge(state.board().scanRoot(), plan, base, &refusal, &stillListed, &fileNotice)) {
     const std::string notice = WithReason(kListNotWritten, refusal);
     TellSysop(console, kPromptRow, WithReason(notice, fileNotice), NoticeWait::kKey);
@@ -71,6 +119,10 @@ std::optional<Next> PurgeBoard(Console& console, BrowserState& state) {
     // The scan that follows would cover the notice at once.
     TellSysop(console, kPromptRow, StillListedNotice(stillListed), NoticeWait::kKey);
   }
+  // A file another row still names stays, and frees nothing.
+  for (const std::string& name : stillListed) lengths.erase(name);
+  state.savedNotice() = Counted(static_cast<std::uint64_t>(plan.removed), "Mail", "Mails") +
+                        " entfernt, " + Counted(Sum(lengths), "Byte", "Bytes") + " frei";
   state.currentRecord() = 0;
   state.topRecord() = 0;
   state.DropMarks();

@@ -3,6 +3,7 @@
 // kept (none is returned).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "db/browser_state.h"
@@ -10,6 +11,13 @@
 
 namespace dk {
 
+// When it is done, the board's new opening tells how many mails went and the bytes their
+// files held, as the command line does.
 std::optional<Next> PurgeBoard(Console& console, BrowserState& state);
+
+// Before F8 starts: how many erased mails it will take out of the board shown, and the
+// bytes of their files; then the question. True only when the sysop says Ja (Nein is
+// offered first, and Esc is Nein).
+bool AskToPurge(Console& console, BrowserState& state);
 
 }  // namespace dk

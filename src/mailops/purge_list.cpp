@@ -10,7 +10,7 @@
 
 namespace dk {
 
-ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind) {
+ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind, bool dryRun) {
   ListPurge result;
   std::string list;
   // A list the mailbox writes while it is purged is purged as it is right before it is
@@ -35,9 +35,14 @@ ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind) {
   for (const std::string& name : plan.mailFiles)
     lengths[name] = FileLength(boardDirectory + "\\" + name, &result.fileNotice).value_or(0);
   result.removed = plan.removed;
-  result.written =
-      ApplyPurge(boardDirectory, plan, asRead, nullptr, &result.stillListed, &result.fileNotice);
-  if (!result.written) return result;
+  if (dryRun) {
+    std::vector<std::string> mailFiles = plan.mailFiles;
+    result.stillListed = TakeStillListed(plan.list, mailFiles);
+  } else {
+    result.written =
+        ApplyPurge(boardDirectory, plan, asRead, nullptr, &result.stillListed, &result.fileNotice);
+    if (!result.written) return result;
+  }
   for (const std::string& name : result.stillListed) lengths.erase(name);
   for (const auto& [name, length] : lengths) result.bytesFreed += length;
   return result;

@@ -22,7 +22,8 @@ struct ListPurge {
 };
 
 // `kind` is the tree of the board (user mail or info mail). A board without a readable
-// list is left as it is.
-ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind);
+// list is left as it is. With `dryRun` nothing is written or deleted: the result tells
+// what the purge would remove, and `written` stays false.
+ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind, bool dryRun = false);
 
 }  // namespace dk

@@ -72,10 +72,17 @@ std::vector<std::string> KeepStillListed(const std::string& listFile,
     kept.swap(mailFiles);
     return kept;
   }
+  return TakeStillListed(list, mailFiles);
+}
+
+}  // namespace
+
+std::vector<std::string> TakeStillListed(std::string_view list,
+                                         std::vector<std::string>& mailFiles) {
   std::set<std::string> listed;
   const std::size_t length = list_record::kLength;
   for (std::size_t at = 0; at + length <= list.size(); at += length)
-    listed.insert(UpperAscii(MailNameOf(std::string_view(list).substr(at, length))));
+    listed.insert(UpperAscii(MailNameOf(list.substr(at, length))));
   std::vector<std::string> kept;
   std::erase_if(mailFiles, [&](const std::string& name) {
     if (!listed.contains(UpperAscii(name))) return false;
@@ -84,8 +91,6 @@ std::vector<std::string> KeepStillListed(const std::string& listFile,
   });
   return kept;
 }
-
-}  // namespace
 
 void KeepMailRow(PurgePlan& plan, std::string_view record) {
   LineRef(plan, record);

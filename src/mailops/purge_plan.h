@@ -53,6 +53,12 @@ void KeepMailRow(PurgePlan& plan, std::string_view record);
                               std::vector<std::string>* stillListed = nullptr,
                               std::string* err = nullptr);
 
+// Takes out of `mailFiles` the files that a row of `list` names (without regard to case, as
+// names are found): a kept row's mail must not go with an erased row that named the same
+// file. Gives the names taken out.
+std::vector<std::string> TakeStillListed(std::string_view list,
+                                         std::vector<std::string>& mailFiles);
+
 // The notice for mail files a purge kept because another row names them.
 std::string StillListedNotice(const std::vector<std::string>& names);
 

@@ -29,9 +29,13 @@ class StdStream : public TextOutput {
   explicit StdStream(int fd) : fd_(fd) {}
   void Write(std::string_view text) override;
   bool IsTerminal() const override;
+  // Whether a write did not go through (a full disk, a closed pipe): what the program
+  // printed is then not all there, which its exit status must say.
+  bool WriteFailed() const { return failed_; }
 
  private:
   int fd_;
+  bool failed_ = false;
 };
 
 // Keeps what is written, for the tests.

@@ -14,6 +14,12 @@ namespace dk {
 void RegisterWorkingFile(std::string_view dosName);
 // The file is no longer the tool's to delete: deleted already, or kept for the sysop.
 void UnregisterWorkingFile(std::string_view dosName);
+// The same for a file in a directory the caller holds open (POSIX: a descriptor, which is
+// duplicated), such as the temporary file of a replace: deleted where it lies whatever
+// becomes of the directory's path.
+void RegisterWorkingFileAt(int directory, std::string_view name);
+void UnregisterWorkingFileAt(int directory, std::string_view name);
+
 // Whether the file is registered: the tool's own, to be deleted on the way out.
 bool IsWorkingFile(std::string_view dosName);
 // Deletes every registered file and forgets them. Safe in a signal handler.

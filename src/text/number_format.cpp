@@ -48,4 +48,14 @@ double NumericValue(std::string_view text) {
   return value;
 }
 
+std::string GroupedDigits(std::uint64_t value) {
+  const std::string digits = std::to_string(value);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += '.';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
 }  // namespace dk

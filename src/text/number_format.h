@@ -2,6 +2,7 @@
 // a text as the settings, prompts and filters read it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace dk {
 std::string FormatNumber(double value);
 // The digits alone, no blanks ("Decimal texts of numbers never carry a leading blank").
 std::string DecimalText(double value);
+
+// The digits in groups of three parted by points, as German texts write a count for the
+// sysop to read ("15.691").
+std::string GroupedDigits(std::uint64_t value);
 
 // The decimal number at the start of a text (leading blanks skipped): an optional sign,
 // digits, an optional point and fraction. 0 when the text does not start with a number; a

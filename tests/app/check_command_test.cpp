@@ -13,6 +13,7 @@
 
 #include "platform/cp437.h"
 #include "platform/text_output.h"
+#include "support/other_identity.h"
 #include "support/run_binary.h"
 #include "support/sound_mailbox.h"
 
@@ -144,6 +145,8 @@ std::vector<NoFileCase> NoFileCases() {
       {"DeviceLinkAsListedMail", "BOX/USER/QA1ABC/1000001", PlantLinkTo("/dev/zero"),
        "BOX\\USER\\QA1ABC\\1000001: ist ein symbolischer Link, keine Maildatei (Zeile 1 der "
        "LIST.QDV)"},
+      {"FifoAsRecordFile", "BOX/users.qdv", PlantFifo,
+       "BOX\\users.qdv: ist eine FIFO, keine Datei"},
       {"FifoAsList", "BOX/USER/QA1ABC/LIST.QDV", PlantFifo,
        "BOX\\USER\\QA1ABC\\LIST.QDV: ist eine FIFO, keine Datei"},
       {"DeviceLinkAsList", "BOX/INFO/TECH/LINUX/LIST.QDV", PlantLinkTo("/dev/zero"),
@@ -200,6 +203,136 @@ TEST(CheckCommand, ShowsProgressOnlyOnATerminal) {
       << Cp437ToUtf8(terminal.text());
   EXPECT_TRUE(terminal.text().ends_with("\r"));
   EXPECT_EQ(out.text().find("Boards"), std::string::npos);
+}
+
+std::vector<std::string> FindingsOf(const std::string& out) {
+  std::vector<std::string> lines = Lines(out);
+  if (!lines.empty()) lines.pop_back();  // the sum
+  return lines;
+}
+
+// As root the check works with the rights of the mailbox directory's owner: the mailbox is
+// given to daemon first, so that a mode keeps the check out as it keeps out the mailbox's
+// user.
+void MakeUnreadable(SoundMailbox& box, const std::string& path) {
+  if (::geteuid() == 0) {
+    const testing::Account daemon = testing::Daemon();
+    testing::ChownTree(box.dir.Host("BOX"), daemon.uid, daemon.gid);
+  }
+  ASSERT_EQ(::chmod(box.dir.Host(path).c_str(), 0), 0) << path;
+}
+
+// What the check cannot read is named as such, never as missing nor as sound.
+TEST(CheckCommand, NamesWhatItCannotReadApartFromWhatIsMissing) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"BOX/FWD", "BOX\\FWD: Verzeichnis nicht lesbar"},
+      {"BOX/temp", "BOX\\temp: Verzeichnis nicht lesbar"},
+      {"BOX/USER", "BOX\\USER: Verzeichnis nicht lesbar"},
+      {"BOX/INFO/TECH/LINUX", "BOX\\INFO\\TECH\\LINUX: Verzeichnis nicht lesbar"},
+      {"BOX/users.qdv", "BOX\\users.qdv: Datei nicht lesbar"},
+      {"BOX/init.qdv", "BOX\\init.qdv: Initdatei nicht lesbar"},
+  };
+  for (const auto& [path, finding] : cases) {
+    SoundMailbox box;
+    ASSERT_NO_FATAL_FAILURE(MakeUnreadable(box, path));
+    const auto result = RunDepotKeeper({"check"});
+    EXPECT_EQ(result.status, 1) << path << "\n" << result.out << result.err;
+    const std::vector<std::string> findings = FindingsOf(result.out);
+    EXPECT_NE(std::find(findings.begin(), findings.end(), finding), findings.end()) << result.out;
+    for (const std::string& line : findings) EXPECT_EQ(line.find("fehlt"), std::string::npos);
+  }
+  SoundMailbox box;
+  std::filesystem::remove(box.dir.Host("BOX/users.qdv"));
+  EXPECT_EQ(FindingsOf(RunDepotKeeper({"check"}).out),
+            (std::vector<std::string>{"BOX\\users.qdv: Datei fehlt"}));
+}
+
+// An init file that names no board tree is one finding with its cause; the mailbox
+// directory is not taken for a tree of boards, neither for their lists nor for their rights.
+TEST(CheckCommand, AnInitFileWithoutBoardTreesIsOneFindingWithItsCause) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"", {"BOX\\init.qdv: Initdatei ist leer"}},
+      {"\r\n\r\n", {"BOX\\init.qdv: Initdatei nennt weder USERPATH noch INFOPATH"}},
+      {"MYCALL QA0BOX\r\nINFOPATH BOX\\INFO\r\n",
+       {"BOX\\init.qdv: Initdatei nennt keinen USERPATH"}},
+      {"MYCALL QA0BOX\r\nUSERPATH BOX\\USER\r\n",
+       {"BOX\\init.qdv: Initdatei nennt keinen INFOPATH"}},
+  };
+  for (const auto& [init, findings] : cases) {
+    SoundMailbox box;
+    box.dir.Write("BOX/init.qdv", init);
+    // Root's mail file in daemon's mailbox: a finding of the board tree's rights, were the
+    // mailbox directory taken for a tree.
+    if (::geteuid() == 0) {
+      const testing::Account daemon = testing::Daemon();
+      testing::ChownTree(box.dir.Host("BOX"), daemon.uid, daemon.gid);
+      ASSERT_EQ(::lchown(box.dir.Host("BOX/USER/QA1ABC/1000001").c_str(), 0, 0), 0);
+    }
+    const auto result = RunDepotKeeper({"check"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(FindingsOf(result.out), findings) << result.out;
+  }
+}
+
+TEST(CheckCommand, AnEmptyRecordFileIsAFinding) {
+  for (const char* file : {"users.qdv", "hadr2.qdv", "bids2.qdv"}) {
+    SoundMailbox box;
+    box.dir.Write(std::string("BOX/") + file, "");
+    const auto result = RunDepotKeeper({"check"});
+    EXPECT_EQ(result.status, 1) << file;
+    EXPECT_EQ(FindingsOf(result.out), (std::vector<std::string>{std::string("BOX\\") + file +
+                                                                ": Datei ist leer, ohne Satz 1"}));
+  }
+}
+
+// A list of zeros has two findings a row: the first few of the file are shown, then how many
+// more there are; the sum counts them all. The list is longer than the check reads at once:
+// the row after the zeros still names its mail, which is then checked and no leftover.
+TEST(CheckCommand, ShowsABoundedNumberOfFindingsPerFile) {
+  SoundMailbox box;
+  box.dir.Write("BOX/INFO/TECH/LINUX/LIST.QDV", std::string(128 * 10000, '\0') + box.info1.Bytes());
+  const auto result = RunDepotKeeper({"check"});
+  EXPECT_EQ(result.status, 1);
+  const std::vector<std::string> lines = Lines(result.out);
+  const std::string list = "BOX\\INFO\\TECH\\LINUX\\LIST.QDV: ";
+  std::vector<std::string> expected;
+  for (int row = 1; row <= 10; ++row) {
+    expected.push_back(list + "Zeile " + std::to_string(row) + " endet nicht mit CR LF");
+    expected.push_back(list + "Zeile " + std::to_string(row) + " nennt keine Maildatei");
+  }
+  expected.push_back(list + "... und 19980 weitere");
+  expected.push_back("13 Dateien gelesen, 20000 Befunde.");
+  EXPECT_EQ(lines, expected) << result.out;
+}
+
+// Every import leaves its scratch file behind on purpose: it is no leftover. Something that
+// is no file there still is a finding (see CheckNoFile).
+TEST(CheckCommand, TheImportScratchFileIsNoLeftover) {
+  SoundMailbox box;
+  box.dir.Write("BOX/temp/import.tmp", testing::MailFileBytes("QA1ABC", "QA2DEF", "X"));
+  const auto result = RunDepotKeeper({"check"});
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(result.out, "13 Dateien gelesen, 0 Befunde.\n");
+}
+
+// With --host-paths each finding names the file as the shell names it: an absolute path
+// with "/", whichever directory the check was given.
+TEST(CheckCommand, HostPathsCanBePastedIntoAShell) {
+  SoundMailbox box;
+  box.dir.Write("BOX/2users.qdv", "");
+  box.dir.Write("BOX/USER/QA1ABC/1000077", "x\r\n");
+  testing::TempDir elsewhere;
+  const std::string root = std::filesystem::canonical(box.dir.path()).string();
+  const auto result = RunDepotKeeper({"check", "--host-paths", box.dir.path()});
+  EXPECT_EQ(result.status, 1);
+  const std::vector<std::string> expected = {
+      root + "/BOX/2users.qdv: Arbeitsdatei liegengeblieben",
+      root + "/BOX/USER/QA1ABC/1000077: Maildatei steht in keiner Zeile der LIST.QDV"};
+  EXPECT_EQ(FindingsOf(result.out), expected) << result.out;
+  for (const std::string& line : FindingsOf(result.out)) {
+    const std::string path = line.substr(0, line.find(": "));
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  }
 }
 
 }  // namespace

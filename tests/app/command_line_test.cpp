@@ -1,13 +1,16 @@
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 
 #include "app/program_version.h"
 #include "support/run_binary.h"
+#include "support/sound_mailbox.h"
 #include "support/temp_dir.h"
 
 namespace dk {
@@ -60,6 +63,48 @@ TEST(CommandLine, ReadsEachCommand) {
   EXPECT_EQ(ParseCommandLine({"-V"}).command, Command::Version);
 }
 
+// Options may stand anywhere before the operands they do not belong to; after "--" every
+// argument is an operand, a name beginning with "-" and "--help" too.
+TEST(CommandLine, ReadsTheNewOptionsAndTheEndOfOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    Command command;
+    std::vector<std::string> operands;
+    std::string flags;  // those set, of "all quiet dry-run host-paths"
+  };
+  const std::vector<Case> cases = {
+      {{"purge", "--quiet", "--all"}, Command::Purge, {}, "all quiet"},
+      {{"purge", "--all", "--dry-run", "box"}, Command::Purge, {"box"}, "all dry-run"},
+      {{"purge", "A", "--quiet", "B"}, Command::Purge, {"A", "B"}, "quiet"},
+      {{"purge", "--dry-run", "--", "-A"}, Command::Purge, {"-A"}, "dry-run"},
+      {{"purge", "A", "--", "--all"}, Command::Purge, {"A", "--all"}, ""},
+      {{"check", "--host-paths", "box"}, Command::Check, {"box"}, "host-paths"},
+      {{"check", "--", "--help"}, Command::Check, {"--help"}, ""},
+      {{"check", "--", "-V"}, Command::Check, {"-V"}, ""},
+      {{"append", "--", "-ziel", "-quelle"}, Command::Append, {"-ziel", "-quelle"}, ""},
+      {{"append", "ziel", "--", "-q"}, Command::Append, {"ziel", "-q"}, ""},
+      {{"sort", "--force", "--", "-a.qdv", "34"}, Command::Sort, {"-a.qdv", "34"}, ""},
+      {{"erase", "users", "--where", "call=X", "--dry-run", "--", "-box"},
+       Command::Erase,
+       {"users", "-box"},
+       "dry-run"},
+      {{"list", "--csv", "users", "--", "--fields"}, Command::List, {"users", "--fields"}, ""},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const auto set = [&](const char* flag) { return c.flags.find(flag) != std::string::npos; };
+    EXPECT_EQ(line.command, c.command) << line.error;
+    EXPECT_EQ(line.operands, c.operands);
+    EXPECT_EQ(line.allBoards, set("all"));
+    EXPECT_EQ(line.quiet, set("quiet"));
+    EXPECT_EQ(line.dryRun, set("dry-run"));
+    EXPECT_EQ(line.hostPaths, set("host-paths"));
+  }
+  EXPECT_TRUE(ParseCommandLine({"sort", "--force", "--", "-a.qdv", "34"}).force);
+  EXPECT_FALSE(ParseCommandLine({"list", "--csv", "users", "--", "--fields"}).fieldNames);
+}
+
 TEST(CommandLine, WrongCallsAreUsageErrors) {
   const std::vector<std::vector<std::string>> wrong = {
       {"frob"},
@@ -75,6 +120,11 @@ TEST(CommandLine, WrongCallsAreUsageErrors) {
       {"sort", "a", "1", "2"},
       {"append", "a"},
       {"append", "a", "b", "c"},
+      {"--"},
+      {"--", "check"},
+      {"check", "--quiet"},
+      {"sort", "--dry-run", "a", "1"},
+      {"append", "--host-paths", "a", "b"},
       {"list"},
       {"list", "users", "a", "b"},
       {"list", "users", "--where"},
@@ -165,6 +215,37 @@ TEST(CommandLineBinary, ANegativeSortSizeIsRefusedAsASize) {
   EXPECT_NE(RunDepotKeeper({"sort", "-1", "4"}).err.find("unbekannte Option -1"),
             std::string::npos);
   EXPECT_EQ(dir.Read("data.qdv"), "HEADzz01");
+}
+
+// A file whose name begins with "-" needs no "./" after "--".
+TEST(CommandLineBinary, DoubleDashEndsTheOptions) {
+  testing::TempDir dir;
+  dir.Write("-quelle", "neu\r\n");
+  const auto result = RunDepotKeeper({"append", "--", "-ziel", "-quelle"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(dir.Read("-ziel"), "neu\r\n");
+  dir.Write("-1", "b\na\n");
+  EXPECT_EQ(RunDepotKeeper({"sort", "--", "-1", "0"}).status, 0);
+  EXPECT_EQ(dir.Read("-1"), "a\nb\n");
+}
+
+// What a command prints must reach its reader: with standard output on a full disk
+// (/dev/full) every command that prints ends with status 2 and says so on standard error,
+// whatever it would have ended with.
+TEST(CommandLineBinary, AnUnwritableStandardOutputIsAnError) {
+  testing::SoundMailbox box;
+  box.dir.Write("quelle.txt", "neu\r\n");
+  for (const char* args : {"--help", "--version", "check", "purge --all", "purge QA1ABC",
+                           "append ziel.txt quelle.txt"}) {
+    const std::string command =
+        std::string(DK_BINARY_DIR) + "/depotkeeper " + args + " >/dev/full 2>err.txt </dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << args;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+    EXPECT_NE(box.dir.Read("err.txt").find("depotkeeper: Standardausgabe nicht geschrieben\n"),
+              std::string::npos)
+        << args << ": " << box.dir.Read("err.txt");
+  }
 }
 
 // Without a terminal the screen cannot start: it says so in German, in UTF-8, and ends with 1.

@@ -47,7 +47,7 @@ TEST(ManPage, DescribesEveryCommandAndOptionOfTheHelp) {
   int listed = 0;
   for (std::string line; std::getline(help, line);) {
     std::smatch item;
-    if (!std::regex_search(line, item, std::regex(R"(^  (-\w, )?(-?-?[a-z]+))"))) continue;
+    if (!std::regex_search(line, item, std::regex(R"(^  (-\w, )?(-?-?[a-z][a-z-]*))"))) continue;
     ++listed;
     // Set in bold (.B, .BR or .BI), as the page sets every name to type.
     const std::regex heading("\\n\\.B[RI]?[^\\n]*[ \"]" + item[2].str() + "[ \",\\n]");

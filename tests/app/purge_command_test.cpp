@@ -15,6 +15,7 @@
 #include "app/tool_config.h"
 #include "platform/keys.h"
 #include "support/fault_sweep.h"
+#include "support/purge_keys.h"
 #include "support/run_binary.h"
 #include "support/sound_mailbox.h"
 #include "ui/screen_frame.h"
@@ -74,7 +75,7 @@ void F8InBoard(DatabaseKind kind, const std::vector<std::string>& levels) {
   ReadMailboxInit(t.app.config, t.app.init);
   t.app.mainMenuChoice = MainItemOf(kind);
   for (const std::string& level : levels) t.app.board.Enter(level);
-  t.console.PressScan(kScanF8);
+  testing::PressPurge(t.console);
   testing::RunFromChoice(t.app);
 }
 
@@ -190,11 +191,12 @@ TEST(PurgeCommand, ARefusedListIsToldWithItsReason) {
   EXPECT_TRUE(dir.Exists("BOX/USER/QA1ABC/1000002"));
 }
 
+// The purge cannot run at all: status 2, as the check's.
 TEST(PurgeCommand, WithoutSettingsOrInitFileNothingIsDone) {
   {
     TempDir empty;
     const auto result = RunDepotKeeper({"purge", "--all"});
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "depotkeeper purge: DPKR.CFG nicht gefunden\n");
   }
   TempDir dir;
@@ -202,9 +204,105 @@ TEST(PurgeCommand, WithoutSettingsOrInitFileNothingIsDone) {
   std::filesystem::remove(dir.Host("BOX/init.qdv"));
   const testing::FileTree before = testing::ReadFileTree(dir.path());
   const auto result = RunDepotKeeper({"purge", "--all"});
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "depotkeeper purge: Systemdateien der Mailbox nicht gefunden\n");
   EXPECT_EQ(testing::ReadFileTree(dir.path()), before);
+  EXPECT_EQ(RunDepotKeeper({"purge", "--all", "/no/such/directory"}).status, 2);
+}
+
+// Quiet, only the boards that lost mails are told (errors always): a night without erased
+// mails sends cron nothing to mail.
+TEST(PurgeCommand, QuietTellsOnlyBoardsWithRemovals) {
+  TempDir dir;
+  WriteMailbox(dir);
+  const auto first = RunDepotKeeper({"purge", "--quiet", "--all"});
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(std::count(first.out.begin(), first.out.end(), '\n'), 5) << first.out;
+  const auto loud = RunDepotKeeper({"purge", "--all"});
+  EXPECT_NE(loud.out.find("BOX\\USER\\QA1ABC: 0 Mails entfernt, 0 Bytes frei\n"), std::string::npos)
+      << loud.out;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"purge", "--all", "--quiet"},
+        std::vector<std::string>{"purge", "--quiet", "QA1ABC", "QA1NEW"}}) {
+    const auto quiet = RunDepotKeeper(args);
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, "");
+  }
+  const auto missing = RunDepotKeeper({"purge", "--quiet", "QA9ZZZ"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "QA9ZZZ: Board nicht gefunden\n");
+}
+
+// A dry run tells, board by board, what the purge would remove, and changes no byte, no
+// inode and no directory (no lock is made).
+TEST(PurgeCommand, DryRunTellsWhatItWouldRemoveAndChangesNothing) {
+  TempDir dir;
+  WriteMailbox(dir);
+  const auto tree = [&] {
+    std::string names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      struct stat st {};
+      ::lstat(entry.path().c_str(), &st);
+      names += entry.path().string() + " " + std::to_string(st.st_ino) + " " +
+               std::to_string(st.st_mtim.tv_nsec) + "\n";
+    }
+    return std::make_pair(testing::ReadFileTree(dir.path()), names);
+  };
+  const auto before = tree();
+  const auto dry = RunDepotKeeper({"purge", "--all", "--dry-run"});
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(tree(), before);
+  const auto real = RunDepotKeeper({"purge", "--all"});
+  ASSERT_EQ(real.status, 0) << real.err;
+  // The same lines, each in the conditional.
+  std::string expected = real.out;
+  for (std::size_t at; (at = expected.find(": 1 Mail entfernt")) != std::string::npos;)
+    expected.replace(at, 17, ": w\xC3\xBCrde 1 Mail entfernen");
+  for (std::size_t at; (at = expected.find(": 2 Mails entfernt")) != std::string::npos;)
+    expected.replace(at, 18, ": w\xC3\xBCrde 2 Mails entfernen");
+  EXPECT_EQ(dry.out, expected);
+  EXPECT_NE(dry.out.find("BOX\\USER\\QA1DEF: w\xC3\xBCrde 2 Mails entfernen, "), std::string::npos)
+      << dry.out;
+}
+
+// A list that is no file is told, never waited on nor skipped in silence; the other boards
+// are purged all the same.
+TEST(PurgeCommand, AListThatIsNoFileIsTold) {
+  TempDir dir;
+  WriteMailbox(dir);
+  ASSERT_EQ(::mkfifo(dir.Host("BOX/USER/QA1NEW/LIST.QDV").c_str(), 0600), 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"purge", "--all"}, std::vector<std::string>{"purge", "QA1NEW"}}) {
+    const auto result = RunDepotKeeper(args, std::chrono::seconds(5));
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.status, 1) << args.back();
+    EXPECT_EQ(result.err, "BOX\\USER\\QA1NEW: LIST.QDV bleibt unber\xC3\xBChrt: keine Datei\n");
+  }
+  EXPECT_FALSE(dir.Exists("BOX/USER/QA1ABC/1000002"));
+}
+
+// A board is a directory below USERPATH or INFOPATH as the file system resolves them:
+// another mailbox's board is refused however it is reached, by its path or by a link in the
+// board tree, and so is the tree's root itself.
+TEST(PurgeCommand, ABoardOutsideTheBoardTreesIsRefused) {
+  TempDir dir;
+  WriteMailbox(dir);
+  TempDir other;
+  WriteMailbox(other);
+  std::filesystem::create_directory_symlink(other.Host("BOX/USER/QA1ABC"),
+                                            dir.Host("BOX/USER/QB1LNK"));
+  const testing::FileTree before = testing::ReadFileTree(other.path());
+  std::filesystem::current_path(dir.path());
+  for (const std::string& name : {other.Host("BOX/USER/QA1ABC"), std::string("QB1LNK"),
+                                  dir.Host("BOX/USER/QB1LNK"), std::string("BOX\\USER")}) {
+    const auto result = RunDepotKeeper({"purge", name});
+    EXPECT_EQ(result.status, 1) << name;
+    EXPECT_EQ(result.err, name + ": liegt nicht unter USERPATH oder INFOPATH, nicht bereinigt\n");
+    EXPECT_EQ(testing::ReadFileTree(other.path()), before) << name;
+  }
+  EXPECT_EQ(RunDepotKeeper({"purge", "QA1ABC"}).status, 0);
+  EXPECT_FALSE(dir.Exists("BOX/USER/QA1ABC/1000002"));
 }
 
 TEST(PurgeCommand, TakesTheSettingsFromTheDirectoryNamed) {
@@ -260,7 +358,7 @@ TEST(PurgeCommand, AFileAKeptRowNamesStays) {
         ReadMailboxInit(t.app.config, t.app.init);
         t.app.mainMenuChoice = MainItem::kUserMail;
         t.app.board.Enter("QA1ABC");
-        t.console.PressScan(kScanF8);
+        testing::PressPurge(t.console);
         // The script ends at the notice's wait for a key, or in the board scanned again.
         testing::RunFromChoice(t.app);
         told = t.Row(kPromptRow);
@@ -276,8 +374,8 @@ TEST(PurgeCommand, AFileAKeptRowNamesStays) {
         EXPECT_EQ(dir.Read("BOX/USER/QA1ABC/LIST.QDV"), kept);
       }
       // Named as the erased row names it.
-      const auto erased =
-          std::find_if(c.rows.begin(), c.rows.end(), [](const ListLine& m) { return m.state == 'E'; });
+      const auto erased = std::find_if(c.rows.begin(), c.rows.end(),
+                                       [](const ListLine& m) { return m.state == 'E'; });
       const std::string notice =
           "Maildatei " + erased->fileName + " bleibt, eine andere Zeile nennt sie";
       if (c.stays) {

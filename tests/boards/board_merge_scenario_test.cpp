@@ -17,6 +17,7 @@
 #include "platform/virtual_console.h"
 #include "support/board_tree.h"
 #include "support/mailbox_writes.h"
+#include "support/purge_keys.h"
 
 namespace dk {
 namespace {
@@ -91,8 +92,9 @@ TEST(BoardMergeScenario, AMailArrivingWhileTheSysopErasesAnotherKeepsItsLine) {
   for (int i : {1, 3, 4}) EXPECT_EQ(b.MailFile(i), MailFileOf(i)) << i;  // none rewritten
   EXPECT_NE(b.MailFile(2), MailFileOf(2));  // the changed row's header is written
   EXPECT_EQ(b.MailFile(2).substr(b.MailFile(2).find("\r\n")), MailFileOf(2).substr(38));
-  EXPECT_EQ(b.t.Row(24).substr(0, 59),
-            "Gespeichert, mit den \x8Enderungen der Mailbox zusammengef\x81hrt");
+  EXPECT_EQ(b.t.Row(24).substr(0, 66),
+            "Gespeichert: 0 ge\x84ndert, 1 gel\x94scht; Mailbox-\x8Enderungen \x81"
+            "bernommen");
 }
 
 TEST(BoardMergeScenario, AChangeToAMailTheMailboxRemovedIsNotSavedAndTold) {
@@ -121,7 +123,7 @@ TEST(BoardMergeScenario, AMailArrivingBeforeThePurgeKeepsItsLineAndFile) {
   b.EraseMail2();
   b.dir.Write(b.board + MailNo(4).fileName, MailFileOf(4));
   ASSERT_TRUE(AppendBytes(b.Host("LIST.QDV"), MailNo(4).Bytes()));
-  b.t.console.PressScan(kScanF8);
+  testing::PressPurge(b.t.console);
   EXPECT_EQ(b.Run(), Next::RunMenuChoice);
   EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(3), MailNo(4)}));
   EXPECT_FALSE(b.dir.Exists(b.board + MailNo(2).fileName));
@@ -139,7 +141,7 @@ TEST(BoardMergeScenario, AMailArrivingDuringThePurgeKeepsItsLineAndFile) {
     b.dir.Write(b.board + MailNo(4).fileName, MailFileOf(4));
     played = AppendBytes(b.Host("LIST.QDV"), MailNo(4).Bytes());
   });
-  b.t.console.PressScan(kScanF8);
+  testing::PressPurge(b.t.console);
   const std::optional<Next> next = b.Run();
   ResetFileChanges();
   EXPECT_TRUE(played);
@@ -344,10 +346,62 @@ TEST(BoardMergeScenario, APurgeWithNothingErasedReplacesNoList) {
   const std::string list = BoardTree::Lines({MailNo(1), MailNo(2), MailNo(3)}) + "1000004<DL";
   b.dir.Write(b.board + "LIST.QDV", list);  // the mailbox writing its next line
   const ino_t before = InodeOf(b.Host("LIST.QDV"));
-  b.t.console.PressScan(kScanF8);
+  testing::PressPurge(b.t.console);
   EXPECT_EQ(b.Run(), Next::RunMenuChoice);
   EXPECT_EQ(InodeOf(b.Host("LIST.QDV")), before);
   EXPECT_EQ(b.List(), list);
+}
+
+// Delete on marked mails counts them on row 24, erased or restored as the current row
+// decides.
+TEST(BoardMergeScenario, DeleteOnMarkedMailsTellsHowManyItChanged) {
+  LiveBoard b;
+  b.t.console.PressScan(kScanInsert);
+  b.t.console.PressScan(kScanInsert);
+  b.t.console.PressScan(kScanDelete);
+  EXPECT_EQ(b.Run(), std::nullopt);
+  EXPECT_EQ(b.t.Row(24), testing::Padded("2 Mails gel\x94scht", 80, ' '));
+  b.t.console.PressScan(kScanUp);  // onto an erased row
+  b.t.console.PressScan(kScanDelete);
+  EXPECT_EQ(b.Run(), std::nullopt);
+  EXPECT_EQ(b.t.Row(24), testing::Padded("2 Mails wiederhergestellt", 80, ' '));
+  b.state.ReadAndDecode(1);
+  EXPECT_EQ(b.state.view.erased, "");
+}
+
+// F8 names what it will delete before it starts. Nein (offered first) and Esc change
+// nothing: the list and the mail file stay, the erasure stays in the work list. Ja purges,
+// and the board opened anew tells what went.
+TEST(BoardMergeScenario, APurgeAsksFirstAndTellsWhatItRemoved) {
+  const std::string bytes = std::to_string(MailFileOf(2).size());
+  const std::string question = "1 Mail, " + bytes + " Bytes entfernen?";
+  for (const Key answer : {Key::Char(kEnter), Key::Char(kEsc)}) {
+    LiveBoard b;
+    b.EraseMail2();
+    b.t.console.PressScan(kScanF8);
+    std::string asked;
+    b.t.console.Meanwhile([&] { asked = b.t.Row(21); });
+    b.t.console.Press(answer);
+    EXPECT_EQ(b.Run(), std::nullopt);
+    EXPECT_EQ(asked, testing::Padded(question, 80, ' '));
+    EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(2), MailNo(3)}));
+    EXPECT_EQ(b.MailFile(2), MailFileOf(2));
+    EXPECT_EQ(b.state.db.recordCount, 3);
+    b.state.ReadAndDecode(2);
+    EXPECT_EQ(b.state.view.erased, "E");
+  }
+  LiveBoard b;
+  b.EraseMail2();
+  testing::PressPurge(b.t.console);
+  EXPECT_EQ(b.Run(), Next::RunMenuChoice);
+  EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(3)}));
+  EXPECT_FALSE(b.dir.Exists(b.board + MailNo(2).fileName));
+  BoardScan(b.app.console, b.app.config, b.app.init, b.app.board, ChosenDatabase(b.app));
+  try {
+    OpenAndBrowse(b.state, DatabaseKind::kUserMail);
+  } catch (const ScriptUsedUp&) {
+  }
+  EXPECT_EQ(b.t.Row(24), testing::Padded("1 Mail entfernt, " + bytes + " Bytes frei", 80, ' '));
 }
 
 // An erasure and a purge in a list whose last line the mailbox is writing: the partial line
@@ -357,7 +411,11 @@ TEST(BoardMergeScenario, ThePartialLastLineOfAListStaysThroughSaveAndPurge) {
   for (int key : {kScanF10, kScanF8}) {
     LiveBoard b(partial);
     b.EraseMail2();
-    b.t.console.PressScan(key);
+    if (key == kScanF8) {
+      testing::PressPurge(b.t.console);
+    } else {
+      b.t.console.PressScan(key);
+    }
     b.Run();
     const std::vector<ListLine> kept =
         key == kScanF10 ? std::vector<ListLine>{MailNo(1), MailNo(2, 'E'), MailNo(3)}
@@ -414,7 +472,7 @@ TEST(BoardMergeScenario, APurgeOfAListThatIsNoFileFailsAndKeepsTheWork) {
   b.EraseMail2();
   std::filesystem::remove(b.Host("LIST.QDV"));
   std::filesystem::create_directory(b.Host("LIST.QDV"));
-  b.t.console.PressScan(kScanF8);
+  testing::PressPurge(b.t.console);
   EXPECT_EQ(b.Run(), std::nullopt);  // the notice waits for a key
   EXPECT_EQ(b.t.Row(21).substr(0, 44), "LIST.QDV nicht geschrieben, nichts gel\x94scht!");
   EXPECT_NE(b.t.Row(22).find("LIST.QDV bleibt unber\x81hrt: keine Datei"), std::string::npos)
@@ -473,12 +531,16 @@ TEST_P(BoardMergeSecondSave, WritesTheSysopsLatestBytesWithoutAMerge) {
   c.firstChange(b);
   SaveOnce(b);
   c.secondChange(b);
-  b.t.console.PressScan(c.finishKey);
+  if (c.finishKey == kScanF8) {
+    testing::PressPurge(b.t.console);
+  } else {
+    b.t.console.PressScan(c.finishKey);
+  }
   const std::optional<Next> next = b.Run();
   EXPECT_EQ(next, c.finishKey == kScanF8 ? std::optional<Next>(Next::RunMenuChoice) : std::nullopt);
   EXPECT_EQ(b.List(), BoardTree::Lines(c.list));
   EXPECT_EQ(b.dir.Exists(b.board + MailNo(2).fileName), c.mail2Kept);
-  EXPECT_EQ(b.t.Row(24).find("zusammengef"), std::string::npos) << b.t.Row(24);
+  EXPECT_EQ(b.t.Row(24).find("bernommen"), std::string::npos) << b.t.Row(24);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -520,17 +582,17 @@ TEST(BoardMergeScenario, AMailboxWriteAfterTheFirstSaveIsMergedIntoTheSecond) {
   LiveBoard b;
   b.EraseMail2();
   SaveOnce(b);
-  EXPECT_EQ(b.t.Row(24).find("zusammengef"), std::string::npos);
+  EXPECT_EQ(b.t.Row(24).find("bernommen"), std::string::npos);
   PressDelete(b);
   b.dir.Write(b.board + MailNo(4).fileName, MailFileOf(4));
   ASSERT_TRUE(AppendBytes(b.Host("LIST.QDV"), MailNo(4).Bytes()));
   SaveOnce(b);
   EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(2), MailNo(3), MailNo(4)}));
-  EXPECT_NE(b.t.Row(24).find("zusammengef"), std::string::npos) << b.t.Row(24);
+  EXPECT_NE(b.t.Row(24).find("bernommen"), std::string::npos) << b.t.Row(24);
   // The merged list is what the work list holds now: a third save writes it plainly.
   SaveOnce(b);
   EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(2), MailNo(3), MailNo(4)}));
-  EXPECT_EQ(b.t.Row(24).find("zusammengef"), std::string::npos) << b.t.Row(24);
+  EXPECT_EQ(b.t.Row(24).find("bernommen"), std::string::npos) << b.t.Row(24);
 }
 
 }  // namespace

@@ -88,8 +88,9 @@ TEST(SystemFileMerge, AUserAppendedAndALoginInPlaceStayBesideTheErasure) {
   EXPECT_TRUE(m.users() == expected);
   EXPECT_TRUE(m.dir.Read("MB/2users.qdv") == expected);
   EXPECT_EQ(m.state.db.recordCount, 11);
-  EXPECT_EQ(m.t.Row(24).substr(0, 59),
-            "Gespeichert, mit den \x8Enderungen der Mailbox zusammengef\x81hrt");
+  EXPECT_EQ(m.t.Row(24).substr(0, 66),
+            "Gespeichert: 0 ge\x84ndert, 1 gel\x94scht; Mailbox-\x8Enderungen \x81"
+            "bernommen");
   EXPECT_EQ(m.t.app.browser.currentRecord, 3);
 }
 
@@ -118,7 +119,9 @@ TEST_P(SystemFileMergeSecondSave, IsPlainUnlessTheMailboxWroteAgain) {
   EXPECT_EQ(Record(m.users(), 5),
             mailboxWroteAgain ? LoggedIn(Record(UserFile(10), 5), 7) : Record(UserFile(10), 5));
   if (mailboxWroteAgain) {
-    EXPECT_EQ(m.t.Row(24).substr(0, 20), "Gespeichert, mit den");
+    EXPECT_EQ(m.t.Row(24).substr(0, 66),
+              "Gespeichert: 0 ge\x84ndert, 1 gel\x94scht; Mailbox-\x8Enderungen \x81"
+              "bernommen");
   }
 }
 
@@ -162,7 +165,7 @@ TEST(SystemFileMerge, AMergeThatTakesNothingOfTheMailboxsIsNotNamed) {
   ASSERT_TRUE(WriteInPlace(m.host(), 4 * kUser, Record(UserFile(10), 5)));
   EXPECT_EQ(m.Save(), std::nullopt);
   EXPECT_EQ(Record(m.users(), 3), Erased(3));
-  EXPECT_EQ(m.t.Row(24).find("zusammengef"), std::string::npos);
+  EXPECT_EQ(m.t.Row(24).find("bernommen"), std::string::npos);
   EXPECT_TRUE(m.state.saveNotice.empty());
 }
 
@@ -200,10 +203,15 @@ TEST_P(SystemFileMergeConflict, OneQuestionForTheRecordBothChanged) {
   EXPECT_EQ(m.state.saveNotice.empty(), c.saved);
   if (!c.saved) {
     EXPECT_EQ(m.state.saveNotice, "Nicht gespeichert, \x8Enderungen in 2users.qdv");
-    // Leaving keeps the copy with the erasure.
+    // Leaving asks first; "Ja" drops the copy with the erasure, and the mailbox's file
+    // stays as the mailbox wrote it.
     m.t.console.Press(kEsc);
+    m.t.console.PressScan(kScanDown);
+    m.t.console.Press(kEnter);
+    const std::string users = m.users();
     EXPECT_EQ(m.Run(), Next::MainScreen);
-    EXPECT_EQ(Record(m.dir.Read("MB/2users.qdv"), 3), Erased(3));
+    EXPECT_FALSE(m.dir.Exists("MB/2users.qdv"));
+    EXPECT_TRUE(m.users() == users);
   }
 }
 
@@ -433,6 +441,10 @@ TEST(SystemFileMerge, AMergedSaveWhoseCopyCannotBeRenewedLeavesNoCopy) {
   EXPECT_EQ(m.t.Row(21).find("Arbeitskopie"), std::string::npos);
   EXPECT_TRUE(m.dir.Read("MB/2users.qdv") == saved);
   EXPECT_TRUE(m.state.saveNotice.empty());
+  // The new opening tells the save, the mailbox's user taken in.
+  EXPECT_EQ(m.t.Row(24).substr(0, 66),
+            "Gespeichert: 0 ge\x84ndert, 1 gel\x94scht; Mailbox-\x8Enderungen \x81"
+            "bernommen");
 }
 
 // A working copy left by a refused save or by a run that ended, continued with "Weiter mit
@@ -447,11 +459,17 @@ struct LeftCopyCase {
   std::vector<Key> answer;                    // to the question the continued save asks
 };
 
+// The run ends while the refused copy is open (a hang-up): it stays with its note.
+void EndRun(UserMerge& m) {
+  m.state.db.Close();
+  UnregisterWorkingFile("MB\\2users.qdv");
+  UnregisterWorkingFile("MB\\2users.dkn");
+}
+
 void RefusedAndLeft(UserMerge& m) {
   EXPECT_EQ(m.Save(), std::nullopt);
   EXPECT_FALSE(m.state.saveNotice.empty());
-  m.t.console.Press(kEsc);
-  EXPECT_EQ(m.Run(), Next::MainScreen);
+  EndRun(m);
 }
 
 class SystemFileMergeLeftCopy : public ::testing::TestWithParam<LeftCopyCase> {};
@@ -500,8 +518,7 @@ INSTANTIATE_TEST_SUITE_P(
                        m.t.console.PressScan(kScanF10);
                        m.t.console.Press(kEsc);  // at the question
                        EXPECT_EQ(m.Run(), std::nullopt);
-                       m.t.console.Press(kEsc);
-                       EXPECT_EQ(m.Run(), Next::MainScreen);
+                       EndRun(m);
                      },
                      {},
                      {Key::Char(kEnter)}},
@@ -548,9 +565,7 @@ INSTANTIATE_TEST_SUITE_P(
         LeftCopyCase{"RunEnded",
                      [](UserMerge& m) {
                        // Killed: nothing more of the run happens, its working files stay.
-                       m.state.db.Close();
-                       UnregisterWorkingFile("MB\\2users.qdv");
-                       UnregisterWorkingFile("MB\\2users.dkn");
+                       EndRun(m);
                      },
                      {},
                      {}}),
@@ -577,6 +592,40 @@ TEST(SystemFileMerge, AContinuedCopyOfMovedRecordsStaysRefused) {
       m.state.saveNotice,
       "Nicht gespeichert: Datens\x84tze in users.qdv verschoben, \x8Enderungen in 2users.qdv");
   EXPECT_EQ(Record(m.dir.Read("MB/2users.qdv"), 3), Erased(3));
+}
+
+// The mailbox logs a user in and registers one while the sysop is asked whether to drop his
+// erasure. "Nein" goes on browsing, and the next save keeps the mailbox's writes beside the
+// erasure; "Ja" drops the erasure and leaves the mailbox's file as the mailbox wrote it.
+TEST(SystemFileMerge, TheMailboxWritesWhileTheDropQuestionIsOpen) {
+  for (const bool drop : {false, true}) {
+    UserMerge m;
+    m.t.console.Press(kEsc);
+    std::string question;
+    m.t.console.Meanwhile([&] {
+      question = m.t.Row(21);
+      ASSERT_TRUE(WriteInPlace(m.host(), 4 * kUser + kLoginsOffset, "\x07"));
+      ASSERT_TRUE(AppendBytes(m.host(), UserBytes("QA9NEW")));
+    });
+    std::string written = UserFile(10) + UserBytes("QA9NEW");
+    written.replace(4 * kUser, kUser, LoggedIn(Record(UserFile(10), 5), 7));
+    if (drop) {
+      m.t.console.PressScan(kScanDown);
+      m.t.console.Press(kEnter);  // "Ja, Änderungen verwerfen"
+      EXPECT_EQ(m.Run(), Next::MainScreen);
+      EXPECT_TRUE(m.users() == written);
+      EXPECT_FALSE(m.dir.Exists("MB/2users.qdv"));
+      EXPECT_FALSE(m.dir.Exists("MB/2users.dkn"));
+    } else {
+      m.t.console.Press(kEnter);  // "Nein, weiter bearbeiten"
+      EXPECT_EQ(m.Run(), std::nullopt);
+      EXPECT_EQ(Record(m.dir.Read("MB/2users.qdv"), 3), Erased(3));
+      EXPECT_EQ(m.Save(), std::nullopt);  // merged: browsing goes on in the merged copy
+      written.replace(2 * kUser, kUser, Erased(3));
+      EXPECT_TRUE(m.users() == written);
+    }
+    EXPECT_EQ(question.substr(0, 19), "Nicht gespeichert! ");
+  }
 }
 
 }  // namespace

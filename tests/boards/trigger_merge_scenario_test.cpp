@@ -139,8 +139,9 @@ TEST(TriggerMergeScenario, ASecondSaveStartsFromTheFirst) {
   EXPECT_EQ(f.t.Row(24).find("Nicht gespeichert"), std::string::npos);
 }
 
-// The forwarder queues mail 5 before the mailbox has listed it: an unchanged save keeps the
-// line, and a save of another change too.
+// The forwarder queues mail 5 before the mailbox has listed it: F10 without a change has
+// nothing to save, leaves the file alone and reads it again, and a save of a change keeps
+// the line.
 TEST(TriggerMergeScenario, ALineWhoseMailIsNotListedYetStays) {
   LiveTrigger f;
   ASSERT_TRUE(AppendBytes(f.dir.Host(f.file), LineOf(5) + "\r\n"));
@@ -148,6 +149,7 @@ TEST(TriggerMergeScenario, ALineWhoseMailIsNotListedYetStays) {
   ASSERT_EQ(f.state.db.recordCount, 3);
   f.t.console.PressScan(kScanF10);
   EXPECT_EQ(f.Run(), Next::RunMenuChoice);
+  EXPECT_EQ(f.state.savedNotice(), "Nichts zu speichern");
   const std::string all =
       LineOf(1) + "\r\n" + LineOf(2) + "\r\n" + LineOf(3) + "\r\n" + LineOf(5) + "\r\n";
   EXPECT_EQ(f.dir.Read(f.file), all);

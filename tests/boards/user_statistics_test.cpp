@@ -34,12 +34,13 @@ Key KeyForTheWait() {
 
 class UserStatisticsTest : public ::testing::Test, public testing::WorkingFileFixture {
  protected:
-  // Record 5 erased, 10, 20 and 100 without name, 30 and the last without language, the
-  // last without home mailbox.
+  // Record 1 the mailbox's own (no name, home or language), record 5 erased, 10, 20 and 100
+  // without name, 30 and the last without language, the last without home mailbox.
   void OpenSample(int count = 250) {
     std::vector<std::string> records;
     for (int n = 1; n <= count; ++n) {
       UserFields u{.call = "QA1AA", .name = "Name", .home = "QB0XX.#BAY", .language = "DL"};
+      if (n == 1) u = {.call = "ZELKOR", .language = "??"};
       if (n == 10 || n == 20 || n == 100) u.name.clear();
       if (n == 30 || n == count) u.language = "??";
       if (n == count) u.home.clear();
@@ -59,12 +60,19 @@ class UserStatisticsTest : public ::testing::Test, public testing::WorkingFileFi
     EXPECT_THROW(UserStatistics(s.console, s), Stopped);
     return con.screen();
   }
-  std::vector<std::string> ResultLines() const { return {t.Row(6), t.Row(7), t.Row(8), t.Row(9)}; }
-  static std::vector<std::string> Expected(int total, int home, int name, int language) {
-    return {Padded(" " + std::to_string(total) + " " + std::string("User gezählt"_cp), 80, ' '),
-            Padded("User ohne Home-BBS:  " + std::to_string(home) + " ", 80, ' '),
-            Padded("User ohne Namen   :  " + std::to_string(name) + " ", 80, ' '),
-            Padded("User ohne Sprache :  " + std::to_string(language) + " ", 80, ' ')};
+  std::vector<std::string> ResultLines() const {
+    return {t.Row(6), t.Row(7), t.Row(8), t.Row(9), t.Row(10)};
+  }
+  static std::vector<std::string> Expected(int users, int home, int name, int language, int places,
+                                           int empty) {
+    return {
+        Padded(" " + std::to_string(users) + " " + std::string("User gezählt"_cp), 80, ' '),
+        Padded("User ohne Home-BBS:  " + std::to_string(home) + " ", 80, ' '),
+        Padded("User ohne Namen   :  " + std::to_string(name) + " ", 80, ' '),
+        Padded("User ohne Sprache :  " + std::to_string(language) + " ", 80, ' '),
+        Padded(" " + std::to_string(places) + " " +
+                   std::string("Plätze ab Satz 2, davon leer: "_cp) + std::to_string(empty) + " ",
+               80, ' ')};
   }
 };
 
@@ -72,8 +80,9 @@ TEST_F(UserStatisticsTest, CountsEveryRecordFromOneAndWaitsForAKey) {
   OpenSample();
   PressForTheWait();
   UserStatistics(state.console, state);
-  // The erased record 5 lacks home and name, but not a language.
-  EXPECT_EQ(ResultLines(), Expected(250, 2, 4, 2));
+  // Of the 249 places from record 2 on, the erased record 5 is empty, and no user without
+  // home or name; record 1 is none either.
+  EXPECT_EQ(ResultLines(), Expected(248, 1, 3, 2, 249, 1));
   EXPECT_EQ(t.console.KeysLeft(), 0u);
   EXPECT_EQ(t.console.polls(), 250);
   EXPECT_EQ(t.Row(2).substr(0, 19), "Statistikberechnung");
@@ -81,7 +90,7 @@ TEST_F(UserStatisticsTest, CountsEveryRecordFromOneAndWaitsForAKey) {
   EXPECT_EQ(t.Row(3), std::string(80, ' '));
   EXPECT_EQ(t.At(3, 50).bg, kBlue);
   EXPECT_EQ(t.Row(5), std::string(80, ' '));
-  EXPECT_EQ(t.Row(10), std::string(80, ' '));
+  EXPECT_EQ(t.Row(11), std::string(80, ' '));
   EXPECT_EQ(t.Row(19), std::string(80, ' '));
   EXPECT_EQ(t.At(6, 2), (Cell{'2', kGrey, kBlack}));
 
@@ -89,7 +98,7 @@ TEST_F(UserStatisticsTest, CountsEveryRecordFromOneAndWaitsForAKey) {
   t.console.WriteAt(7, 1, kGrey, kBlack, std::string(80, '#'));
   PressForTheWait();
   UserStatistics(state.console, state);
-  EXPECT_EQ(ResultLines(), Expected(250, 2, 4, 2));
+  EXPECT_EQ(ResultLines(), Expected(248, 1, 3, 2, 249, 1));
 }
 
 TEST_F(UserStatisticsTest, EscCountsTheRecordsSoFarAndTheLastOne) {
@@ -97,8 +106,8 @@ TEST_F(UserStatisticsTest, EscCountsTheRecordsSoFarAndTheLastOne) {
   t.console.PressAfterPolls(Key::Char(kEsc), 49);  // Esc found when record 50 is taken
   t.console.Press(KeyForTheWait());
   UserStatistics(state.console, state);
-  // Records 1 to 49 and 250: the name missing in 100 is not seen; the total stays 250.
-  EXPECT_EQ(ResultLines(), Expected(250, 2, 3, 2));
+  // Records 1 to 49 and 250: the name missing in 100 is not seen; the places stay 249.
+  EXPECT_EQ(ResultLines(), Expected(248, 1, 2, 2, 249, 1));
   EXPECT_EQ(t.console.KeysLeft(), 0u);
 }
 
@@ -133,7 +142,7 @@ TEST_F(UserStatisticsTest, SmallDatabase) {
   OpenSample(99);
   PressForTheWait();
   UserStatistics(state.console, state);
-  EXPECT_EQ(ResultLines(), Expected(99, 2, 3, 2));
+  EXPECT_EQ(ResultLines(), Expected(97, 1, 2, 2, 98, 1));
 }
 
 }  // namespace

@@ -191,17 +191,18 @@ TEST(Browser, LeftWorkingCopyIsOfferedBeforeItIsReplaced) {
   EXPECT_EQ(f.m.dir.Read("MB/2users.qdv"), f.copy);
 }
 
+// Going on with the copy, the sysop holds its changes: Esc asks before they go ("Nein"
+// keeps browsing the copy as it is), and F10 saves them.
 TEST(Browser, GoingOnWithALeftWorkingCopyKeepsItUntilASave) {
   LeftCopy f;
   f.m.t.console.Press(kEnter);  // "Weiter mit der Arbeitskopie"
   f.m.t.console.Press(kEsc);
-  EXPECT_EQ(f.m.Browse(DatabaseKind::kUsers), Next::MainScreen);
+  f.m.t.console.Press(kEsc);  // "Nein, weiter bearbeiten"
+  f.m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   EXPECT_EQ(f.m.CallOnRow(6), "");
   EXPECT_EQ(f.m.t.Row(24).substr(0, 26), "Speichern fehlgeschlagen: ");
-  // Left without a save, the copy still holds the change, and the main screen says so.
   EXPECT_EQ(f.m.dir.Read("MB/2users.qdv"), f.copy);
   EXPECT_EQ(f.m.dir.Read("MB/users.qdv"), f.file);
-  EXPECT_FALSE(f.m.t.app.footerNotice.empty());
 
   f.m.t.console.Press(kEnter);
   f.m.t.console.PressScan(kScanF10);

@@ -59,6 +59,25 @@ TEST(DetailScenario, CallSignPastedInOneBurstIsStoredWhole) {
   EXPECT_EQ(UserOnDisk(m, "MB/2users.qdv", 2).substr(0, 7), std::string("QR7ABC\0", 7));
 }
 
+// A call sign the field does not take is not shown as if it were: the view shows the call
+// the record holds, and row 24 says why.
+TEST(DetailScenario, RefusedCallSignIsToldAndTheStoredOneShown) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(20));
+  const std::string before = m.dir.Read("MB/users.qdv");
+  m.t.console.Press(kEnter);  // the detail view of the first user, the cursor on the call
+  m.t.console.Press(kEnter);
+  for (int i = 0; i < 3; ++i) m.t.console.PressScan(kScanDelete);
+  m.t.console.Type("12abcd");
+  m.t.console.Press(kEnter);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
+  EXPECT_EQ(m.t.console.screen().Text(5, 1, 20), "X Rufzeichen: DA2   ");
+  EXPECT_EQ(m.t.Row(24), Padded("Kein g\x81ltiges Rufzeichen, nicht \x81"
+                                "bernommen",
+                                80, ' '));
+  EXPECT_TRUE(m.dir.Read("MB/2users.qdv") == before);
+}
+
 TEST(DetailScenario, NameEditedWithMarksAndSaved) {
   Mailbox m;
   m.dir.Write("MB/users.qdv", UserFile(20));
@@ -123,6 +142,34 @@ TEST(SearchScenario, F3FindsAndF2GoesToALine) {
   EXPECT_EQ(m.t.app.remembered.gotoText, "7");
 }
 
+// A search that goes through to the last record without a match says so; one that finds,
+// marks or unmarks says nothing, the cursor or the marks showing what it did.
+TEST(SearchScenario, NoMatchIsTold) {
+  struct Case {
+    Key key;
+    const char* term;
+    bool found;
+  };
+  const Case cases[] = {
+      {Key::Extended(kScanF3), "qx9zz", false}, {Key::Extended(kScanF3), "da7", true},
+      {Key::Char('+'), "qx9*", false},          {Key::Char('+'), "da1*", true},
+      {Key::Char('-'), "*zz", false},
+  };
+  for (const Case& c : cases) {
+    Mailbox m;
+    m.dir.Write("MB/users.qdv", UserFile(30));
+    VirtualConsole& keys = m.t.console;
+    keys.Press(c.key);
+    keys.Type(c.term);
+    keys.Press(kEnter);
+    m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
+    EXPECT_EQ(m.t.Row(24), Padded(c.found ? "" : "Nicht gefunden", 80, ' ')) << c.term;
+    if (!c.found) {
+      EXPECT_EQ(m.t.app.browser.currentRecord, 2) << c.term;
+    }
+  }
+}
+
 // A key that the loops looking at every record do not find: only a wait takes it.
 void PressAfterTheLoop(VirtualConsole& keys, Key key) {
   keys.PressAfterPolls(key, 1 << 20);
@@ -153,11 +200,14 @@ TEST(StatisticsScenario, F1CountsAndTheKeyGoesBackToTheList) {
   VirtualConsole& keys = m.t.console;
   keys.PressScan(kScanF1);
   m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);  // stops at the wait for a key under the result
-  // Record 1 of the file has no name and no home mailbox either.
-  EXPECT_EQ(m.t.Row(6).substr(0, 16), std::string(" 12 User gezählt"_cp));
-  EXPECT_EQ(m.t.Row(7).substr(0, 23), "User ohne Home-BBS:  2 ");
-  EXPECT_EQ(m.t.Row(8).substr(0, 23), "User ohne Namen   :  2 ");
+  // Record 1 of the file, with no name and no home mailbox, is the mailbox's own and no
+  // user; the erased record 5 is an empty slot.
+  EXPECT_EQ(m.t.Row(6).substr(0, 16), std::string(" 10 User gezählt"_cp));
+  EXPECT_EQ(m.t.Row(7).substr(0, 23), "User ohne Home-BBS:  0 ");
+  EXPECT_EQ(m.t.Row(8).substr(0, 23), "User ohne Namen   :  0 ");
   EXPECT_EQ(m.t.Row(9).substr(0, 23), "User ohne Sprache :  1 ");
+  EXPECT_EQ(m.t.Row(10).substr(0, 39),
+            std::string(" 11 Plätze ab Satz 2, davon leer: 1 "_cp) + "   ");
 
   keys.PressScan(kScanF1);
   PressAfterTheLoop(keys, Key::Char('x'));  // the key under the result: back to the list

@@ -221,9 +221,17 @@ TEST_F(UserDetail, FlagOutsideItsRangeIsRefused) {
   for (std::string_view entry : {"3", "x", " "}) {
     t.console.Type(entry);
     t.console.Press(kEnter);
+    state.redrawRequested = false;
+    state.infoNotice.clear();
     EditDetailField(state);
     EXPECT_EQ(RecordOnDisk(2), before) << entry;
-    EXPECT_FALSE(state.redrawRequested) << entry;
+    // The flag line is drawn again as the record holds it, and the footer says why.
+    EXPECT_TRUE(state.redrawRequested) << entry;
+    EXPECT_EQ(state.infoNotice,
+              "Kein g\x81ltiger Wert, nicht \x81"
+              "bernommen")
+        << entry;
+    EXPECT_EQ(state.view.flagLine.substr(2, 1), "1") << entry;
   }
   t.console.Type("2");
   t.console.Press(kEnter);
@@ -351,9 +359,13 @@ TEST_F(UserDetail, CallSignIsCheckedAndStoredInUpperCase) {
   state.redrawRequested = false;
   EditDetailField(state);
   EXPECT_EQ(RecordOnDisk(2), before);
-  EXPECT_FALSE(state.redrawRequested);
+  // The screen shows what the record holds, and the footer why the typed text is not there.
+  EXPECT_TRUE(state.redrawRequested);
+  EXPECT_EQ(state.infoNotice,
+            "Kein g\x81ltiges Rufzeichen, nicht \x81"
+            "bernommen");
   DrawDetailView(state);
-  EXPECT_EQ(Screen(5, 15, 6), "12ABCD");  // the rejected text, upper-cased, stays in view
+  EXPECT_EQ(Screen(5, 15, 6), "QA9ZZZ");
 }
 
 TEST_F(UserDetail, HomeMailboxNeedsACallBeforeTheFirstDot) {

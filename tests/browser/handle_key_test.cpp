@@ -10,6 +10,7 @@
 #include "app/main_screen.h"
 #include "browser/load_database.h"
 #include "platform/dos_path.h"
+#include "platform/exit_cleanup.h"
 #include "platform/fault_injection.h"
 #include "platform/process.h"
 #include "support/board_steps.h"
@@ -30,6 +31,8 @@ using testing::Place;
 using testing::PlaceLevel;
 using testing::UserBytes;
 using testing::UserFile;
+
+const std::string kDropQuestion = "Nicht gespeichert! \x8Enderungen verwerfen?";
 
 std::string RecordOf(const std::string& file, int n, int length) {
   return file.substr(static_cast<std::size_t>((n - 1) * length), static_cast<std::size_t>(length));
@@ -76,6 +79,8 @@ TEST(HandleKey, ThreeMarkedUsersDeleted) {
   EXPECT_EQ(m.t.Row(21).substr(0, 24), "Markiert: 3 ( 768 Bytes)");
   EXPECT_EQ(m.t.At(6, 1).bg, kGrey);  // record 3 still marked
   EXPECT_EQ(m.dir.Read("MB/users.qdv"), original);
+  // The erased records may lie outside the window: the footer counts them.
+  EXPECT_EQ(m.t.Row(24), testing::Padded("3 Datens\x84tze gel\x94scht", 80, ' '));
 }
 
 TEST(HandleKey, DeleteWithoutMarksErasesTheCurrentRecord) {
@@ -90,6 +95,7 @@ TEST(HandleKey, DeleteWithoutMarksErasesTheCurrentRecord) {
   EXPECT_EQ(RecordOf(copy, 3, 256), std::string(237, '\0') + std::string(19, 'd'));
   EXPECT_EQ(RecordOf(copy, 2, 256), RecordOf(file, 2, 256));
   EXPECT_EQ(RecordOf(copy, 4, 256), RecordOf(file, 4, 256));
+  EXPECT_EQ(m.t.Row(24), std::string(80, ' '));  // the record shown erased says it all
 }
 
 TEST(HandleKey, SaveWithMarksReopensWithoutMarksAtTheSameRecord) {
@@ -115,6 +121,55 @@ TEST(HandleKey, SaveWithMarksReopensWithoutMarksAtTheSameRecord) {
   EXPECT_EQ(m.t.At(5, 1).bg, kBlack);
 }
 
+// F10 says what it saved once the database is open again: the records changed, and those
+// erased. A name changed in one user, three others erased.
+TEST(HandleKey, SaveTellsHowManyRecordsItChangedAndErased) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(10));
+  m.t.console.Press(kEnter);  // the detail view of record 2
+  m.t.console.PressScan(kScanDown);
+  m.t.console.Press(kEnter);  // the name
+  m.t.console.Type("X");
+  m.t.console.Press(kEnter);
+  m.t.console.Press(kEsc);
+  for (int i = 0; i < 3; ++i) {
+    m.t.console.PressScan(kScanDown);
+    m.t.console.PressScan(kScanInsert);
+  }
+  m.t.console.PressScan(kScanDelete);
+  m.t.console.PressScan(kScanF10);
+  EXPECT_EQ(m.Browse(DatabaseKind::kUsers), Next::RunMenuChoice);
+  const std::string saved = m.dir.Read("MB/users.qdv");
+  EXPECT_NE(RecordOf(saved, 2, 512), UserBytes("DA2"));
+  for (int n : {3, 5, 7}) EXPECT_EQ(RecordOf(saved, n, 512).substr(0, 375), std::string(375, '\0'));
+
+  EXPECT_THROW(RunMenuChoice(m.t.app), ScriptUsedUp);  // opened anew
+  EXPECT_EQ(m.t.Row(24), testing::Padded("Gespeichert: 1 ge\x84ndert, 3 gel\x94scht", 80, ' '));
+}
+
+// F10 with nothing written since the last save replaces no file: the mailbox's file keeps
+// its inode, and the browser goes on in its copy.
+TEST(HandleKey, SaveWithNothingWrittenReplacesNothingAndSaysSo) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(10));
+#ifndef _WIN32
+  struct stat before {};
+  ASSERT_EQ(::stat(m.dir.Host("MB/users.qdv").c_str(), &before), 0);
+#endif
+  m.t.console.PressScan(kScanDown);
+  m.t.console.PressScan(kScanF10);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
+  EXPECT_EQ(m.t.Row(24), testing::Padded("Nichts zu speichern", 80, ' '));
+#ifndef _WIN32
+  struct stat after {};
+  ASSERT_EQ(::stat(m.dir.Host("MB/users.qdv").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+#endif
+  EXPECT_EQ(m.dir.Read("MB/users.qdv"), UserFile(10));
+  EXPECT_TRUE(m.dir.Exists("MB/2users.qdv"));
+  EXPECT_EQ(m.t.app.browser.currentRecord, 3);
+}
+
 TEST(HandleKey, FailedSaveKeepsBrowsingTheWorkingCopy) {
   Mailbox m;
   const std::string original = UserFile(10);
@@ -136,16 +191,54 @@ TEST(HandleKey, FailedSaveKeepsBrowsingTheWorkingCopy) {
   EXPECT_EQ(m.t.app.browser.currentRecord, 4);
   EXPECT_EQ(m.dir.Read("MB/2users.qdv").substr(512, 375), std::string(375, '\0'));
 
+  // Leaving asks; Esc is "Nein": browsing goes on in the copy with the change.
   m.t.console.Press(kEsc);
-  EXPECT_EQ(RunBrowser(state), Next::MainScreen);
-  EXPECT_TRUE(m.dir.Exists("MB/2users.qdv"));
-  EXPECT_EQ(m.t.app.footerNotice, state.saveNotice);
+  std::string question;
+  m.t.console.Meanwhile([&] { question = m.t.Row(21); });
+  m.t.console.Press(kEsc);
+  EXPECT_THROW(RunBrowser(state), ScriptUsedUp);
+  EXPECT_EQ(question.substr(0, 40), kDropQuestion);
+  EXPECT_EQ(m.dir.Read("MB/2users.qdv").substr(512, 375), std::string(375, '\0'));
   EXPECT_FALSE(state.saveNotice.empty());
+
+  // "Ja, Änderungen verwerfen": the copy and its note go, the mailbox's file stays.
+  m.t.console.Press(kEsc);
+  m.t.console.PressScan(kScanDown);
+  m.t.console.Press(kEnter);
+  EXPECT_EQ(RunBrowser(state), Next::MainScreen);
+  EXPECT_FALSE(m.dir.Exists("MB/2users.qdv"));
+  EXPECT_FALSE(m.dir.Exists("MB/2users.dkn"));
+  EXPECT_TRUE(m.dir.Exists("MB/users.qdv/keep"));
+  EXPECT_TRUE(m.t.app.footerNotice.empty());
 }
 
-// With autosave on, an Esc whose save fails leaves nothing: the browser stays in the
-// working copy and says so. A second Esc leaves and keeps the copy with the changes.
-TEST(HandleKey, FailedAutosaveStaysAndASecondEscLeavesTheCopy) {
+// The terminal goes away while the question after a failed save waits: the copy and its
+// note stay for the next run, whatever the tool tidies up on its way out.
+TEST(HandleKey, AHangUpAtTheDropQuestionKeepsTheCopyOfAFailedSave) {
+  Mailbox m;
+  m.dir.Write("MB/users.qdv", UserFile(10));
+  m.t.app.mainMenuChoice = MainItem::kUsers;
+  BrowserSession state = SessionOf(m.t.app);
+  ASSERT_TRUE(LoadDatabase(m.t.app.console, m.t.app.config, m.t.app.board, ChosenDatabase(m.t.app),
+                           m.t.app.footerNotice, state.db));
+  std::filesystem::remove(m.dir.Host("MB/users.qdv"));
+  m.dir.Write("MB/users.qdv/keep", "k");  // no file can replace it
+  m.t.console.PressScan(kScanDelete);
+  m.t.console.PressScan(kScanF10);
+  m.t.console.Press(kEsc);
+  m.t.console.HangUp();
+  EXPECT_THROW(RunBrowser(state), TerminalGone);
+  EXPECT_EQ(m.t.Row(21).substr(0, 40), kDropQuestion);
+  state.db.Close();
+  RunExitCleanups();
+  EXPECT_EQ(m.dir.Read("MB/2users.qdv").substr(512, 375), std::string(375, '\0'));
+  EXPECT_TRUE(m.dir.Exists("MB/2users.dkn"));
+}
+
+// With autosave on, an Esc whose save fails leaves nothing unasked: row 24 says why the
+// save failed and row 21 asks whether to drop the changes. Esc ("Nein") goes on browsing
+// the working copy; the next Esc saves again, and asks again when that fails too.
+TEST(HandleKey, FailedAutosaveAsksAndNeinGoesOnBrowsingTheCopy) {
   Mailbox m;
   m.t.app.config.autosave = 1;
   m.dir.Write("MB/users.qdv", UserFile(10));
@@ -157,16 +250,51 @@ TEST(HandleKey, FailedAutosaveStaysAndASecondEscLeavesTheCopy) {
   m.dir.Write("MB/users.qdv/keep", "k");  // no file can replace it
   m.t.console.PressScan(kScanDelete);
   m.t.console.Press(kEsc);
+  std::string question;
+  std::string notice;
+  m.t.console.Meanwhile([&] {
+    question = m.t.Row(21);
+    notice = m.t.Row(24);
+  });
+  m.t.console.Press(kEsc);  // "Nein"
   m.t.console.PressScan(kScanDown);
   EXPECT_THROW(RunBrowser(state), ScriptUsedUp);
+  EXPECT_EQ(question.substr(0, 40), kDropQuestion);
+  EXPECT_EQ(notice.substr(0, 26), "Speichern fehlgeschlagen: ");
   EXPECT_EQ(m.t.Row(24).substr(0, 26), "Speichern fehlgeschlagen: ");
   EXPECT_EQ(m.t.app.browser.currentRecord, 3);  // still browsing
   EXPECT_EQ(m.dir.Read("MB/2users.qdv").substr(512, 375), std::string(375, '\0'));
 
+  // The mailbox's file is a file again: the next Esc saves and leaves.
+  std::filesystem::remove_all(m.dir.Host("MB/users.qdv"));
+  m.dir.Write("MB/users.qdv", UserFile(10));
   m.t.console.Press(kEsc);
   EXPECT_EQ(RunBrowser(state), Next::MainScreen);
-  EXPECT_EQ(m.dir.Read("MB/2users.qdv").substr(512, 375), std::string(375, '\0'));
-  EXPECT_EQ(m.t.app.footerNotice, state.saveNotice);
+  EXPECT_EQ(m.dir.Read("MB/users.qdv").substr(512, 375), std::string(375, '\0'));
+  EXPECT_FALSE(m.dir.Exists("MB/2users.qdv"));
+}
+
+// "Ja" after a failed autosave drops the changes: the copy and its note go, and the
+// mailbox's file (here a directory no save could replace) stays as it is.
+TEST(HandleKey, FailedAutosaveAndJaDropsTheCopy) {
+  Mailbox m;
+  m.t.app.config.autosave = 1;
+  m.dir.Write("MB/users.qdv", UserFile(10));
+  m.t.app.mainMenuChoice = MainItem::kUsers;
+  BrowserSession state = SessionOf(m.t.app);
+  ASSERT_TRUE(LoadDatabase(m.t.app.console, m.t.app.config, m.t.app.board, ChosenDatabase(m.t.app),
+                           m.t.app.footerNotice, state.db));
+  std::filesystem::remove(m.dir.Host("MB/users.qdv"));
+  m.dir.Write("MB/users.qdv/keep", "k");
+  m.t.console.PressScan(kScanDelete);
+  m.t.console.Press(kEsc);
+  m.t.console.PressScan(kScanDown);
+  m.t.console.Press(kEnter);  // "Ja, Änderungen verwerfen"
+  EXPECT_EQ(RunBrowser(state), Next::MainScreen);
+  EXPECT_FALSE(m.dir.Exists("MB/2users.qdv"));
+  EXPECT_FALSE(m.dir.Exists("MB/2users.dkn"));
+  EXPECT_EQ(m.dir.Read("MB/users.qdv/keep"), "k");
+  EXPECT_TRUE(m.t.app.footerNotice.empty());
 }
 
 TEST(HandleKey, EscWithAutosaveSavesAndLeaves) {
@@ -181,11 +309,40 @@ TEST(HandleKey, EscWithAutosaveSavesAndLeaves) {
   EXPECT_TRUE(m.t.app.footerNotice.empty());
 }
 
-TEST(HandleKey, EscWithoutAutosaveDiscardsTheChanges) {
+// Without autosave, Esc with changes asks before the copy goes: Esc and "Nein" go on
+// browsing the copy with the change, "Ja" drops it. Without changes it leaves at once.
+TEST(HandleKey, EscWithoutAutosaveAsksBeforeTheChangesGo) {
+  const std::string file = std::string(256, '\0') + std::string(256, 'b') + std::string(256, 'c');
+  const std::string erased = std::string(237, '\0') + std::string(19, 'b');
+  struct Answer {
+    std::vector<Key> keys;
+    bool dropped;
+  };
+  const Answer answers[] = {
+      {{Key::Char(kEsc)}, false},
+      {{Key::Char(kEnter)}, false},  // "Nein, weiter bearbeiten"
+      {{Key::Extended(kScanDown), Key::Char(kEnter)}, true},
+  };
+  for (const Answer& a : answers) {
+    Mailbox m;
+    m.dir.Write("MB/hadr2.qdv", file);
+    m.t.console.PressScan(kScanDelete);
+    m.t.console.Press(kEsc);
+    for (Key k : a.keys) m.t.console.Press(k);
+    if (a.dropped) {
+      EXPECT_EQ(m.Browse(DatabaseKind::kBoxes), Next::MainScreen);
+      EXPECT_FALSE(m.dir.Exists("MB/2hadr2.qdv"));
+      EXPECT_FALSE(m.dir.Exists("MB/2hadr2.dkn"));
+    } else {
+      m.BrowseUntilKeysRunOut(DatabaseKind::kBoxes);
+      EXPECT_EQ(m.t.Row(21).substr(0, 40), std::string(40, ' '));  // the question is gone
+      EXPECT_EQ(RecordOf(m.dir.Read("MB/2hadr2.qdv"), 2, 256), erased);
+    }
+    EXPECT_EQ(m.dir.Read("MB/hadr2.qdv"), file);
+  }
   Mailbox m;
-  std::string file = std::string(256, '\0') + std::string(256, 'b') + std::string(256, 'c');
   m.dir.Write("MB/hadr2.qdv", file);
-  m.t.console.PressScan(kScanDelete);
+  m.t.console.PressScan(kScanDown);
   m.t.console.Press(kEsc);
   EXPECT_EQ(m.Browse(DatabaseKind::kBoxes), Next::MainScreen);
   EXPECT_EQ(m.dir.Read("MB/hadr2.qdv"), file);
@@ -199,19 +356,20 @@ TEST(HandleKey, SpaceOpensTheDatabaseMenu) {
   m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   const Screen& s = m.t.console.screen();
   EXPECT_EQ(m.t.At(6, 55).ch, 0xDA);
-  EXPECT_EQ(m.t.At(18, 80).ch, 0xD9);  // 11 items of up to 24 characters
+  EXPECT_EQ(m.t.At(19, 80).ch, 0xD9);  // 12 items of up to 24 characters
   const char* items[] = {"F3   Suchen",
                          "+    Markieren",
                          "-    Demarkieren",
                          "     Alle markieren",
                          "     Markierung l\x94schen",
                          "     Markierung umkehren",
+                         "     Auswahl...",
                          "F1   Statistik",
                          "ENTF L\x94schen",
                          "F2   Gehe zu Zeile",
                          "F10  Speichern",
                          "ESC  Ende"};
-  for (int i = 0; i < 11; ++i) {
+  for (int i = 0; i < 12; ++i) {
     const std::string item = items[i];
     EXPECT_EQ(s.Text(7 + i, 56, static_cast<int>(item.size())), item) << i;
   }
@@ -323,8 +481,10 @@ TEST(HandleKey, MailListMenuAndEditor) {
   b.m.t.console.Press(' ');
   b.m.BrowseUntilKeysRunOut(DatabaseKind::kUserMail);
   const Screen& s = b.m.t.console.screen();
-  EXPECT_EQ(b.m.t.At(5, 55).ch, 0xDA);
-  EXPECT_EQ(s.Text(6, 56, 11), "F3   Suchen");
+  // 16 items, from row 4 so that the menu ends on row 21.
+  EXPECT_EQ(b.m.t.At(4, 55).ch, 0xDA);
+  EXPECT_EQ(s.Text(5, 56, 11), "F3   Suchen");
+  EXPECT_EQ(s.Text(11, 56, 15), "     Auswahl...");
   EXPECT_EQ(s.Text(12, 56, 14), "F4   Editieren");
   EXPECT_EQ(s.Text(15, 56, 16), "F5   Importieren");
   EXPECT_EQ(s.Text(16, 56, 16), "F6   Exportieren");
@@ -530,10 +690,11 @@ TEST(HandleKey, TriggerFileMenuEditorAndDelete) {
   f.m.BrowseUntilKeysRunOut(DatabaseKind::kTriggers);
   const Screen& s = f.m.t.console.screen();
   EXPECT_EQ(f.m.t.At(5, 55).ch, 0xDA);
-  EXPECT_EQ(s.Text(12, 56, 14), "F4   Editieren");
-  EXPECT_EQ(s.Text(15, 56, 14), "F10  Speichern");
-  EXPECT_EQ(s.Text(16, 56, 9), "ESC  Ende");
-  EXPECT_EQ(f.m.t.At(17, 55).ch, 0xC0);
+  EXPECT_EQ(s.Text(12, 56, 15), "     Auswahl...");
+  EXPECT_EQ(s.Text(13, 56, 14), "F4   Editieren");
+  EXPECT_EQ(s.Text(16, 56, 14), "F10  Speichern");
+  EXPECT_EQ(s.Text(17, 56, 9), "ESC  Ende");
+  EXPECT_EQ(f.m.t.At(18, 55).ch, 0xC0);
 
   f.m.t.console.PressScan(kScanF4);  // the trigger file itself
   f.m.t.console.PressScan(kScanDown);
@@ -582,9 +743,12 @@ TEST(HandleKey, UnmarkingAnErasedTriggerRowTakesAwayWhatMarkingAdded) {
 
 TEST(HandleKey, SavingATriggerFileScansItAgain) {
   TriggerFile f;
+  f.m.t.console.PressScan(kScanDelete);
   f.m.t.console.PressScan(kScanF10);
   EXPECT_EQ(f.m.Browse(DatabaseKind::kTriggers), Next::RunMenuChoice);
   EXPECT_EQ(f.m.t.app.board.depth(), 1);
+  // Told once the file is shown again.
+  EXPECT_EQ(f.m.t.app.browser.savedNotice, "Gespeichert: 0 ge\x84ndert, 1 gel\x94scht");
 }
 
 TEST(HandleKey, TriggerFileListStepsInAndOut) {

@@ -241,6 +241,51 @@ TEST(RecordCondition, MailFieldsAndTheirDateFromTheList) {
               context, dates);
   // Without a source of dates a mail has none.
   ExpectCases(DatabaseKind::kInfoMail, mail.Bytes(), 3, {{"date=", true}}, context);
+
+  // The list pads its fields with blanks: a field of blanks only is empty.
+  mail.state = '>';
+  mail.bid = "";
+  mail.atBbs = "";
+  mail.title = "";
+  ExpectCases(DatabaseKind::kUserMail, mail.Bytes(), 3,
+              {{"bid=", true}, {"bid!=", false}, {"at=", true}, {"title=", true}, {"from=", false}},
+              context, dates);
+}
+
+// A row of a trigger file takes its fields from its trigger line; a THEBOX line has no
+// board, file or size.
+TEST(RecordCondition, TriggerRowsByTheirLine) {
+  struct Case {
+    std::string line;
+    std::string_view board, file;
+    std::int64_t size;
+  };
+  const Case cases[] = {
+      {"DL1ZZZ/1000001 2000 rest of it", "DL1ZZZ", "1000001", 2000},
+      {"TEST/4A01230 12", "TEST", "4A01230", 12},
+      {"TEST/4A01230 12x rest", "TEST", "4A01230", 0},
+      {"M @ THEBOX < DL1ABC $BID1 word rest", "", "", 0},
+      {"", "", "", 0},
+  };
+  const std::string row(128, 'x');
+  for (const Case& c : cases) {
+    RecordFields fields(DatabaseKind::kTriggers, ListContext{0, true}, {},
+                        TriggerSource{[&](std::int64_t row) -> std::string_view {
+                                        return row == 4 ? std::string_view(c.line) : "";
+                                      },
+                                      "DB0ABC"});
+    fields.Read(row, 4);
+    EXPECT_EQ(fields.Value(*FieldIndex(DatabaseKind::kTriggers, "board")).text, c.board) << c.line;
+    EXPECT_EQ(fields.Value(*FieldIndex(DatabaseKind::kTriggers, "file")).text, c.file) << c.line;
+    EXPECT_EQ(fields.Value(*FieldIndex(DatabaseKind::kTriggers, "size")).number, c.size) << c.line;
+    EXPECT_EQ(fields.Value(*FieldIndex(DatabaseKind::kTriggers, "distributor")).text, "DB0ABC");
+    EXPECT_FALSE(fields.IsEmptySlot());
+  }
+  std::string erased = row;
+  erased.replace(0, 8, std::string(8, '\0'));
+  RecordFields fields(DatabaseKind::kTriggers, ListContext{0, true});
+  fields.Read(erased, 1);
+  EXPECT_TRUE(fields.IsEmptySlot());
 }
 
 TEST(RecordCondition, EntryRowsMeetNoCondition) {
@@ -360,6 +405,7 @@ TEST(RecordFieldsOf, NamesAndOrderOfEachKind) {
   EXPECT_EQ(names(DatabaseKind::kBids), "nr bid board ");
   EXPECT_EQ(names(DatabaseKind::kUserMail), "nr from to at title bid file bytes state date ");
   EXPECT_EQ(names(DatabaseKind::kInfoMail), names(DatabaseKind::kUserMail));
+  EXPECT_EQ(names(DatabaseKind::kTriggers), "nr board file size distributor ");
   // Every comparison a choice offers has a label.
   for (FieldType type : {FieldType::kText, FieldType::kNumber, FieldType::kDate})
     for (Comparison c : ComparisonsFor(type)) EXPECT_FALSE(ComparisonLabel(c).empty());

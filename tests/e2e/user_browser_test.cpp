@@ -137,7 +137,7 @@ TEST(UserBrowserEndToEnd, AUserTheMailboxAppendsWhileTheBrowserIsOpenSurvivesThe
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
   tmux.SendKeys({"F10"});
-  ASSERT_TRUE(tmux.WaitFor("mit den \xC3\x84nderungen der Mailbox zusammengef\xC3\xBChrt"));
+  ASSERT_TRUE(tmux.WaitFor("; Mailbox-\xC3\x84nderungen \xC3\xBC" "bernommen"));
   ASSERT_TRUE(tmux.WaitFor(" / " + std::to_string(records + 1) + " "));
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitFor("Exit"));

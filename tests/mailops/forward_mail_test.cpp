@@ -54,6 +54,7 @@ TEST(ForwardMail, SingleCallBlockLineInLowerCase) {
   EXPECT_EQ(f.t.Row(2).substr(0, 9), "Forwarden");
   EXPECT_EQ(f.t.Row(21).substr(0, 11), "Verteiler: ");
   EXPECT_FALSE(f.Refused());
+  EXPECT_EQ(f.state.infoNotice, "Triggerdatei u_DB0ABC.qdv geschrieben: TEST/6CL0A30 1234");
 }
 
 TEST(ForwardMail, BoardNameIsWrittenInUpperCase) {
@@ -103,6 +104,7 @@ TEST(ForwardMail, AppendsToAnExistingTriggerFile) {
   f.ShowMail(999);
   f.Forward("DB0ABC");
   EXPECT_EQ(f.Trigger("u_DB0ABC.qdv"), "OTHER/5AB1230 12k\r\nTEST/6CL0A30 999\r\n");
+  EXPECT_EQ(f.state.infoNotice, "Triggerdatei u_DB0ABC.qdv geschrieben: TEST/6CL0A30 999");
 }
 
 #ifndef _WIN32  // a file-size limit and links are the POSIX hosts'
@@ -148,6 +150,7 @@ TEST(ForwardMail, ATriggerFileThatIsALinkIsNotWritten) {
   f.ShowMail();
   f.Forward("DB0ABC", true);
   EXPECT_EQ(f.dir.Read("victim"), "root:x:0:0\n");
+  EXPECT_EQ(f.state.infoNotice, "");  // nothing written, nothing claimed
 }
 #endif
 

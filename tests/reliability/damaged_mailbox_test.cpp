@@ -172,6 +172,9 @@ void LeaveBoardAndProgram(Program& p) {
   p.Press(kEsc);
 }
 
+// F10 with nothing written since the last save.
+const std::string kNothingToSave = "Nichts zu speichern" + std::string(61, ' ');
+
 std::string Row(const Screen& s, int row) {
   return s.RowText(row);
 }
@@ -260,8 +263,8 @@ const std::vector<DamagedMailbox>& Table() {
          EXPECT_EQ(Row(p.Shot(0), 6).substr(0, 18), "BID3         TECH ");
          EXPECT_TRUE(Blank(p.Shot(0), 7));
          EXPECT_EQ(Counter(p.Shot(0)), "\xC4 1 / 3 \xC4\xC4\xC4\xC4");
-         EXPECT_TRUE(Blank(p.Shot(0), 24));  // no failure notice
-       }},  // saved: the bytes of the partial record stay with the file
+         EXPECT_EQ(Row(p.Shot(0), 24), kNothingToSave);  // no failure notice
+       }},  // nothing written: the file stays as it is, the partial record with it
 
       {"ListLineWithoutLineEnd",
        [](Program& p) {
@@ -312,7 +315,8 @@ const std::vector<DamagedMailbox>& Table() {
          EXPECT_EQ(Row(p.Shot(0), 6).substr(0, 12), "2    DL1ABC ");
          EXPECT_TRUE(Blank(p.Shot(0), 7));
          EXPECT_EQ(Counter(p.Shot(0)), "\xC4 1 / 2 \xC4\xC4\xC4\xC4");
-         EXPECT_TRUE(Blank(p.Shot(1), 24));
+         const std::string saved = "Gespeichert: 0 ge\x84ndert, 1 gel\x94scht";
+         EXPECT_EQ(Row(p.Shot(1), 24), saved + std::string(80 - saved.size(), ' '));
        },
        [](const Program&) {
          // The list is written from its whole rows; the 61 bytes of the partial row, the
@@ -341,8 +345,8 @@ const std::vector<DamagedMailbox>& Table() {
          EXPECT_EQ(Row(p.Shot(0), 21).substr(0, 50),
                    "Nicht exportiert (Maildatei fehlt oder defekt): 1 ");
          EXPECT_EQ(Row(p.Shot(1), 5).substr(0, 12), "1    DL1ABC ");
-         EXPECT_TRUE(Blank(p.Shot(1), 24));
-       }},  // the save leaves the empty mail file empty, and the export writes nothing
+         EXPECT_EQ(Row(p.Shot(1), 24), kNothingToSave);
+       }},  // the export writes nothing, and F10 has nothing to save
 
       {"MailFileWithoutHeaderEndExportedAndSaved",
        [](Program& p) {
@@ -707,7 +711,9 @@ const std::vector<DamagedMailbox>& Table() {
          EXPECT_EQ(Row(p.Shot(1), 5).substr(65, 3), "n/a");
          const std::string notice = "LIST.QDV bleibt unber\x81hrt: keine Datei";
          EXPECT_EQ(Row(p.Shot(1), 24), notice + std::string(80 - notice.size(), ' '));
-         EXPECT_EQ(Row(p.Shot(2), 24), Row(p.Shot(1), 24));
+         // F10 has nothing to save, and says why below.
+         EXPECT_EQ(Row(p.Shot(2), 24), kNothingToSave);
+         EXPECT_EQ(Row(p.Shot(2), 25), Row(p.Shot(1), 24));
        }},
 
       {"MailFileThatIsADirectoryExportedAndSaved",
@@ -731,7 +737,7 @@ const std::vector<DamagedMailbox>& Table() {
          const std::string notice = "1000001 bleibt unber\x81hrt: keine Datei";
          EXPECT_EQ(Row(p.Shot(0), 22).substr(0, notice.size()), notice);
          EXPECT_EQ(Row(p.Shot(1), 5).substr(0, 12), "1    DL1ABC ");
-         EXPECT_TRUE(Blank(p.Shot(1), 24));
+         EXPECT_EQ(Row(p.Shot(1), 24), kNothingToSave);
        }},
 
       {"UserPathThatIsAFile",

@@ -33,17 +33,21 @@ using testing::TestApp;
 using testing::TrackedFile;
 using testing::Version;
 
-// The neighbour-mailbox or BID database saved with F10 as it was opened: the save still puts the
-// working copy in the file's place.
-Scene UnchangedDatabaseSave(DatabaseKind kind, const std::string& name, std::size_t recordLength) {
+// The neighbour-mailbox or BID database: Delete on its first record (record 2), F10. The save puts
+// the working copy in the file's place.
+Scene ErasingDatabaseSave(DatabaseKind kind, const std::string& name, std::size_t recordLength,
+                          std::size_t erasedLength) {
   Scene scene;
   scene.directories = {"MB/temp"};
   std::string bytes;
   for (char c : {'a', 'b', 'c'}) bytes += std::string(recordLength, c);
-  scene.files = {{"MB/" + name, bytes, bytes}};
+  std::string after = bytes;
+  after.replace(recordLength, erasedLength, std::string(erasedLength, '\0'));
+  scene.files = {{"MB/" + name, bytes, after}};
   scene.workingFiles = {"2" + name, "2" + name.substr(0, name.find('.')) + R"(\.dkn)"};
   scene.notices = {"Speichern fehlgeschlagen", "Arbeitskopie konnte nicht angelegt werden."};
   scene.run = [kind](TestApp& t) {
+    t.console.PressScan(kScanDelete);
     t.console.PressScan(kScanF10);
     t.app.config.mailboxPath = "MB\\";
     t.app.mainMenuChoice = MainItemOf(kind);
@@ -101,9 +105,9 @@ const Operation kOperations[] = {
     {"UserSave", [] { return testing::UserDatabaseSave(3); }, "MB/2users.qdv"},
     {"UserSaveNote", [] { return testing::UserDatabaseSave(3); }, "MB/2users.dkn"},
     {"MergedUserSave", MergedUserSave, "MB/2users.qdv", testing::UserBytes("QA9NEW")},
-    {"AddressSave", [] { return UnchangedDatabaseSave(DatabaseKind::kBoxes, "hadr2.qdv", 256); },
+    {"AddressSave", [] { return ErasingDatabaseSave(DatabaseKind::kBoxes, "hadr2.qdv", 256, 237); },
      "MB/2hadr2.qdv"},
-    {"BidSave", [] { return UnchangedDatabaseSave(DatabaseKind::kBids, "bids2.qdv", 34); },
+    {"BidSave", [] { return ErasingDatabaseSave(DatabaseKind::kBids, "bids2.qdv", 34, 34); },
      "MB/2bids2.qdv"},
     {"BoardSave", [] { return testing::MailListSave(3); }, "BOX/temp/dpkr2.tmp"},
     {"TriggerSave", TriggerFileSave, "BOX/temp/dpkr4.tmp"},

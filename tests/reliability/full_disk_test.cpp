@@ -118,7 +118,9 @@ TEST(FullDisk, AMergedSaveIsFinishedFromTheCopyItLeaves) {
     }
     DeleteWorkingFiles();
     if (!testing::ErasedUser(dir.Read("MB/users.qdv"), 2)) {
+      // Where the erasure could not be written, F10 had nothing to save and said so.
       EXPECT_TRUE(t.Row(24).starts_with("Speichern fehlgeschlagen") ||
+                  t.Row(24).starts_with("Nichts zu speichern") ||
                   t.app.footerNotice.starts_with("Arbeitskopie konnte nicht angelegt"))
           << t.Row(24) << t.app.footerNotice;
     }
@@ -155,10 +157,10 @@ TEST(FullDisk, FailedUserSaveGoesOnInTheWorkingCopyUntilASaveSucceeds) {
   EXPECT_TRUE(looks[2].workingFile == edited);
   EXPECT_EQ(looks[2].row24.substr(0, 73),
             "Speichern fehlgeschlagen: users.qdv unver\x84ndert, \x8Enderungen in 2users.qdv");
-  // After the second save the browser runs on a fresh copy of the saved file.
+  // After the second save the browser runs on a fresh copy of the saved file, and says so.
   EXPECT_TRUE(looks[3].mailboxFile == edited);
   EXPECT_TRUE(looks[3].workingFile == edited);
-  EXPECT_EQ(looks[3].row24, std::string(80, ' '));
+  EXPECT_EQ(looks[3].row24, testing::Padded("Gespeichert: 0 ge\x84ndert, 1 gel\x94scht", 80, ' '));
 }
 
 TEST(FullDisk, FailedMailListSaveKeepsTheChangesForTheNextSave) {
@@ -193,7 +195,7 @@ TEST(FullDisk, FailedMailListSaveKeepsTheChangesForTheNextSave) {
     EXPECT_TRUE(looks[i].mailboxFile == *scene.files[0].before) << i;
     EXPECT_EQ(looks[i].workingFile, testing::StaleMailFile(1)) << i;
   }
-  EXPECT_EQ(looks[4].row24, std::string(80, ' '));
+  EXPECT_EQ(looks[4].row24, testing::Padded("Gespeichert: 0 ge\x84ndert, 1 gel\x94scht", 80, ' '));
   EXPECT_TRUE(looks[4].mailboxFile == edited);
   EXPECT_EQ(looks[4].workingFile, testing::SavedMailFile(1));
 }

@@ -14,6 +14,7 @@
 #include "support/browser_fixture.h"
 #include "support/fault_sweep.h"
 #include "support/mailbox_writes.h"
+#include "support/purge_keys.h"
 #include "tools/record_sort.h"
 #include "tools/sort_file.h"
 
@@ -29,7 +30,9 @@ inline Scene UserDatabaseSave(int users) {
     Place(after, static_cast<std::size_t>(n - 1) * 512, std::string(375, '\0'));
   scene.files = {{"MB/users.qdv", before, after}};
   scene.workingFiles = {R"(2users\.(qdv|dkn))"};
-  scene.notices = {"Speichern fehlgeschlagen", "Arbeitskopie konnte nicht angelegt werden."};
+  // Where no erasure could be written, F10 has nothing to save and says so.
+  scene.notices = {"Speichern fehlgeschlagen", "Arbeitskopie konnte nicht angelegt werden.",
+                   "Nichts zu speichern"};
   scene.run = [](TestApp& t) {
     for (std::uint8_t scan : {kScanDelete, kScanEnd, kScanDelete, kScanF10}) {
       t.console.PressScan(scan);
@@ -140,7 +143,7 @@ inline Scene BoardPurge(int mails, int erasedEvery) {
   scene.workingFiles = {R"(dpkr2\.tmp)"};
   scene.notices = kBoardNotices;
   scene.run = [](TestApp& t) {
-    t.console.PressScan(kScanF8);
+    testing::PressPurge(t.console);
     EnterBoard(t.app);
     RunFromChoice(t.app);
   };

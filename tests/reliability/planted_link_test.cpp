@@ -19,6 +19,7 @@
 #include "platform/fault_injection.h"
 #include "platform/text_output.h"
 #include "reliability/mailbox_scenes.h"
+#include "support/purge_keys.h"
 #include "support/run_binary.h"
 #include "support/sound_mailbox.h"
 
@@ -201,7 +202,7 @@ const Operation kOperations[] = {
     {"F8",
      [] {
        TestApp t;
-       t.console.PressScan(kScanF8);
+       testing::PressPurge(t.console);
        InBoard(t);
      },
      "USER/DL1ABC/LIST.QDV"},

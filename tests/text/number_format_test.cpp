@@ -18,6 +18,20 @@ TEST(FormatNumber, SignPositionDigitsTrailingBlank) {
   EXPECT_EQ(DecimalText(4294967295.0), "4294967295");
 }
 
+TEST(GroupedDigits, PointsBetweenGroupsOfThree) {
+  const std::pair<std::uint64_t, const char*> cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {999, "999"},
+      {1000, "1.000"},
+      {15691, "15.691"},
+      {123456, "123.456"},
+      {1234567, "1.234.567"},
+      {18446744073709551615u, "18.446.744.073.709.551.615"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(GroupedDigits(value), text) << value;
+}
+
 TEST(NumericValue, NumberAtTheStart) {
   EXPECT_EQ(NumericValue("1"), 1);
   EXPECT_EQ(NumericValue(" 2 "), 2);

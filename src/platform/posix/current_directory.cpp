@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "platform/cp437.h"
+#include "platform/dos_path.h"
 
 namespace dk {
 
@@ -14,6 +15,13 @@ std::string CurrentDirectoryName() {
   char path[PATH_MAX];
   if (!::getcwd(path, sizeof path)) return ".";
   return Utf8ToCp437(path);
+}
+
+std::string AbsoluteHostName(std::string_view dosName) {
+  const std::string host = Utf8ToCp437(ToHostPath(dosName));
+  if (host.starts_with("/")) return host;
+  const std::string directory = CurrentDirectoryName();
+  return directory.ends_with("/") ? directory + host : directory + "/" + host;
 }
 
 bool MayWriteCurrentDirectory() {

@@ -14,6 +14,7 @@
 #include "platform/posix/file_changes.h"
 #include "platform/posix/file_guard.h"
 #include "platform/posix/trusted_path.h"
+#include "platform/working_files.h"
 
 namespace dk {
 
@@ -217,6 +218,9 @@ bool ReplacingWriter::Open(std::string_view dosName, FileRole role, std::string_
   if (!guard::FindPlace(ToHostPath(dosName), dosName, role, place, err)) return false;
   fd_ = guard::CreateBeside(place, temp_);
   if (fd_ < 0) return false;
+  // Until it is renamed or dropped the temporary file is the tool's, to be deleted however
+  // the tool ends.
+  RegisterWorkingFileAt(place.directory.get(), temp_);
   // The owner and the bits are given before any byte is written: a replace that may not
   // keep them stops before it has cost anything.
   bool given = true;
@@ -257,6 +261,7 @@ bool ReplacingWriter::Commit(const std::function<bool()>& stillWanted) {
   ok_ = ok_ && (!stillWanted || stillWanted());
   const bool renamed =
       ok_ && fc::RenameAt(directory_, temp_.c_str(), directory_, target_.c_str()) == 0;
+  UnregisterWorkingFileAt(directory_, temp_);
   if (renamed) {
     temp_.clear();
     // Without it a power cut can bring the old file back after all.
@@ -273,7 +278,10 @@ bool ReplacingWriter::Commit(const std::function<bool()>& stillWanted) {
 void ReplacingWriter::Abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temp_.empty()) fc::UnlinkAt(directory_, temp_.c_str());
+  if (!temp_.empty()) {
+    fc::UnlinkAt(directory_, temp_.c_str());
+    UnregisterWorkingFileAt(directory_, temp_);
+  }
   temp_.clear();
   if (directory_ >= 0) ::close(directory_);
   directory_ = -1;

@@ -16,7 +16,10 @@ void StdStream::Write(std::string_view text) {
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a closed pipe: nobody reads any more
+    if (n <= 0) {
+      failed_ = true;
+      return;
+    }
     done += static_cast<std::size_t>(n);
   }
 }

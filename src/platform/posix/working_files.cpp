@@ -1,6 +1,7 @@
 #include "platform/working_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -17,8 +18,9 @@ namespace dk {
 namespace {
 
 // A browser holds a few working files (a copy and its note, the work lists) and a lock at a
-// time; a full table gives up its oldest entry.
-constexpr int kSlots = 16;
+// time, and a replace its temporary file while it writes; a full table gives up its oldest
+// entry.
+constexpr int kSlots = 32;
 
 struct Slot {
   char path[PATH_MAX];
@@ -68,18 +70,50 @@ Slot& FreeSlot() {
   return *oldest;
 }
 
+void AddCleanupOnce() {
+  if (cleanupAdded) return;
+  AddExitCleanup([] {
+    cleanupAdded = false;
+    DeleteWorkingFiles();
+  });
+  cleanupAdded = true;
+}
+
+// The key of a file in a directory held open: the directory's identity and the name, which
+// no absolute path can equal.
+std::string KeyAt(int directory, std::string_view name) {
+  struct stat st;
+  if (::fstat(directory, &st) != 0) return "";
+  return "@" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" +
+         std::string(name);
+}
+
 }  // namespace
+
+void RegisterWorkingFileAt(int directory, std::string_view name) {
+  const std::string key = KeyAt(directory, name);
+  if (key.empty() || key.size() >= PATH_MAX || name.size() > NAME_MAX || Find(key)) return;
+  const int held = ::fcntl(directory, F_DUPFD_CLOEXEC, 0);
+  if (held < 0) return;
+  AddCleanupOnce();
+  Slot& slot = FreeSlot();
+  if (slot.used) Forget(slot);
+  std::memcpy(slot.path, key.c_str(), key.size() + 1);
+  std::memcpy(slot.name, name.data(), name.size());
+  slot.name[name.size()] = '\0';
+  slot.directory = held;
+  slot.registered = ++registrations;
+  slot.used = 1;
+}
+
+void UnregisterWorkingFileAt(int directory, std::string_view name) {
+  if (Slot* slot = Find(KeyAt(directory, name))) Forget(*slot);
+}
 
 void RegisterWorkingFile(std::string_view dosName) {
   const std::string path = AbsoluteHostPath(dosName);
   if (path.size() >= PATH_MAX || Find(path)) return;
-  if (!cleanupAdded) {
-    AddExitCleanup([] {
-      cleanupAdded = false;
-      DeleteWorkingFiles();
-    });
-    cleanupAdded = true;
-  }
+  AddCleanupOnce();
   Slot& slot = FreeSlot();
   // A signal in between sees the slot either unused or holding the whole path.
   if (slot.used) Forget(slot);

@@ -1,6 +1,7 @@
 #include "platform/current_directory.h"
 
 #include "platform/cp437.h"
+#include "platform/dos_path.h"
 #include "platform/win32/windows_support.h"
 
 namespace dk {
@@ -10,6 +11,14 @@ std::string CurrentDirectoryName() {
   const DWORD length = ::GetCurrentDirectoryW(MAX_PATH + 1, path);
   if (length == 0 || length > MAX_PATH) return ".";
   return Utf8ToCp437(win32::Narrow(std::wstring_view(path, length)));
+}
+
+std::string AbsoluteHostName(std::string_view dosName) {
+  const std::string host = Utf8ToCp437(ToHostPath(dosName));
+  const bool absolute = host.starts_with("\\") || (host.size() > 2 && host[1] == ':');
+  if (absolute) return host;
+  const std::string directory = CurrentDirectoryName();
+  return directory.ends_with("\\") ? directory + host : directory + "\\" + host;
 }
 
 // The directory's access list decides at the write itself; a refused write is then told as

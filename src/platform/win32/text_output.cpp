@@ -27,12 +27,16 @@ bool IsConsole(HANDLE handle) {
 // A console window takes the text as UTF-16; a file or pipe gets UTF-8, as on POSIX hosts.
 void StdStream::Write(std::string_view text) {
   HANDLE handle = StandardHandle(fd_);
-  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return;
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+    failed_ = true;
+    return;
+  }
   const std::string utf8 = Cp437ToUtf8(text);
   if (IsConsole(handle)) {
     const std::wstring wide = win32::Widen(utf8);
     DWORD written = 0;
-    ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    if (!::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr))
+      failed_ = true;
     return;
   }
   std::size_t done = 0;
@@ -40,8 +44,10 @@ void StdStream::Write(std::string_view text) {
     DWORD written = 0;
     if (!::WriteFile(handle, utf8.data() + done, static_cast<DWORD>(utf8.size() - done), &written,
                      nullptr) ||
-        written == 0)
-      return;  // a closed pipe: nobody reads any more
+        written == 0) {
+      failed_ = true;
+      return;
+    }
     done += written;
   }
 }

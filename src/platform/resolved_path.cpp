@@ -1,0 +1,36 @@
+#include "platform/resolved_path.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "platform/dos_path.h"
+
+namespace dk {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Host paths are UTF-8 on both systems.
+std::optional<fs::path> Resolved(std::string_view dosName) {
+  const std::string host = ToHostPath(dosName);
+  std::error_code error;
+  fs::path resolved = fs::canonical(fs::path(std::u8string(host.begin(), host.end())), error);
+  if (error) return std::nullopt;
+  return resolved;
+}
+
+}  // namespace
+
+bool IsBelowDirectory(std::string_view dosName, std::string_view dosRoot) {
+  const std::optional<fs::path> name = Resolved(dosName);
+  const std::optional<fs::path> root = Resolved(dosRoot);
+  std::error_code error;
+  if (!name || !root || !fs::is_directory(*name, error)) return false;
+  const fs::path inside = name->lexically_relative(*root);
+  return !inside.empty() && *inside.begin() != ".." && inside != ".";
+}
+
+}  // namespace dk

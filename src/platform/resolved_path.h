@@ -1,0 +1,13 @@
+// Where a name leads in the end, for telling whether a directory lies inside another one.
+#pragma once
+
+#include <string_view>
+
+namespace dk {
+
+// Whether `dosName` is a directory strictly below the directory `dosRoot`, both taken as
+// the file system resolves them: every symbolic link followed, "." and ".." gone. A name
+// that leads out of the root through a link or "..", or to the root itself, is not below.
+bool IsBelowDirectory(std::string_view dosName, std::string_view dosRoot);
+
+}  // namespace dk
