@@ -556,6 +556,15 @@ TEST(HandleKey, EditorThatCannotStartIsToldInTheFooter) {
   EXPECT_EQ(b.m.t.Row(24).substr(0, notice.size()), notice);
 }
 
+TEST(HandleKey, EditorThatEndsWithAnErrorIsToldInTheFooter) {
+  MailBoard b;
+  b.m.t.runner.exitStatus = 1;
+  b.m.t.console.PressScan(kScanF4);
+  b.m.BrowseUntilKeysRunOut(DatabaseKind::kUserMail);
+  ASSERT_EQ(b.m.t.runner.calls.size(), 1u);
+  EXPECT_EQ(b.m.t.Row(24).substr(0, 37), "Der Editor endete mit Fehlerstatus 1.");
+}
+
 // F6 over a file of the same name: the question goes again with its answer, the list stays
 // whole, and the footer says what was written where.
 TEST(HandleKey, ExportAsksBeforeReplacingAndSaysWhereItWrote) {

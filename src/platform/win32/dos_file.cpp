@@ -218,7 +218,7 @@ bool ReplacingWriter::Open(std::string_view dosName, FileRole role, std::string_
                                : file_notice::RefuseWorkingFile(err, dosName, file_notice::kNoFile);
     return false;
   }
-  const std::wstring target = win32::Widen(target_);
+  const std::wstring target = win32::WideHostPath(target_);
   std::wstring temp;
   fd_ = AdoptHandle(CreateTemporaryBeside(target, BaseOf(target), FILE_ATTRIBUTE_NORMAL, temp));
   ok_ = fd_ >= 0;
@@ -239,7 +239,7 @@ bool ReplacingWriter::Commit(const std::function<bool()>& stillWanted) {
   ok_ = ok_ && (!stillWanted || stillWanted());
   const std::wstring temp = win32::Widen(temp_);
   temp_.clear();
-  const bool renamed = ok_ && MoveIntoPlace(temp, win32::Widen(target_), target_, err_);
+  const bool renamed = ok_ && MoveIntoPlace(temp, win32::WideHostPath(target_), target_, err_);
   // No versions are kept here: the version says so.
   if (version_) version_->Settle(renamed);
   version_ = nullptr;
