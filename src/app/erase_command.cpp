@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/command_help.h"
+#include "app/mailbox_init.h"
 #include "app/mailbox_owner.h"
 #include "app/named_board.h"
 #include "db/database.h"
@@ -238,14 +239,12 @@ int EraseRecords(const ToolConfig& config, DatabaseKind kind, const RecordSelect
 }
 
 int RunEraseCommand(const CommandLine& line, Clock& clock, TextOutput& out, TextOutput& err) {
-  const std::optional<DatabaseKind> kind = NamedRecordFile(line.operands[0]);
-  if (!kind) {
-    err.Write(UsageText("erase nur für users, boxes oder bids"_cp));
-    return kUsage;
-  }
+  const std::string& word = line.operands[0];
+  const std::optional<DatabaseKind> kind = NamedRecordFile(word);
   std::string why;
-  const std::optional<RecordSelection> selection =
-      ParseSelection(*kind, line.conditions, DayOf(clock.Now()), &why);
+  // A board's kind is known once it is found; both kinds of mail have the same fields.
+  const std::optional<RecordSelection> selection = ParseSelection(
+      kind.value_or(DatabaseKind::kUserMail), line.conditions, DayOf(clock.Now()), &why);
   if (!selection) {
     err.Write(UsageText(why));
     return kUsage;
@@ -266,7 +265,18 @@ int RunEraseCommand(const CommandLine& line, Clock& clock, TextOutput& out, Text
     err.WriteLine("depotkeeper erase: " + start.refusal);
     return kRefused;
   }
-  return EraseRecords(config, *kind, *selection, line.dryRun, out, err);
+  if (kind) return EraseRecords(config, *kind, *selection, line.dryRun, out, err);
+  // Another mailbox's directory is refused as such, whatever erase would do with a board.
+  MailboxInit init;
+  std::string_view refusal;
+  if (ReadMailboxInit(config, init) && !FindBoardInTrees(init, word, &refusal) &&
+      refusal == kOutsideBoardTrees) {
+    err.WriteLine("depotkeeper erase: " + word + ": " + std::string(refusal) +
+                  std::string(", nichts gelöscht"_cp));
+    return kRefused;
+  }
+  err.Write(UsageText("erase nur für users, boxes oder bids"_cp));
+  return kUsage;
 }
 
 }  // namespace dk
