@@ -8,9 +8,11 @@
 #include "app/mailbox_owner.h"
 #include "app/named_board.h"
 #include "boards/file_bytes.h"
+#include "boards/record_versions.h"
 #include "db/database.h"
 #include "db/record_edit.h"
 #include "db/record_merge.h"
+#include "db/undo_manifest.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
@@ -118,6 +120,10 @@ enum class Written { kDone, kMailboxWrote, kFailed };
 Written WriteOnce(const std::string& file, DatabaseKind kind, const RecordSelection& selection,
                   std::map<std::int64_t, Chosen>& chosen, std::size_t& erasedCount, TextOutput& err,
                   std::string* why) {
+  // What a run killed between its version and its rename left goes first, before the
+  // identity guard counts the file's names.
+  RecordVersion version;
+  version.Prepare(file);
   const std::optional<FileStamp> before = SettledStampOf(file);
   FileBytes now;
   if (!before || !now.Open(file, why)) return Written::kFailed;
@@ -143,13 +149,22 @@ Written WriteOnce(const std::string& file, DatabaseKind kind, const RecordSelect
   if (plan.outcome != MergeOutcome::kMerge) return Written::kFailed;
   ReplacingWriter writer;
   WriterSink sink(writer);
-  if (!writer.Open(file, FileRole::kMailbox, {}, why) || !WriteMergedRecords(input, plan, {}, sink))
+  std::vector<RecordChange> changes;
+  if (!writer.Open(file, FileRole::kMailbox, {}, why) ||
+      !WriteMergedRecords(input, plan, {}, sink) ||
+      !CollectRecordChanges(kind, RecordLength(kind), plan.sysopRecords, now, erased, changes))
     return Written::kFailed;
+  // The file as it was is kept for `depotkeeper undo`; the tool's own link to it is no write
+  // of the mailbox's in the last look.
+  writer.KeepVersion(
+      version.Start(RecordOperation::kErase, RecordLength(kind), std::move(changes)));
   bool changed = false;
   const bool replaced = writer.Commit([&] {
-    changed = StampOf(file) != before;
+    changed = version.StampForLastLook() != before;
     return !changed;
   });
+  const std::string versionNotice = version.Finish();
+  if (!versionNotice.empty()) err.WriteLine(SystemFileName(kind) + ": " + versionNotice);
   if (replaced) {
     erasedCount = plan.sysopRecords.size();
     return Written::kDone;

@@ -11,6 +11,19 @@ namespace {
 
 constexpr std::string_view kSaveWord = "F10";
 constexpr std::string_view kUndoWord = "undo";
+constexpr std::string_view kEraseWord = "erase";
+
+std::string_view OperationWord(RecordOperation operation) {
+  switch (operation) {
+    case RecordOperation::kSave:
+      return kSaveWord;
+    case RecordOperation::kUndo:
+      return kUndoWord;
+    case RecordOperation::kErase:
+      return kEraseWord;
+  }
+  return kSaveWord;
+}
 constexpr std::size_t kRunBytes = 1u << 20;
 
 std::uint64_t Offset(std::int64_t n, int length) {
@@ -43,9 +56,7 @@ std::size_t RecordManifest::Erased() const {
 
 std::string FormatManifest(const RecordManifest& m) {
   char line[96];
-  std::string text = "operation " +
-                     std::string(m.operation == RecordOperation::kSave ? kSaveWord : kUndoWord) +
-                     "\n";
+  std::string text = "operation " + std::string(OperationWord(m.operation)) + "\n";
   std::snprintf(line, sizeof line, "time %04d-%02d-%02d %02d:%02d:%02d\n", m.when.year,
                 m.when.month, m.when.day, m.when.hour, m.when.minute, m.when.second);
   text += line;
@@ -81,6 +92,8 @@ bool ParseManifest(std::string_view text, RecordManifest& m) {
       m.operation = RecordOperation::kSave;
     } else if (line == "operation undo") {
       m.operation = RecordOperation::kUndo;
+    } else if (line == "operation erase") {
+      m.operation = RecordOperation::kErase;
     } else if (std::sscanf(line.c_str(), "time %d-%d-%d %d:%d:%d", &m.when.year, &m.when.month,
                            &m.when.day, &m.when.hour, &m.when.minute, &m.when.second) == 6) {
       timed = true;
@@ -108,6 +121,8 @@ std::string ManifestSummary(const RecordManifest& m) {
     return std::string("Zurücknahme: "_cp) +
            Counted(m.changes.size(), "Datensatz", "Datensätze"_cp) +
            std::string(" zurückgesetzt"_cp);
+  if (m.operation == RecordOperation::kErase)
+    return "erase: " + Counted(erased, "Datensatz", "Datensätze"_cp) + std::string(" gelöscht"_cp);
   std::string summary =
       "F10: " + Counted(changed, "Datensatz", "Datensätze"_cp) + std::string(" geändert"_cp);
   if (erased > 0) summary += ", " + std::to_string(erased) + std::string(" gelöscht"_cp);

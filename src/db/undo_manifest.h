@@ -15,8 +15,9 @@
 namespace dk {
 
 enum class RecordOperation {
-  kSave,  // F10
-  kUndo,  // an operation taken back
+  kSave,   // F10
+  kUndo,   // an operation taken back
+  kErase,  // depotkeeper erase
 };
 
 struct RecordChange {

@@ -99,12 +99,39 @@ TEST(EraseCommand, ErasesTheRecordsTakenFromRecordTwoOn) {
   expected[1] = Erased(expected[1]);
   expected[3] = Erased(expected[3]);
   ExpectRecords(box.Users(), expected);
-  // Nothing left beside the file, no working copy made.
-  EXPECT_EQ(testing::ReadFileTree(box.dir.Host("BOX")).size(), 2u);
+  // Nothing left beside the file but the version the erase keeps, no working copy made.
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : testing::ReadFileTree(box.dir.Host("BOX")))
+    names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{".dkundo/00000001.USERS.QDV/manifest",
+                                             ".dkundo/00000001.USERS.QDV/version", "init.qdv",
+                                             "users.qdv"}));
 
   // Again: they are empty slots now, which the conditions leave out.
   const auto again = RunDepotKeeper({"erase", "users", "--where", "lastlogin<2021-01-01"});
   EXPECT_EQ(again.out, "users.qdv: 0 S\xC3\xA4tze gel\xC3\xB6scht\n");
+  ExpectRecords(box.Users(), expected);
+}
+
+// The erase keeps the file it replaced as F10 does: `undo` brings the erased users back,
+// and a user the mailbox appended since stays.
+TEST(EraseCommand, IsKeptAsAVersionThatUndoTakesBack) {
+  EraseMailbox box;
+  const auto erase = RunDepotKeeper({"erase", "users", "--where", "lastlogin<2021-01-01"});
+  ASSERT_EQ(erase.status, 0) << erase.err;
+  EXPECT_EQ(erase.err, "");
+  const std::string appended = User("QA1NEW", kNew);
+  box.dir.Write("BOX/users.qdv", box.Users() + appended);
+
+  const auto list = RunDepotKeeper({"undo", "--list"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("USERS.QDV  erase: 2 Datens\xC3\xA4tze gel\xC3\xB6scht"),
+            std::string::npos)
+      << list.out;
+  const auto undo = RunDepotKeeper({"undo"});
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  std::vector<std::string> expected = box.users;
+  expected.push_back(appended);
   ExpectRecords(box.Users(), expected);
 }
 
