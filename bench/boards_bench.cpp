@@ -37,7 +37,7 @@ class QuietClock : public dk::Clock {
 
 class NoPrograms : public dk::ProgramRunner {
  public:
-  bool Run(const std::vector<std::string>&) override { return true; }
+  dk::ProgramEnd Run(const std::vector<std::string>&) override { return {true, 0}; }
 };
 
 std::string ListLine(int number, const std::string& board) {

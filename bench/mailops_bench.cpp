@@ -36,7 +36,7 @@ class StillClock : public Clock {
 
 class NoRunner : public ProgramRunner {
  public:
-  bool Run(const std::vector<std::string>&) override { return true; }
+  dk::ProgramEnd Run(const std::vector<std::string>&) override { return {true, 0}; }
 };
 
 // A mailbox below a fresh temporary directory, which is the current directory while it

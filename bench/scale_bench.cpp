@@ -109,7 +109,7 @@ class StillClock : public Clock {
 
 class NoRunner : public ProgramRunner {
  public:
-  bool Run(const std::vector<std::string>&) override { return true; }
+  dk::ProgramEnd Run(const std::vector<std::string>&) override { return {true, 0}; }
 };
 
 std::string BoxPath(int users) {

@@ -77,7 +77,7 @@ struct Browser {
     dk::LocalTime Now() override { return {}; }
   } clock;
   struct : dk::ProgramRunner {
-    bool Run(const std::vector<std::string>&) override { return true; }
+    dk::ProgramEnd Run(const std::vector<std::string>&) override { return {true, 0}; }
   } runner;
   dk::App app{console, clock, runner};
   dk::BrowserSession state = dk::SessionOf(app);

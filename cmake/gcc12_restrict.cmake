@@ -15,6 +15,7 @@ set(DK_GCC12_RESTRICT_FILES
   src/db/record_view.cpp
   src/db/working_note.cpp
   src/platform/posix/dos_path.cpp
+  src/platform/posix/working_files.cpp
   src/ui/footer_notice.cpp
   tests/app/config_dialog_test.cpp
   tests/app/man_page_test.cpp
@@ -22,6 +23,7 @@ set(DK_GCC12_RESTRICT_FILES
   tests/browser/search_test.cpp
   tests/db/record_merge_test.cpp
   tests/e2e/mail_transfer_test.cpp
+  tests/platform/process_test.cpp
   tests/ui/popup_menu_test.cpp
   bench/boards_bench.cpp
   bench/mailops_bench.cpp

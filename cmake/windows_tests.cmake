@@ -19,6 +19,8 @@ set(DK_POSIX_ONLY_TESTS
   app/command_line_test
   app/file_commands_test
   app/purge_command_test
+  boards/record_undo_test
+  check/undo_store_check_test
   app/list_command_test
   app/erase_command_test
   db/database_test
@@ -49,6 +51,7 @@ set(DK_POSIX_ONLY_TESTS
   reliability/mailbox_owner_test
   reliability/planted_link_test
   reliability/signals_test
+  reliability/undo_sweep_test
   tools/append_copy_test
   tools/append_dialog_test
   tools/append_file_test

@@ -12,7 +12,8 @@ constexpr std::string_view kSynopsis =
     "                     purge [--quiet] [--dry-run] (--all [VERZ] | BOARD...) |\n"
     "                     sort [--force] DATEI GRÖSSE | append ZIEL QUELLE |\n"
     "                     list ART [VERZ] [--where BEDINGUNG]... [--csv] [--fields] |\n"
-    "                     erase ART [VERZ] --where BEDINGUNG... [--dry-run]]\n"_cp;
+    "                     erase ART [VERZ] --where BEDINGUNG... [--dry-run] |\n"
+    "                     undo [N] [VERZ] | undo --list|--forget [VERZ]]\n"_cp;
 
 constexpr std::string_view kHelpBody =
     "\n"
@@ -50,6 +51,11 @@ constexpr std::string_view kHelpBody =
     "                      jedes --where zutrifft, wie Entf und F10 im Bildschirm;\n"
     "                      nicht, solange die Arbeitskopie (2users.qdv ...) da ist\n"
     "    --dry-run         zählt nur, was gelöscht würde\n"
+    "  undo [N] [VERZ]     nimmt die neueste (oder die N-te) von F10 gespeicherte\n"
+    "                      Version von users.qdv, hadr2.qdv oder bids2.qdv zurück;\n"
+    "                      was die Mailbox seither schrieb, bleibt\n"
+    "    --list            zeigt die gespeicherten Versionen, die neueste zuerst\n"
+    "    --forget          verwirft alle gespeicherten Versionen\n"
     "\n"
     "  --                  beendet die Optionen; danach darf ein Name mit - beginnen\n"
     "\n"

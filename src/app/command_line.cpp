@@ -149,6 +149,29 @@ CommandLine ParseSelecting(Command command, Arguments split) {
   return line;
 }
 
+bool IsNumber(const std::string& arg) {
+  return !arg.empty() && arg.size() < 10 &&
+         std::all_of(arg.begin(), arg.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// undo [N] [DIR], undo --list [DIR], undo --forget [DIR]: --list and --forget may stand
+// anywhere before "--"; a first operand of digits only is the number of the operation.
+CommandLine ParseUndo(Arguments args) {
+  const bool list = TakeFlag(args, "--list");
+  const bool forget = TakeFlag(args, "--forget");
+  if (list && forget) return UsageError("undo: --list oder --forget");
+  std::uint64_t number = 0;
+  if (!list && !forget && !args.options.empty() && IsNumber(args.options[0])) {
+    number = std::stoull(args.options[0]);
+    if (number == 0) return UsageError("undo: Nummer ab 1");
+    args.options.erase(args.options.begin());
+  }
+  CommandLine line = WithOperands(Command::Undo, std::move(args), 0, 1);
+  line.undo = list ? UndoAction::kList : forget ? UndoAction::kForget : UndoAction::kTakeBack;
+  line.undoNumber = number;
+  return line;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -165,6 +188,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (name == "append") return WithOperands(Command::Append, std::move(split), 2, 2);
   if (name == "list") return ParseSelecting(Command::List, std::move(split));
   if (name == "erase") return ParseSelecting(Command::Erase, std::move(split));
+  if (name == "undo") return ParseUndo(std::move(split));
   if (name.size() > 1 && name[0] == '-') return UsageError("unbekannte Option " + name);
   return UsageError("unbekannter Befehl " + name);
 }

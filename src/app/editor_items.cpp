@@ -10,8 +10,8 @@ namespace dk {
 void EditMailboxFile(App& app, MainItem item) {
   const std::string name =
       app.config.mailboxPath + (item == MainItem::kInitFile ? "INIT.QDV" : "TRACE\\SYSLOG.QDV");
-  if (!RunEditor(app.runner, app.config.editorCommand, name))
-    app.footerNotice = EditorNotStartedText();
+  const std::string notice = EditorNotice(RunEditor(app.runner, app.config.editorCommand, name));
+  if (!notice.empty()) app.footerNotice = notice;
 }
 
 }  // namespace dk

@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "app/command_help.h"
+#include "app/mailbox_init.h"
 #include "app/mailbox_owner.h"
 #include "app/named_board.h"
+#include "boards/file_bytes.h"
 #include "db/database.h"
 #include "db/record_edit.h"
 #include "db/record_merge.h"
@@ -25,28 +27,6 @@ constexpr int kRefused = 2;
 // Last looks that found the mailbox's writes before erase gives up.
 constexpr int kAttempts = 3;
 constexpr std::int64_t kRunRecords = 4096;
-
-// A file read by offset, its length taken once when opened: what is read is the file as
-// it was then, and a later change shows in its stamp.
-class FileBytes : public ByteSource {
- public:
-  bool Open(const std::string& dosName, std::string* err) {
-    if (!file_.Open(dosName, 1, false, err)) return false;
-    length_ = static_cast<std::uint64_t>(file_.Count());
-    return true;
-  }
-  std::uint64_t Length() const override { return length_; }
-  bool ReadAt(std::uint64_t offset, std::size_t size, std::string& bytes) const override {
-    const std::uint64_t left = offset < length_ ? length_ - offset : 0;
-    const auto want = static_cast<std::int64_t>(std::min<std::uint64_t>(size, left));
-    bytes.clear();
-    return want == 0 || file_.ReadRun(static_cast<std::int64_t>(offset) + 1, want, bytes);
-  }
-
- private:
-  RecordFile file_;
-  std::uint64_t length_ = 0;
-};
 
 // The erased records, held by number: all the merge reads of the sysop's side. It stands
 // for a copy of the mailbox's file with them erased, and never is a file of its own.
@@ -68,15 +48,6 @@ class ErasedRecords : public ByteSource {
   int recordLength_;
   std::uint64_t length_;
   std::map<std::int64_t, std::string> records_;
-};
-
-class WriterSink : public ByteSink {
- public:
-  explicit WriterSink(ReplacingWriter& writer) : writer_(writer) {}
-  bool Write(std::string_view bytes) override { return writer_.Write(bytes); }
-
- private:
-  ReplacingWriter& writer_;
 };
 
 std::string Counted(std::size_t n) {
@@ -238,14 +209,12 @@ int EraseRecords(const ToolConfig& config, DatabaseKind kind, const RecordSelect
 }
 
 int RunEraseCommand(const CommandLine& line, Clock& clock, TextOutput& out, TextOutput& err) {
-  const std::optional<DatabaseKind> kind = NamedRecordFile(line.operands[0]);
-  if (!kind) {
-    err.Write(UsageText("erase nur für users, boxes oder bids"_cp));
-    return kUsage;
-  }
+  const std::string& word = line.operands[0];
+  const std::optional<DatabaseKind> kind = NamedRecordFile(word);
   std::string why;
-  const std::optional<RecordSelection> selection =
-      ParseSelection(*kind, line.conditions, DayOf(clock.Now()), &why);
+  // A board's kind is known once it is found; both kinds of mail have the same fields.
+  const std::optional<RecordSelection> selection = ParseSelection(
+      kind.value_or(DatabaseKind::kUserMail), line.conditions, DayOf(clock.Now()), &why);
   if (!selection) {
     err.Write(UsageText(why));
     return kUsage;
@@ -266,7 +235,18 @@ int RunEraseCommand(const CommandLine& line, Clock& clock, TextOutput& out, Text
     err.WriteLine("depotkeeper erase: " + start.refusal);
     return kRefused;
   }
-  return EraseRecords(config, *kind, *selection, line.dryRun, out, err);
+  if (kind) return EraseRecords(config, *kind, *selection, line.dryRun, out, err);
+  // Another mailbox's directory is refused as such, whatever erase would do with a board.
+  MailboxInit init;
+  std::string_view refusal;
+  if (ReadMailboxInit(config, init) && !FindBoardInTrees(init, word, &refusal) &&
+      refusal == kOutsideBoardTrees) {
+    err.WriteLine("depotkeeper erase: " + word + ": " + std::string(refusal) +
+                  std::string(", nichts gelöscht"_cp));
+    return kRefused;
+  }
+  err.Write(UsageText("erase nur für users, boxes oder bids"_cp));
+  return kUsage;
 }
 
 }  // namespace dk

@@ -25,6 +25,7 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 constexpr int kCannotStart = 2;
+constexpr int kRefused = 2;
 // Records read in one go, and output gathered before it is written.
 constexpr std::int64_t kRunRecords = 4096;
 constexpr std::size_t kOutputChunk = 1 << 16;
@@ -275,14 +276,22 @@ int RunListCommand(const CommandLine& line, Clock& clock, TextOutput& out, TextO
   const OwnerStart start = StartOnMailbox(config, configFile);
   if (!start.refusal.empty()) return CannotStart(err, start.refusal, kCannotStart);
 
-  ListWriter writer(out, line.csv);
-  if (line.csv) WriteHeader(writer, RecordFieldsOf(fieldKind));
-  if (fileKind) return ListRecordFile(config, *fileKind, *selection, writer, err);
+  if (fileKind) {
+    ListWriter writer(out, line.csv);
+    if (line.csv) WriteHeader(writer, RecordFieldsOf(fieldKind));
+    return ListRecordFile(config, *fileKind, *selection, writer, err);
+  }
   MailboxInit init;
   if (!ReadMailboxInit(config, init))
     return CannotStart(err, "Systemdateien der Mailbox nicht gefunden", kFailed);
-  const std::optional<NamedBoard> board = FindNamedBoard(init, kindWord);
-  if (!board) return CannotStart(err, kindWord + ": Board nicht gefunden", kFailed);
+  std::string_view refusal;
+  const std::optional<NamedBoard> board = FindBoardInTrees(init, kindWord, &refusal);
+  if (refusal == kOutsideBoardTrees)
+    return CannotStart(err, kindWord + ": " + std::string(refusal) + ", nicht aufgelistet",
+                       kRefused);
+  if (!board) return CannotStart(err, kindWord + ": " + std::string(refusal), kFailed);
+  ListWriter writer(out, line.csv);
+  if (line.csv) WriteHeader(writer, RecordFieldsOf(fieldKind));
   return ListBoard(*board, *selection, writer, err);
 }
 

@@ -2,6 +2,7 @@
 
 #include "boards/board_tree_walk.h"
 #include "platform/dos_file.h"
+#include "platform/resolved_path.h"
 
 namespace dk {
 
@@ -25,6 +26,19 @@ std::optional<NamedBoard> FindNamedBoard(const MailboxInit& init, const std::str
       found = NamedBoard{group + "\\" + name, DatabaseKind::kInfoMail};
   });
   return found;
+}
+
+std::optional<NamedBoard> FindBoardInTrees(const MailboxInit& init, const std::string& name,
+                                           std::string_view* why) {
+  const std::optional<NamedBoard> named = FindNamedBoard(init, name);
+  *why = kBoardNotFound;
+  if (!named) return std::nullopt;
+  if (IsBelowDirectory(named->directory, init.userPath))
+    return NamedBoard{named->directory, DatabaseKind::kUserMail};
+  if (IsBelowDirectory(named->directory, init.infoPath))
+    return NamedBoard{named->directory, DatabaseKind::kInfoMail};
+  *why = kOutsideBoardTrees;
+  return std::nullopt;
 }
 
 }  // namespace dk

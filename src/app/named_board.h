@@ -23,4 +23,16 @@ struct NamedBoard {
 // below INFOPATH, or in a group below INFOPATH.
 std::optional<NamedBoard> FindNamedBoard(const MailboxInit& init, const std::string& name);
 
+// Why a board was not taken, for the command to finish with what it did not do.
+inline constexpr std::string_view kBoardNotFound = "Board nicht gefunden";
+inline constexpr std::string_view kOutsideBoardTrees = "liegt nicht unter USERPATH oder INFOPATH";
+
+// A board named on the command line (see FindNamedBoard) that purge, list or erase may work
+// on: however it is named, it must lie below USERPATH or INFOPATH as the file system resolves
+// them (a tree's root is no board), so that a path or a link never leads a command into
+// another mailbox's directory. Its kind is that of the tree it lies in. None, with `why` set
+// to kBoardNotFound or kOutsideBoardTrees, otherwise.
+std::optional<NamedBoard> FindBoardInTrees(const MailboxInit& init, const std::string& name,
+                                           std::string_view* why);
+
 }  // namespace dk

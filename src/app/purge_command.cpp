@@ -14,7 +14,6 @@
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/lock_file.h"
-#include "platform/resolved_path.h"
 #include "ui/footer_notice.h"
 
 namespace dk {
@@ -89,19 +88,13 @@ int PurgeOne(const Board& board, const PurgeWay& way, TextOutput& out, TextOutpu
   return 0;
 }
 
-// A board named on the command line (see FindNamedBoard). However it is named, it must lie
-// below USERPATH or INFOPATH as the file system resolves them: a path or a link must not
-// lead the purge into another mailbox's directory.
+// A board named on the command line, refused outside the board trees (see FindBoardInTrees).
 std::optional<Board> FindBoard(const MailboxInit& init, const std::string& name, std::string& why) {
-  const std::optional<NamedBoard> named = FindNamedBoard(init, name);
-  why = "Board nicht gefunden";
-  if (!named) return std::nullopt;
-  if (IsBelowDirectory(named->directory, init.userPath))
-    return Board{named->directory, DatabaseKind::kUserMail};
-  if (IsBelowDirectory(named->directory, init.infoPath))
-    return Board{named->directory, DatabaseKind::kInfoMail};
-  why = "liegt nicht unter USERPATH oder INFOPATH, nicht bereinigt";
-  return std::nullopt;
+  std::string_view reason;
+  const std::optional<Board> board = FindBoardInTrees(init, name, &reason);
+  why = reason;
+  if (reason == kOutsideBoardTrees) why += ", nicht bereinigt";
+  return board;
 }
 
 std::vector<Board> AllBoards(const MailboxInit& init) {

@@ -6,6 +6,7 @@
 #include "app/file_commands.h"
 #include "app/list_command.h"
 #include "app/purge_command.h"
+#include "app/undo_command.h"
 
 namespace dk {
 
@@ -39,6 +40,8 @@ int RunCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
       SystemClock clock;
       return RunEraseCommand(line, clock, out, err);
     }
+    case Command::Undo:
+      return RunUndoCommand(line, out, err);
     case Command::Screen:
     case Command::UsageError:
       break;

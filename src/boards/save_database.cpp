@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "boards/conflict_question.h"
+#include "boards/file_bytes.h"
 #include "boards/mail_list_save.h"
+#include "boards/record_versions.h"
 #include "boards/system_file_merge.h"
 #include "boards/trigger_file.h"
 #include "db/record_layout.h"
@@ -34,6 +36,20 @@ void ReopenWorkingCopy(BrowserState& state, const std::string& workingCopy) {
   if (!state.db.note.Resume(note)) (void)DeleteFile(note);
 }
 
+// What putting the working copy in the place of `file` changes: the records written in
+// this opening whose bytes differ. False when the files cannot be read; the save then
+// keeps no version.
+bool CollectSavedChanges(const BrowserState& state, const std::string& file,
+                         const std::string& workingCopy, std::vector<RecordChange>& changes) {
+  std::vector<std::int64_t> written;
+  for (const auto& [n, record] : state.db.writes.records()) written.push_back(n);
+  FileBytes old;
+  FileBytes copy;
+  return old.Open(file) && copy.Open(workingCopy) &&
+         CollectRecordChanges(state.kind(), RecordLength(state.kind()), written, old, copy,
+                              changes);
+}
+
 // The working copy goes in the place of the mailbox's file in one rename, so the mailbox
 // finds either the old file or the new one, never none. The copy is on disk before that.
 bool ReplaceSystemFile(Console& console, const ToolConfig& config, BrowserState& state) {
@@ -43,9 +59,17 @@ bool ReplaceSystemFile(Console& console, const ToolConfig& config, BrowserState&
   // The mailbox has written its file since the copy was made (nothing is read to tell):
   // asked once the copy is on disk, right before the rename.
   const std::optional<FileStamp>& copiedFrom = state.db.copiedFrom;
-  auto mailboxWrote = [&] { return copiedFrom && StampOf(file) != copiedFrom; };
+  RecordVersion version;
+  version.Prepare(file);
+  // The tool's own version link is no write of the mailbox's.
+  auto mailboxWrote = [&] { return copiedFrom && version.StampForLastLook() != copiedFrom; };
   if (mailboxWrote()) return MergeIntoSystemFile(console, config, state);
+  std::vector<RecordChange> changes;
+  const bool collected = CollectSavedChanges(state, file, workingCopy, changes);
   state.db.Close();
+  PendingVersion* pending =
+      collected ? version.Start(RecordOperation::kSave, RecordLength(kind), std::move(changes))
+                : nullptr;
   bool wanted = true;
   std::string refusal;
   const bool replaced = ReplaceFromWorkingCopy(
@@ -54,7 +78,8 @@ bool ReplaceSystemFile(Console& console, const ToolConfig& config, BrowserState&
         wanted = !mailboxWrote();
         return wanted;
       },
-      &refusal);
+      &refusal, pending);
+  const std::string versionNotice = version.Finish();
   if (!replaced && !wanted) {
     ReopenWorkingCopy(state, workingCopy);
     return MergeIntoSystemFile(console, config, state);
@@ -71,6 +96,8 @@ bool ReplaceSystemFile(Console& console, const ToolConfig& config, BrowserState&
   DeleteWorkingCopy(workingCopy);
   state.saveNotice.clear();
   state.DropMarks();
+  // Told below the save's outcome line, in the opening that follows.
+  state.infoNotice = versionNotice;
   return true;
 }
 

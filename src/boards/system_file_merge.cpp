@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "boards/conflict_question.h"
+#include "boards/file_bytes.h"
+#include "boards/record_versions.h"
 #include "db/record_merge.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
@@ -17,37 +19,6 @@ namespace {
 
 constexpr int kMergeAttempts = 3;
 constexpr std::size_t kChunk = 1u << 20;
-
-// A file read by offset, its length taken once when opened: a merge reads the file as it
-// was then, and a later change shows in the file's stamp.
-class FileBytes : public ByteSource {
- public:
-  bool Open(const std::string& dosName, std::string* err = nullptr) {
-    if (!file_.Open(dosName, 1, false, err)) return false;
-    length_ = static_cast<std::uint64_t>(file_.Count());
-    return true;
-  }
-  std::uint64_t Length() const override { return length_; }
-  bool ReadAt(std::uint64_t offset, std::size_t size, std::string& bytes) const override {
-    const std::uint64_t left = offset < length_ ? length_ - offset : 0;
-    const auto want = static_cast<std::int64_t>(std::min<std::uint64_t>(size, left));
-    bytes.clear();
-    return want == 0 || file_.ReadRun(static_cast<std::int64_t>(offset) + 1, want, bytes);
-  }
-
- private:
-  RecordFile file_;
-  std::uint64_t length_ = 0;
-};
-
-class WriterSink : public ByteSink {
- public:
-  explicit WriterSink(ReplacingWriter& writer) : writer_(writer) {}
-  bool Write(std::string_view bytes) override { return writer_.Write(bytes); }
-
- private:
-  ReplacingWriter& writer_;
-};
 
 std::string KeptIn(const std::string& file) {
   return std::string(", Änderungen in 2"_cp) + file;
@@ -114,6 +85,16 @@ std::vector<std::int64_t> Unanswered(const RecordMergePlan& plan, const Conflict
   for (std::int64_t n : plan.conflicts)
     if (!answers.contains(n)) open.push_back(n);
   return open;
+}
+
+// The records whose working copy bytes the merged file takes.
+std::vector<std::int64_t> SysopWins(const RecordMergePlan& plan, const ConflictAnswers& answers) {
+  std::vector<std::int64_t> wins;
+  for (std::int64_t n : plan.sysopRecords) {
+    const auto answer = answers.find(n);
+    if (answer == answers.end() || answer->second == ConflictChoice::kSysop) wins.push_back(n);
+  }
+  return wins;
 }
 
 // Whether two files hold the same bytes.
@@ -211,6 +192,8 @@ bool MergeIntoSystemFile(Console& console, const ToolConfig& config, BrowserStat
   const std::string file = config.mailboxPath + name;
   ConflictAnswers answers;
   std::string refusal;  // why a file was refused last, in any round
+  RecordVersion version;
+  version.Prepare(file);
   for (int lastLooks = 0; lastLooks < kMergeAttempts;) {
     const std::optional<FileStamp> before = SettledStampOf(file);
     FileBytes mailbox;
@@ -238,23 +221,32 @@ bool MergeIntoSystemFile(Console& console, const ToolConfig& config, BrowserStat
     ReplacingWriter writer;
     WriterSink sink(writer);
     WorkingCopyPatches patches;
+    std::vector<RecordChange> changes;
     if (!writer.Open(file, FileRole::kMailbox, {}, &refusal) ||
-        !WriteMergedRecords(input, plan, answers, sink, &patches)) {
+        !WriteMergedRecords(input, plan, answers, sink, &patches) ||
+        !CollectRecordChanges(kind, RecordLength(kind), SysopWins(plan, answers), mailbox, working,
+                              changes)) {
       return KeepWorkingCopy(state, RefusalNotice(MergeOutcome::kReadFailed, name), refusal);
     }
+    writer.KeepVersion(
+        version.Start(RecordOperation::kSave, RecordLength(kind), std::move(changes)));
     // The last look before the rename: a change since the file was read means merging
-    // again, or the mailbox's change would be lost.
+    // again, or the mailbox's change would be lost. The tool's own version link is none.
     bool changed = false;
     const bool replaced = writer.Commit([&] {
-      changed = StampOf(file) != before;
+      changed = version.StampForLastLook() != before;
       return !changed;
     });
+    const std::string versionNotice = version.Finish();
     if (replaced) {
       const std::optional<FileStamp> renamed = StampOf(file);
-      if (patches.complete && PatchWorkingCopy(state, file, renamed, mailbox.Length(), patches)) {
-        return true;
-      }
-      return CopyMergedFile(console, config, state, patches.differs);
+      const bool patched =
+          patches.complete && PatchWorkingCopy(state, file, renamed, mailbox.Length(), patches);
+      const bool done = patched || CopyMergedFile(console, config, state, patches.differs);
+      // Below what the merge tells.
+      if (!versionNotice.empty())
+        state.infoNotice += (state.infoNotice.empty() ? "" : "\n") + versionNotice;
+      return done;
     }
     if (!changed) {
       return KeepWorkingCopy(state, RefusalNotice(MergeOutcome::kReadFailed, name), refusal);

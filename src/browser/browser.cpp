@@ -60,9 +60,11 @@ Next OpenAndBrowse(BrowserSession& state, DatabaseKind kind) {
   std::string saved = std::exchange(state.savedNotice(), std::string());
   // A working copy that is not this run's own scratch was left by a save that could not
   // replace the mailbox's file with it (or by a run that was killed): its changes are the
-  // sysop's, and he decides.
+  // sysop's, and he decides. One that holds none (its run ended before he wrote a record)
+  // is made anew from the mailbox's file.
   bool leftCopy = false;
-  if (IsSystemFile(kind) && LeftWorkingCopy(state.config, kind)) {
+  if (IsSystemFile(kind) && LeftWorkingCopy(state.config, kind) &&
+      LeftCopyHoldsChanges(state.config, kind)) {
     const std::string copy = WorkingCopyName(state.config, kind);
     const LeftCopyChoice choice = AskAboutLeftCopy(
         state.console, kind, LeftCopyHasItsNote(state.config, kind), LastWrittenAt(copy));

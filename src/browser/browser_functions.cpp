@@ -11,6 +11,7 @@
 #include "browser/mark_selection.h"
 #include "browser/marks_and_deletion.h"
 #include "browser/search.h"
+#include "browser/undo_save.h"
 #include "mailops/export_mail.h"
 #include "mailops/forward_mail.h"
 #include "mailops/import_mail.h"
@@ -47,6 +48,7 @@ constexpr FunctionItem kDatabaseMenu[] = {
     {"F2   Gehe zu Zeile", 0, kScanF2, F::kGotoLine},
     {"F10  Speichern", 0, kScanF10, F::kSave},
     {"ESC  Ende", 0, 0, F::kLeave},
+    {"     Zurücknehmen"_cp, 0, 0, F::kUndo},
 };
 
 constexpr FunctionItem kMailListMenu[] = {
@@ -227,6 +229,8 @@ std::optional<Next> RunFunction(BrowserSession& state, BrowserFunction function)
       return std::nullopt;
     case F::kSave:
       return SaveAndGoOn(state);
+    case F::kUndo:
+      return TakeBackNewestSave(state);
   }
   return std::nullopt;
 }

@@ -28,6 +28,7 @@ enum class BrowserFunction {
   kForward,
   kSave,
   kLeave,
+  kUndo,  // the newest kept save taken back
 };
 
 // True where the browser offers functions: the user, address and BID databases, and the

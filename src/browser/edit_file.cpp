@@ -7,8 +7,9 @@
 namespace dk {
 
 void EditFile(BrowserSession& state, const std::string& dosName) {
-  if (!RunEditor(state.runner, state.config.editorCommand, dosName))
-    state.infoNotice = EditorNotStartedText();
+  const std::string notice =
+      EditorNotice(RunEditor(state.runner, state.config.editorCommand, dosName));
+  if (!notice.empty()) state.infoNotice = notice;
 }
 
 void EditMailFile(BrowserSession& state, const std::string& dosName) {

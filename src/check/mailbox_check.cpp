@@ -5,6 +5,7 @@
 #include "check/record_files_check.h"
 #include "check/replace_rights_check.h"
 #include "check/trigger_files_check.h"
+#include "check/undo_store_check.h"
 #include "check/working_files_check.h"
 
 namespace dk {
@@ -26,6 +27,7 @@ void CheckMailbox(const ToolConfig& config, const MailboxInit& init, CheckReport
   const bool treesNamed = CheckInitFile(config, init, report);
   CheckRecordFiles(config.mailboxPath, report);
   CheckWorkingFiles(config, report);
+  CheckUndoStore(config, report);
   CheckReplaceRights(config, init, treesNamed, report);
   // Without the init file's trees the boards are not known.
   if (!treesNamed) return;

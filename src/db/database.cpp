@@ -129,6 +129,16 @@ bool LeftCopyHasItsNote(const ToolConfig& config, DatabaseKind kind) {
   return stamp && ReadWorkingNote(WorkingNoteName(copy), *stamp).has_value();
 }
 
+bool LeftCopyHoldsChanges(const ToolConfig& config, DatabaseKind kind) {
+  const std::string copy = WorkingCopyName(config, kind);
+  const std::optional<FileStamp> stamp = StampOf(copy);
+  if (!stamp) return true;
+  const std::optional<LeftNote> note = ReadWorkingNote(WorkingNoteName(copy), *stamp);
+  // Every write into the copy is noted before it is made; a copy longer than was copied
+  // holds something no entry explains.
+  return !note || !note->writes.empty() || stamp->size != note->head.copiedLength;
+}
+
 std::string WorkingCopyName(const ToolConfig& config, DatabaseKind kind) {
   return config.mailboxPath + "2" + SystemFileName(kind);
 }

@@ -79,6 +79,9 @@ void DeleteWorkingCopy(std::string_view copy);
 
 // Whether the working copy of `kind` that is there has its note, so that it can be merged.
 bool LeftCopyHasItsNote(const ToolConfig& config, DatabaseKind kind);
+// Whether the working copy of `kind` that is there may hold the sysop's changes: false only
+// when its note says no record of it was written, and it is as long as it was copied.
+bool LeftCopyHoldsChanges(const ToolConfig& config, DatabaseKind kind);
 
 // The board work list "temp\dpkr2.tmp" and trigger link list "temp\dpkr4.tmp".
 std::string BoardWorkListName(const ToolConfig& config);

@@ -11,6 +11,8 @@
 
 namespace dk {
 
+class PendingVersion;
+
 // What a file is to the tool, which decides how it is replaced.
 enum class FileRole {
   // The mailbox's or the sysop's file: replaced at the target of a symbolic link that
@@ -121,6 +123,9 @@ class ReplacingWriter {
   // group, without the group's bits): "Gruppe mail nicht übertragbar". Empty otherwise.
   const std::string& newFileNotice() const { return newFileNotice_; }
   [[nodiscard]] bool Write(std::string_view bytes);
+  // The file this replaces is kept as `version` (undo_store.h): Commit keeps it once the
+  // new file is on disk, right before the last look, and settles it after the rename.
+  void KeepVersion(PendingVersion* version) { version_ = version; }
   // Writes out the rest and renames over the target; a mailbox file is put on disk before
   // the rename and its directory after it. False (and the target untouched) when any write
   // failed, or when `stillWanted` (asked right before the rename) says no.
@@ -132,13 +137,15 @@ class ReplacingWriter {
  private:
   friend bool CopyToWorkingFile(std::string_view, std::string_view, std::string*);
   friend bool ReplaceFromWorkingCopy(std::string_view, std::string_view,
-                                     const std::function<bool()>&, std::string*);
+                                     const std::function<bool()>&, std::string*, PendingVersion*);
   bool Flush();
   // Writes bytes straight to the temporary file (Write and Flush buffer in front of it).
   bool WriteOut(std::string_view bytes);
   bool CopyFrom(int fd);
   int fd_ = -1;
   bool ok_ = false;
+  bool targetExists_ = false;
+  PendingVersion* version_ = nullptr;
   FileRole role_ = FileRole::kMailbox;
   // Where the refusal of this replace goes: on Windows the file's rights are kept only at
   // the rename, which may refuse as well.
@@ -163,10 +170,12 @@ class ReplacingWriter {
 // Renamed where it lies in the target's directory, copied beside the target otherwise; the
 // working file is gone afterwards. False (the working file kept, with the notice in `err`
 // where the replace was refused) when it failed, or when `stillWanted` (asked right before
-// the rename) says no.
+// the rename) says no. The replaced file is kept as `version` where one is given (see
+// ReplacingWriter::KeepVersion).
 [[nodiscard]] bool ReplaceFromWorkingCopy(std::string_view workingCopy, std::string_view target,
                                           const std::function<bool()>& stillWanted = {},
-                                          std::string* err = nullptr);
+                                          std::string* err = nullptr,
+                                          PendingVersion* version = nullptr);
 
 // Writes a whole file through ReplacingWriter.
 [[nodiscard]] bool ReplaceFile(std::string_view dosName, std::string_view bytes,

@@ -19,6 +19,7 @@ std::int64_t killAt = kNever;
 std::int64_t failFrom = kNever;
 std::function<void(std::int64_t)> beforeChange;
 bool inAction = false;
+bool linksRefused = false;
 
 // Ends the process on the spot, as a power cut would: no cleanup, no flush.
 [[noreturn]] void KillSelf() {
@@ -50,6 +51,7 @@ void ResetFileChanges() {
   killAt = kNever;
   failFrom = kNever;
   beforeChange = nullptr;
+  linksRefused = false;
 }
 
 std::int64_t FileChangesCounted() {
@@ -66,6 +68,14 @@ void FailWritesFromFileChange(std::int64_t n) {
 
 void RunBeforeFileChanges(std::function<void(std::int64_t)> action) {
   beforeChange = std::move(action);
+}
+
+void RefuseHardLinks() {
+  linksRefused = true;
+}
+
+bool HardLinksRefused() {
+  return linksRefused;
 }
 
 }  // namespace dk

@@ -2,34 +2,59 @@
 #include "platform/process.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 
 namespace dk {
 
-std::vector<std::string> EditorArguments(const std::string& editorCommand,
-                                         const std::string& dosFileName) {
-  std::vector<std::string> argv;
+std::vector<std::string> EditorWords(const std::string& editorCommand) {
+  std::vector<std::string> words;
   std::string word;
-  for (char c : editorCommand + " ") {
-    if (c == ' ') {
-      if (!word.empty()) argv.push_back(Cp437ToUtf8(word));
+  bool inWord = false, quoted = false;
+  for (char c : editorCommand) {
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;  // "" is a word of its own, empty
+    } else if (c == ' ' && !quoted) {
+      if (inWord) words.push_back(Cp437ToUtf8(word));
       word.clear();
+      inWord = false;
     } else {
       word += c;
+      inWord = true;
     }
   }
-  argv.push_back(ToHostPath(dosFileName));
+  if (inWord) words.push_back(Cp437ToUtf8(word));
+  return words;
+}
+
+std::vector<std::string> EditorArguments(const std::string& editorCommand,
+                                         const std::string& dosFileName) {
+  constexpr std::string_view kFile = "%1";
+  std::vector<std::string> argv = EditorWords(editorCommand);
+  if (argv.empty() || argv.front().empty() || argv.front().find(kFile) != std::string::npos)
+    return {};
+  const std::string file = ToHostPath(dosFileName);
+  bool named = false;
+  for (std::string& word : argv) {
+    for (std::size_t at = word.find(kFile); at != std::string::npos;
+         at = word.find(kFile, at + file.size())) {
+      word.replace(at, kFile.size(), file);
+      named = true;
+    }
+  }
+  if (!named) argv.push_back(file);
   return argv;
 }
 
 namespace {
 
-// An empty editor command would leave the file itself as the program to start.
-bool TryEditor(ProgramRunner& runner, const std::string& command, const std::string& dosFileName) {
-  std::vector<std::string> argv = EditorArguments(command, dosFileName);
-  return argv.size() > 1 && runner.Run(argv);
+ProgramEnd TryEditor(ProgramRunner& runner, const std::string& command,
+                     const std::string& dosFileName) {
+  const std::vector<std::string> argv = EditorArguments(command, dosFileName);
+  return argv.empty() ? ProgramEnd{} : runner.Run(argv);
 }
 
 std::string EnvironmentValue(const char* name) {
@@ -39,14 +64,16 @@ std::string EnvironmentValue(const char* name) {
 
 }  // namespace
 
-bool RunEditor(ProgramRunner& runner, const std::string& editorCommand,
-               const std::string& dosFileName) {
-  if (TryEditor(runner, editorCommand, dosFileName)) return true;
-  for (const std::string& standIn : StandInEditors(editorCommand))
-    if (TryEditor(runner, standIn, dosFileName)) return true;
-  for (const char* variable : {"VISUAL", "EDITOR"})
-    if (TryEditor(runner, EnvironmentValue(variable), dosFileName)) return true;
-  return false;
+ProgramEnd RunEditor(ProgramRunner& runner, const std::string& editorCommand,
+                     const std::string& dosFileName) {
+  std::vector<std::string> commands = {editorCommand};
+  for (const std::string& standIn : StandInEditors(editorCommand)) commands.push_back(standIn);
+  for (const char* variable : {"VISUAL", "EDITOR"}) commands.push_back(EnvironmentValue(variable));
+  for (const std::string& command : commands) {
+    const ProgramEnd end = TryEditor(runner, command, dosFileName);
+    if (end.started) return end;
+  }
+  return {};
 }
 
 }  // namespace dk

@@ -8,12 +8,18 @@
 
 namespace dk {
 
+// How a program's run ended.
+struct ProgramEnd {
+  bool started = false;  // false: not found, or the system could not start it
+  int status = 0;        // its exit status (128 + N when signal N ended it)
+};
+
 class ProgramRunner {
  public:
   virtual ~ProgramRunner() = default;
   // Runs the program (argv[0] looked up on PATH) with the terminal handed over, and waits
-  // until it ends. False when the program could not be started.
-  virtual bool Run(const std::vector<std::string>& argv) = 0;
+  // until it ends.
+  virtual ProgramEnd Run(const std::vector<std::string>& argv) = 0;
 };
 
 // The real runner: fork and exec (CreateProcessW on Windows, with a command line quoted so
@@ -21,7 +27,7 @@ class ProgramRunner {
 class SystemProgramRunner : public ProgramRunner {
  public:
   explicit SystemProgramRunner(Console& console) : console_(console) {}
-  bool Run(const std::vector<std::string>& argv) override;
+  ProgramEnd Run(const std::vector<std::string>& argv) override;
 
  private:
   Console& console_;
@@ -33,8 +39,15 @@ class SystemProgramRunner : public ProgramRunner {
 // the system's own search, ".exe" added to a name without one. Empty when none.
 std::string FindProgram(const std::string& name);
 
-// The argument vector of an editor call: the command split at blanks into program and
-// options, then the file's host path as one argument.
+// The words of an editor setting, split at blanks. Double quotes group a program path or
+// option with blanks into one word (`"C:\Program Files\Ed\ed.exe"`) and are not part of it;
+// a backslash is an ordinary character, as in every DOS and Windows path. The same rule on
+// every host.
+std::vector<std::string> EditorWords(const std::string& editorCommand);
+
+// The argument vector of an editor call: the setting's words, in which "%1" stands for the
+// file's host path; without a "%1" the path follows as one more argument. Empty when the
+// setting names no program (no word, or the file itself first).
 std::vector<std::string> EditorArguments(const std::string& editorCommand,
                                          const std::string& dosFileName);
 
@@ -45,8 +58,8 @@ std::vector<std::string> StandInEditors(const std::string& editorCommand);
 
 // Starts the editor command on a file (a DOS name) and waits until it ends. When that
 // program cannot be started, its stand-ins and then the programs named by VISUAL and EDITOR
-// are tried. False when none could be started; the editor's own outcome does not count.
-[[nodiscard]] bool RunEditor(ProgramRunner& runner, const std::string& editorCommand,
-                             const std::string& dosFileName);
+// are tried. The end of the editor that ran; not started when none could be.
+[[nodiscard]] ProgramEnd RunEditor(ProgramRunner& runner, const std::string& editorCommand,
+                                   const std::string& dosFileName);
 
 }  // namespace dk

@@ -21,15 +21,16 @@ using Argv = std::vector<std::string>;
 // Records every start; programs named in `missing` cannot be started.
 class EditorRunner : public ProgramRunner {
  public:
-  bool Run(const Argv& argv) override {
+  ProgramEnd Run(const Argv& argv) override {
     calls.push_back(argv);
-    if (missing.count(argv.at(0))) return false;
+    if (missing.count(argv.at(0))) return {};
     if (whileRunning) whileRunning();
-    return true;
+    return {true, exitStatus};
   }
   std::vector<Argv> calls;
   std::set<std::string> missing;
   std::function<void()> whileRunning;
+  int exitStatus = 0;
 };
 
 // A mailbox at C:\MBX\ in the test's directory, the editor variables of the environment
@@ -172,6 +173,17 @@ TEST_F(EditorItemsTest, NoEditorAtAllIsShownInTheMainScreensFooter) {
   EXPECT_EQ(Row(22), std::string(80, ' '));
 }
 
+// An editor that ran and ended with an error status is told, and is not replaced by VISUAL:
+// it did start.
+TEST_F(EditorItemsTest, AnErrorStatusOfTheEditorIsShownInTheMainScreensFooter) {
+  ScopedEnv v{"VISUAL", "myvisual"};
+  runner.exitStatus = 3;
+  ChooseMainItem(1, 7);
+  EXPECT_THROW(RunProgram(app), ScriptUsedUp);
+  EXPECT_EQ(runner.calls, (std::vector<Argv>{{"EDIT", InitFile()}}));
+  EXPECT_EQ(Row(22).substr(0, 37), "Der Editor endete mit Fehlerstatus 3.");
+}
+
 TEST_F(EditorItemsTest, AnEmptyEditorCommandNeverStartsTheFileItself) {
   app.config.editorCommand = "";
   app.config.mailboxPath = "C:\\MBX\\";
@@ -181,7 +193,7 @@ TEST_F(EditorItemsTest, AnEmptyEditorCommandNeverStartsTheFileItself) {
 
   ScopedEnv v{"VISUAL", "myvisual"};
   app.config.editorCommand = "   ";
-  EXPECT_TRUE(RunEditor(app.runner, app.config.editorCommand, "C:\\MBX\\INIT.QDV"));
+  EXPECT_TRUE(RunEditor(app.runner, app.config.editorCommand, "C:\\MBX\\INIT.QDV").started);
   EXPECT_EQ(runner.calls, (std::vector<Argv>{{"myvisual", InitFile()}}));
 }
 

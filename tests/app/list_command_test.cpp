@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <filesystem>
 
 #include "support/list_line.h"
 #include "support/record_bytes.h"
@@ -236,6 +237,47 @@ TEST(ListCommand, WhatCannotBeFoundFails) {
   EXPECT_FALSE(fifo.timedOut);
   EXPECT_EQ(fifo.status, 1);
   EXPECT_EQ(fifo.out, "");
+}
+
+// list and erase take a board only below USERPATH or INFOPATH as the file system resolves
+// them: another mailbox's board is refused however it is reached, by its path or by a link
+// in the board tree, and so is a tree's root itself. Nothing of it is read or written.
+TEST(ListCommand, ABoardOutsideTheBoardTreesIsRefused) {
+  ListMailbox box;
+  const testing::ListLine mail = testing::SoundMail("1000001", "QA1ABC");
+  box.dir.Write("BOX/USER/QA1ABC/LIST.QDV", mail.Bytes());
+  box.dir.MakeDir("BOX/INFO");
+  ListMailbox other;
+  other.dir.Write("BOX/USER/QA1ABC/LIST.QDV", mail.Bytes());
+  std::filesystem::create_directory_symlink(other.dir.Host("BOX/USER/QA1ABC"),
+                                            box.dir.Host("BOX/USER/QB1LNK"));
+  const testing::FileTree before = testing::ReadFileTree(other.dir.path());
+  std::filesystem::current_path(box.dir.path());
+  const struct {
+    std::vector<std::string> args;  // the board goes after the command
+    std::string notDone;
+  } commands[] = {{{"list"}, "nicht aufgelistet"},
+                  {{"list", "--csv"}, "nicht aufgelistet"},
+                  {{"erase", "--where", "from=QA2DEF"}, "nichts gel\xC3\xB6scht"},
+                  {{"erase", "--where", "from=QA2DEF", "--dry-run"}, "nichts gel\xC3\xB6scht"}};
+  for (const auto& command : commands) {
+    for (const std::string& name :
+         {other.dir.Host("BOX/USER/QA1ABC"), std::string("QB1LNK"), box.dir.Host("BOX/USER/QB1LNK"),
+          std::string("BOX\\USER"), std::string("BOX\\INFO")}) {
+      std::vector<std::string> args = command.args;
+      args.insert(args.begin() + 1, name);
+      const auto result = RunDepotKeeper(args);
+      EXPECT_EQ(result.status, 2) << args[0] << " " << name;
+      EXPECT_EQ(result.out, "") << args[0] << " " << name;
+      EXPECT_EQ(result.err, "depotkeeper " + args[0] + ": " + name +
+                                ": liegt nicht unter USERPATH oder INFOPATH, " + command.notDone +
+                                "\n");
+      EXPECT_EQ(testing::ReadFileTree(other.dir.path()), before) << args[0] << " " << name;
+    }
+  }
+  const auto own = RunDepotKeeper({"list", "QA1ABC"});
+  EXPECT_EQ(own.status, 0) << own.err;
+  EXPECT_EQ(own.out.substr(0, 2), "1\t");
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(MailboxOwnerStart, HeldDpkrCfgDoesNotPassToTheEditor) {
                 return false;
               NoScreenConsole console;
               SystemProgramRunner runner(console);
-              return runner.Run({"sh", "-c", "ls -l /proc/self/fd/ > BOX/fds"});
+              return runner.Run({"sh", "-c", "ls -l /proc/self/fd/ > BOX/fds"}).started;
             }),
             0);
   const std::string fds = dir.Read("BOX/fds");

@@ -243,6 +243,28 @@ TEST(Browser, EscAtTheLeftWorkingCopyQuestionOpensNothing) {
   EXPECT_EQ(f.m.t.console.KeysLeft(), 0u);
 }
 
+// A copy left by a run that ended hard before the sysop wrote anything (a console window
+// closed, say): its note holds no entry, so it holds nothing of his. It is made anew from the
+// mailbox's file without a question, with what the mailbox wrote meanwhile.
+TEST(Browser, ALeftCopyWithoutChangesIsMadeAnewWithoutAQuestion) {
+  Mailbox m;
+  const std::string file = UserFile(10);
+  m.dir.Write("MB/users.qdv", file);
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
+  UnregisterWorkingFile("MB\\2users.qdv");
+  UnregisterWorkingFile("MB\\2users.dkn");
+  ASSERT_TRUE(m.dir.Read("MB/2users.qdv") == file);
+  ASSERT_EQ(m.dir.Read("MB/2users.dkn").size(), 4u * 64);  // the head alone
+  const std::string newUser = testing::UserBytes("QN1NEW");
+  m.dir.Write("MB/users.qdv", file + newUser);
+
+  m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
+  EXPECT_EQ(m.t.Row(21).find("Arbeitskopie"), std::string::npos) << m.t.Row(21);
+  EXPECT_EQ(m.CallOnRow(6), CallOf(3));  // the list, at its start
+  EXPECT_TRUE(m.dir.Read("MB/2users.qdv") == file + newUser);
+  EXPECT_EQ(m.t.Row(24), std::string(80, ' '));  // no "Speichern fehlgeschlagen"
+}
+
 // A copy whose note is gone (a copy of an older version of the tool), belongs to another
 // copy, or is damaged cannot tell the sysop's records from the mailbox's: it is never
 // merged. The sysop is told when it was written and may drop it or keep it unopened.

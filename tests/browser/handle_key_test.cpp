@@ -356,7 +356,7 @@ TEST(HandleKey, SpaceOpensTheDatabaseMenu) {
   m.BrowseUntilKeysRunOut(DatabaseKind::kUsers);
   const Screen& s = m.t.console.screen();
   EXPECT_EQ(m.t.At(6, 55).ch, 0xDA);
-  EXPECT_EQ(m.t.At(19, 80).ch, 0xD9);  // 12 items of up to 24 characters
+  EXPECT_EQ(m.t.At(20, 80).ch, 0xD9);  // 13 items of up to 24 characters
   const char* items[] = {"F3   Suchen",
                          "+    Markieren",
                          "-    Demarkieren",
@@ -368,8 +368,9 @@ TEST(HandleKey, SpaceOpensTheDatabaseMenu) {
                          "ENTF L\x94schen",
                          "F2   Gehe zu Zeile",
                          "F10  Speichern",
-                         "ESC  Ende"};
-  for (int i = 0; i < 12; ++i) {
+                         "ESC  Ende",
+                         "     Zur\x81\x63knehmen"};
+  for (int i = 0; i < 13; ++i) {
     const std::string item = items[i];
     EXPECT_EQ(s.Text(7 + i, 56, static_cast<int>(item.size())), item) << i;
   }
@@ -396,7 +397,8 @@ TEST(HandleKey, MenuEndSavesWithAutosaveAndLeaves) {
   m.dir.Write("MB/bids2.qdv", std::string(34, '\0') + std::string(34, 'b'));
   m.t.console.PressScan(kScanDelete);
   m.t.console.Press(' ');
-  m.t.console.PressScan(kScanUp);  // from item 1 round to the last, "ESC  Ende"
+  m.t.console.PressScan(kScanUp);  // from item 1 round to the last, "Zurücknehmen"
+  m.t.console.PressScan(kScanUp);  // "ESC  Ende"
   m.t.console.Press(kEnter);
   EXPECT_EQ(m.Browse(DatabaseKind::kBids), Next::MainScreen);
   EXPECT_EQ(m.dir.Read("MB/bids2.qdv"), std::string(68, '\0'));
@@ -552,6 +554,15 @@ TEST(HandleKey, EditorThatCannotStartIsToldInTheFooter) {
   ASSERT_EQ(b.m.t.runner.calls.size(), 1u + StandInEditors(b.m.t.app.config.editorCommand).size());
   const std::string notice(EditorNotStartedText());
   EXPECT_EQ(b.m.t.Row(24).substr(0, notice.size()), notice);
+}
+
+TEST(HandleKey, EditorThatEndsWithAnErrorIsToldInTheFooter) {
+  MailBoard b;
+  b.m.t.runner.exitStatus = 1;
+  b.m.t.console.PressScan(kScanF4);
+  b.m.BrowseUntilKeysRunOut(DatabaseKind::kUserMail);
+  ASSERT_EQ(b.m.t.runner.calls.size(), 1u);
+  EXPECT_EQ(b.m.t.Row(24).substr(0, 37), "Der Editor endete mit Fehlerstatus 1.");
 }
 
 // F6 over a file of the same name: the question goes again with its answer, the list stays

@@ -75,7 +75,7 @@ TEST_F(ProcessIdentityTest, TakesTheDirectoryOwnerWithHisGroupsForGood) {
               NoScreenConsole console;
               SystemProgramRunner runner(console);
               const bool editorRan =
-                  runner.Run({"sh", "-c", "echo $(id -u) $HOME $USER $LOGNAME > MB/seen"});
+                  runner.Run({"sh", "-c", "echo $(id -u) $HOME $USER $LOGNAME > MB/seen"}).started;
               return outcome.ok && outcome.taken && outcome.user == daemon.name &&
                      RunsAs(daemon.uid, daemon.gid) && Sorted(Groups(), GroupsOf(daemon)) &&
                      ::setuid(0) != 0 && ::seteuid(0) != 0 && Env("HOME") == daemon.home &&

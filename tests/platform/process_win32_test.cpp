@@ -2,9 +2,11 @@
 // every argument whole.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/dos_path.h"
 #include "platform/process.h"
 #include "platform/virtual_console.h"
 #include "support/temp_dir.h"
@@ -64,7 +66,7 @@ TEST(SystemProgramRunnerOnWindows, EveryArgumentArrivesWhole) {
                                               "ümlaut ß"};
   std::vector<std::string> argv = {DK_ARGUMENT_ECHO, dir.path() + "\\echo.out"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  ASSERT_TRUE(runner.Run(argv));
+  ASSERT_TRUE(runner.Run(argv).started);
   EXPECT_EQ(console.releases(), 1);
 
   std::vector<std::string> received;
@@ -83,9 +85,37 @@ TEST(SystemProgramRunnerOnWindows, EveryArgumentArrivesWhole) {
 TEST(SystemProgramRunnerOnWindows, AProgramThatIsNotThereIsNotStarted) {
   VirtualConsole console;
   SystemProgramRunner runner(console);
-  EXPECT_FALSE(runner.Run({"no-such-editor-here", "C:\\BOX\\INIT.QDV"}));
-  EXPECT_FALSE(runner.Run({}));
+  EXPECT_FALSE(runner.Run({"no-such-editor-here", "C:\\BOX\\INIT.QDV"}).started);
+  EXPECT_FALSE(runner.Run({}).started);
   EXPECT_EQ(console.releases(), 0);
+}
+
+TEST(SystemProgramRunnerOnWindows, GivesTheProgramsExitStatus) {
+  TempDir dir;
+  VirtualConsole console;
+  SystemProgramRunner runner(console);
+  const ProgramEnd fine = runner.Run({DK_ARGUMENT_ECHO, dir.path() + "\\echo.out"});
+  EXPECT_TRUE(fine.started);
+  EXPECT_EQ(fine.status, 0);
+  const ProgramEnd failed = runner.Run({DK_ARGUMENT_ECHO});  // no file to write: status 2
+  EXPECT_TRUE(failed.started);
+  EXPECT_EQ(failed.status, 2);
+}
+
+// The editor in a folder with a blank, quoted as Windows users write it.
+TEST(SystemProgramRunnerOnWindows, StartsAnEditorInAFolderWithABlank) {
+  TempDir dir;
+  dir.MakeDir("Program Files/Ed");
+  const std::string editor = dir.path() + "\\Program Files\\Ed\\ed.exe";
+  ASSERT_TRUE(std::filesystem::copy_file(DK_ARGUMENT_ECHO, editor));
+  dir.Write("BOX/INIT.QDV", "x\r\n");
+  VirtualConsole console;
+  SystemProgramRunner runner(console);
+  const std::string setting = "\"" + editor + "\" \"" + dir.path() + "\\echo.out\" %1";
+  const ProgramEnd end = RunEditor(runner, setting, "BOX\\INIT.QDV");
+  EXPECT_TRUE(end.started);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(dir.Read("echo.out"), ToHostPath("BOX\\INIT.QDV") + std::string(1, '\0'));
 }
 
 }  // namespace

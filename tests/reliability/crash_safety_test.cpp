@@ -22,8 +22,11 @@ TEST(CrashSafety, SaveOfALargeUserDatabase) {
   TempDir dir;
   // The copy and its note made, the note's entries for the two erased users, the copy put
   // in place, the note deleted, and the fresh copy and note the browser goes on in; the
-  // lock of users.qdv made, given its number and deleted for each of the two openings.
-  SweepKills(dir, testing::UserDatabaseSave(10000), {}, 28);
+  // lock of users.qdv made, given its number and deleted for each of the two openings; the
+  // undo store made and put on disk, and the version's entry made, the old file linked
+  // into it, its manifest made, written and put on disk, the entry put on disk, renamed
+  // whole and the store put on disk.
+  SweepKills(dir, testing::UserDatabaseSave(10000), {}, 38);
 }
 
 TEST(CrashSafety, SaveOfAMailListAndItsMailHeaders) {

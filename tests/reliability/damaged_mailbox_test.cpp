@@ -53,7 +53,8 @@ class SnapshotConsole : public VirtualConsole {
 };
 
 // Every file of the tree with its bytes, by path relative to the tree; the tool's own
-// working files in the mailbox's temp directory are not the mailbox's.
+// working files in the mailbox's temp directory are not the mailbox's, nor are the
+// versions its saves keep in the undo store (tests/boards/record_undo_test.cpp).
 using Files = std::map<std::string, std::string>;
 
 Files ReadTree(const std::string& root) {
@@ -63,7 +64,7 @@ Files ReadTree(const std::string& root) {
        it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file()) continue;
     const std::string path = fs::relative(it->path(), root).generic_string();
-    if (path.starts_with("BOX/temp/")) continue;
+    if (path.starts_with("BOX/temp/") || path.starts_with("BOX/.dkundo/")) continue;
     std::ifstream in(it->path(), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();

@@ -87,6 +87,10 @@ inline std::string Describe(const TempDir& dir, const TrackedFile& file) {
 inline const std::vector<std::string> kTemporaryFiles = {R"(\..*\.dk[0-9A-Za-z]{6}\.tmp)",
                                                          "dkscratch.*", R"(\..*\.dklock)"};
 
+inline bool InUndoStore(const std::string& relative) {
+  return relative.starts_with(".dkundo/") || relative.find("/.dkundo/") != std::string::npos;
+}
+
 // The files in the directory that are neither files of the scene nor files it may leave.
 inline std::vector<std::string> StrayFiles(const TempDir& dir, const Scene& scene, bool killed) {
   namespace fs = std::filesystem;
@@ -94,7 +98,8 @@ inline std::vector<std::string> StrayFiles(const TempDir& dir, const Scene& scen
   for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
     if (!entry.is_regular_file()) continue;
     const std::string relative = fs::relative(entry.path(), dir.path()).string();
-    bool known = false;
+    // The versions the saves keep are the tool's own; the undo store's tests look at them.
+    bool known = InUndoStore(relative);
     for (const TrackedFile& f : scene.files) known = known || f.path == relative;
     const std::string name = entry.path().filename().string();
     for (const std::string& pattern : scene.workingFiles) {

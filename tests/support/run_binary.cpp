@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -49,8 +50,7 @@ bool WaitWithin(pid_t pid, std::chrono::milliseconds limit, int& status) {
 
 }  // namespace
 
-ProgramResult RunDepotKeeper(const std::vector<std::string>& args,
-                             std::chrono::milliseconds limit) {
+ProgramResult RunProgram(std::vector<std::string> argv, std::chrono::milliseconds limit) {
   std::string pattern = (fs::temp_directory_path() / "dkrun-XXXXXX").string();
   ProgramResult result;
   if (!::mkdtemp(pattern.data())) return result;
@@ -58,8 +58,6 @@ ProgramResult RunDepotKeeper(const std::vector<std::string>& args,
   const std::string outPath = (dir / "out").string();
   const std::string errPath = (dir / "err").string();
 
-  std::vector<std::string> argv = {DK_BINARY_DIR "/depotkeeper"};
-  argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargs;
   for (std::string& a : argv) cargs.push_back(a.data());
   cargs.push_back(nullptr);
@@ -84,6 +82,13 @@ ProgramResult RunDepotKeeper(const std::vector<std::string>& args,
   std::error_code ec;
   fs::remove_all(dir, ec);
   return result;
+}
+
+ProgramResult RunDepotKeeper(const std::vector<std::string>& args,
+                             std::chrono::milliseconds limit) {
+  std::vector<std::string> argv = {DK_BINARY_DIR "/depotkeeper"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(std::move(argv), limit);
 }
 
 ProgramResult RunDepotKeeper(const std::vector<std::string>& args) {

@@ -22,6 +22,9 @@ ProgramResult RunDepotKeeper(const std::vector<std::string>& args);
 // hanging it.
 ProgramResult RunDepotKeeper(const std::vector<std::string>& args, std::chrono::milliseconds limit);
 
+// Any program, `argv[0]` its path, run the same way.
+ProgramResult RunProgram(std::vector<std::string> argv, std::chrono::milliseconds limit);
+
 // Every regular file below `root` with its bytes, by path relative to `root`.
 using FileTree = std::map<std::string, std::string>;
 FileTree ReadFileTree(const std::string& root);

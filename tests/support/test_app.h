@@ -29,12 +29,13 @@ class FixedClock : public Clock {
 
 class RecordingRunner : public ProgramRunner {
  public:
-  bool Run(const std::vector<std::string>& argv) override {
+  ProgramEnd Run(const std::vector<std::string>& argv) override {
     calls.push_back(argv);
-    return startable;
+    return {startable, exitStatus};
   }
   std::vector<std::vector<std::string>> calls;
   bool startable = true;
+  int exitStatus = 0;
 };
 
 struct TestApp {

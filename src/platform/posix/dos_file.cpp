@@ -14,6 +14,7 @@
 #include "platform/posix/file_changes.h"
 #include "platform/posix/file_guard.h"
 #include "platform/posix/trusted_path.h"
+#include "platform/undo_store.h"
 #include "platform/working_files.h"
 
 namespace dk {
@@ -232,6 +233,7 @@ bool ReplacingWriter::Open(std::string_view dosName, FileRole role, std::string_
   }
   directory_ = place.directory.release();
   target_ = place.name;
+  targetExists_ = place.exists;
   if (!given) {
     Abandon();
     return false;
@@ -258,10 +260,15 @@ bool ReplacingWriter::Commit(const std::function<bool()>& stillWanted) {
   ok_ = ok_ && (!durable || fc::Sync(fd_) == 0);
   ok_ = (::close(fd_) == 0) && ok_;
   fd_ = -1;
+  // The version's link comes after the guard looked at the file and before the last look,
+  // which knows it.
+  if (ok_ && version_ && targetExists_) version_->Keep(directory_, target_);
   ok_ = ok_ && (!stillWanted || stillWanted());
   const bool renamed =
       ok_ && fc::RenameAt(directory_, temp_.c_str(), directory_, target_.c_str()) == 0;
   UnregisterWorkingFileAt(directory_, temp_);
+  if (version_) version_->Settle(renamed);
+  version_ = nullptr;
   if (renamed) {
     temp_.clear();
     // Without it a power cut can bring the old file back after all.
@@ -320,16 +327,19 @@ int OpenOwnWorkingCopy(const trusted_path::Found& copy, std::string_view dosName
 // The working copy renamed over the target beside it, after it has taken over what the
 // target had.
 bool RenameOver(int fd, const trusted_path::Found& copy, const guard::Place& place,
-                std::string_view target, const std::function<bool()>& stillWanted,
-                std::string* err) {
+                std::string_view target, const std::function<bool()>& stillWanted, std::string* err,
+                PendingVersion* version) {
   bool ok = place.exists ? guard::TakeOver(fd, place, target, err)
                          : fc::ChangeMode(fd, guard::CreationMode()) == 0;
   ok = ok && fc::Sync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
-  ok = ok && (!stillWanted || stillWanted());
   const int to = place.directory.get();
-  if (!ok || fc::RenameAt(copy.directory.get(), copy.name.c_str(), to, place.name.c_str()) != 0)
-    return false;
+  if (ok && version && place.exists) version->Keep(to, place.name);
+  ok = ok && (!stillWanted || stillWanted());
+  const bool renamed =
+      ok && fc::RenameAt(copy.directory.get(), copy.name.c_str(), to, place.name.c_str()) == 0;
+  if (version) version->Settle(renamed);
+  if (!renamed) return false;
   guard::SyncDirectory(to);
   return true;
 }
@@ -337,7 +347,8 @@ bool RenameOver(int fd, const trusted_path::Found& copy, const guard::Place& pla
 }  // namespace
 
 bool ReplaceFromWorkingCopy(std::string_view workingCopy, std::string_view target,
-                            const std::function<bool()>& stillWanted, std::string* err) {
+                            const std::function<bool()>& stillWanted, std::string* err,
+                            PendingVersion* version) {
   guard::Place place;
   if (!guard::FindPlace(ToHostPath(target), target, FileRole::kMailbox, place, err)) return false;
   trusted_path::Found copy;
@@ -347,13 +358,15 @@ bool ReplaceFromWorkingCopy(std::string_view workingCopy, std::string_view targe
   const int fd = OpenOwnWorkingCopy(copy, workingCopy, err);
   if (fd < 0) return false;
   if (guard::SameDirectory(copy.directory.get(), place.directory.get())) {
-    return RenameOver(fd, copy, place, target, stillWanted, err);
+    return RenameOver(fd, copy, place, target, stillWanted, err, version);
   }
   // The target lies elsewhere (a link to another disk, a sorted file in another
   // directory): a rename cannot reach it, a copy beside it can.
   ReplacingWriter writer;
+  writer.KeepVersion(version);
   const bool copied = writer.Open(target, FileRole::kMailbox, {}, err) && writer.CopyFrom(fd) &&
                       writer.Commit(stillWanted);
+  if (version && !copied) version->Settle(false);
   ::close(fd);
   return copied && fc::UnlinkAt(copy.directory.get(), copy.name.c_str()) == 0;
 }

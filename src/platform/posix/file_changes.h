@@ -65,9 +65,25 @@ inline int RenameAt(int fromDirectory, const char* from, int toDirectory, const 
   return ::renameat(fromDirectory, from, toDirectory, to);
 }
 
-inline int MakeDirectoryAt(int directory, const char* name) {
+inline int MakeDirectoryAt(int directory, const char* name, mode_t mode = 0777) {
   AllowFileChange(false);
-  return ::mkdirat(directory, name, 0777);
+  return ::mkdirat(directory, name, mode);
+}
+
+inline int RemoveDirectoryAt(int directory, const char* name) {
+  AllowFileChange(false);
+  return ::unlinkat(directory, name, AT_REMOVEDIR);
+}
+
+// A second name for a file, never following a link in its place. A test may have it
+// refused as on another file system (RefuseHardLinks).
+inline int LinkAt(int fromDirectory, const char* from, int toDirectory, const char* to) {
+  AllowFileChange(false);
+  if (HardLinksRefused()) {
+    errno = EXDEV;
+    return -1;
+  }
+  return ::linkat(fromDirectory, from, toDirectory, to, 0);
 }
 
 inline int Unlink(const char* path) {

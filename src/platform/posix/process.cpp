@@ -67,10 +67,10 @@ std::vector<std::string> StandInEditors(const std::string&) {
   return {};
 }
 
-bool SystemProgramRunner::Run(const std::vector<std::string>& argv) {
-  if (argv.empty()) return false;
+ProgramEnd SystemProgramRunner::Run(const std::vector<std::string>& argv) {
+  if (argv.empty()) return {};
   std::string program = FindProgram(argv[0]);
-  if (program.empty()) return false;
+  if (program.empty()) return {};
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -86,7 +86,9 @@ bool SystemProgramRunner::Run(const std::vector<std::string>& argv) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   console_.ReclaimTerminal();
-  return pid > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+  // 127 is the child's own report that the program could not be executed.
+  if (pid <= 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 127)) return {};
+  return {true, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
 }
 
 }  // namespace dk

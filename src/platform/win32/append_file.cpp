@@ -51,7 +51,7 @@ bool AppendingFile::Open(std::string_view dosName, const AppendPlace& place, std
   // A name from a file's contents is opened as the link itself, which is then refused.
   const DWORD flags =
       FILE_ATTRIBUTE_NORMAL | (place.fromContent ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-  HANDLE file = fc::OpenToWrite(win32::Widen(host_), kAppendAccess, OPEN_ALWAYS, flags);
+  HANDLE file = fc::OpenToWrite(win32::WideHostPath(host_), kAppendAccess, OPEN_ALWAYS, flags);
   if (file == INVALID_HANDLE_VALUE) return false;
   created_ = ::GetLastError() != ERROR_ALREADY_EXISTS;
   const std::string_view refusal = Refusal(file, place.fromContent);

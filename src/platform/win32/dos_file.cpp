@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "platform/internal/file_notice.h"
+#include "platform/undo_store.h"
 #include "platform/win32/file_changes.h"
 #include "platform/win32/windows_support.h"
 
@@ -217,7 +218,7 @@ bool ReplacingWriter::Open(std::string_view dosName, FileRole role, std::string_
                                : file_notice::RefuseWorkingFile(err, dosName, file_notice::kNoFile);
     return false;
   }
-  const std::wstring target = win32::Widen(target_);
+  const std::wstring target = win32::WideHostPath(target_);
   std::wstring temp;
   fd_ = AdoptHandle(CreateTemporaryBeside(target, BaseOf(target), FILE_ATTRIBUTE_NORMAL, temp));
   ok_ = fd_ >= 0;
@@ -238,7 +239,11 @@ bool ReplacingWriter::Commit(const std::function<bool()>& stillWanted) {
   ok_ = ok_ && (!stillWanted || stillWanted());
   const std::wstring temp = win32::Widen(temp_);
   temp_.clear();
-  if (ok_ && MoveIntoPlace(temp, win32::Widen(target_), target_, err_)) return true;
+  const bool renamed = ok_ && MoveIntoPlace(temp, win32::WideHostPath(target_), target_, err_);
+  // No versions are kept here: the version says so.
+  if (version_) version_->Settle(renamed);
+  version_ = nullptr;
+  if (renamed) return true;
   fc::Unlink(temp);
   return false;
 }
@@ -306,7 +311,9 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
 // target's attributes and access rights stay. A working copy that is the target itself (the
 // sort of sort.tmp) is in its place already.
 bool ReplaceFromWorkingCopy(std::string_view workingCopy, std::string_view target,
-                            const std::function<bool()>& stillWanted, std::string* err) {
+                            const std::function<bool()>& stillWanted, std::string* err,
+                            PendingVersion* version) {
+  if (version) version->Settle(false);
   if (IsDirectory(target)) {
     file_notice::Refuse(err, target, file_notice::kNoFile);
     return false;

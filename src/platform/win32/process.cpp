@@ -76,18 +76,15 @@ std::string FindProgram(const std::string& name) {
 }
 
 std::vector<std::string> StandInEditors(const std::string& editorCommand) {
-  const std::size_t start = editorCommand.find_first_not_of(' ');
-  if (start == std::string::npos) return {};
-  const std::size_t end = editorCommand.find(' ', start);
-  const std::string program = editorCommand.substr(start, end - start);
-  if (EqualNoCase(program, "EDIT")) return {"notepad"};
+  const std::vector<std::string> words = EditorWords(editorCommand);
+  if (!words.empty() && EqualNoCase(words.front(), "EDIT")) return {"notepad"};
   return {};
 }
 
-bool SystemProgramRunner::Run(const std::vector<std::string>& argv) {
-  if (argv.empty()) return false;
+ProgramEnd SystemProgramRunner::Run(const std::vector<std::string>& argv) {
+  if (argv.empty()) return {};
   const std::string program = FindProgram(argv[0]);
-  if (program.empty()) return false;
+  if (program.empty()) return {};
   std::wstring commandLine = win32::Widen(WindowsCommandLine(argv));
 
   console_.ReleaseTerminal();
@@ -97,13 +94,16 @@ bool SystemProgramRunner::Run(const std::vector<std::string>& argv) {
   const bool started =
       ::CreateProcessW(win32::Widen(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                        0, nullptr, nullptr, &startup, &process) != 0;
+  DWORD status = 0;
   if (started) {
     ::WaitForSingleObject(process.hProcess, INFINITE);
+    if (!::GetExitCodeProcess(process.hProcess, &status)) status = 1;
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
   }
   console_.ReclaimTerminal();
-  return started;
+  if (!started) return {};
+  return {true, static_cast<int>(status)};
 }
 
 }  // namespace dk

@@ -30,8 +30,27 @@ std::string Narrow(std::wstring_view wide) {
   return utf8;
 }
 
+std::wstring ExtendedLengthPath(const std::wstring& fullPath) {
+  // Below the limit of a directory name (MAX_PATH less room for an 8.3 file name) every
+  // call takes the path as it is.
+  constexpr std::size_t kPlainLimit = MAX_PATH - 12;
+  if (fullPath.size() < kPlainLimit || fullPath.starts_with(L"\\\\?\\") ||
+      fullPath.starts_with(L"\\\\.\\"))
+    return fullPath;
+  if (fullPath.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + fullPath.substr(2);
+  return L"\\\\?\\" + fullPath;
+}
+
 std::wstring HostPath(std::string_view dosName) {
-  return Widen(ToHostPath(dosName));
+  return WideHostPath(ToHostPath(dosName));
+}
+
+std::wstring WideHostPath(std::string_view hostPath) {
+  const std::wstring path = Widen(hostPath);
+  // A path too long for the plain form goes in its extended-length form, which takes no
+  // "." or ".." and no "/": the full path resolves them first.
+  const std::wstring full = ExtendedLengthPath(FullPath(path));
+  return full.starts_with(L"\\\\?\\") ? full : path;
 }
 
 std::wstring FullPath(const std::wstring& path) {

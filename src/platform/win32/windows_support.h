@@ -18,8 +18,14 @@ namespace dk::win32 {
 
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view wide);
-// The wide host path of a DOS name (ToHostPath).
+// The wide host path of a DOS name (ToHostPath); in the extended-length form when it is
+// too long for the plain one.
 std::wstring HostPath(std::string_view dosName);
+// The same of a host path (UTF-8).
+std::wstring WideHostPath(std::string_view hostPath);
+// An absolute path in the extended-length form (\\?\C:\..., \\?\UNC\server\share\...)
+// when it is too long for the plain one; otherwise, or when in that form already, as it is.
+std::wstring ExtendedLengthPath(const std::wstring& fullPath);
 
 // The absolute form of a host path (relative to the current directory); the path itself
 // when it cannot be made.

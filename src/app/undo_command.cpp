@@ -1,0 +1,113 @@
+#include "app/undo_command.h"
+
+#include <optional>
+
+#include "app/mailbox_owner.h"
+#include "app/tool_config.h"
+#include "boards/record_undo.h"
+#include "boards/record_versions.h"
+#include "db/database.h"
+#include "db/undo_manifest.h"
+#include "platform/cp437.h"
+#include "platform/dos_file.h"
+#include "platform/lock_file.h"
+#include "platform/undo_store.h"
+
+namespace dk {
+
+namespace {
+
+constexpr int kNotAll = 1;
+constexpr int kRefused = 2;
+
+int Fail(TextOutput& err, int status, const std::string& why) {
+  err.WriteLine("depotkeeper undo: " + why);
+  return status;
+}
+
+// "22.12.2026 14:30:05  USERS.QDV  F10: 3 Datensätze geändert, 37 gelöscht".
+std::string Described(const UndoEntry& entry) {
+  RecordManifest manifest;
+  if (!ParseManifest(entry.manifest, manifest))
+    return entry.database + std::string("  unlesbares Manifest"_cp);
+  std::string line =
+      ManifestTime(manifest) + "  " + entry.database + "  " + ManifestSummary(manifest);
+  if (entry.copied) line += " (Kopie)";
+  return line;
+}
+
+std::string StoreDirectory(const ToolConfig& config) {
+  return DirectoryPart(config.mailboxPath + SystemFileName(DatabaseKind::kUsers));
+}
+
+int List(const std::vector<UndoEntry>& entries, TextOutput& out) {
+  if (entries.empty())
+    out.WriteLine(std::string("Keine Operation zum Zurücknehmen gespeichert"_cp));
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    out.WriteLine(std::to_string(i + 1) + "  " + Described(entries[i]));
+  return 0;
+}
+
+int Forget(UndoStore& store, const std::vector<UndoEntry>& entries, TextOutput& out,
+           TextOutput& err) {
+  std::size_t dropped = 0;
+  for (const UndoEntry& entry : entries) dropped += store.Drop(entry) ? 1 : 0;
+  out.WriteLine(std::to_string(dropped) + (dropped == 1 ? " Version" : " Versionen") +
+                " verworfen");
+  return dropped == entries.size() ? 0 : Fail(err, kNotAll, "nicht alle Versionen verworfen");
+}
+
+int TakeBack(const ToolConfig& config, const UndoEntry& entry, TextOutput& out, TextOutput& err) {
+  const std::optional<DatabaseKind> kind = RecordKindOf(entry.database);
+  if (!kind)
+    return Fail(err, kRefused, entry.database + std::string(" wird nicht zurückgenommen"_cp));
+  const std::string file = config.mailboxPath + SystemFileName(*kind);
+  // The changes in a working copy would be saved over the old records later.
+  const std::string copy = WorkingCopyName(config, *kind);
+  if (NameTaken(copy))
+    return Fail(err, kRefused, file + ": Arbeitskopie " + copy + " vorhanden, erst speichern");
+  FileLock lock;
+  std::string refused;
+  if (!lock.Take(file, &refused)) return Fail(err, kRefused, file + ": " + refused);
+  const RecordUndoResult result = UndoRecordOperation(file, entry);
+  if (!result.done)
+    return Fail(err, kNotAll, file + std::string(": nicht zurückgenommen: "_cp) + result.notice);
+  out.WriteLine(std::string("Zurückgenommen: "_cp) + Described(entry) + " (" +
+                std::to_string(result.restored.size()) +
+                (result.restored.size() == 1 ? " Datensatz" : std::string(" Datensätze"_cp)) + ")");
+  if (!result.notice.empty()) err.WriteLine(file + ": " + result.notice);
+  if (result.conflicts.empty()) return 0;
+  return Fail(err, kNotAll,
+              file + std::string(": seither von der Mailbox geändert, nicht zurückgenommen: "_cp) +
+                  result.conflictNames);
+}
+
+}  // namespace
+
+int RunUndoCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
+  if (!line.operands.empty() && !ChangeDirectory(line.operands[0]))
+    return Fail(err, kRefused, "Verzeichnis " + line.operands[0] + " nicht gefunden");
+  if (!FileExists(kToolConfigFile))
+    return Fail(err, kRefused, std::string(kToolConfigFile) + " nicht gefunden");
+  ToolConfig config;
+  HeldFile configFile;
+  const OwnerStart start = StartOnMailbox(config, configFile);
+  if (!start.refusal.empty()) return Fail(err, kRefused, start.refusal);
+  UndoStore store;
+  std::string why;
+  if (!store.Open(StoreDirectory(config), false, &why)) {
+    // No store yet: nothing was kept.
+    if (line.undo != UndoAction::kTakeBack) return List({}, out);
+    return Fail(err, kNotAll, why.empty() ? std::string("nichts zurückzunehmen"_cp) : why);
+  }
+  const std::vector<UndoEntry> entries = store.Entries();
+  if (line.undo == UndoAction::kList) return List(entries, out);
+  if (line.undo == UndoAction::kForget) return Forget(store, entries, out, err);
+  if (entries.empty()) return Fail(err, kNotAll, std::string("nichts zurückzunehmen"_cp));
+  const std::uint64_t number = line.undoNumber == 0 ? 1 : line.undoNumber;
+  if (number > entries.size())
+    return Fail(err, kRefused, "keine Operation Nr. " + std::to_string(number));
+  return TakeBack(config, entries[number - 1], out, err);
+}
+
+}  // namespace dk

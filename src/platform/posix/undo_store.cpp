@@ -1,0 +1,419 @@
+#include "platform/undo_store.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "platform/dos_path.h"
+#include "platform/internal/open_file_stamp.h"
+#include "platform/posix/file_changes.h"
+#include "platform/posix/file_guard.h"
+#include "platform/posix/trusted_path.h"
+
+namespace dk {
+
+namespace fc = file_changes;
+
+namespace {
+
+constexpr std::string_view kMaking = ".new";
+constexpr std::string_view kHeader = "dkundo 1";
+constexpr mode_t kStoreMode = 0700;
+constexpr int kNumberAttempts = 100;
+
+using Fd = trusted_path::Fd;
+
+int OpenDirectoryAt(int at, const std::string& name) {
+  return ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+std::vector<std::string> NamesIn(int directory) {
+  std::vector<std::string> names;
+  const int fd = ::dup(directory);
+  DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+  if (!d) {
+    if (fd >= 0) ::close(fd);
+    return names;
+  }
+  ::rewinddir(d);
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(d);
+  return names;
+}
+
+// "<number>.<FILE>" (or with ".new" while made): its number and file.
+bool ParseEntryName(std::string_view name, std::uint64_t& number, std::string& database,
+                    bool& making) {
+  making = name.ends_with(kMaking);
+  if (making) name.remove_suffix(kMaking.size());
+  const std::size_t dot = name.find('.');
+  if (dot == 0 || dot == std::string_view::npos || dot + 1 >= name.size()) return false;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + dot, number);
+  if (error != std::errc() || end != name.data() + dot) return false;
+  database = name.substr(dot + 1);
+  return true;
+}
+
+std::string EntryName(std::uint64_t number, std::string_view database) {
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%08llu", static_cast<unsigned long long>(number));
+  return std::string(digits) + "." + std::string(database);
+}
+
+// Removes an entry directory and what it holds.
+bool RemoveEntry(int store, const std::string& name) {
+  Fd entry(OpenDirectoryAt(store, name));
+  if (entry.ok()) {
+    for (const std::string& inside : NamesIn(entry.get()))
+      fc::UnlinkAt(entry.get(), inside.c_str());
+  }
+  return fc::RemoveDirectoryAt(store, name.c_str()) == 0 || errno == ENOENT;
+}
+
+bool ReadSmallFile(int directory, std::string_view name, std::string& text) {
+  Fd fd(::openat(directory, std::string(name).c_str(),
+                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  std::uint64_t length = 0;
+  constexpr std::size_t kMost = 64u << 20;
+  return fd.ok() && file_guard::ReadStartOf(fd.release(), kMost, text, length) &&
+         length == text.size();
+}
+
+struct ParsedManifest {
+  bool ok = false;
+  bool copied = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::string text;
+};
+
+// The store's own lines, then an empty line, then the operation's text.
+ParsedManifest ParseStoreLines(const std::string& whole) {
+  ParsedManifest parsed;
+  const std::size_t end = whole.find("\n\n");
+  if (!whole.starts_with(std::string(kHeader) + "\n") || end == std::string::npos) return parsed;
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  char kept[8] = {};
+  const std::string head = whole.substr(0, end + 1);
+  if (std::sscanf(head.c_str(), "dkundo 1\nreplaced %llu %llu\nkept %7s\n", &device, &inode,
+                  kept) != 3)
+    return parsed;
+  parsed.ok = std::string_view(kept) == "link" || std::string_view(kept) == "copy";
+  parsed.copied = std::string_view(kept) == "copy";
+  parsed.device = device;
+  parsed.inode = inode;
+  parsed.text = whole.substr(end + 2);
+  return parsed;
+}
+
+std::optional<FileStamp> StampAt(int directory, const std::string& name) {
+  Fd fd(::openat(directory, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.ok()) return std::nullopt;
+  return StampOfOpenFile(fd.get());
+}
+
+// The rest of `in` written to `out`, each write counted.
+bool CopyBytes(int in, int out) {
+  std::string buffer(1u << 20, '\0');
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = fc::Write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += w;
+    }
+  }
+}
+
+bool WriteAllCounted(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t w = fc::Write(fd, bytes.data(), bytes.size());
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(w));
+  }
+  return true;
+}
+
+// Where a second name is not allowed: another file system, fs.protected_hardlinks for a
+// file of another owner, a file system without links.
+bool LinkRefused(int error) {
+  return error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
+         error == EOPNOTSUPP || error == EACCES;
+}
+
+std::string OctalMode(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+}  // namespace
+
+UndoStore::~UndoStore() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool UndoStore::Open(std::string_view directory, bool create, std::string* err) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  std::string parent(directory);
+  if (!parent.empty() && parent.back() != '\\' && parent.back() != '/') parent += "\\";
+  dosName_ = parent + std::string(kUndoStoreName);
+  auto refuse = [&](std::string why) {
+    if (err) *err = dosName_ + ": " + why;
+    return false;
+  };
+  Fd mailbox;
+  if (directory.empty()) {
+    mailbox.Reset(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  } else {
+    trusted_path::Found found;
+    if (file_guard::FindTrusted(ToHostPath(directory), trusted_path::LastLink::kFollow, found,
+                                directory) &&
+        found.exists)
+      mailbox.Reset(trusted_path::OpenDirectory(found));
+  }
+  struct stat owner;
+  if (!mailbox.ok() || ::fstat(mailbox.get(), &owner) != 0)
+    return refuse("Mailbox-Verzeichnis nicht gefunden");
+  const std::string name(kUndoStoreName);
+  Fd store(OpenDirectoryAt(mailbox.get(), name));
+  if (!store.ok() && errno == ENOENT && create) {
+    if (fc::MakeDirectoryAt(mailbox.get(), name.c_str(), kStoreMode) != 0)
+      return refuse("nicht angelegt");
+    store.Reset(OpenDirectoryAt(mailbox.get(), name));
+    // Made by root for a mailbox of another user: the mailbox's user keeps it.
+    struct stat made;
+    if (store.ok() && ::fstat(store.get(), &made) == 0 && made.st_uid != owner.st_uid)
+      (void)fc::ChangeOwner(store.get(), owner.st_uid, owner.st_gid);
+    file_guard::SyncDirectory(mailbox.get());
+  }
+  if (!store.ok()) {
+    if (errno == ENOENT) return refuse("nicht vorhanden");
+    if (errno == ELOOP || errno == ENOTDIR) return refuse("ist kein Verzeichnis");
+    return refuse("nicht lesbar");
+  }
+  struct stat st;
+  if (::fstat(store.get(), &st) != 0) return refuse("nicht lesbar");
+  // Entries in a store anyone else may write could be planted there, to be put back.
+  if (st.st_uid != owner.st_uid && st.st_uid != ::geteuid())
+    return refuse(std::string("gehört nicht dem Benutzer der Mailbox"_cp));
+  if ((st.st_mode & 077) != 0) return refuse("Rechte " + OctalMode(st.st_mode) + " statt 0700");
+  fd_ = store.release();
+  return true;
+}
+
+std::vector<UndoEntry> UndoStore::Entries() const {
+  std::vector<UndoEntry> entries;
+  if (fd_ < 0) return entries;
+  for (const std::string& name : NamesIn(fd_)) {
+    UndoEntry entry;
+    bool making = false;
+    if (!ParseEntryName(name, entry.number, entry.database, making) || making) continue;
+    Fd dir(OpenDirectoryAt(fd_, name));
+    std::string whole;
+    if (!dir.ok() || !ReadSmallFile(dir.get(), kUndoManifestName, whole)) continue;
+    const ParsedManifest parsed = ParseStoreLines(whole);
+    struct stat version;
+    if (!parsed.ok ||
+        ::fstatat(dir.get(), std::string(kUndoVersionName).c_str(), &version,
+                  AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(version.st_mode))
+      continue;
+    entry.entryName = name;
+    entry.versionName = dosName_ + "\\" + Utf8ToCp437(name) + "\\" + std::string(kUndoVersionName);
+    entry.manifest = parsed.text;
+    entry.copied = parsed.copied;
+    entry.bytes = static_cast<std::uint64_t>(version.st_blocks) * 512;
+    entry.replacedDevice = parsed.device;
+    entry.replacedInode = parsed.inode;
+    entries.push_back(std::move(entry));
+  }
+  std::sort(entries.begin(), entries.end(), [](const UndoEntry& a, const UndoEntry& b) {
+    return a.number != b.number ? a.number > b.number : a.database > b.database;
+  });
+  return entries;
+}
+
+void UndoStore::DropUnfinished(std::string_view database, std::string_view liveDosName) {
+  if (fd_ < 0) return;
+  for (const std::string& name : NamesIn(fd_)) {
+    UndoEntry entry;
+    bool making = false;
+    if (ParseEntryName(name, entry.number, entry.database, making) && making &&
+        entry.database == database)
+      RemoveEntry(fd_, name);
+  }
+  const std::optional<FileStamp> live = StampOf(liveDosName);
+  if (!live) return;
+  for (const UndoEntry& entry : Entries()) {
+    if (entry.database == database && entry.replacedDevice == live->device &&
+        entry.replacedInode == live->inode)
+      (void)Drop(entry);
+  }
+}
+
+bool UndoStore::Drop(const UndoEntry& entry) {
+  if (fd_ < 0) return false;
+  const bool gone = RemoveEntry(fd_, entry.entryName);
+  file_guard::SyncDirectory(fd_);
+  return gone;
+}
+
+std::size_t UndoStore::Trim(std::string_view database, std::size_t most, double share) {
+  std::vector<UndoEntry> entries = Entries();
+  std::size_t dropped = 0;
+  std::size_t ofDatabase = 0;
+  std::vector<UndoEntry> left;
+  for (const UndoEntry& entry : entries) {
+    if (entry.database == database && ++ofDatabase > most) {
+      dropped += Drop(entry) ? 1 : 0;
+    } else {
+      left.push_back(entry);
+    }
+  }
+  std::uint64_t held = 0;
+  for (const UndoEntry& entry : left) held += entry.bytes;
+  // Oldest first: the list runs newest first.
+  while (!left.empty() &&
+         static_cast<double>(held) > share * static_cast<double>(FreeBytes() + held)) {
+    held -= std::min(held, left.back().bytes);
+    dropped += Drop(left.back()) ? 1 : 0;
+    left.pop_back();
+  }
+  return dropped;
+}
+
+std::uint64_t UndoStore::FreeBytes() const {
+  struct statvfs fs;
+  if (fd_ < 0 || ::fstatvfs(fd_, &fs) != 0) return 0;
+  return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
+std::vector<UndoStoreProblem> UndoStore::Problems() const {
+  std::vector<UndoStoreProblem> problems;
+  if (fd_ < 0) return problems;
+  std::vector<std::string> whole;
+  for (const UndoEntry& entry : Entries()) whole.push_back(entry.entryName);
+  for (const std::string& name : NamesIn(fd_)) {
+    const std::string dos = dosName_ + "\\" + Utf8ToCp437(name);
+    UndoEntry entry;
+    bool making = false;
+    if (!ParseEntryName(name, entry.number, entry.database, making)) {
+      problems.push_back({dos, "fremder Eintrag im Undo-Verzeichnis"});
+    } else if (making) {
+      problems.push_back({dos, "halb angelegte Version liegengeblieben"});
+    } else if (std::find(whole.begin(), whole.end(), name) == whole.end()) {
+      problems.push_back({dos, "Version ohne lesbares Manifest oder ohne Datei"});
+    }
+  }
+  return problems;
+}
+
+PendingVersion::PendingVersion(UndoStore& store, std::string database, std::string manifest)
+    : store_(store), database_(std::move(database)), manifest_(std::move(manifest)) {}
+
+PendingVersion::~PendingVersion() {
+  if (!settled_) Settle(false);
+}
+
+void PendingVersion::Abandon(std::string_view why) {
+  const std::string& name = entry_.empty() ? making_ : entry_;
+  if (!name.empty() && store_.fd_ >= 0) RemoveEntry(store_.fd_, name);
+  entry_.clear();
+  making_.clear();
+  // The link made and dropped again changed the file's change time twice: the last look
+  // compares with the stamp after both.
+  afterLink_.reset();
+  if (beforeLink_ && keptDirectory_ >= 0) afterLink_ = StampAt(keptDirectory_, keptName_);
+  notice_ = std::string(kVersionNotKept);
+  if (!why.empty()) notice_ += ": " + std::string(why);
+}
+
+void PendingVersion::Keep(int directory, const std::string& name) {
+  keptDirectory_ = directory;
+  keptName_ = name;
+  if (store_.fd_ < 0) return Abandon("");
+  beforeLink_ = StampAt(directory, name);
+  if (!beforeLink_) return Abandon("");
+  std::uint64_t next = 1;
+  for (const std::string& taken : NamesIn(store_.fd_)) {
+    UndoEntry entry;
+    bool making = false;
+    if (ParseEntryName(taken, entry.number, entry.database, making))
+      next = std::max(next, entry.number + 1);
+  }
+  for (int attempt = 0; attempt < kNumberAttempts && making_.empty(); ++attempt, ++next) {
+    const std::string candidate = EntryName(next, database_) + std::string(kMaking);
+    if (fc::MakeDirectoryAt(store_.fd_, candidate.c_str(), kStoreMode) == 0)
+      making_ = candidate;
+    else if (errno != EEXIST)
+      return Abandon("");
+  }
+  Fd entry(OpenDirectoryAt(store_.fd_, making_));
+  if (making_.empty() || !entry.ok()) return Abandon("");
+  const std::string version(kUndoVersionName);
+  if (fc::LinkAt(directory, name.c_str(), entry.get(), version.c_str()) != 0) {
+    if (!LinkRefused(errno)) return Abandon("");
+    Fd in(::openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Fd out(fc::OpenToWriteAt(entry.get(), version.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!in.ok() || !out.ok() || !CopyBytes(in.get(), out.get()) || fc::Sync(out.get()) != 0)
+      return Abandon("");
+    copied_ = true;
+  }
+  afterLink_ = StampAt(directory, name);
+  const std::string whole = std::string(kHeader) + "\nreplaced " +
+                            std::to_string(beforeLink_->device) + " " +
+                            std::to_string(beforeLink_->inode) + "\nkept " +
+                            (copied_ ? "copy" : "link") + "\n\n" + manifest_;
+  const std::string manifestName(kUndoManifestName);
+  Fd out(fc::OpenToWriteAt(entry.get(), manifestName.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!out.ok() || !WriteAllCounted(out.get(), whole) || fc::Sync(out.get()) != 0)
+    return Abandon("");
+  fc::SyncDirectory(entry.get());
+  const std::string final = making_.substr(0, making_.size() - kMaking.size());
+  if (fc::RenameAt(store_.fd_, making_.c_str(), store_.fd_, final.c_str()) != 0) return Abandon("");
+  making_.clear();
+  entry_ = final;
+  fc::SyncDirectory(store_.fd_);
+  if (copied_) notice_ = std::string(kVersionCopied);
+}
+
+void PendingVersion::Settle(bool renamed) {
+  if (!renamed && (!entry_.empty() || !making_.empty())) {
+    Abandon("");
+    notice_.clear();
+  }
+  keptDirectory_ = -1;
+  if (renamed && entry_.empty() && notice_.empty()) notice_ = std::string(kVersionNotKept);
+  settled_ = true;
+}
+
+std::optional<FileStamp> PendingVersion::WithoutOwnLink(const std::optional<FileStamp>& now) const {
+  if (!now || !afterLink_ || !beforeLink_ || now->changedNs != afterLink_->changedNs) return now;
+  // Size and modification time stay as they are now: a write of the mailbox's since the
+  // caller read the file shows there.
+  FileStamp stamp = *now;
+  stamp.changedNs = beforeLink_->changedNs;
+  return stamp;
+}
+
+}  // namespace dk

@@ -1,0 +1,134 @@
+// The undo store: the files the tool replaced, each kept as it was with a manifest of what
+// the replace changed, so that a save can be taken back later. It is the directory
+// ".dkundo" in the mailbox directory (a name no DOS board can have), mode 0700 and the
+// mailbox user's, reached only through the mailbox directory's descriptor, never through a
+// link. Each operation is one entry, a directory "<number>.<FILE>" (the number counts up
+// over the whole store, FILE the replaced file's name in capitals) holding "version", the
+// replaced file, and "manifest", the operation's text. An entry is made under the name
+// "<number>.<FILE>.new" and renamed when whole, before the rename of the file it keeps.
+//
+// The version costs no copy: it is a second name of the replaced file's inode, given after
+// the identity guard has checked the file and right before the rename that replaces it.
+// Where the system refuses that link (another file system, fs.protected_hardlinks) it is a
+// copy. A version that cannot be kept never stops the replace.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_stamp.h"
+
+namespace dk {
+
+inline constexpr std::string_view kUndoStoreName = ".dkundo";
+inline constexpr std::string_view kUndoVersionName = "version";
+inline constexpr std::string_view kUndoManifestName = "manifest";
+
+// One kept operation.
+struct UndoEntry {
+  std::uint64_t number = 0;          // counts up over the whole store
+  std::string database;              // the replaced file's name in capitals: "USERS.QDV"
+  std::string entryName;             // the entry directory's name inside the store
+  std::string versionName;           // DOS name of the kept file, for reading it
+  std::string manifest;              // the operation's own text (see ManifestText)
+  bool copied = false;               // the version is a copy, not a second name
+  std::uint64_t bytes = 0;           // what the version holds on disk
+  std::uint64_t replacedDevice = 0;  // the replaced file, by which it was known
+  std::uint64_t replacedInode = 0;
+};
+
+// What a look at the store found wrong, for `check`.
+struct UndoStoreProblem {
+  std::string name;  // DOS name of the store or of the entry
+  std::string problem;
+};
+
+class UndoStore {
+ public:
+  UndoStore() = default;
+  ~UndoStore();
+  UndoStore(const UndoStore&) = delete;
+  UndoStore& operator=(const UndoStore&) = delete;
+
+  // Opens the store of the mailbox directory `directory` (a DOS name, "" for the current
+  // one); `create` makes it when missing, 0700, the mailbox directory owner's. False with
+  // the reason in `err` when it is missing (without `create`), is no directory of its own
+  // (a link, a file) or cannot be made; false without a reason where the system keeps no
+  // versions (Windows).
+  [[nodiscard]] bool Open(std::string_view directory, bool create, std::string* err);
+  bool is_open() const { return fd_ >= 0; }
+  // DOS name of the store directory.
+  const std::string& dosName() const { return dosName_; }
+
+  // Whole entries, newest first.
+  std::vector<UndoEntry> Entries() const;
+  // Entries of `database` a replace left without its rename (the run ended between the two,
+  // or it was refused): half-made ones, and whole ones whose replaced file is still the
+  // file `liveDosName`. Dropped, so that the file has one name again before the guard
+  // looks at it.
+  void DropUnfinished(std::string_view database, std::string_view liveDosName);
+  [[nodiscard]] bool Drop(const UndoEntry& entry);
+  // Drops the oldest entries of `database` beyond `most`, and the oldest of the whole
+  // store while the versions hold more than `share` of the free space plus their own.
+  // Gives how many were dropped.
+  std::size_t Trim(std::string_view database, std::size_t most, double share);
+  // Free bytes on the store's file system.
+  std::uint64_t FreeBytes() const;
+  // What is wrong with the store: its mode, its owner, broken entries.
+  std::vector<UndoStoreProblem> Problems() const;
+
+ private:
+  friend class PendingVersion;
+  int fd_ = -1;
+  std::string dosName_;
+};
+
+// The version one replace keeps, handed to the replace (ReplacingWriter::KeepVersion,
+// ReplaceFromWorkingCopy): the replace calls Keep once the new file is on disk, right
+// before its last look, and Settle after the rename. The entry goes again when the rename
+// did not happen.
+class PendingVersion {
+ public:
+  // `manifest` is the operation's text, kept beside the version.
+  PendingVersion(UndoStore& store, std::string database, std::string manifest);
+  ~PendingVersion();
+  PendingVersion(const PendingVersion&) = delete;
+  PendingVersion& operator=(const PendingVersion&) = delete;
+
+  // Keeps the file `name` in the open directory `directory` as the entry's version.
+  void Keep(int directory, const std::string& name);
+  void Settle(bool renamed);
+  // The file's stamp as the last look is to compare it: the tool's own link changes only
+  // the change time. `now` taken after Keep: when it is the stamp taken right after the
+  // link, the stamp right before the link; otherwise `now` itself.
+  std::optional<FileStamp> WithoutOwnLink(const std::optional<FileStamp>& now) const;
+
+  bool kept() const { return settled_ && !entry_.empty(); }
+  bool copied() const { return copied_; }
+  // Why no version was kept, or that it is a copy; empty otherwise.
+  const std::string& notice() const { return notice_; }
+
+ private:
+  void Abandon(std::string_view why);
+  UndoStore& store_;
+  std::string database_;
+  std::string manifest_;
+  std::string entry_;       // the entry's final name once it is whole
+  std::string making_;      // its name while it is made
+  int keptDirectory_ = -1;  // where the kept file is, during Keep
+  std::string keptName_;
+  std::optional<FileStamp> beforeLink_;
+  std::optional<FileStamp> afterLink_;
+  bool copied_ = false;
+  bool settled_ = false;
+  std::string notice_;
+};
+
+// Notices of the versions.
+inline constexpr std::string_view kVersionCopied = "Version als Kopie behalten";
+inline constexpr std::string_view kVersionNotKept = "keine Version behalten";
+
+}  // namespace dk

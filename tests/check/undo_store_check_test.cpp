@@ -1,0 +1,74 @@
+// What `check` says of the undo store: a whole entry is no finding; a store others may
+// enter, a store that is a link, and entries half made or broken are.
+#include "check/undo_store_check.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace dk {
+namespace {
+
+using testing::TempDir;
+
+constexpr const char* kEntry = "BOX/.dkundo/00000001.USERS.QDV/";
+constexpr const char* kManifest =
+    "dkundo 1\nreplaced 1 2\nkept link\n\noperation F10\ntime 2026-12-22 10:00:00\n"
+    "file USERS.QDV\nrecord-length 512\nrecord 2 0123456789abcdef e\nend\n";
+
+std::vector<std::string> Findings(mode_t storeMode) {
+  ::chmod("BOX/.dkundo", storeMode);
+  ToolConfig config;
+  config.mailboxPath = "BOX\\";
+  CheckReport report;
+  CheckUndoStore(config, report);
+  std::vector<std::string> lines;
+  for (const Finding& f : report.findings()) lines.push_back(f.file + ": " + f.problem);
+  return lines;
+}
+
+void WriteWholeEntry(const TempDir& dir) {
+  dir.Write(std::string(kEntry) + "version", std::string(1024, 'u'));
+  dir.Write(std::string(kEntry) + "manifest", kManifest);
+}
+
+TEST(UndoStoreCheck, AWholeEntryIsNoFindingAndNoStoreIsNone) {
+  TempDir dir;
+  dir.MakeDir("BOX");
+  EXPECT_EQ(Findings(0700), std::vector<std::string>{});
+  WriteWholeEntry(dir);
+  EXPECT_EQ(Findings(0700), std::vector<std::string>{});
+}
+
+TEST(UndoStoreCheck, ReportsItsModeAndItsBrokenEntries) {
+  TempDir dir;
+  WriteWholeEntry(dir);
+  EXPECT_EQ(Findings(0755), std::vector<std::string>{"BOX\\.dkundo: Rechte 0755 statt 0700"});
+
+  dir.MakeDir("BOX/.dkundo/00000002.USERS.QDV.new");
+  dir.Write("BOX/.dkundo/00000003.HADR2.QDV/version", "x");  // its manifest is missing
+  dir.Write("BOX/.dkundo/stray.txt", "x");
+  std::vector<std::string> found = Findings(0700);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found,
+            (std::vector<std::string>{
+                "BOX\\.dkundo\\00000002.USERS.QDV.new: halb angelegte Version liegengeblieben",
+                "BOX\\.dkundo\\00000003.HADR2.QDV: Version ohne lesbares Manifest oder ohne Datei",
+                "BOX\\.dkundo\\stray.txt: fremder Eintrag im Undo-Verzeichnis"}));
+}
+
+TEST(UndoStoreCheck, AStoreThatIsALinkIsAFinding) {
+  TempDir dir;
+  dir.MakeDir("BOX");
+  dir.MakeDir("elsewhere");
+  ASSERT_EQ(::symlink("../elsewhere", dir.Host("BOX/.dkundo").c_str()), 0);
+  EXPECT_EQ(Findings(0700), std::vector<std::string>{"BOX\\.dkundo: ist kein Verzeichnis"});
+}
+
+}  // namespace
+}  // namespace dk

@@ -1,0 +1,123 @@
+// `depotkeeper undo` killed before each change it makes, and run on a disk that fills up
+// at each change: the user file is afterwards wholly the one the save left or wholly the
+// one before the save, and once back it stays back.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/undo_command.h"
+#include "platform/text_output.h"
+#include "support/fault_sweep.h"
+#include "support/record_bytes.h"
+
+namespace dk {
+namespace {
+
+using testing::Scene;
+using testing::TempDir;
+
+constexpr std::size_t kUser = 512;
+constexpr std::size_t kErased = 375;
+constexpr int kUsers = 200;
+constexpr const char* kConfig = "QDVPATH BOX\\\r\nEDITOR  vi\r\nDOS     1 \r\nSAVE    0 \r\n";
+
+std::string User(int n) {
+  return testing::Padded("QB" + std::to_string(1000 + n), 7) +
+         std::string(kUser - 7, static_cast<char>('a' + n % 26));
+}
+
+std::string ErasedUser(int n) {
+  return std::string(kErased, '\0') + User(n).substr(kErased);
+}
+
+// FNV-1a, 64 bits: the hash the manifest gives of each record the save wrote.
+std::string Hash(const std::string& bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : bytes) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// The store is the mailbox user's alone, as the tool makes it; TempDir makes directories
+// with the usual bits.
+int RunUndo();
+
+// The store as a save that erased users 2 to 101 left it: its version a copy of the file
+// before, its manifest naming the records with the hash of what the save wrote.
+Scene UndoOfAMassErase() {
+  std::string before;
+  std::string saved;
+  std::string manifest =
+      "dkundo 1\nreplaced 1 1\nkept copy\n\noperation F10\ntime 2026-12-22 10:00:00\n"
+      "file USERS.QDV\nrecord-length 512\n";
+  for (int n = 1; n <= kUsers; ++n) {
+    before += User(n);
+    const bool erased = n >= 2 && n <= 101;
+    saved += erased ? ErasedUser(n) : User(n);
+    if (erased) manifest += "record " + std::to_string(n) + " " + Hash(ErasedUser(n)) + " e\n";
+  }
+  manifest += "end\n";
+  Scene scene;
+  scene.directories = {"BOX/temp"};
+  const std::string entry = "BOX/.dkundo/00000001.USERS.QDV/";
+  scene.files = {{"BOX/users.qdv", saved, before},
+                 {"DPKR.CFG", kConfig, kConfig},
+                 {entry + "version", before, before},
+                 {entry + "manifest", manifest, manifest}};
+  scene.run = [](testing::TestApp&) { (void)RunUndo(); };
+  return scene;
+}
+
+TEST(UndoSweep, KilledAtEveryChange) {
+  TempDir dir;
+  testing::SweepKills(dir, UndoOfAMassErase());
+}
+
+int RunUndo() {
+  ::chmod("BOX/.dkundo", 0700);
+  StringOutput out;
+  StringOutput err;
+  return RunUndoCommand(ParseCommandLine({"undo"}), out, err);
+}
+
+// Where the undo could not be written whole, the file is the one the save left and the
+// command says so with its exit status.
+TEST(UndoSweep, DiskFullFromEveryChange) {
+  TempDir dir;
+  const Scene scene = UndoOfAMassErase();
+  std::int64_t total = 0;
+  {
+    testing::WriteBefore(dir, scene);
+    testing::FaultArmed armed;
+    ResetFileChanges();
+    ASSERT_EQ(RunUndo(), 0);
+    total = FileChangesCounted();
+  }
+  for (std::int64_t k = 1; k <= total; ++k) {
+    testing::WriteBefore(dir, scene);
+    int status = 0;
+    {
+      testing::FaultArmed armed;
+      ResetFileChanges();
+      FailWritesFromFileChange(k);
+      status = RunUndo();
+    }
+    const testing::Version v = testing::VersionOn(dir, scene.files[0]);
+    ASSERT_NE(v, testing::Version::kNeither) << "disk full from change " << k;
+    if (v == testing::Version::kBefore) {
+      EXPECT_NE(status, 0) << "disk full from change " << k;
+    }
+    EXPECT_EQ(testing::StrayFiles(dir, scene, false), std::vector<std::string>{})
+        << "disk full from change " << k;
+  }
+}
+
+}  // namespace
+}  // namespace dk
