@@ -30,7 +30,9 @@
 #include "boards/save_database.h"
 #include "browser/browser.h"
 #include "browser/load_database.h"
+#include "browser/marks_and_deletion.h"
 #include "browser/search.h"
+#include "platform/cp437.h"
 #include "platform/virtual_console.h"
 
 extern char** environ;
@@ -273,6 +275,65 @@ void BM_PlainSyncAndRename(benchmark::State& st) {
   fs::remove("BIG/renamed.qdv");
 }
 BENCHMARK(BM_PlainSyncAndRename)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Every user marked and erased with Delete, as a sysop clears the whole file: 999,999
+// records written in the working copy, none of them on disk yet.
+bool EraseEveryUser(BrowserSession& state) {
+  RunSearch(state, BrowserFunction::kMarkAll);
+  if (state.markedCount() != kBigUsers - 1) return false;
+  state.currentRecord() = 2;
+  DeleteRecords(state);
+  return state.db.writes.size() == kBigUsers - 1;
+}
+
+// F10 after the mass erase: the count of what was written ("Gespeichert: 0 geändert,
+// 999999 gelöscht"), the working copy put on disk and renamed, as BM_Save puts it. users.qdv is written again
+// as generated after each iteration.
+void BM_SaveAfterMassErase(benchmark::State& st) {
+  Program p(kBigUsers);
+  for (auto _ : st) {
+    st.PauseTiming();
+    BrowserSession state = SessionOf(p.app);
+    if (!OpenBrowser(p, state) || !EraseEveryUser(state)) {
+      st.SkipWithError("the users were not erased");
+      break;
+    }
+    st.ResumeTiming();
+    const bool saved = SaveDatabase(state.console, state.config, state);
+    st.PauseTiming();
+    const bool counted = state.infoNotice == "Gespeichert: 0 geändert, 999999 gelöscht"_cp;
+    WriteUserFile("BIG/users.qdv", kBigUsers);
+    st.ResumeTiming();
+    if (!saved || !counted) {
+      st.SkipWithError("the save failed or miscounted");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_SaveAfterMassErase)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The count of that save alone, on the same working copy: what it adds to the save above.
+void BM_CountAfterMassErase(benchmark::State& st) {
+  Program p(kBigUsers);
+  for (auto _ : st) {
+    st.PauseTiming();
+    BrowserSession state = SessionOf(p.app);
+    if (!OpenBrowser(p, state) || !EraseEveryUser(state)) {
+      st.SkipWithError("the users were not erased");
+      break;
+    }
+    st.ResumeTiming();
+    const WrittenChanges changes = CountWrittenChanges(state.db, 0);
+    if (changes.erased != kBigUsers - 1 || changes.changed != 0) {
+      st.SkipWithError("miscounted");
+      break;
+    }
+    st.PauseTiming();
+    state.db.Close();
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CountAfterMassErase)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 constexpr int kChanges = 1000;
 constexpr std::size_t kLoginsOffset = 243;

@@ -1,6 +1,8 @@
 #include "db/database.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 
 #include "db/record_edit.h"
 #include "db/record_layout.h"
@@ -35,21 +37,64 @@ void Database::Close() {
   note.Close();
 }
 
+namespace {
+
+// After a mass erase nearly every record is written: the count reads them in runs of
+// neighbours, one read per run rather than one per record.
+constexpr std::int64_t kCountRunBytes = 256 * 1024;
+
+// Whether record n holds now what it held before it was written. A key that differs tells
+// at once (equal bytes have equal keys); only a record with its key as before is hashed
+// whole, which spares the hash of every record of a mass erase.
+bool HoldsWhatItHeld(const Database& db, const WrittenRecord& written, std::string_view now) {
+  if (HashBytes(RecordKey(db.kind, now)) != written.oldKeyHash) return false;
+  return HashBytes(now) == written.oldHash;
+}
+
+void CountWrittenRecord(const Database& db, std::int64_t n, const WrittenRecord& written,
+                        std::string_view now, std::int64_t boardLineCount, std::string& scratch,
+                        WrittenChanges& changes) {
+  if (HoldsWhatItHeld(db, written, now)) return;
+  // Erasing an erased record changes nothing; entry rows cannot be erased.
+  scratch.assign(now);
+  EraseRecord(db.kind, n, boardLineCount, scratch);
+  const bool entryRow =
+      (db.kind == DatabaseKind::kUserMail || db.kind == DatabaseKind::kInfoMail) &&
+      n <= boardLineCount;
+  if (scratch == now && !entryRow) {
+    changes.erased += 1;
+  } else {
+    changes.changed += 1;
+  }
+}
+
+}  // namespace
+
 WrittenChanges CountWrittenChanges(const Database& db, std::int64_t boardLineCount) {
   WrittenChanges changes;
+  const std::map<std::int64_t, WrittenRecord>& written = db.writes.records();
+  const std::int64_t length = std::max(1, db.file.recordLength());
+  const std::int64_t runLength = std::max<std::int64_t>(1, kCountRunBytes / length);
+  std::string run;
   std::string now;
-  for (const auto& [n, written] : db.writes.records()) {
-    if (!db.file.Read(n, now) || HashBytes(now) == written.oldHash) continue;
-    // Erasing an erased record changes nothing; entry rows cannot be erased.
-    std::string erasedAgain = now;
-    EraseRecord(db.kind, n, boardLineCount, erasedAgain);
-    const bool entryRow =
-        (db.kind == DatabaseKind::kUserMail || db.kind == DatabaseKind::kInfoMail) &&
-        n <= boardLineCount;
-    if (erasedAgain == now && !entryRow) {
-      changes.erased += 1;
-    } else {
-      changes.changed += 1;
+  std::string scratch;
+  for (auto it = written.begin(); it != written.end();) {
+    // The run ends at the last written record within its reach, so that writes far apart
+    // cost one record's read each, as before.
+    const std::int64_t first = it->first;
+    const auto end = written.lower_bound(first + runLength);
+    const std::int64_t last = std::prev(end)->first;
+    const bool whole = db.file.ReadRun(first, last - first + 1, run);
+    for (; it != end; ++it) {
+      const std::int64_t n = it->first;
+      std::string_view record = std::string_view(run).substr(
+          static_cast<std::size_t>((n - first) * length), static_cast<std::size_t>(length));
+      // A run that reached past the end of the file: a record not wholly in it is not counted.
+      if (!whole) {
+        if (!db.file.Read(n, now)) continue;
+        record = now;
+      }
+      CountWrittenRecord(db, n, it->second, record, boardLineCount, scratch, changes);
     }
   }
   return changes;

@@ -87,6 +87,62 @@ TEST_F(DatabaseTest, ChangesGoIntoTheWorkingCopyOnly) {
   EXPECT_EQ(dir.Read("MAILBOX/2users.qdv"), expected);
 }
 
+// What F10 reports comes from the records written since the last save as they stand in the
+// working copy: a record written back as it was counts as neither, one erased and edited as
+// erased. The writes lie around and across the runs the count reads the copy in (512 user
+// records each), with a block of 500 erased records in between.
+TEST_F(DatabaseTest, CountOfWrittenRecordsOverAFileOfManyRuns) {
+  enum class Write { kBack, kRename, kErase, kEraseThenRestore, kRenameThenErase, kEraseAgain };
+  const std::string erased(375, '\0');
+  std::string users = UserFile(1500);
+  Place(users, 1023 * 512, erased);  // record 1024 is erased in the mailbox's file already
+  dir.Write("MAILBOX/users.qdv", users);
+  ASSERT_TRUE(Open(DatabaseKind::kUsers));
+  const std::vector<std::pair<std::int64_t, Write>> writes = {{2, Write::kRename},
+                                                              {511, Write::kBack},
+                                                              {512, Write::kErase},
+                                                              {513, Write::kRename},
+                                                              {514, Write::kEraseThenRestore},
+                                                              {1024, Write::kEraseAgain},
+                                                              {1025, Write::kRenameThenErase},
+                                                              {1499, Write::kBack},
+                                                              {1500, Write::kErase}};
+  auto write = [&](std::int64_t n, std::string_view bytes, std::size_t at) {
+    ASSERT_TRUE(db.ReadRecord(n));
+    Place(db.record, at, bytes);
+    ASSERT_TRUE(db.WriteRecord(n));
+  };
+  for (const auto& [n, what] : writes) {
+    const std::string as = users.substr((n - 1) * 512, 512);
+    switch (what) {
+      case Write::kBack:
+        write(n, as, 0);
+        break;
+      case Write::kRename:
+        write(n, Padded("Otto", 15), 7);
+        break;
+      case Write::kErase:
+      case Write::kEraseAgain:
+        write(n, erased, 0);
+        break;
+      case Write::kEraseThenRestore:
+        write(n, erased, 0);
+        write(n, as, 0);
+        break;
+      case Write::kRenameThenErase:
+        write(n, Padded("Otto", 15), 7);
+        write(n, erased, 0);
+        break;
+    }
+  }
+  for (std::int64_t n = 600; n < 1100; ++n) {
+    if (n != 1024 && n != 1025) write(n, erased, 0);
+  }
+  const WrittenChanges changes = CountWrittenChanges(db, 0);
+  EXPECT_EQ(changes.changed, 2);           // 2, 513
+  EXPECT_EQ(changes.erased, 2 + 1 + 498);  // 512, 1500; 1025; the block without 1024, 1025
+}
+
 TEST_F(DatabaseTest, NamesMatchWithoutRegardToCase) {
   const std::string boxes(3 * 256, 'b');
   dir.Write("Mailbox/HADR2.QDV", boxes);
