@@ -50,7 +50,9 @@ std::optional<Next> TakeBackNewestSave(BrowserSession& state) {
     return std::nullopt;
   }
   RecordManifest manifest;
-  std::string told = std::string("Zurückgenommen: "_cp);
+  // Built by appending: clang 14 crashes on this line as a copy-initialisation.
+  std::string told;
+  told += "Zurückgenommen: "_cp;
   if (ParseManifest(entry->manifest, manifest)) told += ManifestSummary(manifest) + ", ";
   told += Counted(result.restored.size());
   if (!result.conflicts.empty()) told += "; Mailbox-Fassung behalten: " + result.conflictNames;
