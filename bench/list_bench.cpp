@@ -23,11 +23,11 @@
 #include "bench_dir.h"
 #include "platform/clock.h"
 #include "platform/text_output.h"
+#include "read_ratio.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kUsers = 1'000'000;
 constexpr int kIterations = 5;
@@ -70,16 +70,7 @@ void WriteMailbox() {
 }
 
 void ReadOnce() {
-  std::FILE* f = std::fopen("MB/users.qdv", "rb");
-  if (!f) std::abort();
-  static char buffer[64 * 1024];
-  std::size_t total = 0;
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
-    total += got;
-    benchmark::DoNotOptimize(buffer[got - 1]);
-  }
-  std::fclose(f);
-  if (total != static_cast<std::size_t>(kUsers) * 512) std::abort();
+  ReadFileOnce("MB/users.qdv", static_cast<std::size_t>(kUsers) * 512);
 }
 
 void List(const std::vector<std::string>& args) {
@@ -92,30 +83,8 @@ void List(const std::vector<std::string>& args) {
   if (status != 0) std::abort();
 }
 
-double SecondsOf(const std::function<void()>& work) {
-  const auto start = SteadyClock::now();
-  work();
-  return std::chrono::duration<double>(SteadyClock::now() - start).count();
-}
-
-// Each iteration reads the file once and then lists it, so both meet the same load of the
-// machine. Reported: the fastest list, the fastest read, and the median of the list's time
-// over the read's time in the same iteration (x_read).
 void Measure(benchmark::State& state, const std::function<void()>& body) {
-  std::vector<double> ratios;
-  double fastest = 1e9;
-  double fastestRead = 1e9;
-  for (auto _ : state) {
-    const double read = SecondsOf(ReadOnce);
-    const double loop = SecondsOf(body);
-    ratios.push_back(loop / read);
-    fastest = std::min(fastest, loop);
-    fastestRead = std::min(fastestRead, read);
-  }
-  std::sort(ratios.begin(), ratios.end());
-  state.counters["list_ms"] = fastest * 1000;
-  state.counters["read_ms"] = fastestRead * 1000;
-  state.counters["x_read"] = ratios[ratios.size() / 2];
+  MeasureAgainstRead(state, ReadOnce, body, "list_ms");
 }
 
 void BM_ListUsersCsv(benchmark::State& state) {

@@ -27,11 +27,11 @@
 #include "db/record_condition.h"
 #include "db/record_fields.h"
 #include "platform/virtual_console.h"
+#include "read_ratio.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kUsers = 1'000'000;
 constexpr int kIterations = 5;
@@ -108,42 +108,11 @@ Browser& TheBrowser() {
 }
 
 void ReadOnce() {
-  std::FILE* f = std::fopen("MB/2users.qdv", "rb");
-  if (!f) std::abort();
-  static char buffer[64 * 1024];
-  std::size_t total = 0;
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
-    total += got;
-    benchmark::DoNotOptimize(buffer[got - 1]);
-  }
-  std::fclose(f);
-  if (total != static_cast<std::size_t>(kUsers) * 512) std::abort();
+  ReadFileOnce("MB/2users.qdv", static_cast<std::size_t>(kUsers) * 512);
 }
 
-double SecondsOf(const std::function<void()>& work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Each iteration reads the file once and then runs the loop, so both meet the same load of
-// the machine. Reported: the loop's fastest run, the fastest read, and the median of the
-// loop's time over the read's time in the same iteration (x_read).
 void Measure(benchmark::State& state, const std::function<void()>& body) {
-  std::vector<double> ratios;
-  double fastest = 1e9;
-  double fastestRead = 1e9;
-  for (auto _ : state) {
-    const double read = SecondsOf(ReadOnce);
-    const double loop = SecondsOf(body);
-    ratios.push_back(loop / read);
-    fastest = std::min(fastest, loop);
-    fastestRead = std::min(fastestRead, read);
-  }
-  std::sort(ratios.begin(), ratios.end());
-  state.counters["loop_ms"] = fastest * 1000;
-  state.counters["read_ms"] = fastestRead * 1000;
-  state.counters["x_read"] = ratios[ratios.size() / 2];
+  MeasureAgainstRead(state, ReadOnce, body);
 }
 
 dk::Condition ConditionOf(std::string_view field, dk::Comparison comparison,
