@@ -1,0 +1,92 @@
+#include "db/file_version.h"
+
+namespace dk {
+
+namespace {
+
+std::string Capitals(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string DirectoryPart(const std::string& dosFile) {
+  const std::size_t cut = dosFile.find_last_of("\\/");
+  return cut == std::string::npos ? std::string() : dosFile.substr(0, cut);
+}
+
+std::string StoreNameOf(const std::string& dosFile) {
+  const std::size_t cut = dosFile.find_last_of("\\/");
+  return Capitals(cut == std::string::npos ? dosFile : dosFile.substr(cut + 1));
+}
+
+std::string BoardListStoreName(DatabaseKind tree, std::string_view boardInTree) {
+  std::string name(1, tree == DatabaseKind::kInfoMail ? 'I' : 'U');
+  std::string part;
+  auto flush = [&] {
+    if (!part.empty()) name += "+" + Capitals(part);
+    part.clear();
+  };
+  for (char c : boardInTree) {
+    if (c == '\\' || c == '/') {
+      flush();
+    } else {
+      part += c;
+    }
+  }
+  flush();
+  return name + "+LIST.QDV";
+}
+
+std::string TriggerStoreName(std::string_view triggerFile) {
+  return "FWD+" + StoreNameOf(std::string(triggerFile));
+}
+
+std::string StoreDisplayName(std::string_view storeName) {
+  std::string out(storeName);
+  for (char& c : out) {
+    if (c == '+') c = '\\';
+  }
+  return out;
+}
+
+void FileVersion::Prepare(const std::string& storeDirectory, std::string storeName,
+                          std::string file) {
+  file_ = std::move(file);
+  storeName_ = std::move(storeName);
+  refusal_.clear();
+  pending_.reset();
+  if (!store_.Open(storeDirectory, true, &refusal_)) return;
+  store_.DropUnfinished(storeName_, file_);
+}
+
+PendingVersion* FileVersion::Start(std::string manifest) {
+  if (!store_.is_open()) return nullptr;
+  pending_ = std::make_unique<PendingVersion>(store_, storeName_, std::move(manifest));
+  return pending_.get();
+}
+
+std::optional<FileStamp> FileVersion::StampForLastLook() const {
+  const std::optional<FileStamp> now = StampOf(file_);
+  return pending_ ? pending_->WithoutOwnLink(now) : now;
+}
+
+std::string FileVersion::Finish() {
+  // No version started: the store refused (with its reason), the changes could not be
+  // read, or the system keeps none (no store, no reason).
+  if (!pending_) {
+    if (!refusal_.empty()) return std::string(kVersionNotKept) + " (" + refusal_ + ")";
+    return store_.is_open() ? std::string(kVersionNotKept) : std::string();
+  }
+  std::string notice = pending_->notice();
+  const bool kept = pending_->kept();
+  pending_.reset();
+  if (kept) store_.Trim(storeName_, kKeptOperations, kStoreShare);
+  return notice;
+}
+
+}  // namespace dk

@@ -1,0 +1,40 @@
+#include "db/file_version.h"
+
+#include <gtest/gtest.h>
+
+namespace dk {
+namespace {
+
+TEST(StoreNames, EachFileIsFiledUnderANameNoOtherFileHas) {
+  struct Case {
+    std::string made;
+    std::string expected;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {StoreNameOf("C:\\BOX\\users.qdv"), "USERS.QDV", "USERS.QDV"},
+      {StoreNameOf("bids.qdv"), "BIDS.QDV", "BIDS.QDV"},
+      {BoardListStoreName(DatabaseKind::kUserMail, "test"), "U+TEST+LIST.QDV", "U\\TEST\\LIST.QDV"},
+      {BoardListStoreName(DatabaseKind::kInfoMail, "all\\sub\\"), "I+ALL+SUB+LIST.QDV",
+       "I\\ALL\\SUB\\LIST.QDV"},
+      {BoardListStoreName(DatabaseKind::kUserMail, "a/b"), "U+A+B+LIST.QDV", "U\\A\\B\\LIST.QDV"},
+      {TriggerStoreName("FWD\\u_db0abc.qdv"), "FWD+U_DB0ABC.QDV", "FWD\\U_DB0ABC.QDV"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.made, c.expected);
+    EXPECT_EQ(StoreDisplayName(c.made), c.shown);
+  }
+  // The same board in the two trees, and a board named like a record file, stay apart.
+  EXPECT_NE(BoardListStoreName(DatabaseKind::kUserMail, "X"),
+            BoardListStoreName(DatabaseKind::kInfoMail, "X"));
+  EXPECT_NE(BoardListStoreName(DatabaseKind::kUserMail, "USERS.QDV"), StoreNameOf("users.qdv"));
+}
+
+TEST(StoreNames, DirectoryPartCutsTheLastComponent) {
+  EXPECT_EQ(DirectoryPart("C:\\BOX\\USERS.QDV"), "C:\\BOX");
+  EXPECT_EQ(DirectoryPart("box/users.qdv"), "box");
+  EXPECT_EQ(DirectoryPart("USERS.QDV"), "");
+}
+
+}  // namespace
+}  // namespace dk
