@@ -23,6 +23,7 @@ set(DK_POSIX_ONLY_TESTS
   check/undo_store_check_test
   app/list_command_test
   app/erase_command_test
+  app/board_erase_test
   db/database_test
   db/mail_date_test
   demo_gen/make_demo_test

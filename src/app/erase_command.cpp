@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "app/board_erase.h"
 #include "app/command_help.h"
 #include "app/mailbox_init.h"
 #include "app/mailbox_owner.h"
@@ -251,17 +252,21 @@ int RunEraseCommand(const CommandLine& line, Clock& clock, TextOutput& out, Text
     return kRefused;
   }
   if (kind) return EraseRecords(config, *kind, *selection, line.dryRun, out, err);
-  // Another mailbox's directory is refused as such, whatever erase would do with a board.
   MailboxInit init;
-  std::string_view refusal;
-  if (ReadMailboxInit(config, init) && !FindBoardInTrees(init, word, &refusal) &&
-      refusal == kOutsideBoardTrees) {
-    err.WriteLine("depotkeeper erase: " + word + ": " + std::string(refusal) +
-                  std::string(", nichts gelöscht"_cp));
-    return kRefused;
+  if (!ReadMailboxInit(config, init)) {
+    err.WriteLine("depotkeeper erase: Systemdateien der Mailbox nicht gefunden");
+    return kFailed;
   }
-  err.Write(UsageText("erase nur für users, boxes oder bids"_cp));
-  return kUsage;
+  std::string_view refusal;
+  const std::optional<NamedBoard> board = FindBoardInTrees(init, word, &refusal);
+  if (!board) {
+    // Another mailbox's directory, or a tree's root, is refused as such.
+    const bool outside = refusal == kOutsideBoardTrees;
+    err.WriteLine("depotkeeper erase: " + word + ": " + std::string(refusal) +
+                  (outside ? std::string(", nichts gelöscht"_cp) : std::string()));
+    return outside ? kRefused : kFailed;
+  }
+  return EraseMails(config, *board, *selection, line.dryRun, out, err);
 }
 
 }  // namespace dk

@@ -160,7 +160,6 @@ TEST(EraseCommand, WrongCallsAreUsageErrors) {
   const std::string before = box.Users();
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"erase", "users"},
-        std::vector<std::string>{"erase", "QA1ABC", "--where", "from=QA2DEF"},
         std::vector<std::string>{"erase", "users", "--where", "nosuch=1"},
         std::vector<std::string>{"erase", "users", "--where", "lastlogin<2021-02-30"},
         std::vector<std::string>{"erase", "users", "--where", "call=x", "--csv"}}) {

@@ -1,0 +1,404 @@
+// `depotkeeper erase BOARD` as the real binary on a board whose list and mail files the test
+// writes out, and its erase beside a mailbox that writes the list between the tool's steps.
+#include "app/board_erase.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/fault_injection.h"
+#include "platform/lock_file.h"
+#include "platform/temporary_names.h"
+#include "support/list_line.h"
+#include "support/mailbox_writes.h"
+#include "support/run_binary.h"
+#include "support/sound_mailbox.h"
+#include "support/temp_dir.h"
+
+namespace dk {
+namespace {
+
+using testing::ListLine;
+using testing::RunDepotKeeper;
+using testing::TempDir;
+
+constexpr const char* kBoard = "BOX/USER/QA1ABC/";
+constexpr const char* kDosBoard = "BOX\\USER\\QA1ABC";
+
+std::string Blanked(std::string text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
+// The header line the mailbox writes for a list line (fields without blanks of their own).
+std::string HeaderLine(const ListLine& m) {
+  std::string afterHash = m.afterHash;
+  afterHash.erase(0, afterHash.find_first_not_of(' '));
+  return m.to + " < " + m.from + " ~" + m.tilde + " @" + Blanked(m.atBbs, 25) + "$" + m.bid + " #" +
+         Blanked(afterHash, 4) + "%" + Blanked(m.afterPercent, 6) + "=" + Blanked(m.size, 4) + "|" +
+         m.mailType + m.flags;
+}
+
+// A mail file: its header, title and, when `received` is given, the mailbox's R: line.
+std::string MailBytes(const ListLine& m, const std::string& received) {
+  std::string bytes = HeaderLine(m) + "\r\n" + std::string(139, '.') + "\r\n" +
+                      std::string(252, '.') + "\r\n" + m.title + "\r\n";
+  if (!received.empty()) bytes += "R:" + received + "z @:QA0BOX.#NRW.DEU.EU\r\n";
+  return bytes + "\r\nDer Text.\r\n";
+}
+
+ListLine Mail(std::string file, std::string from, std::string title, char state = '>') {
+  ListLine m;
+  m.fileName = file;
+  m.from = from;
+  m.to = "QA1ABC";
+  m.atBbs = "QA0BOX";
+  m.bid = file + "QA0BO";
+  m.title = title;
+  m.state = state;
+  return m;
+}
+
+ListLine Erased(ListLine m) {
+  m.state = 'E';
+  return m;
+}
+
+// A user board of five mails: 1 and 3 from 2020 (3 by its file's time, having no R: line),
+// 2 and 5 from 2024, 4 old but erased already.
+struct EraseBoard {
+  TempDir dir;
+  std::vector<ListLine> mails = {Mail("1000001", "QA2DEF", "Alt"), Mail("1000002", "QA3GHI", "Neu"),
+                                 Mail("1000003", "QA2DEF", "Flohmarkt"),
+                                 Mail("1000004", "QA2DEF", "Weg", 'E'),
+                                 Mail("1000005", "QA2DEF", "Neuer")};
+  const char* received[5] = {"200105/0930", "240229/1015", "", "200101/0000", "240301/0800"};
+  testing::FileTree mailFiles;
+
+  EraseBoard() {
+    dir.Write("DPKR.CFG", testing::kSoundConfig);
+    dir.Write("BOX/init.qdv", testing::kSoundInit);
+    dir.MakeDir("BOX/temp");
+    dir.MakeDir("BOX/INFO");
+    for (std::size_t i = 0; i < mails.size(); ++i)
+      dir.Write(kBoard + mails[i].fileName, MailBytes(mails[i], received[i]));
+    const timespec times[2] = {{1600000000, 0}, {1600000000, 0}};  // 13.09.2020
+    ::utimensat(AT_FDCWD, dir.Host(std::string(kBoard) + "1000003").c_str(), times, 0);
+    dir.Write(std::string(kBoard) + "LIST.QDV", Lines(mails));
+    mailFiles = MailFiles();
+  }
+  static std::string Lines(const std::vector<ListLine>& lines) {
+    std::string all;
+    for (const ListLine& m : lines) all += m.Bytes();
+    return all;
+  }
+  std::string List() const { return dir.Read(std::string(kBoard) + "LIST.QDV"); }
+  std::string ListHost() const { return dir.Host(std::string(kBoard) + "LIST.QDV"); }
+  testing::FileTree MailFiles() const {
+    testing::FileTree files;
+    for (const auto& [name, bytes] : testing::ReadFileTree(dir.Host(kBoard)))
+      if (name != "LIST.QDV" && !name.starts_with(".")) files[name] = bytes;
+    return files;
+  }
+  // The mails with those of `erased` (numbers from 1) marked "E".
+  std::string ListWith(std::set<int> erased) const {
+    std::vector<ListLine> lines = mails;
+    for (int n : erased) lines[n - 1] = Erased(lines[n - 1]);
+    return Lines(lines);
+  }
+  // Nothing of the tool's own left: no lock, no work list, no temporary.
+  void ExpectNothingLeft() const {
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Host("BOX/temp")));
+    for (const auto& [name, bytes] : testing::ReadFileTree(dir.Host("BOX")))
+      EXPECT_EQ(name.find("/."), std::string::npos) << name;
+  }
+};
+
+TEST(BoardErase, ErasesTheMailsTakenByDateTitleAndSender) {
+  const struct {
+    std::vector<std::string> where;
+    std::set<int> erased;
+  } cases[] = {
+      {{"date<2021-01-01"}, {1, 3}},  // 4 is erased already
+      {{"title~FLOH"}, {3}},
+      {{"from=qa3ghi"}, {2}},
+      {{"from=QA2DEF", "date>=2024-03-01"}, {5}},
+      {{"date=2024-02-29"}, {2}},
+      {{"title~nirgends"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where[0]);
+    EraseBoard box;
+    std::vector<std::string> args = {"erase", "QA1ABC"};
+    for (const std::string& where : c.where) args.insert(args.end(), {"--where", where});
+    const auto result = RunDepotKeeper(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, std::string(kDosBoard) + ": " + std::to_string(c.erased.size()) +
+                              (c.erased.size() == 1 ? " Mail" : " Mails") + " gel\xC3\xB6scht\n");
+    EXPECT_EQ(box.List(), box.ListWith(c.erased));
+    // The mail files stay as they are: their header lines match their lines already.
+    EXPECT_EQ(box.MailFiles(), box.mailFiles);
+    box.ExpectNothingLeft();
+  }
+}
+
+TEST(BoardErase, AnInfoBoardInAGroupAndTheBytesAfterTheLastLine) {
+  EraseBoard box;
+  const std::string info = "BOX/INFO/TECH/LINUX/";
+  const ListLine mail = Mail("1000011", "QA2DEF", "Kernel");
+  box.dir.Write(info + "1000011", MailBytes(mail, "190101/1200"));
+  box.dir.Write(info + "LIST.QDV", mail.Bytes() + "\x1A");
+  const auto result = RunDepotKeeper({"erase", "LINUX", "--where", "date<-365"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "BOX\\INFO\\TECH\\LINUX: 1 Mail gel\xC3\xB6scht\n");
+  EXPECT_EQ(box.dir.Read(info + "LIST.QDV"), Erased(mail).Bytes() + "\x1A");
+  EXPECT_EQ(box.dir.Read(info + "1000011"), MailBytes(mail, "190101/1200"));
+}
+
+TEST(BoardErase, DryRunCountsAndWritesNothingNorTakesTheLock) {
+  EraseBoard box;
+  const std::string before = box.List();
+  FileLock held;  // this test's process runs: the lock is held
+  ASSERT_TRUE(held.Take(std::string(kDosBoard) + "\\LIST.QDV", nullptr));
+  for (const auto& [where, out] :
+       {std::pair<std::string, std::string>{"date<2021-01-01", ": 2 Mails w\xC3\xBCrden"},
+        {"title=Neu", ": 1 Mail w\xC3\xBCrde"},
+        {"title=nichts", ": 0 Mails w\xC3\xBCrden"}}) {
+    const auto result = RunDepotKeeper({"erase", "QA1ABC", "--where", where, "--dry-run"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, kDosBoard + out + " gel\xC3\xB6scht\n");
+  }
+  EXPECT_EQ(box.List(), before);
+  EXPECT_EQ(box.MailFiles(), box.mailFiles);
+}
+
+TEST(BoardErase, RefusedWhileAnotherDepotKeeperHoldsTheBoard) {
+  EraseBoard box;
+  const std::string before = box.List();
+  {
+    FileLock held;
+    ASSERT_TRUE(held.Take(std::string(kDosBoard) + "\\LIST.QDV", nullptr));
+    const auto locked = RunDepotKeeper({"erase", "QA1ABC", "--where", "date<2021-01-01"});
+    EXPECT_EQ(locked.status, 2);
+    EXPECT_EQ(locked.out, "");
+    EXPECT_EQ(locked.err, std::string(kDosBoard) +
+                              ": in Arbeit bei einem anderen DepotKeeper (Prozess " +
+                              std::to_string(::getpid()) + ")\n");
+    EXPECT_EQ(box.List(), before);
+  }
+  // A board that is not there, and one without a list.
+  const auto missing = RunDepotKeeper({"erase", "QA9ZZZ", "--where", "date<2021-01-01"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "depotkeeper erase: QA9ZZZ: Board nicht gefunden\n");
+  box.dir.MakeDir("BOX/USER/QA1NIL");
+  const auto noList = RunDepotKeeper({"erase", "QA1NIL", "--where", "date<2021-01-01"});
+  EXPECT_EQ(noList.status, 1);
+  EXPECT_NE(noList.err.find("BOX\\USER\\QA1NIL: keine LIST.QDV"), std::string::npos) << noList.err;
+  EXPECT_TRUE(std::filesystem::is_empty(box.dir.Host("BOX/USER/QA1NIL")));
+  // A condition on a field mails do not have is a wrong call.
+  const auto wrong = RunDepotKeeper({"erase", "QA1ABC", "--where", "lastlogin<-30"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_NE(wrong.err.find("Aufruf: depotkeeper"), std::string::npos) << wrong.err;
+  EXPECT_EQ(box.List(), before);
+  box.ExpectNothingLeft();
+}
+
+// Whether the tool has begun the temporary it renames over the board's list.
+bool WritingListTemporary(const TempDir& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Host(kBoard))) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".LIST.QDV.") && IsReplacementTemporary(name)) return true;
+  }
+  return false;
+}
+
+bool RewriteList(const EraseBoard& box, const std::string& bytes) {
+  std::ofstream file(box.ListHost(), std::ios::binary | std::ios::trunc);
+  file << bytes;
+  file.close();
+  return !file.fail();
+}
+
+constexpr std::size_t kLine = 128;
+
+RecordSelection OldFromQa2def() {
+  std::string why;
+  return *ParseSelection(DatabaseKind::kUserMail, {"from=QA2DEF", "date<2021-01-01"}, 20000, &why);
+}
+
+// The mailbox writes the list once, after erase has chosen mails 1 and 3, while the tool
+// writes the temporary that goes in the list's place: each case is what it writes, and
+// what erase must make of it.
+TEST(BoardErase, ALineTheMailboxChangedMeanwhileIsTestedAgain) {
+  const ListLine appended = Mail("1000006", "QA2DEF", "Neu da");
+  const struct {
+    const char* name;
+    std::vector<ListLine> written;  // the list as the mailbox writes it
+    std::set<int> erased;           // lines (from 1) of `written` erased
+    std::string told;               // on standard error
+  } cases[] = {
+      {"changed but still taken",
+       {Mail("1000001", "QA2DEF", "Alt, gelesen"), Mail("1000002", "QA3GHI", "Neu"),
+        Mail("1000003", "QA2DEF", "Flohmarkt"), Mail("1000004", "QA2DEF", "Weg", 'E'),
+        Mail("1000005", "QA2DEF", "Neuer")},
+       {1, 3},
+       ""},
+      {"changed and no longer taken",
+       {Mail("1000001", "QA9NEW", "Alt"), Mail("1000002", "QA3GHI", "Neu"),
+        Mail("1000003", "QA2DEF", "Flohmarkt"), Mail("1000004", "QA2DEF", "Weg", 'E'),
+        Mail("1000005", "QA2DEF", "Neuer")},
+       {3},
+       "BOX\\USER\\QA1ABC: Nr. 1 1000001 von der Mailbox ge\x84ndert, nicht gel\x94scht\n"},
+      {"another mail in its place",
+       {Mail("1000009", "QA2DEF", "Alt"), Mail("1000002", "QA3GHI", "Neu"),
+        Mail("1000003", "QA2DEF", "Flohmarkt"), Mail("1000004", "QA2DEF", "Weg", 'E'),
+        Mail("1000005", "QA2DEF", "Neuer")},
+       {3},
+       "BOX\\USER\\QA1ABC: Nr. 1 1000001 von der Mailbox entfernt, nicht gel\x94scht\n"},
+      {"a line appended, one not chosen changed",
+       {Mail("1000001", "QA2DEF", "Alt"), Mail("1000002", "QA3GHI", "Neu, gelesen"),
+        Mail("1000003", "QA2DEF", "Flohmarkt"), Mail("1000004", "QA2DEF", "Weg", 'E'),
+        Mail("1000005", "QA2DEF", "Neuer"), appended},
+       {1, 3},
+       ""},
+      {"the first line purged",
+       {Mail("1000002", "QA3GHI", "Neu"), Mail("1000003", "QA2DEF", "Flohmarkt"),
+        Mail("1000004", "QA2DEF", "Weg", 'E'), Mail("1000005", "QA2DEF", "Neuer")},
+       {2},
+       "BOX\\USER\\QA1ABC: Nr. 1 1000001 von der Mailbox entfernt, nicht gel\x94scht\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EraseBoard box;
+    ToolConfig config;
+    config.mailboxPath = "BOX\\";
+    bool played = false;
+    RunBeforeFileChanges([&](std::int64_t) {
+      if (!played && WritingListTemporary(box.dir))
+        played = RewriteList(box, EraseBoard::Lines(c.written));
+    });
+    StringOutput out;
+    StringOutput err;
+    const int status =
+        EraseMails(config, {kDosBoard, DatabaseKind::kUserMail}, OldFromQa2def(), false, out, err);
+    ResetFileChanges();
+    ASSERT_TRUE(played);
+
+    std::vector<ListLine> expected = c.written;
+    for (int n : c.erased) expected[n - 1] = Erased(expected[n - 1]);
+    EXPECT_EQ(box.List(), EraseBoard::Lines(expected));
+    EXPECT_EQ(err.text(), c.told) << out.text();
+    EXPECT_EQ(status, c.told.empty() ? 0 : 1);
+    EXPECT_EQ(out.text(), std::string(kDosBoard) + ": " + std::to_string(c.erased.size()) +
+                              (c.erased.size() == 1 ? " Mail" : " Mails") + " gel\x94scht\n");
+    box.ExpectNothingLeft();
+  }
+}
+
+// A mailbox that changes a chosen line at every step of every write: it wins, nothing is
+// erased, and the list is as it wrote it last.
+TEST(BoardErase, AMailboxThatKeepsWritingWinsAndNothingIsErased) {
+  EraseBoard box;
+  ToolConfig config;
+  config.mailboxPath = "BOX\\";
+  int reads = 0;
+  std::vector<ListLine> written = box.mails;
+  RunBeforeFileChanges([&](std::int64_t) {
+    if (!WritingListTemporary(box.dir)) return;
+    written[0].title = "Alt, " + std::to_string(++reads) + " mal gelesen";
+    (void)testing::WriteInPlace(box.ListHost(), 0, written[0].Bytes());
+  });
+  StringOutput out;
+  StringOutput err;
+  const int status =
+      EraseMails(config, {kDosBoard, DatabaseKind::kUserMail}, OldFromQa2def(), false, out, err);
+  ResetFileChanges();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(err.text(), "BOX\\USER\\QA1ABC: LIST.QDV \x84ndert sich laufend, nichts gel\x94scht\n");
+  EXPECT_GE(reads, 3);
+  EXPECT_EQ(box.List(), EraseBoard::Lines(written));
+  EXPECT_EQ(box.MailFiles(), box.mailFiles);
+  box.ExpectNothingLeft();
+}
+
+// A full disk while the list is written: it stays as it was.
+TEST(BoardErase, AFullDiskLeavesTheListAsItWas) {
+  EraseBoard box;
+  const std::string before = box.List();
+  ToolConfig config;
+  config.mailboxPath = "BOX\\";
+  bool full = false;
+  RunBeforeFileChanges([&](std::int64_t change) {
+    if (!full && WritingListTemporary(box.dir)) {
+      full = true;
+      FailWritesFromFileChange(change);
+    }
+  });
+  StringOutput out;
+  StringOutput err;
+  const int status =
+      EraseMails(config, {kDosBoard, DatabaseKind::kUserMail}, OldFromQa2def(), false, out, err);
+  ResetFileChanges();
+  ASSERT_TRUE(full);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out.text(), "");
+  EXPECT_NE(err.text().find("LIST.QDV nicht geschrieben, nichts gel\x94scht"), std::string::npos)
+      << err.text();
+  EXPECT_EQ(box.List(), before);
+  box.ExpectNothingLeft();
+}
+
+std::string ReadAll(const std::string& hostPath) {
+  std::ifstream file(hostPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A mailbox process of its own that keeps receiving mails, each a line appended, while the
+// binary erases: whatever the timing, every line it appended is in the list, in its order,
+// and the chosen mails are erased (or, when erase gave up, nothing is).
+TEST(BoardErase, AMailboxChildAppendingMailsLosesNone) {
+  EraseBoard box;
+  constexpr int kAppended = 400;
+  std::string appended;
+  for (int i = 0; i < kAppended; ++i)
+    appended += Mail(std::to_string(2000000 + i), "QA2DEF", "Neu " + std::to_string(i)).Bytes();
+  const std::string list = box.ListHost();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    for (int i = 0; i < kAppended; ++i) {
+      const std::string line = appended.substr(i * kLine, kLine);
+      // A line that lands between the tool's last look and its rename goes with the old
+      // list (the window no look can close): the mailbox finds it gone and writes it again.
+      do {
+        if (!testing::AppendBytes(list, line)) ::_exit(1);
+        ::usleep(1000);
+      } while (ReadAll(list).find(line) == std::string::npos);
+    }
+    ::_exit(0);
+  }
+  const auto result = RunDepotKeeper({"erase", "QA1ABC", "--where", "date<2021-01-01"});
+  int childStatus = 0;
+  ::waitpid(child, &childStatus, 0);
+  ASSERT_TRUE(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0);
+  if (result.status == 0) {
+    EXPECT_EQ(result.out, std::string(kDosBoard) + ": 2 Mails gel\xC3\xB6scht\n");
+    EXPECT_EQ(box.List(), box.ListWith({1, 3}) + appended);
+  } else {
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("\xC3\xA4ndert sich laufend"), std::string::npos) << result.err;
+    EXPECT_EQ(box.List(), EraseBoard::Lines(box.mails) + appended);
+  }
+  box.ExpectNothingLeft();
+}
+
+}  // namespace
+}  // namespace dk
