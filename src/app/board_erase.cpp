@@ -195,8 +195,10 @@ Saved SaveErased(const ToolConfig& config, const NamedBoard& board, const FileSt
                  MailListSaveNote& note) {
   const std::string work = WorkListName(config, board);
   const std::size_t whole = list.size() / kLine * kLine;
-  if (!ReplaceFile(work, list.substr(0, whole), FileRole::kWorking, &note.fileNotice))
+  if (!ReplaceFile(work, list.substr(0, whole), FileRole::kWorking, &note.fileNotice)) {
+    note.refusal = work + std::string(" nicht geschrieben, nichts gelöscht"_cp);
     return Saved::kNothing;
+  }
   RegisterWorkingFile(work);
   const Saved saved =
       SaveFromWorkList(board, work, stamp, std::string(list.substr(whole)), lines, note);

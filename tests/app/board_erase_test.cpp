@@ -209,13 +209,24 @@ TEST(BoardErase, RefusedWhileAnotherDepotKeeperHoldsTheBoard) {
   EXPECT_NE(wrong.err.find("Aufruf: depotkeeper"), std::string::npos) << wrong.err;
   EXPECT_EQ(box.List(), before);
   box.ExpectNothingLeft();
+  // Without the mailbox's temp directory there is no room for the work list.
+  std::filesystem::remove(box.dir.Host("BOX/temp"));
+  const auto noTemp = RunDepotKeeper({"erase", "QA1ABC", "--where", "date<2021-01-01"});
+  EXPECT_EQ(noTemp.status, 1);
+  EXPECT_EQ(noTemp.out, "");
+  EXPECT_NE(noTemp.err.find("BOX\\USER\\QA1ABC: BOX\\temp\\dkerase"), std::string::npos)
+      << noTemp.err;
+  EXPECT_NE(noTemp.err.find(".tmp nicht geschrieben, nichts gel\xC3\xB6scht\n"), std::string::npos)
+      << noTemp.err;
+  EXPECT_EQ(box.List(), before);
+  EXPECT_FALSE(box.dir.Exists("BOX/USER/QA1ABC/.LIST.QDV.dklock"));
 }
 
-// Whether the tool has begun the temporary it renames over the board's list.
-bool WritingListTemporary(const TempDir& dir) {
+// Whether the tool has begun the temporary it renames over the board's file `name`.
+bool WritingTemporaryOf(const TempDir& dir, const std::string& name) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.Host(kBoard))) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with(".LIST.QDV.") && IsReplacementTemporary(name)) return true;
+    const std::string file = entry.path().filename().string();
+    if (file.starts_with("." + name + ".") && IsReplacementTemporary(file)) return true;
   }
   return false;
 }
@@ -282,7 +293,7 @@ TEST(BoardErase, ALineTheMailboxChangedMeanwhileIsTestedAgain) {
     config.mailboxPath = "BOX\\";
     bool played = false;
     RunBeforeFileChanges([&](std::int64_t) {
-      if (!played && WritingListTemporary(box.dir))
+      if (!played && WritingTemporaryOf(box.dir, "LIST.QDV"))
         played = RewriteList(box, EraseBoard::Lines(c.written));
     });
     StringOutput out;
@@ -312,7 +323,7 @@ TEST(BoardErase, AMailboxThatKeepsWritingWinsAndNothingIsErased) {
   int reads = 0;
   std::vector<ListLine> written = box.mails;
   RunBeforeFileChanges([&](std::int64_t) {
-    if (!WritingListTemporary(box.dir)) return;
+    if (!WritingTemporaryOf(box.dir, "LIST.QDV")) return;
     written[0].title = "Alt, " + std::to_string(++reads) + " mal gelesen";
     (void)testing::WriteInPlace(box.ListHost(), 0, written[0].Bytes());
   });
@@ -330,31 +341,46 @@ TEST(BoardErase, AMailboxThatKeepsWritingWinsAndNothingIsErased) {
   box.ExpectNothingLeft();
 }
 
-// A full disk while the list is written: it stays as it was.
-TEST(BoardErase, AFullDiskLeavesTheListAsItWas) {
-  EraseBoard box;
-  const std::string before = box.List();
-  ToolConfig config;
-  config.mailboxPath = "BOX\\";
-  bool full = false;
-  RunBeforeFileChanges([&](std::int64_t change) {
-    if (!full && WritingListTemporary(box.dir)) {
-      full = true;
-      FailWritesFromFileChange(change);
+// The disk fills up while the list is written: it stays as it was. Or while the header of
+// mail 1, which does not match its line, is put in line with it as F10 does: the list is
+// written then, the mail file stays as it was, and erase says so.
+TEST(BoardErase, AFullDiskLeavesEachFileAsItWas) {
+  for (const std::string file : {"LIST.QDV", "1000001"}) {
+    SCOPED_TRACE(file);
+    EraseBoard box;
+    const std::string otherHeader =
+        "QA1ABC < QA2DEF @QA0BOX.#NRW.DEU.EU $1000001QA0BO\r\n...\r\n...\r\nAlt\r\n"
+        "R:200105/0930z @:QA0BOX.#NRW.DEU.EU\r\n\r\nText\r\n";
+    box.dir.Write(std::string(kBoard) + "1000001", otherHeader);
+    const std::string before = box.List();
+    ToolConfig config;
+    config.mailboxPath = "BOX\\";
+    bool full = false;
+    RunBeforeFileChanges([&](std::int64_t change) {
+      if (!full && WritingTemporaryOf(box.dir, file)) {
+        full = true;
+        FailWritesFromFileChange(change);
+      }
+    });
+    StringOutput out;
+    StringOutput err;
+    const int status =
+        EraseMails(config, {kDosBoard, DatabaseKind::kUserMail}, OldFromQa2def(), false, out, err);
+    ResetFileChanges();
+    ASSERT_TRUE(full);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(box.dir.Read(std::string(kBoard) + "1000001"), otherHeader);
+    if (file == "LIST.QDV") {
+      EXPECT_EQ(out.text(), "");
+      EXPECT_EQ(err.text(), "BOX\\USER\\QA1ABC: LIST.QDV nicht geschrieben, nichts gel\x94scht!\n");
+      EXPECT_EQ(box.List(), before);
+    } else {
+      EXPECT_EQ(out.text(), "BOX\\USER\\QA1ABC: 2 Mails gel\x94scht\n");
+      EXPECT_EQ(err.text(), "BOX\\USER\\QA1ABC: nicht alle Maildateien geschrieben\n");
+      EXPECT_EQ(box.List(), box.ListWith({1, 3}));
     }
-  });
-  StringOutput out;
-  StringOutput err;
-  const int status =
-      EraseMails(config, {kDosBoard, DatabaseKind::kUserMail}, OldFromQa2def(), false, out, err);
-  ResetFileChanges();
-  ASSERT_TRUE(full);
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(out.text(), "");
-  EXPECT_NE(err.text().find("LIST.QDV nicht geschrieben, nichts gel\x94scht"), std::string::npos)
-      << err.text();
-  EXPECT_EQ(box.List(), before);
-  box.ExpectNothingLeft();
+    box.ExpectNothingLeft();
+  }
 }
 
 std::string ReadAll(const std::string& hostPath) {
