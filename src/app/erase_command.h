@@ -1,6 +1,6 @@
 // `depotkeeper erase KIND [DIR] --where COND... [--dry-run]`: erases the records of the
-// user, neighbour or BID file that meet the conditions, as the Delete key erases them and
-// F10 saves them, without the screen.
+// user, neighbour or BID file, or the mails of a board (board_erase.h), that meet the
+// conditions, as the Delete key erases them and F10 saves them, without the screen.
 #pragma once
 
 #include "app/command_line.h"
