@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "app/command_line.h"
+#include "app/erase_command.h"
 #include "app/file_commands.h"
 #include "app/purge_command.h"
 #include "platform/fault_injection.h"
@@ -51,13 +52,16 @@ int RunStoppedAt(const std::function<void()>& command, int signal, std::int64_t 
   return status;
 }
 
-// The tool's working files below `root`: sort.tmp, a replace's ".NAME.dk....tmp", a lock.
+// The tool's working files below `root`: sort.tmp, a replace's ".NAME.dk....tmp", erase's
+// work list of a board, a lock.
 std::vector<std::string> WorkingFilesBelow(const std::string& root) {
   std::vector<std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     const std::string name = entry.path().filename().string();
     const bool replaceTemp = name.starts_with(".") && name.ends_with(".tmp");
-    if (name == "sort.tmp" || replaceTemp || name.ends_with(".dklock")) found.push_back(name);
+    const bool eraseWorkList = name.starts_with("dkerase");
+    if (name == "sort.tmp" || replaceTemp || eraseWorkList || name.ends_with(".dklock"))
+      found.push_back(name);
   }
   return found;
 }
@@ -82,6 +86,7 @@ testing::ListLine Erased(testing::ListLine mail) {
 std::vector<StoppedCommand> Commands() {
   const testing::SoundMailbox sound;  // for its mails
   const std::string list = sound.user1.Bytes() + Erased(sound.user2).Bytes();
+  const std::string unerased = sound.user1.Bytes() + sound.user2.Bytes();
   return {
       {"Sort", [](const testing::TempDir& dir) { dir.Write("data.qdv", Records()); },
        [] {
@@ -98,6 +103,17 @@ std::vector<StoppedCommand> Commands() {
          (void)RunPurgeCommand(ParseCommandLine({"purge", "QA1ABC"}), out, err);
        },
        "BOX/USER/QA1ABC/LIST.QDV", list, sound.user1.Bytes()},
+      {"Board erase",
+       [unerased](const testing::TempDir& dir) {
+         dir.Write(std::string(testing::SoundMailbox::kUserBoard) + "LIST.QDV", unerased);
+       },
+       [] {
+         StringOutput out, err;
+         SystemClock clock;
+         (void)RunEraseCommand(ParseCommandLine({"erase", "QA1ABC", "--where", "file=1000002"}),
+                               clock, out, err);
+       },
+       "BOX/USER/QA1ABC/LIST.QDV", unerased, list},
   };
 }
 
