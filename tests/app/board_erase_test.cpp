@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "db/record_writes.h"
 #include "platform/fault_injection.h"
 #include "platform/lock_file.h"
 #include "platform/temporary_names.h"
@@ -220,6 +222,44 @@ TEST(BoardErase, RefusedWhileAnotherDepotKeeperHoldsTheBoard) {
       << noTemp.err;
   EXPECT_EQ(box.List(), before);
   EXPECT_FALSE(box.dir.Exists("BOX/USER/QA1ABC/.LIST.QDV.dklock"));
+}
+
+// The host path of erase's work list of the board: the mailbox's temp directory, named after
+// the board.
+std::string WorkListHost(const TempDir& dir) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(HashBytes(kDosBoard)));
+  return dir.Host("BOX/temp/dkerase" + std::string(hex) + ".tmp");
+}
+
+// A link or a FIFO planted at the name of the work list is never written through, opened or
+// taken away: erase stops there, with nothing erased, and the file the link points to stays.
+TEST(BoardErase, APlantedLinkOrFifoAtTheWorkListStopsIt) {
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "link" : "FIFO");
+    EraseBoard box;
+    const std::string before = box.List();
+    box.dir.Write("outside", "not the tool's");
+    const std::string planted = WorkListHost(box.dir);
+    if (link) {
+      std::filesystem::create_symlink(box.dir.Host("outside"), planted);
+    } else {
+      ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0);
+    }
+    const auto result =
+        RunDepotKeeper({"erase", "QA1ABC", "--where", "date<2021-01-01"}, std::chrono::seconds(10));
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(".tmp nicht geschrieben, nichts gel\xC3\xB6scht\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(box.List(), before);
+    EXPECT_EQ(box.dir.Read("outside"), "not the tool's");
+    EXPECT_TRUE(std::filesystem::symlink_status(planted).type() ==
+                (link ? std::filesystem::file_type::symlink : std::filesystem::file_type::fifo));
+    EXPECT_FALSE(box.dir.Exists("BOX/USER/QA1ABC/.LIST.QDV.dklock"));
+  }
 }
 
 // Whether the tool has begun the temporary it renames over the board's file `name`.
