@@ -355,15 +355,22 @@ int SysopsNextRecord(int k) {
   return 4 + 2 * k * 499;
 }
 
+// The sysop changes one letter of the name in the records `record(0..999)`, in the
+// working copy. False when a write failed.
+bool SysopRenames(BrowserState& state, int (*record)(int), std::size_t at, char letter) {
+  for (int k = 0; k < kChanges; ++k) {
+    const std::int64_t n = record(k);
+    state.db.ReadRecord(n);
+    state.db.record[at] = letter;
+    if (!state.db.WriteRecord(n)) return false;
+  }
+  return true;
+}
+
 // Since the copy: the sysop changed the names of 1,000 records, the mailbox counted logins
 // in 1,000 others in place and appended 1,000 users.
 void ChangeBothSides(BrowserState& state) {
-  for (int k = 0; k < kChanges; ++k) {
-    const std::int64_t n = SysopsRecord(k);
-    state.db.ReadRecord(n);
-    state.db.record[7] = 'S';
-    if (!state.db.WriteRecord(n)) return;
-  }
+  if (!SysopRenames(state, SysopsRecord, 7, 'S')) return;
   const int fd = ::open("BIG/users.qdv", O_WRONLY);
   const char logins[4] = {7, 0, 0, 0};
   for (int k = 0; k < kChanges; ++k) {
@@ -445,14 +452,7 @@ void BM_SaveAfterMergedSave(benchmark::State& st) {
       st.SkipWithError("the first save did not merge");
       break;
     }
-    bool edited = true;
-    for (int k = 0; k < kChanges && edited; ++k) {
-      const std::int64_t n = SysopsNextRecord(k);
-      state.db.ReadRecord(n);
-      state.db.record[8] = 'T';
-      edited = state.db.WriteRecord(n);
-    }
-    if (!edited) {
+    if (!SysopRenames(state, SysopsNextRecord, 8, 'T')) {
       st.SkipWithError("no edit");
       break;
     }
@@ -531,14 +531,8 @@ void BM_UndoOfASave(benchmark::State& st) {
       st.SkipWithError("item 1 did not open");
       break;
     }
-    bool edited = true;
-    for (int k = 0; k < kChanges && edited; ++k) {
-      const std::int64_t n = SysopsRecord(k);
-      state.db.ReadRecord(n);
-      state.db.record[7] = 'S';
-      edited = state.db.WriteRecord(n);
-    }
-    if (!edited || !SaveDatabase(state.console, state.config, state)) {
+    if (!SysopRenames(state, SysopsRecord, 7, 'S') ||
+        !SaveDatabase(state.console, state.config, state)) {
       st.SkipWithError("the save failed");
       break;
     }
