@@ -205,6 +205,14 @@ TEST(BoardErase, RefusedWhileAnotherDepotKeeperHoldsTheBoard) {
   EXPECT_EQ(noList.status, 1);
   EXPECT_NE(noList.err.find("BOX\\USER\\QA1NIL: keine LIST.QDV"), std::string::npos) << noList.err;
   EXPECT_TRUE(std::filesystem::is_empty(box.dir.Host("BOX/USER/QA1NIL")));
+  // A FIFO in the list's place is never opened: nothing waits.
+  ASSERT_EQ(::mkfifo(box.dir.Host("BOX/USER/QA1NIL/LIST.QDV").c_str(), 0600), 0);
+  const auto fifo =
+      RunDepotKeeper({"erase", "QA1NIL", "--where", "date<2021-01-01"}, std::chrono::seconds(10));
+  EXPECT_FALSE(fifo.timedOut);
+  EXPECT_EQ(fifo.status, 1);
+  EXPECT_NE(fifo.err.find("BOX\\USER\\QA1NIL: keine LIST.QDV"), std::string::npos) << fifo.err;
+  ASSERT_EQ(::unlink(box.dir.Host("BOX/USER/QA1NIL/LIST.QDV").c_str()), 0);
   // A condition on a field mails do not have is a wrong call.
   const auto wrong = RunDepotKeeper({"erase", "QA1ABC", "--where", "lastlogin<-30"});
   EXPECT_EQ(wrong.status, 2);
