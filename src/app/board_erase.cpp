@@ -1,7 +1,6 @@
 #include "app/board_erase.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <optional>
 #include <utility>
@@ -9,6 +8,7 @@
 
 #include "boards/mail_list_save.h"
 #include "db/browser_state.h"
+#include "db/database.h"
 #include "db/mail_date.h"
 #include "db/mail_list_merge.h"
 #include "db/record_edit.h"
@@ -135,15 +135,6 @@ std::vector<std::size_t> LinesStillChosen(const NamedBoard& board, const RecordS
   return lines;
 }
 
-// The erase's own work list, in the mailbox's temp directory beside the screen's: one per
-// board, named after it, so that erases of two boards at once never share one (the board's
-// lock keeps a second erase of the same board out).
-std::string WorkListName(const ToolConfig& config, const NamedBoard& board) {
-  char hex[16];
-  const auto end = std::to_chars(hex, hex + sizeof hex, HashBytes(board.directory), 16).ptr;
-  return config.mailboxPath + "temp\\dkerase" + std::string(hex, end) + ".tmp";
-}
-
 enum class Saved {
   kAll,          // the list and every mail file the save writes
   kListOnly,     // the list, but not every mail file's header
@@ -193,7 +184,7 @@ Saved SaveFromWorkList(const NamedBoard& board, const std::string& work, const F
 Saved SaveErased(const ToolConfig& config, const NamedBoard& board, const FileStamp& stamp,
                  std::string_view list, const std::vector<std::size_t>& lines,
                  MailListSaveNote& note) {
-  const std::string work = WorkListName(config, board);
+  const std::string work = EraseWorkListName(config, board.directory);
   const std::size_t whole = list.size() / kLine * kLine;
   if (!ReplaceFile(work, list.substr(0, whole), FileRole::kWorking, &note.fileNotice)) {
     note.refusal = work + std::string(" nicht geschrieben, nichts gelöscht"_cp);

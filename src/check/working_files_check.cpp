@@ -53,6 +53,7 @@ void CheckTemporariesIn(const std::string& directory, CheckReport& report) {
   for (const std::string& name : names) {
     if (IsReplacementTemporary(name))
       report.Add(prefix + name, "Zwischendatei einer abgebrochenen Ersetzung liegengeblieben");
+    if (IsEraseWorkListName(name)) report.Add(prefix + name, std::string(kLeftBehind));
     if (IsLockFileName(name)) CheckLockFile(prefix + name, report);
   }
 }

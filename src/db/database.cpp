@@ -1,6 +1,7 @@
 #include "db/database.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <map>
 
@@ -149,6 +150,25 @@ std::string BoardWorkListName(const ToolConfig& config) {
 
 std::string TriggerLinkListName(const ToolConfig& config) {
   return config.mailboxPath + "temp\\dpkr4.tmp";
+}
+
+namespace {
+constexpr std::string_view kEraseWorkList = "dkerase";
+}  // namespace
+
+std::string EraseWorkListName(const ToolConfig& config, std::string_view boardDirectory) {
+  char hex[16];
+  const auto end = std::to_chars(hex, hex + sizeof hex, HashBytes(boardDirectory), 16).ptr;
+  return config.mailboxPath + "temp\\" + std::string(kEraseWorkList) + std::string(hex, end) +
+         ".tmp";
+}
+
+bool IsEraseWorkListName(std::string_view name) {
+  if (!name.starts_with(kEraseWorkList) || !name.ends_with(".tmp")) return false;
+  const std::string_view hex =
+      name.substr(kEraseWorkList.size(), name.size() - 4 - kEraseWorkList.size());
+  return !hex.empty() && hex.size() <= 16 &&
+         hex.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 namespace {

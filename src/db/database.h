@@ -86,6 +86,11 @@ bool LeftCopyHoldsChanges(const ToolConfig& config, DatabaseKind kind);
 // The board work list "temp\dpkr2.tmp" and trigger link list "temp\dpkr4.tmp".
 std::string BoardWorkListName(const ToolConfig& config);
 std::string TriggerLinkListName(const ToolConfig& config);
+// The work list `depotkeeper erase` saves the board `boardDirectory` from:
+// "temp\dkerase<hash of the name>.tmp", one per board, so that erases of two boards at once
+// never share one. Whether a bare file name is such a work list.
+std::string EraseWorkListName(const ToolConfig& config, std::string_view boardDirectory);
+bool IsEraseWorkListName(std::string_view name);
 
 // Copies mailbox path + file to its working copy, byte for byte, replacing an older copy,
 // and gives the file's stamp as it was copied. False when the file cannot be opened ("Datei

@@ -186,6 +186,12 @@ std::vector<FaultCase> FaultCases() {
       {"BoardWorkListLeftBehind",
        [](SoundMailbox& b) { b.dir.Write("BOX/temp/dpkr2.tmp", std::string(128, ' ')); },
        {{"BOX\\temp\\dpkr2.tmp", "Arbeitsdatei liegengeblieben"}}},
+      {"EraseWorkListLeftBehind",
+       [](SoundMailbox& b) {
+         b.dir.Write("BOX/temp/dkerase63b965c1a15ef8c4.tmp", std::string(128, ' '));
+         b.dir.Write("BOX/temp/dkerase-notes.tmp", "the sysop's own");
+       },
+       {{"BOX\\temp\\dkerase63b965c1a15ef8c4.tmp", "Arbeitsdatei liegengeblieben"}}},
       {"SortResultLeftBehind",
        [](SoundMailbox& b) { b.dir.Write("sort.tmp", "a\r\n"); },
        {{"sort.tmp", "Arbeitsdatei liegengeblieben"}}},
