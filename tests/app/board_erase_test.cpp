@@ -165,6 +165,20 @@ TEST(BoardErase, AnInfoBoardInAGroupAndTheBytesAfterTheLastLine) {
   EXPECT_EQ(box.dir.Read(info + "1000011"), MailBytes(mail, "190101/1200"));
 }
 
+// The save is F10's: the header line of an erased mail whose file does not match its line is
+// put in line with it, the rest of the file as it was; the other mails stay untouched.
+TEST(BoardErase, AnErasedMailsHeaderIsPutInLineAsF10Does) {
+  EraseBoard box;
+  const std::string rest = "\r\n...\r\n...\r\nAlt\r\nR:200105/0930z @:QA0BOX\r\n\r\nText\r\n";
+  box.dir.Write(std::string(kBoard) + "1000001", "QA1ABC < QA2DEF @QA0BOX.#NRW.DEU.EU" + rest);
+  const auto result = RunDepotKeeper({"erase", "QA1ABC", "--where", "file=1000001"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(box.List(), box.ListWith({1}));
+  testing::FileTree expected = box.mailFiles;
+  expected["1000001"] = HeaderLine(box.mails[0]) + rest;
+  EXPECT_EQ(box.MailFiles(), expected);
+}
+
 TEST(BoardErase, DryRunCountsAndWritesNothingNorTakesTheLock) {
   EraseBoard box;
   const std::string before = box.List();
