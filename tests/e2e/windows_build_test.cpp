@@ -3,9 +3,6 @@
 // through the Windows file code, and the console given back with exit status 0. Its
 // command line without a console: each command's output, exit status and the bytes of the
 // files it writes, against those of the Linux binary on the same files.
-//
-// It runs when DK_WINDOWS_BUILD names the Windows build directory (scripts/test sets it
-// after building there); the Wine prefix of that directory is used, so Wine starts quickly.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,9 +14,8 @@
 #include <vector>
 
 #include "app/program_version.h"
-#include "platform/process.h"
+#include "e2e/windows_build_fixture.h"
 #include "support/run_binary.h"
-#include "support/scoped_env.h"
 #include "support/sound_mailbox.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
@@ -29,17 +25,8 @@ namespace {
 
 constexpr std::size_t kUserLength = 512;
 constexpr std::size_t kErasedLength = 375;
-// Wine's first start in a fresh prefix takes a while.
-constexpr int kFirstScreenMs = 90000;
 // tmux colour numbers (curses order).
 constexpr int kTermRed = 1, kTermGreen = 2, kTermBlue = 4, kTermWhite = 7;
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 std::string Record(const std::string& file, std::size_t n) {
   return file.substr((n - 1) * kUserLength, kUserLength);
@@ -48,51 +35,6 @@ std::string Record(const std::string& file, std::size_t n) {
 std::string CallOf(const std::string& record) {
   return record.substr(0, record.find('\0') < 7 ? record.find('\0') : 7);
 }
-
-class WindowsBuildUnderWine : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* build = std::getenv("DK_WINDOWS_BUILD");
-    if (build == nullptr || *build == '\0')
-      GTEST_SKIP() << "DK_WINDOWS_BUILD does not name the Windows build (scripts/test sets it)";
-    wine_ = FindProgram("wine");
-    if (!TmuxSession::Available() || wine_.empty()) GTEST_SKIP() << "needs tmux and wine";
-    build_ = build;
-  }
-
-  // Starts a program of the Windows build under Wine in tmux.
-  bool StartUnderWine(TmuxSession& tmux, const std::string& dir,
-                      const std::vector<std::string>& argv,
-                      const std::vector<std::string>& env = {}) {
-    std::vector<std::string> program = {wine_};
-    program.insert(program.end(), argv.begin(), argv.end());
-    tmux.SetProgram(program);
-    std::vector<std::string> all = {"WINEPREFIX=" + build_ + "/wineprefix", "WINEDEBUG=-all"};
-    all.insert(all.end(), env.begin(), env.end());
-    return tmux.Start(dir, all);
-  }
-
-  // depotkeeper.exe with these arguments in the current directory, standard input empty
-  // and standard output and error files, as cron or a script runs it.
-  ProgramResult RunExe(const std::vector<std::string>& args) {
-    const ScopedEnv prefix("WINEPREFIX", build_ + "/wineprefix");
-    const ScopedEnv quiet("WINEDEBUG", "-all");
-    std::vector<std::string> argv = {wine_, build_ + "/depotkeeper.exe"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const ProgramResult result = RunProgram(argv, std::chrono::milliseconds(kFirstScreenMs));
-    EXPECT_FALSE(result.timedOut) << args.front();
-    return result;
-  }
-
-  std::string Dump(TmuxSession& tmux) {
-    std::string text;
-    for (const std::string& row : tmux.Screen()) text += row + "\n";
-    return text;
-  }
-
-  std::string wine_;
-  std::string build_;
-};
 
 // The tests of the Windows console need a console, which Wine gives only in a terminal.
 TEST_F(WindowsBuildUnderWine, ConsoleTestsPassInATerminal) {
