@@ -5,6 +5,7 @@
 // files it writes, against those of the Linux binary on the same files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -257,6 +258,40 @@ TEST_F(WindowsBuildUnderWine, PurgeAllRemovesTheErasedMailsOfEachBoard) {
   FileTree left = ReadFileTree(box.dir.path());
   std::erase_if(left, [](const auto& file) { return file.first.starts_with("BOX/temp/"); });
   EXPECT_EQ(left.size(), 12u) << "a file was added or removed besides the erased mail";
+}
+
+// A user tree whose boards lie deeper than MAX_PATH: the check and the purge list it level by
+// level and read and write its files through the long form of their paths.
+TEST_F(WindowsBuildUnderWine, CheckAndPurgeReachBoardsDeeperThanMaxPath) {
+  SoundMailbox box;
+  std::string deep = "BOX";
+  for (char level = 'A'; level <= 'E'; ++level) deep += "/" + std::string(50, level);
+  std::filesystem::create_directories(box.dir.Host(deep));
+  std::filesystem::rename(box.dir.Host("BOX/USER"), box.dir.Host(deep + "/USER"));
+  std::string dosDeep = deep;
+  std::replace(dosDeep.begin(), dosDeep.end(), '/', '\\');
+  box.dir.Write("BOX/init.qdv", std::string("BOXADDRESS QA0BOX.#NRW.DEU.EU\r\nMYCALL QA0BOX\r\n") +
+                                    "USERPATH " + dosDeep + "\\USER\r\nINFOPATH BOX\\INFO\r\n");
+  const std::string board = deep + "/USER/QA1ABC/";
+  ASSERT_GT(box.dir.Host(board).size(), 300u);
+
+  const ProgramResult sound = RunExe({"check"});
+  EXPECT_EQ(sound.status, 0) << sound.out << sound.err;
+  EXPECT_EQ(sound.out, "13 Dateien gelesen, 0 Befunde.\n");
+
+  ListLine erased = box.user2;
+  erased.state = 'E';
+  box.dir.Write(board + "LIST.QDV", box.user1.Bytes() + erased.Bytes());
+  const ProgramResult purged = RunExe({"purge", "--all"});
+  EXPECT_EQ(purged.status, 0) << purged.err;
+  const std::string freed =
+      std::to_string(MailFileBytes(box.user2.to, box.user2.from, box.user2.bid).size());
+  EXPECT_EQ(purged.out,
+            dosDeep + "\\USER\\QA1ABC: 1 Mail entfernt, " + freed +
+                " Bytes frei\nBOX\\INFO\\TECH\\LINUX: 0 Mails entfernt, 0 Bytes frei\n");
+  EXPECT_EQ(box.dir.Read(board + "LIST.QDV"), box.user1.Bytes());
+  EXPECT_FALSE(box.dir.Exists(board + "1000002"));
+  EXPECT_TRUE(box.dir.Exists(board + "1000001"));
 }
 
 TEST_F(WindowsBuildUnderWine, SortAndAppendWriteTheBytesOfTheLinuxBinary) {
