@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -170,6 +171,46 @@ TEST_F(WindowsBuildUnderWine, AClosedTerminalLeavesNoQuestionForTheNextStart) {
   EXPECT_FALSE(std::filesystem::exists(demo + "/MAILBOX/2users.qdv"));
   EXPECT_FALSE(std::filesystem::exists(demo + "/MAILBOX/2users.dkn"));
   EXPECT_EQ(ReadBytes(demo + "/MAILBOX/users.qdv"), before);
+}
+
+// The terminal closed while the user database is open, in a shell that ignores the hang-up
+// (a script's `trap '' HUP`, say), so that Wine's process lives on: Wine's console then fails
+// the read the tool waits in, and the tool ends as on a hung-up line. Its working files go,
+// except a working copy whose save failed (users.qdv read-only), which stays with its note.
+TEST_F(WindowsBuildUnderWine, AClosedTerminalWhoseHangUpIsIgnoredEndsTheToolInOrder) {
+  for (const bool saveFails : {false, true}) {
+    SCOPED_TRACE(saveFails ? "after a failed save" : "unchanged");
+    TempDir dir;
+    dir.MakeDir("demo");
+    const std::string demo = dir.Host("demo");
+    ASSERT_TRUE(MakeDemoMailbox(demo));
+    const std::string users = demo + "/MAILBOX/users.qdv";
+    const std::string before = ReadBytes(users);
+    if (saveFails) std::filesystem::permissions(users, std::filesystem::perms::owner_read);
+    {
+      TmuxSession tmux;
+      tmux.SetProgram(
+          {"sh", "-c", "trap '' HUP; exec \"$0\" \"$@\"", wine_, build_ + "/depotkeeper.exe"});
+      ASSERT_TRUE(tmux.Start(demo, {"WINEPREFIX=" + build_ + "/wineprefix", "WINEDEBUG=-all"}))
+          << tmux.lastOutput();
+      ASSERT_TRUE(tmux.WaitFor("Exit", kFirstScreenMs));
+      tmux.SendKeys({"Enter"});
+      ASSERT_TRUE(tmux.WaitFor("User-Eintrag"));
+      ASSERT_TRUE(std::filesystem::exists(demo + "/MAILBOX/2users.qdv"));
+      if (saveFails) {
+        tmux.SendKeys({"Down", "DC", "F10"});
+        ASSERT_TRUE(tmux.WaitFor("Speichern fehlgeschlagen")) << Dump(tmux);
+      }
+    }  // the tmux server goes, and with it the terminal
+    TmuxSession waiting;
+    const bool ended = waiting.WaitUntil([&] { return ToolProcessesIn(demo).empty(); }, 20000);
+    for (int pid : ToolProcessesIn(demo)) ::kill(pid, SIGKILL);
+    ASSERT_TRUE(ended) << "depotkeeper.exe still runs";
+    EXPECT_EQ(std::filesystem::exists(demo + "/MAILBOX/2users.qdv"), saveFails);
+    EXPECT_EQ(std::filesystem::exists(demo + "/MAILBOX/2users.dkn"), saveFails);
+    EXPECT_FALSE(std::filesystem::exists(demo + "/MAILBOX/.USERS.QDV.dklock"));
+    EXPECT_EQ(ReadBytes(users), before);
+  }
 }
 
 // The .exe is copied to the sysop's machine as it is: its debug information lies beside it.
