@@ -31,6 +31,13 @@ inline std::string ReadBytes(const std::string& path) {
   return bytes.str();
 }
 
+// The pane's rows, for failure messages.
+inline std::string Dump(TmuxSession& tmux) {
+  std::string text;
+  for (const std::string& row : tmux.Screen()) text += row + "\n";
+  return text;
+}
+
 class WindowsBuildUnderWine : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,12 +77,6 @@ class WindowsBuildUnderWine : public ::testing::Test {
     const ProgramResult result = RunProgram(argv, std::chrono::milliseconds(kFirstScreenMs));
     EXPECT_FALSE(result.timedOut) << args.front();
     return result;
-  }
-
-  std::string Dump(TmuxSession& tmux) {
-    std::string text;
-    for (const std::string& row : tmux.Screen()) text += row + "\n";
-    return text;
   }
 
   std::string wine_;

@@ -23,12 +23,6 @@ using Walk = std::function<void(TmuxSession&)>;
 
 constexpr std::size_t kListLineLength = 128;
 
-std::string Dump(TmuxSession& tmux) {
-  std::string text;
-  for (const std::string& row : tmux.Screen()) text += row + "\n";
-  return text;
-}
-
 // The mailbox's files; the tool's scratch files in temp aside.
 FileTree MailboxFiles(const std::string& root) {
   FileTree files = ReadFileTree(root);
