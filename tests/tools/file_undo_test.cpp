@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/main_screen.h"
+#include "app/undo_command.h"
+#include "platform/fault_injection.h"
 #include "platform/keys.h"
+#include "platform/text_output.h"
 #include "support/fault_sweep.h"
 #include "support/record_bytes.h"
 #include "support/run_binary.h"
@@ -259,6 +263,59 @@ TEST(FileUndo, AppendIsNotTakenBackOnceItsBytesChanged) {
     EXPECT_EQ(undo.status, 1);
     EXPECT_NE(undo.err.find(kChangedSince), std::string::npos) << undo.err;
     EXPECT_EQ(dir.Read(c.path), mailbox);
+  }
+}
+
+// The mailbox writes the file while the undo's new file waits for its rename (its version
+// being kept, right before the last look): the last look sees the write. A line appended
+// stays, the append taken back around it; a sort is then no longer taken back at all.
+TEST(FileUndo, AWriteOfTheMailboxDuringTheUndoIsKept) {
+  struct During {
+    const char* what;
+    std::vector<std::string> make;  // the commands that make the operation
+    std::string before;
+    std::string added;  // what the mailbox appends during the undo
+    std::string undone;
+    int status;
+  };
+  const During cases[] = {
+      {"an append",
+       {"append", kLogPath, "more.txt"},
+       "one\r\n",
+       "three\r\n",
+       "one\r\nthree\r\n",
+       0},
+      {"a sort",
+       {"sort", kLogPath, "0"},
+       "pear\r\nApple\r\n",
+       "three\r\n",
+       "Apple\r\npear\r\nthree\r\n",
+       1},
+  };
+  for (const During& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteMailbox(dir);
+    dir.Write(kLogPath, c.before);
+    dir.Write("more.txt", "two\r\n");
+    ASSERT_EQ(RunDepotKeeper(c.make).status, 0);
+    int writes = 0;
+    StringOutput out;
+    StringOutput err;
+    int status = -1;
+    {
+      testing::FaultArmed armed;
+      RunBeforeFileChanges([&](std::int64_t) {
+        if (writes == 0 && fs::exists(dir.Host("BOX/.dkundo/00000002.LOG.TXT.new"))) {
+          ++writes;
+          dir.Write(kLogPath, dir.Read(kLogPath) + c.added);
+        }
+      });
+      status = RunUndoCommand(ParseCommandLine({"undo"}), out, err);
+    }
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(status, c.status) << err.text();
+    EXPECT_EQ(dir.Read(kLogPath), c.undone);
   }
 }
 
