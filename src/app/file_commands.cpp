@@ -5,6 +5,7 @@
 #include "app/command_help.h"
 #include "app/mailbox_owner.h"
 #include "app/tool_config.h"
+#include "db/record_layout.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
@@ -57,17 +58,17 @@ UndoPlace UndoPlaceHere() {
 
 UndoPlace UndoPlaceOf(const ToolConfig& config) {
   if (!FileExists(kToolConfigFile)) return std::nullopt;
-  return DirectoryPart(config.mailboxPath + "x");
+  return DirectoryPart(config.mailboxPath + SystemFileName(DatabaseKind::kUsers));
 }
 
 int RunSortCommand(const std::vector<std::string>& operands, bool force, TextOutput& err) {
   const std::string& name = operands[0];
   const std::optional<std::uint64_t> size = WholeRecordSize(operands[1]);
-  const UndoPlace place = UndoPlaceHere();
   if (name.empty() || !size) {
     err.Write(UsageText(std::string("keine Satzgröße in ganzen Bytes: "_cp) + operands[1]));
     return kUsage;
   }
+  const UndoPlace place = UndoPlaceHere();
   // Started as root, the sort works with the rights of the file's owner, as the mailbox does.
   const OwnerStart start = TakeOwnerOfDirectoryOf(name);
   if (!start.refusal.empty()) {
