@@ -247,6 +247,30 @@ TEST(FileUndo, AppendTakenBackKeepsWhatTheMailboxWroteAfter) {
   }
 }
 
+// A note counts among the ten operations the store keeps of a file; the oldest go first.
+// The oldest kept append taken back takes out its line alone: the lines after it stay.
+TEST(FileUndo, TheLastTenAppendsOfAFileAreKept) {
+  TempDir dir;
+  WriteMailbox(dir);
+  std::string all;
+  for (int n = 1; n <= 12; ++n) {
+    const std::string line = "line " + std::to_string(n) + "\r\n";
+    dir.Write("more.txt", line);
+    ASSERT_EQ(RunDepotKeeper({"append", kLogPath, "more.txt"}).status, 0);
+    if (n != 3) all += line;
+  }
+  std::vector<std::string> expected;
+  for (int n = 3; n <= 12; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%08d.LOG.TXT", n);
+    expected.push_back(name);
+  }
+  EXPECT_EQ(StoreEntries(dir), expected);
+  const auto undo = RunDepotKeeper({"undo", "10"});
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  EXPECT_EQ(dir.Read(kLogPath), all);
+}
+
 // The mailbox rewrote a byte of what was appended: nothing is taken out, exit 1.
 TEST(FileUndo, AppendIsNotTakenBackOnceItsBytesChanged) {
   for (const AppendCase& c : kAppends) {
