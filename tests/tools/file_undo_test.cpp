@@ -19,6 +19,7 @@
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
+#include "tools/sort_file.h"
 
 namespace dk {
 namespace {
@@ -190,6 +191,63 @@ TEST(FileUndo, AVersionThatCannotBeKeptIsToldAndTheSortGoesOn) {
   EXPECT_EQ(dir.Read("users.qdv"), kSorted);
   EXPECT_FALSE(fs::exists(dir.Host(".dkundo")));
   EXPECT_EQ(StoreEntries(dir), std::vector<std::string>{});
+}
+
+// A disk that is full for a moment (three changes long) at any step of a sort of a file
+// of the mailbox directory: the file is old or sorted, never mixed, no half entry stays in
+// the store, and where the moment hits the version the sort goes through without it and
+// says so.
+TEST(FileUndo, AVersionThatCannotBeKeptOnAFullDiskDoesNotStopTheSort) {
+  TempDir dir;
+  dir.Write("DPKR.CFG", "QDVPATH \r\nEDITOR  vi\r\nDOS     1 \r\nSAVE    0 \r\n");
+  auto sortOnce = [&](std::string& footer, std::string& notice) {
+    fs::remove_all(dir.Host(".dkundo"));
+    fs::remove(dir.Host("sort.tmp"));
+    dir.Write("users.qdv", kUnsorted);
+    testing::TestApp t;
+    SortRecords(t.app.console, footer, "users.qdv", 512, std::string(), &notice);
+  };
+  std::int64_t total = 0;
+  {
+    std::string footer;
+    std::string notice;
+    testing::FaultArmed armed;
+    ResetFileChanges();
+    sortOnce(footer, notice);
+    total = FileChangesCounted();
+    ASSERT_EQ(footer + notice, "");
+  }
+  constexpr std::int64_t kFullFor = 3;
+  int sortedWithoutVersion = 0;
+  for (std::int64_t k = 1; k <= total; ++k) {
+    SCOPED_TRACE("full from change " + std::to_string(k));
+    std::string footer;
+    std::string notice;
+    {
+      testing::FaultArmed armed;
+      ResetFileChanges();
+      RunBeforeFileChanges([k](std::int64_t change) {
+        if (change == k) FailWritesFromFileChange(k);
+        if (change == k + kFullFor) FailWritesFromFileChange(INT64_MAX);
+      });
+      sortOnce(footer, notice);
+    }
+    const std::string now = dir.Read("users.qdv");
+    ASSERT_TRUE(now == kSorted || now == kUnsorted);
+    std::vector<std::string> entries;
+    if (fs::is_directory(dir.Host(".dkundo")))
+      for (const auto& e : fs::directory_iterator(dir.Host(".dkundo")))
+        entries.push_back(e.path().filename().string());
+    for (const std::string& e : entries) EXPECT_FALSE(e.ends_with(".new")) << e;
+    if (now == kUnsorted) {
+      EXPECT_NE(footer, "");
+    }
+    if (now == kSorted && entries.empty()) {
+      ++sortedWithoutVersion;
+      EXPECT_TRUE(notice.starts_with("keine Version behalten")) << notice;
+    }
+  }
+  EXPECT_GT(sortedWithoutVersion, 0);
 }
 
 struct AppendCase {
