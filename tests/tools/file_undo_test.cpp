@@ -402,7 +402,8 @@ TEST(FileUndo, AWriteOfTheMailboxDuringTheUndoIsKept) {
 }
 
 // The main menu's sort keeps its version as the command does, and "Zurücknehmen" in the
-// user database takes it back.
+// user database takes it back; a version the sort or the append cannot keep is told on the
+// main screen's footer.
 TEST(FileUndo, TheSortOnTheScreenIsTakenBackByTheMenuItem) {
   TempDir dir;
   // The mailbox in the current directory: the sort's name field is twelve wide.
@@ -432,6 +433,32 @@ TEST(FileUndo, TheSortOnTheScreenIsTakenBackByTheMenuItem) {
             std::string::npos)
       << b.Row(24);
   EXPECT_EQ(dir.Read("users.qdv"), kUnsorted);
+
+  // A store others may enter keeps nothing; the footer says so, the sort and the append go
+  // on.
+  ASSERT_EQ(::chmod(dir.Host(".dkundo").c_str(), 0755), 0);
+  const std::string told = "keine Version behalten (.dkundo: Rechte 0755 statt 0700)";
+  testing::TestApp again;
+  again.app.mainMenuChoice = MainItem::kSortFile;
+  for (const char* field : {"users.qdv", "512"}) {
+    again.console.Type(field);
+    again.console.Press(kEnter);
+  }
+  EXPECT_EQ(RunMenuChoice(again.app), Next::MainScreen);
+  EXPECT_EQ(again.app.footerNotice, "users.qdv: " + told);
+  EXPECT_EQ(dir.Read("users.qdv"), kSorted);
+
+  dir.Write("log.txt", "one\r\n");
+  dir.Write("more.txt", "two\r\n");
+  testing::TestApp append;
+  append.app.mainMenuChoice = MainItem::kAppendFile;
+  for (const char* field : {"log.txt", "more.txt"}) {
+    append.console.Type(field);
+    append.console.Press(kEnter);
+  }
+  EXPECT_EQ(RunMenuChoice(append.app), Next::MainScreen);
+  EXPECT_EQ(append.app.footerNotice, "log.txt: " + told);
+  EXPECT_EQ(dir.Read("log.txt"), "one\r\ntwo\r\n");
 }
 
 }  // namespace
