@@ -101,9 +101,13 @@ TEST_F(WindowsBuildUnderWine, ABoardsMailErasedAndSaved) {
 void EraseTheFirstTriggerLine(TmuxSession& tmux) {
   ChooseItem(tmux, 6);
   ASSERT_TRUE(tmux.WaitFor("Usermails")) << Dump(tmux);
-  int row = 5;
-  while (row <= 19 && tmux.Text(row, 66, 8) != "U_QB0BOX") ++row;
-  ASSERT_LE(row, 19) << Dump(tmux);
+  // The title can show before the level's rows do.
+  int row = 20;
+  ASSERT_TRUE(tmux.WaitUntil([&] {
+    row = 5;
+    while (row <= 19 && tmux.Text(row, 66, 8) != "U_QB0BOX") ++row;
+    return row <= 19;
+  })) << Dump(tmux);
   for (int i = 5; i < row; ++i) tmux.SendKeys({"Down"});
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitFor(" 1 / 2 ")) << Dump(tmux);
