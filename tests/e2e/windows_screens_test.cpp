@@ -23,10 +23,13 @@ using Walk = std::function<void(TmuxSession&)>;
 
 constexpr std::size_t kListLineLength = 128;
 
-// The mailbox's files; the tool's scratch files in temp aside.
+// The mailbox's files; the tool's scratch files in temp and the undo store aside (Windows
+// keeps no versions).
 FileTree MailboxFiles(const std::string& root) {
   FileTree files = ReadFileTree(root);
-  std::erase_if(files, [](const auto& file) { return file.first.starts_with("BOX/temp/"); });
+  std::erase_if(files, [](const auto& file) {
+    return file.first.starts_with("BOX/temp/") || file.first.starts_with("BOX/.dkundo/");
+  });
   return files;
 }
 
