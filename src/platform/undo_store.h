@@ -32,7 +32,7 @@ struct UndoEntry {
   std::uint64_t number = 0;          // counts up over the whole store
   std::string database;              // the replaced file's name in capitals: "USERS.QDV"
   std::string entryName;             // the entry directory's name inside the store
-  std::string versionName;           // DOS name of the kept file, for reading it
+  std::string versionName;           // DOS name of the kept file; empty for a note
   std::string manifest;              // the operation's own text (see ManifestText)
   bool copied = false;               // the version is a copy, not a second name
   std::uint64_t bytes = 0;           // what the version holds on disk
@@ -71,6 +71,10 @@ class UndoStore {
   // looks at it.
   void DropUnfinished(std::string_view database, std::string_view liveDosName);
   [[nodiscard]] bool Drop(const UndoEntry& entry);
+  // Keeps an operation that replaced no file (a line appended to it) as an entry of
+  // `database` with its manifest alone, a note without a version. False when it could not
+  // be made, or where the system keeps no versions.
+  [[nodiscard]] bool Note(std::string_view database, std::string_view manifest);
   // Drops the oldest entries of `database` beyond `most`, and the oldest of the whole
   // store while the versions hold more than `share` of the free space plus their own.
   // Gives how many were dropped.

@@ -21,6 +21,10 @@ bool UndoStore::Drop(const UndoEntry&) {
   return false;
 }
 
+bool UndoStore::Note(std::string_view, std::string_view) {
+  return false;
+}
+
 std::size_t UndoStore::Trim(std::string_view, std::size_t, double) {
   return 0;
 }
