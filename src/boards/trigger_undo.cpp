@@ -70,8 +70,8 @@ bool RebuildWritten(const TriggerManifest& m, const std::vector<std::string>& ve
 
 // A line of the file the undo writes.
 struct UndoneLine {
-  std::optional<std::string> text;       // none: taken out
-  std::optional<std::size_t> nowLine;    // none: put back by the undo
+  std::optional<std::string> text;     // none: taken out
+  std::optional<std::size_t> nowLine;  // none: put back by the undo
   std::optional<std::size_t> writtenLine;
   bool kept = true;
 };
@@ -129,12 +129,15 @@ TriggerUndoPlan PlanTriggerUndo(const TriggerManifest& m, const std::vector<std:
   std::map<std::size_t, std::size_t> placeOfNow;
   std::map<std::size_t, std::size_t> placeOfWritten;
   for (std::size_t p = 0; p < merge.lines.size(); ++p) {
-    lines.push_back({merge.lines[p], merge.nowLine[p], merge.readLine[p],
-                     merge.keptFrom[p].has_value()});
+    lines.push_back(
+        {merge.lines[p], merge.nowLine[p], merge.readLine[p], merge.keptFrom[p].has_value()});
     placeOfNow[merge.nowLine[p]] = p;
     if (merge.readLine[p]) placeOfWritten[*merge.readLine[p]] = p;
   }
   for (std::size_t i : merge.removedNow) lines.push_back({std::nullopt, i, std::nullopt, false});
+  // A line the forwarder rewrote still stands where the line it rewrote stood.
+  for (std::size_t c = 0; c < merge.changedByForwarder.size(); ++c)
+    placeOfWritten.emplace(merge.changedByForwarder[c], placeOfNow.at(merge.forwarderLines[c]));
 
   std::set<std::size_t> claimed;
   auto conflict = [&](std::size_t nowLine, const std::optional<std::string>& wanted) {
@@ -177,7 +180,8 @@ TriggerUndoPlan PlanTriggerUndo(const TriggerManifest& m, const std::vector<std:
   std::vector<UndoneLine> all;
   for (std::size_t p = 0; p <= lines.size(); ++p) {
     if (const auto put = before.find(p); put != before.end())
-      for (const std::string& text : put->second) all.push_back({text, std::nullopt, std::nullopt, false});
+      for (const std::string& text : put->second)
+        all.push_back({text, std::nullopt, std::nullopt, false});
     if (p < lines.size()) all.push_back(lines[p]);
   }
   plan.edits = EditsOf(all, now);
@@ -245,7 +249,8 @@ TriggerUndoResult UndoTriggerOperation(const std::string& file, const UndoEntry&
       undone.when = SystemClock().Now();
       undone.file = version.storeName();
       undone.edits = plan.edits;
-      if (version.store().is_open() && !version.store().Note(undone.file, FormatTriggerManifest(undone)))
+      if (version.store().is_open() &&
+          !version.store().Note(undone.file, FormatTriggerManifest(undone)))
         result.notice = std::string(kVersionNotKept);
     }
     return result;

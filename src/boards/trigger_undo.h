@@ -40,8 +40,8 @@ TriggerUndoPlan PlanTriggerUndo(const TriggerManifest& manifest,
                                 const std::vector<std::string>& now, bool takeConflicts);
 
 struct TriggerUndoResult {
-  bool done = false;        // the file holds what the undo wants (or held it already)
-  std::size_t changed = 0;  // lines the undo wrote or took out
+  bool done = false;                   // the file holds what the undo wants (or held it already)
+  std::size_t changed = 0;             // lines the undo wrote or took out
   std::vector<std::string> conflicts;  // the forwarder's lines left, by their first word
   // The conflicts for the sysop: "QA1AAA/1000002, QA1AAA/1000003".
   std::string conflictNames;

@@ -13,8 +13,7 @@ std::string TriggerStoreDirectory(const std::string& triggerFile) {
 std::vector<TriggerEdit> EditsOfMerge(const std::vector<std::string>& now,
                                       const TriggerMerge& merge) {
   std::vector<TriggerEdit> edits;
-  for (std::size_t i : merge.removedNow)
-    edits.push_back({TriggerEditKind::kRemoved, i, now[i]});
+  for (std::size_t i : merge.removedNow) edits.push_back({TriggerEditKind::kRemoved, i, now[i]});
   for (std::size_t p = 0; p < merge.lines.size(); ++p) {
     if (!merge.keptFrom[p] && merge.lines[p] != now[merge.nowLine[p]])
       edits.push_back({TriggerEditKind::kChanged, merge.nowLine[p], merge.lines[p]});

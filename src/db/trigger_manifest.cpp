@@ -65,16 +65,16 @@ std::string Lines(std::size_t n) {
 
 std::string TimeText(const LocalTime& when) {
   char text[32];
-  std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", when.day, when.month,
-                when.year, when.hour, when.minute, when.second);
+  std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", when.day, when.month, when.year,
+                when.hour, when.minute, when.second);
   return text;
 }
 
 }  // namespace
 
 std::size_t TriggerManifest::Count(TriggerEditKind kind) const {
-  return static_cast<std::size_t>(
-      std::count_if(edits.begin(), edits.end(), [&](const TriggerEdit& e) { return e.kind == kind; }));
+  return static_cast<std::size_t>(std::count_if(
+      edits.begin(), edits.end(), [&](const TriggerEdit& e) { return e.kind == kind; }));
 }
 
 std::string FormatTriggerManifest(const TriggerManifest& m) {
@@ -152,7 +152,8 @@ std::string DescribedTriggerEntry(const UndoEntry& entry) {
   const std::string name = StoreDisplayName(entry.database);
   if (!ParseTriggerManifest(entry.manifest, manifest))
     return name + std::string("  unlesbares Manifest"_cp);
-  std::string line = TimeText(manifest.when) + "  " + name + "  " + TriggerManifestSummary(manifest);
+  std::string line =
+      TimeText(manifest.when) + "  " + name + "  " + TriggerManifestSummary(manifest);
   if (entry.copied) line += " (Kopie)";
   return line;
 }

@@ -88,7 +88,8 @@ void ForwardMail(Console& con, const ToolConfig& config, Remembered& remembered,
     // The footer names the file and the line the forwarder will find there. The store
     // notes the line, so that an undo can take it out again.
     const std::string written = line.substr(0, line.size() - 2);
-    const std::string noted = NoteForwardedLine(DirectoryPart(config.mailboxPath + "fwd.qdv"), file, written);
+    const std::string noted =
+        NoteForwardedLine(DirectoryPart(config.mailboxPath + "fwd.qdv"), file, written);
     state.infoNotice =
         "Triggerdatei " + file.substr(file.rfind('\\') + 1) + " geschrieben: " + written;
     if (!noted.empty()) state.infoNotice += "; " + noted;
