@@ -41,7 +41,9 @@ ReplaceOutcome ReplaceTriggerText(const std::string& file, const std::string& te
                                   const std::optional<FileStamp>& before, std::string* err) {
   if (text.empty() && !FileExists(file, err)) return ReplaceOutcome::kDone;
   ReplacingWriter writer;
-  if (!writer.Open(file, FileRole::kMailbox, {}, err) || !writer.Write(text))
+  // A file the forwarder deleted meanwhile is made anew with the forward directory's group
+  // and bits, so that the forwarder can write it.
+  if (!writer.Open(file, FileRole::kMailbox, DirectoryPart(file), err) || !writer.Write(text))
     return ReplaceOutcome::kFailed;
   writer.KeepVersion(pending);
   bool moved = false;

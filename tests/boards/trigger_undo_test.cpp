@@ -91,6 +91,71 @@ struct SavedTrigger : LiveTrigger {
   }
 };
 
+// The undo planned on lines alone: what comes back where, what stays, what is a conflict.
+TEST(TriggerUndo, PlanPutsLinesBackAroundTheForwardersWrites) {
+  using K = TriggerEditKind;
+  struct Case {
+    const char* what;
+    std::vector<std::string> version;
+    std::vector<TriggerEdit> edits;
+    std::vector<std::string> now;
+    bool takeConflicts;
+    std::vector<std::string> undone;
+    std::vector<std::size_t> conflicts;
+  } cases[] = {
+      {"the second of two equal lines comes back as the second",
+       {"A/1 1", "A/1 1", "B/2 2"}, {{K::kRemoved, 1, "A/1 1"}}, {"A/1 1", "B/2 2", "C/3 3"},
+       false, {"A/1 1", "A/1 1", "B/2 2", "C/3 3"}, {}},
+      {"a last line taken out comes back at the end, after lines queued since",
+       {"A/1 1", "B/2 2"}, {{K::kRemoved, 1, "B/2 2"}}, {"A/1 1", "C/3 3"}, false,
+       {"A/1 1", "C/3 3", "B/2 2"}, {}},
+      {"a line taken out whose mail the forwarder queued anew is a conflict",
+       {"A/1 1", "B/2 2"}, {{K::kRemoved, 0, "A/1 1"}}, {"B/2 2", "A/1 1 QB1BOX"}, false,
+       {"B/2 2", "A/1 1 QB1BOX"}, {1}},
+      {"... and taken, the old line takes the forwarder's place",
+       {"A/1 1", "B/2 2"}, {{K::kRemoved, 0, "A/1 1"}}, {"B/2 2", "A/1 1 QB1BOX"}, true,
+       {"B/2 2", "A/1 1"}, {1}},
+      {"a forwarded line goes where it stands", {}, {{K::kAdded, 0, "X/9 9"}},
+       {"P/1 1", "X/9 9", "Q/2 2"}, false, {"P/1 1", "Q/2 2"}, {}},
+      {"a changed line the forwarder took out stays out",
+       {"A/1 1", "B/2 2"}, {{K::kChanged, 0, "A/1 7"}}, {"B/2 2"}, false, {"B/2 2"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TriggerManifest m;
+    m.file = "FWD+U_QB0BOX.QDV";
+    m.edits = c.edits;
+    const TriggerUndoPlan plan = PlanTriggerUndo(m, c.version, c.now, c.takeConflicts);
+    ASSERT_TRUE(plan.fits);
+    EXPECT_EQ(plan.lines, c.undone);
+    EXPECT_EQ(plan.conflicts, c.conflicts);
+  }
+  // A manifest whose line taken out is not the version's is refused whole.
+  TriggerManifest damaged;
+  damaged.edits = {{K::kRemoved, 0, "Z/1 1"}};
+  EXPECT_FALSE(PlanTriggerUndo(damaged, {"A/1 1"}, {"A/1 1"}, false).fits);
+}
+
+// Del on every row and F10 delete the trigger file, its version kept all the same; the undo
+// makes it anew, and taking that back deletes it again.
+TEST(TriggerUndo, ASaveThatDeletedTheFileIsTakenBack) {
+  LiveTrigger f;
+  f.dir.Write("DPKR.CFG", kConfig);
+  for (int row = 0; row < 3; ++row) {
+    f.t.console.PressScan(kScanInsert);
+  }
+  f.t.console.PressScan(kScanDelete);
+  f.t.console.PressScan(kScanF10);
+  EXPECT_EQ(f.Run(), Next::RunMenuChoice);
+  ASSERT_FALSE(fs::exists(f.dir.Host(f.file)));
+  ASSERT_EQ(StoreEntries(f.dir, "BOX/.dkundo"), std::vector<std::string>{kEntry});
+  EXPECT_EQ(Undo({}).status, 0);
+  EXPECT_EQ(f.dir.Read(f.file), File({LineOf(1), LineOf(2), LineOf(3)}));
+  const CommandEnd redo = Undo({});
+  EXPECT_EQ(redo.status, 0) << redo.err;
+  EXPECT_FALSE(fs::exists(f.dir.Host(f.file)));
+}
+
 // F10 keeps the file it replaces as a second name of its inode, with the lines the save
 // changed and took out; the save's last look does not take that link for a write of the
 // forwarder's (it would merge again and again and fail). With nothing to save, no version.
