@@ -4,10 +4,14 @@
 // and during the undo.
 #include "boards/trigger_undo.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,21 +108,47 @@ TEST(TriggerUndo, PlanPutsLinesBackAroundTheForwardersWrites) {
     std::vector<std::size_t> conflicts;
   } cases[] = {
       {"the second of two equal lines comes back as the second",
-       {"A/1 1", "A/1 1", "B/2 2"}, {{K::kRemoved, 1, "A/1 1"}}, {"A/1 1", "B/2 2", "C/3 3"},
-       false, {"A/1 1", "A/1 1", "B/2 2", "C/3 3"}, {}},
+       {"A/1 1", "A/1 1", "B/2 2"},
+       {{K::kRemoved, 1, "A/1 1"}},
+       {"A/1 1", "B/2 2", "C/3 3"},
+       false,
+       {"A/1 1", "A/1 1", "B/2 2", "C/3 3"},
+       {}},
       {"a last line taken out comes back at the end, after lines queued since",
-       {"A/1 1", "B/2 2"}, {{K::kRemoved, 1, "B/2 2"}}, {"A/1 1", "C/3 3"}, false,
-       {"A/1 1", "C/3 3", "B/2 2"}, {}},
+       {"A/1 1", "B/2 2"},
+       {{K::kRemoved, 1, "B/2 2"}},
+       {"A/1 1", "C/3 3"},
+       false,
+       {"A/1 1", "C/3 3", "B/2 2"},
+       {}},
       {"a line taken out whose mail the forwarder queued anew is a conflict",
-       {"A/1 1", "B/2 2"}, {{K::kRemoved, 0, "A/1 1"}}, {"B/2 2", "A/1 1 QB1BOX"}, false,
-       {"B/2 2", "A/1 1 QB1BOX"}, {1}},
+       {"A/1 1", "B/2 2"},
+       {{K::kRemoved, 0, "A/1 1"}},
+       {"B/2 2", "A/1 1 QB1BOX"},
+       false,
+       {"B/2 2", "A/1 1 QB1BOX"},
+       {1}},
       {"... and taken, the old line takes the forwarder's place",
-       {"A/1 1", "B/2 2"}, {{K::kRemoved, 0, "A/1 1"}}, {"B/2 2", "A/1 1 QB1BOX"}, true,
-       {"B/2 2", "A/1 1"}, {1}},
-      {"a forwarded line goes where it stands", {}, {{K::kAdded, 0, "X/9 9"}},
-       {"P/1 1", "X/9 9", "Q/2 2"}, false, {"P/1 1", "Q/2 2"}, {}},
+       {"A/1 1", "B/2 2"},
+       {{K::kRemoved, 0, "A/1 1"}},
+       {"B/2 2", "A/1 1 QB1BOX"},
+       true,
+       {"B/2 2", "A/1 1"},
+       {1}},
+      {"a forwarded line goes where it stands",
+       {},
+       {{K::kAdded, 0, "X/9 9"}},
+       {"P/1 1", "X/9 9", "Q/2 2"},
+       false,
+       {"P/1 1", "Q/2 2"},
+       {}},
       {"a changed line the forwarder took out stays out",
-       {"A/1 1", "B/2 2"}, {{K::kChanged, 0, "A/1 7"}}, {"B/2 2"}, false, {"B/2 2"}, {}},
+       {"A/1 1", "B/2 2"},
+       {{K::kChanged, 0, "A/1 7"}},
+       {"B/2 2"},
+       false,
+       {"B/2 2"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -349,6 +379,84 @@ TEST(TriggerUndo, AVersionThatCannotBeKeptDoesNotStopTheSave) {
     }
   }
   EXPECT_GT(savedWithoutVersion, 0);
+}
+
+// The forwarder as a child process queueing mail after mail (open by name, append, close),
+// and making an append again where the tool's rename came right after it and the line is
+// not in the new file (the one moment no last look can cover). Ends when the parent closes
+// the pipe; exits with how many lines it queued.
+[[noreturn]] void QueueMails(const std::string& trigger, int stopIn) {
+  int queued = 0;
+  char byte = 0;
+  while (::read(stopIn, &byte, 1) != 0 && queued < 250) {
+    const std::string line = LineOf(2000000 + queued) + "\r\n";
+    const int fd = ::open(trigger.c_str(), O_WRONLY | O_APPEND);
+    struct stat wentTo {};
+    if (fd < 0 || ::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()) ||
+        ::fstat(fd, &wentTo) != 0 || ::close(fd) != 0)
+      ::_exit(255);
+    ++queued;
+    ::usleep(1000);
+    struct stat now {};
+    if (::stat(trigger.c_str(), &now) == 0 && now.st_ino != wentTo.st_ino) {
+      std::string text(1 << 16, '\0');
+      const int in = ::open(trigger.c_str(), O_RDONLY);
+      const ssize_t n = in < 0 ? 0 : ::read(in, text.data(), text.size());
+      if (in >= 0) ::close(in);
+      if (std::string_view(text.data(), n > 0 ? n : 0).find(line) == std::string_view::npos) {
+        const int again = ::open(trigger.c_str(), O_WRONLY | O_APPEND);
+        if (again < 0 || ::write(again, line.data(), line.size()) < 0) ::_exit(255);
+        ::close(again);
+      }
+    }
+    // A forwarder writes now and then, not without pause: an undo that meets a write at
+    // each of its tries gives up ("ändert sich laufend").
+    ::usleep(60000);
+  }
+  ::_exit(queued);
+}
+
+// The save taken back, the undo taken back, and so on, while the forwarder queues mail: no
+// line it queued is lost or doubled, and the sysop's lines are as the last undo left them.
+TEST(TriggerUndo, UndoesWhileTheForwarderQueuesLoseNoLine) {
+  SavedTrigger f;
+  int stop[2];
+  ASSERT_EQ(::pipe(stop), 0);
+  ASSERT_EQ(::fcntl(stop[0], F_SETFL, O_NONBLOCK), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(stop[1]);
+    QueueMails(f.dir.Host(f.file), stop[0]);
+  }
+  ::close(stop[0]);
+  constexpr int kUndos = 6;
+  for (int i = 0; i < kUndos; ++i) {
+    const CommandEnd undo = Undo({});
+    EXPECT_EQ(undo.status, 0) << "undo " << i << ": " << undo.err;
+    ::usleep(40000);
+  }
+  ::close(stop[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  const int queued = WEXITSTATUS(status);
+  ASSERT_NE(queued, 255);
+  EXPECT_GT(queued, 2) << "the forwarder wrote too little to meet the undos";
+  std::vector<std::string> sysops;
+  std::vector<std::string> forwarders;
+  const std::string now = f.dir.Read(f.file);
+  for (std::size_t at = 0; at < now.size();) {
+    const std::size_t end = now.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = now.substr(at, end - at);
+    (line.starts_with("QA1AAA/3") ? forwarders : sysops).push_back(line);
+    at = end + 2;
+  }
+  EXPECT_EQ(sysops, (std::vector<std::string>{Resized(1), Resized(3), LineOf(4)}));
+  std::vector<std::string> expected;
+  for (int k = 0; k < queued; ++k) expected.push_back(LineOf(2000000 + k));
+  EXPECT_EQ(forwarders, expected);
 }
 
 // F9 in a board notes the line it appended; undo takes that line out again and leaves the
