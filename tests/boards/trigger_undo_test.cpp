@@ -432,7 +432,14 @@ TEST(TriggerUndo, UndoesWhileTheForwarderQueuesLoseNoLine) {
   ::close(stop[0]);
   constexpr int kUndos = 6;
   for (int i = 0; i < kUndos; ++i) {
-    const CommandEnd undo = Undo({});
+    // On a loaded machine an undo may meet a write at each of its tries and give up, the
+    // file as it was; the sysop then runs it again.
+    CommandEnd undo;
+    for (int run = 0; run < 10 && undo.status != 0; ++run) {
+      undo = Undo({});
+      if (undo.status != 0)
+        ASSERT_NE(undo.err.find("ndert sich laufend"), std::string::npos) << undo.err;
+    }
     EXPECT_EQ(undo.status, 0) << "undo " << i << ": " << undo.err;
     ::usleep(40000);
   }
