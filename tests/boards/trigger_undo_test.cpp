@@ -213,6 +213,19 @@ TEST(TriggerUndo, SaveKeepsTheReplacedFileAndPassesItsLastLook) {
   EXPECT_EQ(f.Entries(), std::vector<std::string>{kEntry});
 }
 
+// Autosave on the way out of the trigger file keeps its version as F10 does.
+TEST(TriggerUndo, AnAutosaveOnTheWayOutKeepsItsVersion) {
+  LiveTrigger f;
+  f.app.config.autosave = 1;
+  f.t.console.PressScan(kScanDelete);
+  f.t.console.Press(kEsc);
+  EXPECT_EQ(f.Run(), Next::RunMenuChoice);
+  EXPECT_EQ(f.dir.Read(f.file), File({LineOf(2), LineOf(3)}));
+  ASSERT_EQ(StoreEntries(f.dir, "BOX/.dkundo"), std::vector<std::string>{kEntry});
+  EXPECT_EQ(f.dir.Read(std::string("BOX/.dkundo/") + kEntry + "/version"),
+            File({LineOf(1), LineOf(2), LineOf(3)}));
+}
+
 // The version is the very inode the save replaced: no byte copied.
 TEST(TriggerUndo, TheVersionIsTheReplacedInode) {
   LiveTrigger f(4);
