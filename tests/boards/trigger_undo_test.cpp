@@ -226,6 +226,24 @@ TEST(TriggerUndo, AnAutosaveOnTheWayOutKeepsItsVersion) {
             File({LineOf(1), LineOf(2), LineOf(3)}));
 }
 
+// The forwarder queues mail 4 before F10: the save merges, and its version is the file as the
+// forwarder left it, so the undo brings mail 2's line back and keeps mail 4's.
+TEST(TriggerUndo, AMergedSaveKeepsTheFileItReplaced) {
+  LiveTrigger f;
+  f.dir.Write("DPKR.CFG", kConfig);
+  f.t.console.PressScan(kScanDown);
+  f.t.console.PressScan(kScanDelete);
+  EXPECT_EQ(f.Run(), std::nullopt);
+  ASSERT_TRUE(testing::AppendBytes(f.dir.Host(f.file), LineOf(4) + "\r\n"));
+  f.t.console.PressScan(kScanF10);
+  EXPECT_EQ(f.Run(), Next::RunMenuChoice);
+  EXPECT_EQ(f.dir.Read(f.file), File({LineOf(1), LineOf(3), LineOf(4)}));
+  const std::string all = File({LineOf(1), LineOf(2), LineOf(3), LineOf(4)});
+  EXPECT_EQ(f.dir.Read(std::string("BOX/.dkundo/") + kEntry + "/version"), all);
+  EXPECT_EQ(Undo({}).status, 0);
+  EXPECT_EQ(f.dir.Read(f.file), all);
+}
+
 // The version is the very inode the save replaced: no byte copied.
 TEST(TriggerUndo, TheVersionIsTheReplacedInode) {
   LiveTrigger f(4);
