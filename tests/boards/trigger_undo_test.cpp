@@ -22,6 +22,7 @@
 #include "mailops/forward_mail.h"
 #include "platform/fault_injection.h"
 #include "platform/keys.h"
+#include "platform/lock_file.h"
 #include "platform/text_output.h"
 #include "support/fault_sweep.h"
 #include "support/live_trigger.h"
@@ -298,6 +299,17 @@ TEST(TriggerUndo, CommandLeavesALineTheForwarderRewroteAndExitsOne) {
             std::string::npos)
       << undo.err;
   EXPECT_EQ(f.dir.Read(f.file), File({LineOf(1), LineOf(2), forwarders, LineOf(4)}));
+}
+
+// Another DepotKeeper holds the trigger file (its screen has it open): undo refuses with 2 and
+// leaves the file.
+TEST(TriggerUndo, CommandRefusesWhileAnotherHoldsTheFile) {
+  SavedTrigger f;
+  FileLock screens;
+  ASSERT_TRUE(screens.Take("BOX\\FWD\\U_QB0BOX.QDV", nullptr));
+  const CommandEnd undo = Undo({});
+  EXPECT_EQ(undo.status, 2) << undo.err;
+  EXPECT_EQ(f.dir.Read(f.file), File({Resized(1), Resized(3), LineOf(4)}));
 }
 
 // The same conflict in the screen: asked as F10 asks; "Fassung der Mailbox" keeps the
