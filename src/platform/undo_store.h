@@ -5,7 +5,9 @@
 // link. Each operation is one entry, a directory "<number>.<FILE>" (the number counts up
 // over the whole store, FILE the replaced file's name in capitals) holding "version", the
 // replaced file, and "manifest", the operation's text. An entry is made under the name
-// "<number>.<FILE>.new" and renamed when whole, before the rename of the file it keeps.
+// "<number>.<FILE>.new" and renamed when whole, before the rename of the file it keeps. An
+// operation that replaced no file (a line appended to it) is a note: its entry holds the
+// manifest alone.
 //
 // The version costs no copy: it is a second name of the replaced file's inode, given after
 // the identity guard has checked the file and right before the rename that replaces it.

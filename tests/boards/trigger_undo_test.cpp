@@ -548,5 +548,22 @@ TEST(TriggerUndo, AForwardIsTakenBackByItsLine) {
   }
 }
 
+// A forward whose line the store cannot note (a file stands at the store's name) is written
+// all the same, and the footer says that no version was kept.
+TEST(TriggerUndo, AForwardThatCannotBeNotedIsWrittenAndTold) {
+  testing::BoardFixture f;
+  f.dir.Write("box/fwd.qdv", "DB0ABC\r\n");
+  f.dir.Write("box/.dkundo", "");
+  f.ShowBoard({testing::ListLine{.fileName = "6CL0A30", .size = testing::SizeChars(1234)}.Bytes()});
+  f.Select(1);
+  f.t.console.Type("DB0ABC");
+  f.t.console.Press(kEnter);
+  ForwardMail(f.state.console, f.state.config, f.state.remembered, f.state);
+  EXPECT_EQ(f.dir.Read("box/fwd/u_DB0ABC.qdv"), "TEST/6CL0A30 1234\r\n");
+  EXPECT_EQ(f.state.infoNotice,
+            "Triggerdatei u_DB0ABC.qdv geschrieben: TEST/6CL0A30 1234; keine Version behalten "
+            "(box\\.dkundo: ist kein Verzeichnis)");
+}
+
 }  // namespace
 }  // namespace dk
