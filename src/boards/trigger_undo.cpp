@@ -76,6 +76,71 @@ struct UndoneLine {
   bool kept = true;
 };
 
+// The merge's lines as the undo starts from them (the lines it took out at the end, without
+// text), and where each line of the file now and of the file as written stands among them.
+struct UndoLines {
+  std::vector<UndoneLine> lines;
+  std::map<std::size_t, std::size_t> placeOfNow;
+  std::map<std::size_t, std::size_t> placeOfWritten;
+  std::set<std::size_t> claimed;  // the forwarder's lines already in a conflict
+};
+
+UndoLines LinesOfMerge(const TriggerMerge& merge) {
+  UndoLines undo;
+  for (std::size_t p = 0; p < merge.lines.size(); ++p) {
+    undo.lines.push_back(
+        {merge.lines[p], merge.nowLine[p], merge.readLine[p], merge.keptFrom[p].has_value()});
+    undo.placeOfNow[merge.nowLine[p]] = p;
+    if (merge.readLine[p]) undo.placeOfWritten[*merge.readLine[p]] = p;
+  }
+  for (std::size_t i : merge.removedNow)
+    undo.lines.push_back({std::nullopt, i, std::nullopt, false});
+  // A line the forwarder rewrote still stands where the line it rewrote stood.
+  for (std::size_t c = 0; c < merge.changedByForwarder.size(); ++c)
+    undo.placeOfWritten.emplace(merge.changedByForwarder[c],
+                                undo.placeOfNow.at(merge.forwarderLines[c]));
+  return undo;
+}
+
+// The line of the file now, written by the forwarder since, that queues the mail of `line`
+// (taken out by the operation) anew.
+std::optional<std::size_t> RequeuedLine(const TriggerMerge& merge, const UndoLines& undo,
+                                        const std::string& line) {
+  const std::string key = TriggerLineKey(line);
+  if (key.empty()) return std::nullopt;
+  for (std::size_t p = 0; p < merge.lines.size(); ++p) {
+    if (!merge.readLine[p] && !undo.claimed.contains(merge.nowLine[p]) &&
+        TriggerLineKey(merge.lines[p]) == key)
+      return merge.nowLine[p];
+  }
+  return std::nullopt;
+}
+
+// Where line `r` of the version, taken out by the operation, comes back: before the first
+// line that followed it and still stands, else at the end.
+std::size_t PlaceOfRemoved(const std::vector<WrittenLine>& written, const UndoLines& undo,
+                           std::size_t r) {
+  for (std::size_t j = 0; j < written.size(); ++j) {
+    const auto at = undo.placeOfWritten.find(j);
+    if (written[j].versionLine && *written[j].versionLine > r && at != undo.placeOfWritten.end())
+      return at->second;
+  }
+  return undo.lines.size();
+}
+
+std::vector<UndoneLine> WithLinesPutBack(
+    const std::vector<UndoneLine>& lines,
+    const std::map<std::size_t, std::vector<std::string>>& before) {
+  std::vector<UndoneLine> all;
+  for (std::size_t p = 0; p <= lines.size(); ++p) {
+    if (const auto put = before.find(p); put != before.end())
+      for (const std::string& text : put->second)
+        all.push_back({text, std::nullopt, std::nullopt, false});
+    if (p < lines.size()) all.push_back(lines[p]);
+  }
+  return all;
+}
+
 std::vector<TriggerEdit> EditsOf(const std::vector<UndoneLine>& lines,
                                  const std::vector<std::string>& now) {
   std::vector<TriggerEdit> edits;
@@ -101,6 +166,15 @@ std::string FirstWord(const std::string& line) {
   return line.substr(0, line.find(' '));
 }
 
+// The first few lines by their first word, the rest counted as "...".
+std::string Named(const std::vector<std::string>& words) {
+  std::string names;
+  for (std::size_t i = 0; i < std::min(kConflictsNamed, words.size()); ++i)
+    names += (i > 0 ? ", " : "") + words[i];
+  if (words.size() > kConflictsNamed) names += ", ...";
+  return names;
+}
+
 TriggerUndoResult Refused(std::string why) {
   TriggerUndoResult result;
   result.notice = std::move(why);
@@ -124,66 +198,29 @@ TriggerUndoPlan PlanTriggerUndo(const TriggerManifest& m, const std::vector<std:
     if (written[j].touched) changes.push_back({j, written[j].undone});
   }
   const TriggerMerge merge = MergeTriggerLines(asWritten, changes, now);
-
-  std::vector<UndoneLine> lines;
-  std::map<std::size_t, std::size_t> placeOfNow;
-  std::map<std::size_t, std::size_t> placeOfWritten;
-  for (std::size_t p = 0; p < merge.lines.size(); ++p) {
-    lines.push_back(
-        {merge.lines[p], merge.nowLine[p], merge.readLine[p], merge.keptFrom[p].has_value()});
-    placeOfNow[merge.nowLine[p]] = p;
-    if (merge.readLine[p]) placeOfWritten[*merge.readLine[p]] = p;
-  }
-  for (std::size_t i : merge.removedNow) lines.push_back({std::nullopt, i, std::nullopt, false});
-  // A line the forwarder rewrote still stands where the line it rewrote stood.
-  for (std::size_t c = 0; c < merge.changedByForwarder.size(); ++c)
-    placeOfWritten.emplace(merge.changedByForwarder[c], placeOfNow.at(merge.forwarderLines[c]));
-
-  std::set<std::size_t> claimed;
+  UndoLines undo = LinesOfMerge(merge);
   auto conflict = [&](std::size_t nowLine, const std::optional<std::string>& wanted) {
     plan.conflicts.push_back(nowLine);
-    claimed.insert(nowLine);
+    undo.claimed.insert(nowLine);
     if (!takeConflicts) return;
-    UndoneLine& line = lines[placeOfNow.at(nowLine)];
+    UndoneLine& line = undo.lines[undo.placeOfNow.at(nowLine)];
     line.text = wanted;
     line.kept = false;
   };
   for (std::size_t c = 0; c < merge.changedByForwarder.size(); ++c)
     conflict(merge.forwarderLines[c], written[merge.changedByForwarder[c]].undone);
 
-  // Lines taken out come back before the first line that followed them and still stands.
   std::map<std::size_t, std::vector<std::string>> before;  // by place; the end is lines.size()
   for (std::size_t r : removed) {
-    const std::string key = TriggerLineKey(version[r]);
-    std::optional<std::size_t> rewritten;
-    for (std::size_t p = 0; p < merge.lines.size() && !key.empty() && !rewritten; ++p) {
-      if (!merge.readLine[p] && !claimed.contains(merge.nowLine[p]) &&
-          TriggerLineKey(merge.lines[p]) == key)
-        rewritten = merge.nowLine[p];
+    if (const std::optional<std::size_t> requeued = RequeuedLine(merge, undo, version[r])) {
+      conflict(*requeued, version[r]);
+    } else {
+      before[PlaceOfRemoved(written, undo, r)].push_back(version[r]);
     }
-    if (rewritten) {
-      conflict(*rewritten, version[r]);
-      continue;
-    }
-    std::size_t place = lines.size();
-    for (std::size_t j = 0; j < written.size(); ++j) {
-      const auto at = placeOfWritten.find(j);
-      if (written[j].versionLine && *written[j].versionLine > r && at != placeOfWritten.end()) {
-        place = at->second;
-        break;
-      }
-    }
-    before[place].push_back(version[r]);
   }
   std::sort(plan.conflicts.begin(), plan.conflicts.end());
 
-  std::vector<UndoneLine> all;
-  for (std::size_t p = 0; p <= lines.size(); ++p) {
-    if (const auto put = before.find(p); put != before.end())
-      for (const std::string& text : put->second)
-        all.push_back({text, std::nullopt, std::nullopt, false});
-    if (p < lines.size()) all.push_back(lines[p]);
-  }
+  const std::vector<UndoneLine> all = WithLinesPutBack(undo.lines, before);
   plan.edits = EditsOf(all, now);
   for (const UndoneLine& line : all) {
     if (!line.text) continue;
@@ -214,9 +251,7 @@ TriggerUndoResult UndoTriggerOperation(const std::string& file, const UndoEntry&
     if (!plan.fits) return Refused(std::string("Manifest passt nicht zur Version"));
     TriggerUndoResult result;
     for (std::size_t line : plan.conflicts) result.conflicts.push_back(FirstWord(now.texts[line]));
-    for (std::size_t i = 0; i < std::min(kConflictsNamed, result.conflicts.size()); ++i)
-      result.conflictNames += (i > 0 ? ", " : "") + result.conflicts[i];
-    if (result.conflicts.size() > kConflictsNamed) result.conflictNames += ", ...";
+    result.conflictNames = Named(result.conflicts);
     if (ask && !plan.conflicts.empty()) {
       const std::optional<ConflictChoice> choice = ask(plan.conflicts.size(), result.conflictNames);
       if (!choice) return Refused(std::string("abgebrochen"));
@@ -241,18 +276,7 @@ TriggerUndoResult UndoTriggerOperation(const std::string& file, const UndoEntry&
       return Refused(file + " nicht geschrieben" + (err.empty() ? "" : ": " + err));
     if (outcome == ReplaceOutcome::kChanged) continue;
     result.done = true;
-    if (existed) {
-      result.notice = version.Finish();
-    } else {
-      TriggerManifest undone;
-      undone.operation = TriggerOperation::kUndo;
-      undone.when = SystemClock().Now();
-      undone.file = version.storeName();
-      undone.edits = plan.edits;
-      if (version.store().is_open() &&
-          !version.store().Note(undone.file, FormatTriggerManifest(undone)))
-        result.notice = std::string(kVersionNotKept);
-    }
+    result.notice = existed ? version.Finish() : version.Note(TriggerOperation::kUndo, plan.edits);
     return result;
   }
   return Refused(file + std::string(" ändert sich laufend"_cp));

@@ -27,13 +27,35 @@ void TriggerVersion::Prepare(const std::string& file) {
   version_.Prepare(TriggerStoreDirectory(file), TriggerStoreName(file), file);
 }
 
-PendingVersion* TriggerVersion::Start(TriggerOperation operation, std::vector<TriggerEdit> edits) {
+namespace {
+
+std::string ManifestOf(TriggerOperation operation, const std::string& storeName,
+                       std::vector<TriggerEdit> edits) {
   TriggerManifest manifest;
   manifest.operation = operation;
   manifest.when = SystemClock().Now();
-  manifest.file = version_.storeName();
+  manifest.file = storeName;
   manifest.edits = std::move(edits);
-  return version_.Start(FormatTriggerManifest(manifest));
+  return FormatTriggerManifest(manifest);
+}
+
+}  // namespace
+
+PendingVersion* TriggerVersion::Start(TriggerOperation operation, std::vector<TriggerEdit> edits) {
+  return version_.Start(ManifestOf(operation, version_.storeName(), std::move(edits)));
+}
+
+std::string TriggerVersion::Note(TriggerOperation operation, std::vector<TriggerEdit> edits) {
+  UndoStore& store = version_.store();
+  if (!store.is_open()) {
+    const std::string& why = version_.refusal();
+    return why.empty() ? std::string() : std::string(kVersionNotKept) + " (" + why + ")";
+  }
+  if (!store.Note(version_.storeName(),
+                  ManifestOf(operation, version_.storeName(), std::move(edits))))
+    return std::string(kVersionNotKept);
+  store.Trim(version_.storeName(), kKeptOperations, kStoreShare);
+  return std::string();
 }
 
 ReplaceOutcome ReplaceTriggerText(const std::string& file, const std::string& text,

@@ -31,8 +31,9 @@ class TriggerVersion {
   PendingVersion* Start(TriggerOperation operation, std::vector<TriggerEdit> edits);
   std::optional<FileStamp> StampForLastLook() const { return version_.StampForLastLook(); }
   std::string Finish() { return version_.Finish(); }
-  const std::string& storeName() const { return version_.storeName(); }
-  UndoStore& store() { return version_.store(); }
+  // An operation that replaced no file (it made the file anew) kept as a note of `edits`,
+  // after it: empty when it is kept or the system keeps no versions, else the notice.
+  std::string Note(TriggerOperation operation, std::vector<TriggerEdit> edits);
 
  private:
   FileVersion version_;
