@@ -5,9 +5,7 @@
 // link. Each operation is one entry, a directory "<number>.<FILE>" (the number counts up
 // over the whole store, FILE the replaced file's name in capitals) holding "version", the
 // replaced file, and "manifest", the operation's text. An entry is made under the name
-// "<number>.<FILE>.new" and renamed when whole, before the rename of the file it keeps. An
-// operation that replaced no file (a line appended to it) is a note: its entry holds the
-// manifest alone.
+// "<number>.<FILE>.new" and renamed when whole, before the rename of the file it keeps.
 //
 // The version costs no copy: it is a second name of the replaced file's inode, given after
 // the identity guard has checked the file and right before the rename that replaces it.
@@ -34,7 +32,7 @@ struct UndoEntry {
   std::uint64_t number = 0;          // counts up over the whole store
   std::string database;              // the replaced file's name in capitals: "USERS.QDV"
   std::string entryName;             // the entry directory's name inside the store
-  std::string versionName;           // DOS name of the kept file; empty for a note
+  std::string versionName;           // DOS name of the kept file; empty for a note (Note)
   std::string manifest;              // the operation's own text (see ManifestText)
   bool copied = false;               // the version is a copy, not a second name
   std::uint64_t bytes = 0;           // what the version holds on disk
@@ -67,16 +65,15 @@ class UndoStore {
 
   // Whole entries, newest first.
   std::vector<UndoEntry> Entries() const;
+  // Keeps an operation that replaced nothing (an append notes the bytes it added): an entry
+  // with `manifest` and no version. False when it could not be made whole.
+  [[nodiscard]] bool Note(std::string_view database, std::string_view manifest);
   // Entries of `database` a replace left without its rename (the run ended between the two,
   // or it was refused): half-made ones, and whole ones whose replaced file is still the
   // file `liveDosName`. Dropped, so that the file has one name again before the guard
   // looks at it.
   void DropUnfinished(std::string_view database, std::string_view liveDosName);
   [[nodiscard]] bool Drop(const UndoEntry& entry);
-  // Keeps an operation that replaced no file (a line appended to it) as an entry of
-  // `database` with its manifest alone, a note without a version. False when it could not
-  // be made, or where the system keeps no versions.
-  [[nodiscard]] bool Note(std::string_view database, std::string_view manifest);
   // Drops the oldest entries of `database` beyond `most`, and the oldest of the whole
   // store while the versions hold more than `share` of the free space plus their own.
   // Gives how many were dropped.

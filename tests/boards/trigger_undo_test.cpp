@@ -480,8 +480,9 @@ TEST(TriggerUndo, UndoesWhileTheForwarderQueuesLoseNoLine) {
     CommandEnd undo;
     for (int run = 0; run < 10 && undo.status != 0; ++run) {
       undo = Undo({});
-      if (undo.status != 0)
+      if (undo.status != 0) {
         ASSERT_NE(undo.err.find("ndert sich laufend"), std::string::npos) << undo.err;
+      }
     }
     EXPECT_EQ(undo.status, 0) << "undo " << i << ": " << undo.err;
     ::usleep(40000);

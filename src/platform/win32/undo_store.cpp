@@ -15,13 +15,13 @@ std::vector<UndoEntry> UndoStore::Entries() const {
   return {};
 }
 
-void UndoStore::DropUnfinished(std::string_view, std::string_view) {}
-
-bool UndoStore::Drop(const UndoEntry&) {
+bool UndoStore::Note(std::string_view, std::string_view) {
   return false;
 }
 
-bool UndoStore::Note(std::string_view, std::string_view) {
+void UndoStore::DropUnfinished(std::string_view, std::string_view) {}
+
+bool UndoStore::Drop(const UndoEntry&) {
   return false;
 }
 
