@@ -4,11 +4,13 @@
 
 #include "app/mailbox_owner.h"
 #include "app/tool_config.h"
+#include "app/trigger_undo_command.h"
 #include "boards/record_undo.h"
 #include "boards/record_versions.h"
 #include "db/database.h"
 #include "db/file_operation.h"
 #include "db/file_operation_undo.h"
+#include "db/trigger_manifest.h"
 #include "db/undo_manifest.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
@@ -29,6 +31,7 @@ int Fail(TextOutput& err, int status, const std::string& why) {
 
 // "22.12.2026 14:30:05  USERS.QDV  F10: 3 Datensätze geändert, 37 gelöscht".
 std::string Described(const UndoEntry& entry) {
+  if (IsTriggerStoreName(entry.database)) return DescribedTriggerEntry(entry);
   RecordManifest manifest;
   FileManifest fileManifest;
   if (ParseFileManifest(entry.manifest, fileManifest))
@@ -84,6 +87,7 @@ int TakeBackFileOperation(const ToolConfig& config, const UndoEntry& entry, Text
 }
 
 int TakeBack(const ToolConfig& config, const UndoEntry& entry, TextOutput& out, TextOutput& err) {
+  if (IsTriggerStoreName(entry.database)) return TakeBackTriggerOperation(config, entry, out, err);
   if (IsFileOperation(entry.manifest)) return TakeBackFileOperation(config, entry, out, err);
   const std::optional<DatabaseKind> kind = RecordKindOf(entry.database);
   if (!kind)
