@@ -2,7 +2,7 @@
 // 1,000,000 users (512 MB), the browser opened on it as its main-menu item opens it, each
 // against reading the same file once with a plain buffered read (fread through a 64 KB
 // buffer) in the same run:
-// - marking by a condition on a date ("Last login < -N"), which marks about half;
+// - marking by a condition on a date ("Last login < -N"), which marks about a third;
 // - marking by a condition that holds for none ("Rufzeichen = NOWHERE");
 // - marking the duplicates of the call signs, and the empty slots.
 // Everything happens in a fresh temporary directory, which is removed at the end.
