@@ -46,8 +46,8 @@ class ListWriter {
 
  private:
   // How a field is put into the line: a field of the record's layout straight from the
-  // record's bytes (read as whole words, which lie within the record), any other through
-  // its value.
+  // record's bytes (a text read in whole pieces of 16 bytes, which lie within the record),
+  // any other through its value.
   struct Step {
     enum Action { kText, kTextLength, kNumberByte, kNumberFour, kDateByte, kDateFour, kValue };
     Action action = kValue;
