@@ -225,7 +225,7 @@ void BM_Purge20000(benchmark::State& st) {
     BrowserSession state = SessionOf(box.app);
     box.OpenWorkList(state, rows);
     st.ResumeTiming();
-    PurgeBoard(state.console, state);
+    PurgeBoard(state.console, state, "box");
     st.PauseTiming();
     if (fs::file_size("box/USER/TEST/LIST.QDV") != 128u * kBoardMails / 2) {
       st.SkipWithError("purge kept the wrong lines");

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <map>
 
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
@@ -25,6 +26,7 @@ namespace fc = file_changes;
 namespace {
 
 constexpr std::string_view kMaking = ".new";
+constexpr std::string_view kCopying = "+";
 constexpr std::string_view kHeader = "dkundo 1";
 constexpr mode_t kStoreMode = 0700;
 constexpr int kNumberAttempts = 100;
@@ -157,6 +159,137 @@ bool LinkRefused(int error) {
          error == EOPNOTSUPP || error == EACCES;
 }
 
+// "+NAME": a file an entry keeps; "+NAME+" is one still being copied in.
+bool IsKeptFileName(std::string_view name) {
+  return name.size() > kUndoKeptFilePrefix.size() && name.starts_with(kUndoKeptFilePrefix) &&
+         !name.ends_with(kCopying);
+}
+
+// The names of a directory by their spelling in capitals, for the names DOS finds without
+// regard to case. Made once, at the first name not found as spelled.
+class NamesByCapitals {
+ public:
+  explicit NamesByCapitals(int directory) : directory_(directory) {}
+  // The name in the directory that `wanted` (UTF-8) finds: itself when there, else the
+  // first in name order that matches it without regard to case; empty when none does.
+  std::string Find(const std::string& wanted) {
+    struct stat st;
+    if (::fstatat(directory_, wanted.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return wanted;
+    if (!made_) {
+      std::vector<std::string> names = NamesIn(directory_);
+      std::sort(names.begin(), names.end());
+      for (const std::string& name : names) byCapitals_.emplace(UpperAscii(name), name);
+      made_ = true;
+    }
+    const auto found = byCapitals_.find(UpperAscii(wanted));
+    return found == byCapitals_.end() ? std::string() : found->second;
+  }
+  void Forget(const std::string& name) { byCapitals_.erase(UpperAscii(name)); }
+  void Add(const std::string& name) {
+    if (made_) byCapitals_.emplace(UpperAscii(name), name);
+  }
+
+ private:
+  int directory_;
+  bool made_ = false;
+  std::map<std::string, std::string> byCapitals_;
+};
+
+// The directory `dosDirectory` names, open for listing and for changes inside it.
+int OpenDosDirectory(std::string_view dosDirectory, std::string* why) {
+  trusted_path::Found found;
+  if (!file_guard::FindTrusted(ToHostPath(dosDirectory), trusted_path::LastLink::kFollow, found,
+                               dosDirectory, FileRole::kMailbox, why) ||
+      !found.exists)
+    return -1;
+  return trusted_path::OpenDirectory(found);
+}
+
+std::string SystemReason(int error) {
+  if (error == ENOSPC || error == EDQUOT) return std::string("Datenträger voll"_cp);
+  if (error == EACCES || error == EPERM) return "keine Berechtigung";
+  return "Fehler " + std::to_string(error);
+}
+
+// Gives a whole copy its name beside it, only where that name is free.
+int NameCopy(int directory, const std::string& copying, const std::string& to) {
+  AllowFileChange(false);
+  return ::renameat2(directory, copying.c_str(), directory, to.c_str(), RENAME_NOREPLACE);
+}
+
+// The regular file `from` in `fromDirectory` copied to `to` in `toDirectory` under a name
+// of its own first (`to` and kCopying), flushed, with its mode (and owner, where the tool may
+// give it), then given the name `to` where that is free, and only then deleted where it
+// was. False with the reason, and nothing left of the copy, otherwise.
+bool CopyThenDelete(int fromDirectory, const std::string& from, int toDirectory,
+                    const std::string& to, EntryMoveOutcome& outcome) {
+  outcome.move = EntryMove::kFailed;
+  Fd in(::openat(fromDirectory, from.c_str(),
+                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st;
+  if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    outcome.why = "keine Datei";
+    return false;
+  }
+  const std::string copying = to + std::string(kCopying);
+  Fd out(fc::OpenToWriteAt(toDirectory, copying.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!out.ok()) {
+    outcome.why = SystemReason(errno);
+    return false;
+  }
+  bool whole = CopyBytes(in.get(), out.get());
+  int error = errno;
+  if (whole && ::geteuid() == 0) (void)fc::ChangeOwner(out.get(), st.st_uid, st.st_gid);
+  whole = whole && fc::ChangeMode(out.get(), st.st_mode & 07777) == 0;
+  whole = whole && (fc::Sync(out.get()) == 0 || ((error = errno), false));
+  if (whole && NameCopy(toDirectory, copying, to) != 0) {
+    whole = false;
+    error = errno;
+  }
+  if (!whole) {
+    fc::UnlinkAt(toDirectory, copying.c_str());
+    outcome.move = error == EEXIST ? EntryMove::kTaken : EntryMove::kFailed;
+    outcome.why = SystemReason(error);
+    return false;
+  }
+  fc::SyncDirectory(toDirectory);
+  fc::UnlinkAt(fromDirectory, from.c_str());
+  outcome.move = EntryMove::kCopied;
+  outcome.why.clear();
+  return true;
+}
+
+// Moves `from` of `fromDirectory` to the free name `to` of `toDirectory`: a rename, or
+// across file systems a copy that deletes the original once it is whole.
+EntryMoveOutcome MoveFile(int fromDirectory, const std::string& from, int toDirectory,
+                          const std::string& to, bool regularOnly) {
+  EntryMoveOutcome outcome;
+  struct stat st;
+  if (::fstatat(fromDirectory, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    outcome.move = EntryMove::kGone;
+    return outcome;
+  }
+  if (regularOnly && !S_ISREG(st.st_mode)) {
+    outcome.why = "keine Datei";
+    return outcome;
+  }
+  if (fc::MoveWithoutReplaceAt(fromDirectory, from.c_str(), toDirectory, to.c_str()) == 0) {
+    outcome.move = EntryMove::kMoved;
+    return outcome;
+  }
+  if (errno == EEXIST) {
+    outcome.move = EntryMove::kTaken;
+    return outcome;
+  }
+  if (errno != EXDEV) {
+    outcome.why = SystemReason(errno);
+    return outcome;
+  }
+  CopyThenDelete(fromDirectory, from, toDirectory, to, outcome);
+  return outcome;
+}
+
 std::string OctalMode(mode_t mode) {
   char text[8];
   std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
@@ -241,6 +374,15 @@ std::vector<UndoEntry> UndoStore::Entries() const {
     entry.manifest = parsed.text;
     entry.copied = parsed.copied;
     entry.bytes = static_cast<std::uint64_t>(version.st_blocks) * 512;
+    for (const std::string& inside : NamesIn(dir.get())) {
+      struct stat kept;
+      if (!IsKeptFileName(inside) ||
+          ::fstatat(dir.get(), inside.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0)
+        continue;
+      entry.keptFiles.push_back(Utf8ToCp437(inside.substr(kUndoKeptFilePrefix.size())));
+      entry.bytes += static_cast<std::uint64_t>(kept.st_blocks) * 512;
+    }
+    std::sort(entry.keptFiles.begin(), entry.keptFiles.end());
     entry.replacedDevice = parsed.device;
     entry.replacedInode = parsed.inode;
     entries.push_back(std::move(entry));
@@ -326,6 +468,69 @@ std::vector<UndoStoreProblem> UndoStore::Problems() const {
   return problems;
 }
 
+std::vector<EntryMoveOutcome> UndoStore::MoveIntoEntry(const std::string& entryName,
+                                                       std::string_view dosDirectory,
+                                                       const std::vector<std::string>& names) {
+  std::vector<EntryMoveOutcome> outcomes(names.size());
+  std::string why;
+  Fd directory(OpenDosDirectory(dosDirectory, &why));
+  Fd entry(fd_ >= 0 ? OpenDirectoryAt(fd_, entryName) : -1);
+  if (!directory.ok() || !entry.ok()) {
+    for (EntryMoveOutcome& outcome : outcomes) outcome.why = why;
+    return outcomes;
+  }
+  NamesByCapitals found(directory.get());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string name = found.Find(Cp437ToUtf8(names[i]));
+    if (name.empty() || name.find('/') != std::string::npos) {
+      outcomes[i].move = EntryMove::kGone;
+      continue;
+    }
+    const std::string kept = std::string(kUndoKeptFilePrefix) + name;
+    outcomes[i] = MoveFile(directory.get(), name, entry.get(), kept, false);
+    if (outcomes[i].move == EntryMove::kMoved || outcomes[i].move == EntryMove::kCopied)
+      found.Forget(name);
+  }
+  // The entry's new names first: a file is then never without a name after a power cut.
+  fc::SyncDirectory(entry.get());
+  fc::SyncDirectory(directory.get());
+  return outcomes;
+}
+
+std::vector<EntryMoveOutcome> UndoStore::MoveOutOfEntry(const std::string& entryName,
+                                                        std::string_view dosDirectory,
+                                                        const std::vector<std::string>& names) {
+  std::vector<EntryMoveOutcome> outcomes(names.size());
+  std::string why;
+  Fd directory(OpenDosDirectory(dosDirectory, &why));
+  Fd entry(fd_ >= 0 ? OpenDirectoryAt(fd_, entryName) : -1);
+  if (!directory.ok() || !entry.ok()) {
+    for (EntryMoveOutcome& outcome : outcomes) outcome.why = why;
+    return outcomes;
+  }
+  NamesByCapitals kept(entry.get());
+  NamesByCapitals board(directory.get());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string inEntry = kept.Find(std::string(kUndoKeptFilePrefix) + Cp437ToUtf8(names[i]));
+    if (inEntry.empty() || !IsKeptFileName(inEntry)) {
+      outcomes[i].move = EntryMove::kGone;
+      continue;
+    }
+    const std::string name = inEntry.substr(kUndoKeptFilePrefix.size());
+    // The mailbox finds a name without regard to case: another spelling takes it too.
+    if (!board.Find(name).empty()) {
+      outcomes[i].move = EntryMove::kTaken;
+      continue;
+    }
+    outcomes[i] = MoveFile(entry.get(), inEntry, directory.get(), name, true);
+    if (outcomes[i].move == EntryMove::kMoved || outcomes[i].move == EntryMove::kCopied)
+      board.Add(name);
+  }
+  fc::SyncDirectory(directory.get());
+  fc::SyncDirectory(entry.get());
+  return outcomes;
+}
+
 PendingVersion::PendingVersion(UndoStore& store, std::string database, std::string manifest)
     : store_(store), database_(std::move(database)), manifest_(std::move(manifest)) {}
 
@@ -364,7 +569,7 @@ void PendingVersion::Keep(int directory, const std::string& name) {
     if (fc::MakeDirectoryAt(store_.fd_, candidate.c_str(), kStoreMode) == 0)
       making_ = candidate;
     else if (errno != EEXIST)
-      return Abandon("");
+      return Abandon(SystemReason(errno));
   }
   Fd entry(OpenDirectoryAt(store_.fd_, making_));
   if (making_.empty() || !entry.ok()) return Abandon("");
@@ -375,7 +580,7 @@ void PendingVersion::Keep(int directory, const std::string& name) {
     Fd out(fc::OpenToWriteAt(entry.get(), version.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!in.ok() || !out.ok() || !CopyBytes(in.get(), out.get()) || fc::Sync(out.get()) != 0)
-      return Abandon("");
+      return Abandon(SystemReason(errno));
     copied_ = true;
   }
   afterLink_ = StampAt(directory, name);
@@ -387,7 +592,7 @@ void PendingVersion::Keep(int directory, const std::string& name) {
   Fd out(fc::OpenToWriteAt(entry.get(), manifestName.c_str(),
                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!out.ok() || !WriteAllCounted(out.get(), whole) || fc::Sync(out.get()) != 0)
-    return Abandon("");
+    return Abandon(SystemReason(errno));
   fc::SyncDirectory(entry.get());
   const std::string final = making_.substr(0, making_.size() - kMaking.size());
   if (fc::RenameAt(store_.fd_, making_.c_str(), store_.fd_, final.c_str()) != 0) return Abandon("");
