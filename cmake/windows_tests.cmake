@@ -19,6 +19,7 @@ set(DK_POSIX_ONLY_TESTS
   app/command_line_test
   app/file_commands_test
   app/purge_command_test
+  app/purge_undo_command_test
   boards/record_undo_test
   check/undo_store_check_test
   app/list_command_test

@@ -109,7 +109,8 @@ int PurgeOne(const Board& board, const PurgeWay& way, TextOutput& out, TextOutpu
   // How the store took it: no version, a copy, files left in the board.
   if (!keeping.notice.empty()) {
     std::string told = keeping.notice;
-    std::replace(told.begin(), told.end(), '\n', ' ');
+    for (std::size_t at = told.find('\n'); at != std::string::npos; at = told.find('\n', at))
+      told.replace(at, 1, "; ");
     err.WriteLine(board.directory + ": " + told);
   }
   return 0;

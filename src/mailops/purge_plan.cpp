@@ -220,7 +220,7 @@ bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan,
   PurgeVersion version(listFile, keeping);
   std::vector<std::string> mailFiles = plan.mailFiles;
   bool written = false;
-  if (!scanned || version.Stamp() == scanned) {
+  if (!plan.listFromDisk && (!scanned || version.Stamp() == scanned)) {
     const std::string list = plan.list + plan.tail;
     // The manifest names the lines as the list holds them now, the version's bytes.
     std::string before;

@@ -30,6 +30,9 @@ struct PurgePlan {
   std::vector<MailLineRef> erased;
   std::vector<ChangedMailRow> changed;
   std::map<std::string, int> seen;  // lines of each file name planned so far
+  // Only the lines to take out are known, not the list: the new list is made from the list
+  // as it is right before it is written, as for a list the mailbox wrote meanwhile.
+  bool listFromDisk = false;
 };
 
 // How a purge keeps what it removes in the undo store of the mailbox directory: the list it
