@@ -51,6 +51,7 @@ set(DK_POSIX_ONLY_TESTS
   reliability/full_disk_test
   reliability/mailbox_owner_test
   reliability/planted_link_test
+  reliability/purge_store_test
   reliability/signals_test
   reliability/undo_sweep_test
   tools/append_copy_test

@@ -131,8 +131,11 @@ std::optional<Next> PurgeBoard(Console& console, BrowserState& state,
   for (const std::string& name : keeping.leftInBoard) lengths.erase(name);
   state.savedNotice() = Counted(static_cast<std::uint64_t>(plan.removed), "Mail", "Mails") +
                         " entfernt, " + Counted(Sum(lengths), "Byte", "Bytes") + " frei";
-  // Below it: no version kept, a copy, files left in the board.
+  // Below it: no version kept, a copy, files left in the board. Mails deleted for real or
+  // left in the board the sysop confirms, as the scan that follows may fail to show it.
   if (!keeping.notice.empty()) state.savedNotice() += "\n" + keeping.notice;
+  if (!keeping.notice.empty() && (!keeping.versionKept || !keeping.leftInBoard.empty()))
+    TellSysop(console, kPromptRow, keeping.notice, NoticeWait::kKey);
   state.currentRecord() = 0;
   state.topRecord() = 0;
   state.DropMarks();

@@ -93,6 +93,7 @@ class PurgeVersion {
       if (keeping_) keeping_->notice = version_.Finish();
       return;
     }
+    keeping_->versionKept = true;
     const std::vector<EntryMoveOutcome> moved =
         version_.store().MoveIntoEntry(pending_->entryName(), boardDirectory, mailFiles);
     std::string why;

@@ -48,6 +48,7 @@ struct PurgeKeeping {
   // copy, or the files that could not be moved into the store (they stay in the board).
   std::string notice;
   std::vector<std::string> leftInBoard;
+  bool versionKept = false;
 };
 
 // One mail row of the board, decoded in `view`: kept as its first 126 bytes and CR LF, or
