@@ -86,6 +86,30 @@ TEST(PurgeBoard, DropsErasedEntriesAndOnlyTheirFiles) {
   EXPECT_EQ(f.dir.Read(f.Board(FileOf(4))), "mail 4");
 }
 
+// F8 keeps the list it replaces in the mailbox directory's undo store, filed under the
+// board's place in its tree, and moves the erased mails' files into the same entry; the
+// sysop's unsaved edit of a kept row is in the new list, not in the version.
+TEST(PurgeBoard, KeepsTheOldListAndMovesTheFilesIntoTheUndoStore) {
+  PurgeFixture f;
+  auto lines = f.MakeBoard(4, [](int n) { return n == 2 || n == 3; });
+  f.ShowBoard(lines);
+  const std::string edited = Line(4, false, "Neuer Titel");
+  f.state.db.record = edited.substr(0, 126) + "\r\n";
+  ASSERT_TRUE(f.state.db.WriteRecord(4));
+  EXPECT_EQ(PurgeBoard(f.state.console, f.state, "box"), Next::RunMenuChoice);
+  EXPECT_EQ(f.dir.Read(f.Board("LIST.QDV")), lines[0] + edited);
+  const std::string entry = "box/.dkundo/00000001.U+TEST+LIST.QDV/";
+  EXPECT_EQ(f.dir.Read(entry + "version"), f.Joined(lines));
+  EXPECT_EQ(f.dir.Read(entry + "+" + FileOf(2)), "mail 2");
+  EXPECT_EQ(f.dir.Read(entry + "+" + FileOf(3)), "mail 3");
+  EXPECT_FALSE(f.dir.Exists(f.Board(FileOf(2))));
+  const std::string manifest = f.dir.Read(entry + "manifest");
+  EXPECT_NE(manifest.find("operation purge\n"), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find("bytes 12\n"), std::string::npos) << manifest;
+  // A link of the version costs nothing to say.
+  EXPECT_EQ(f.state.savedNotice(), "2 Mails entfernt, 12 Bytes frei");
+}
+
 TEST(PurgeBoard, ErasedEntryWithoutItsFileIsDropped) {
   PurgeFixture f;
   auto lines = f.MakeBoard(2, [](int n) { return n == 1; });
