@@ -70,7 +70,7 @@ Restoring BringFilesBack(UndoStore& store, const UndoEntry& entry,
   for (std::size_t at = 0; at + kLength <= list.size(); at += kLength)
     present.insert(TextOf(std::string_view(list).substr(at, kLength)));
   std::set<std::string> kept;
-  for (const std::string& name : entry.keptFiles) kept.insert(UpperAscii(name));
+  for (const std::string& name : store.KeptFiles(entry)) kept.insert(UpperAscii(name));
   std::vector<const PurgedLine*> candidates;
   std::vector<std::string> files;
   for (const PurgedLine& line : manifest.lines) {

@@ -14,7 +14,9 @@
 //
 // An entry may hold files beside its version that the operation took out of the mailbox's
 // directories (the mail files a purge removes), each under "+" and its name, as no DOS name
-// holds a '+'; they are kept and dropped with the entry.
+// holds a '+'; they are kept and dropped with the entry. Their number and the bytes they hold
+// on disk are noted in "kept" after each move, so that a look at the store need not visit
+// each of them.
 #pragma once
 
 #include <cstdint>
@@ -31,18 +33,18 @@ inline constexpr std::string_view kUndoStoreName = ".dkundo";
 inline constexpr std::string_view kUndoVersionName = "version";
 inline constexpr std::string_view kUndoManifestName = "manifest";
 inline constexpr std::string_view kUndoKeptFilePrefix = "+";
+inline constexpr std::string_view kUndoKeptNoteName = "kept";
 
 // One kept operation.
 struct UndoEntry {
-  std::uint64_t number = 0;            // counts up over the whole store
-  std::string database;                // the replaced file's name in capitals: "USERS.QDV"
-  std::string entryName;               // the entry directory's name inside the store
-  std::string versionName;             // DOS name of the kept file, for reading it
-  std::string manifest;                // the operation's own text (see ManifestText)
-  bool copied = false;                 // the version is a copy, not a second name
-  std::uint64_t bytes = 0;             // what the version and the kept files hold on disk
-  std::vector<std::string> keptFiles;  // DOS names of the files kept beside the version
-  std::uint64_t replacedDevice = 0;    // the replaced file, by which it was known
+  std::uint64_t number = 0;          // counts up over the whole store
+  std::string database;              // the replaced file's name in capitals: "USERS.QDV"
+  std::string entryName;             // the entry directory's name inside the store
+  std::string versionName;           // DOS name of the kept file, for reading it
+  std::string manifest;              // the operation's own text (see ManifestText)
+  bool copied = false;               // the version is a copy, not a second name
+  std::uint64_t bytes = 0;           // what the version and the kept files hold on disk
+  std::uint64_t replacedDevice = 0;  // the replaced file, by which it was known
   std::uint64_t replacedInode = 0;
 };
 
@@ -57,6 +59,7 @@ enum class EntryMove {
 struct EntryMoveOutcome {
   EntryMove move = EntryMove::kFailed;
   std::string why;
+  std::uint64_t bytes = 0;  // what the file moved holds on disk
 };
 
 // What a look at the store found wrong, for `check`.
@@ -106,6 +109,8 @@ class UndoStore {
   std::vector<EntryMoveOutcome> MoveIntoEntry(const std::string& entryName,
                                               std::string_view dosDirectory,
                                               const std::vector<std::string>& names);
+  // DOS names of the files `entry` keeps beside its version, in name order.
+  std::vector<std::string> KeptFiles(const UndoEntry& entry) const;
   // Puts files that `entryName` keeps back into `dosDirectory` under their names, each only
   // where no file of that name (in any case) is there; only regular files go back. One
   // outcome per name.

@@ -91,7 +91,7 @@ TEST(PurgeUndoCommand, PurgeMovesTheFilesIntoTheEntryBesideTheListsVersion) {
   for (int n : {2, 4, 5}) EXPECT_FALSE(box.dir.Exists(FileOf(n))) << n;
   ASSERT_EQ(box.Entries(), std::vector<std::string>{kEntry});
   EXPECT_EQ(box.EntryFiles(kEntry),
-            (std::vector<std::string>{"+1000002", "+1000004", "+1000005", "manifest", "version"}));
+            (std::vector<std::string>{"+1000002", "+1000004", "+1000005", "kept", "manifest", "version"}));
   const std::string entry = std::string(kStore) + "/" + kEntry + "/";
   EXPECT_EQ(box.dir.Read(entry + "version"), box.before);
   EXPECT_EQ(box.dir.Read(entry + "+1000004"), MailBytes(4));
@@ -126,7 +126,7 @@ TEST(PurgeUndoCommand, UndoPutsFilesAndLinesBackAndItsUndoPurgesAgain) {
   EXPECT_NE(undo.out.find("(3 Zeilen, 3 Maildateien)"), std::string::npos) << undo.out;
   EXPECT_EQ(box.dir.Read(kList), box.before + appended);
   for (int n = 1; n <= 6; ++n) EXPECT_EQ(box.dir.Read(FileOf(n)), MailBytes(n)) << n;
-  EXPECT_EQ(box.EntryFiles(kEntry), (std::vector<std::string>{"manifest", "version"}));
+  EXPECT_EQ(box.EntryFiles(kEntry), (std::vector<std::string>{"kept", "manifest", "version"}));
 
   const auto list = RunDepotKeeper({"undo", "--list"});
   EXPECT_NE(list.out.find("1  "), std::string::npos);
@@ -142,7 +142,7 @@ TEST(PurgeUndoCommand, UndoPutsFilesAndLinesBackAndItsUndoPurgesAgain) {
   const std::vector<std::string> entries = box.Entries();
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(box.EntryFiles(entries.back()),
-            (std::vector<std::string>{"+1000002", "+1000004", "+1000005", "manifest", "version"}));
+            (std::vector<std::string>{"+1000002", "+1000004", "+1000005", "kept", "manifest", "version"}));
   EXPECT_EQ(box.dir.Read(std::string(kStore) + "/" + entries.back() + "/version"),
             box.before + appended);
 }
@@ -231,7 +231,7 @@ TEST(PurgeUndoCommand, AStoreOnAnotherFileSystemGetsCopies) {
   EXPECT_NE(purge.err.find("Version als Kopie behalten"), std::string::npos) << purge.err;
   for (int n : {2, 4, 5}) EXPECT_FALSE(box.dir.Exists(FileOf(n))) << n;
   EXPECT_EQ(box.EntryFiles(kEntry),
-            (std::vector<std::string>{"+1000002", "+1000004", "+1000005", "manifest", "version"}));
+            (std::vector<std::string>{"+1000002", "+1000004", "+1000005", "kept", "manifest", "version"}));
   EXPECT_EQ(box.dir.Read(std::string(kStore) + "/" + kEntry + "/+1000005"), MailBytes(5));
   const auto undo = RunDepotKeeper({"undo"});
   EXPECT_EQ(undo.status, 0) << undo.err;
@@ -261,7 +261,7 @@ TEST(PurgeUndoCommand, AFullStoreLeavesTheMailsThatDoNotFitInTheBoard) {
   EXPECT_EQ(box.dir.Read(FileOf(5)), std::string(200 * 1024, 'x'));
   EXPECT_FALSE(box.dir.Exists(FileOf(2)));
   EXPECT_EQ(box.EntryFiles(kEntry),
-            (std::vector<std::string>{"+1000002", "+1000004", "manifest", "version"}));
+            (std::vector<std::string>{"+1000002", "+1000004", "kept", "manifest", "version"}));
   const auto undo = RunDepotKeeper({"undo"});
   EXPECT_EQ(undo.status, 0) << undo.err;
   EXPECT_EQ(box.dir.Read(kList), box.before);

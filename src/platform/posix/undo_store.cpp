@@ -165,6 +165,58 @@ bool IsKeptFileName(std::string_view name) {
          !name.ends_with(kCopying);
 }
 
+// What the files kept beside the version hold on disk, and how many there are.
+struct KeptSum {
+  std::uint64_t files = 0;
+  std::uint64_t bytes = 0;
+};
+
+KeptSum SumKeptFiles(int entry) {
+  KeptSum sum;
+  for (const std::string& inside : NamesIn(entry)) {
+    struct stat kept;
+    if (!IsKeptFileName(inside) ||
+        ::fstatat(entry, inside.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0)
+      continue;
+    ++sum.files;
+    sum.bytes += static_cast<std::uint64_t>(kept.st_blocks) * 512;
+  }
+  return sum;
+}
+
+// Notes `sum` in "kept", replaced whole; without the note a look at the store counts the
+// files one by one.
+void NoteKeptFiles(int entry, const KeptSum& sum) {
+  const std::string text =
+      "files " + std::to_string(sum.files) + "\nbytes " + std::to_string(sum.bytes) + "\n";
+  const std::string note(kUndoKeptNoteName);
+  const std::string making = note + std::string(kMaking);
+  fc::UnlinkAt(entry, making.c_str());
+  Fd out(fc::OpenToWriteAt(entry, making.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!out.ok() || !WriteAllCounted(out.get(), text) ||
+      fc::RenameAt(entry, making.c_str(), entry, note.c_str()) != 0) {
+    fc::UnlinkAt(entry, making.c_str());
+    fc::UnlinkAt(entry, note.c_str());
+  }
+}
+
+std::optional<KeptSum> NotedKeptFiles(int entry) {
+  std::string note;
+  unsigned long long files = 0;
+  unsigned long long bytes = 0;
+  if (!ReadSmallFile(entry, kUndoKeptNoteName, note) ||
+      std::sscanf(note.c_str(), "files %llu\nbytes %llu\n", &files, &bytes) != 2)
+    return std::nullopt;
+  return KeptSum{files, bytes};
+}
+
+// The bytes of the entry's kept files: as noted, else counted.
+std::uint64_t KeptBytes(int entry) {
+  const std::optional<KeptSum> noted = NotedKeptFiles(entry);
+  return noted ? noted->bytes : SumKeptFiles(entry).bytes;
+}
+
 // The names of a directory by their spelling in capitals, for the names DOS finds without
 // regard to case. Made once, at the first name not found as spelled.
 class NamesByCapitals {
@@ -175,6 +227,11 @@ class NamesByCapitals {
   std::string Find(const std::string& wanted) {
     struct stat st;
     if (::fstatat(directory_, wanted.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return wanted;
+    return FindOther(wanted);
+  }
+  // The first name in name order that matches `wanted`, not there as spelled, without
+  // regard to case; empty when none does.
+  std::string FindOther(const std::string& wanted) {
     if (!made_) {
       std::vector<std::string> names = NamesIn(directory_);
       std::sort(names.begin(), names.end());
@@ -182,7 +239,7 @@ class NamesByCapitals {
       made_ = true;
     }
     const auto found = byCapitals_.find(UpperAscii(wanted));
-    return found == byCapitals_.end() ? std::string() : found->second;
+    return found == byCapitals_.end() || found->second == wanted ? std::string() : found->second;
   }
   void Forget(const std::string& name) { byCapitals_.erase(UpperAscii(name)); }
   void Add(const std::string& name) {
@@ -270,6 +327,7 @@ EntryMoveOutcome MoveFile(int fromDirectory, const std::string& from, int toDire
     outcome.move = EntryMove::kGone;
     return outcome;
   }
+  outcome.bytes = static_cast<std::uint64_t>(st.st_blocks) * 512;
   if (regularOnly && !S_ISREG(st.st_mode)) {
     outcome.why = "keine Datei";
     return outcome;
@@ -374,15 +432,7 @@ std::vector<UndoEntry> UndoStore::Entries() const {
     entry.manifest = parsed.text;
     entry.copied = parsed.copied;
     entry.bytes = static_cast<std::uint64_t>(version.st_blocks) * 512;
-    for (const std::string& inside : NamesIn(dir.get())) {
-      struct stat kept;
-      if (!IsKeptFileName(inside) ||
-          ::fstatat(dir.get(), inside.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0)
-        continue;
-      entry.keptFiles.push_back(Utf8ToCp437(inside.substr(kUndoKeptFilePrefix.size())));
-      entry.bytes += static_cast<std::uint64_t>(kept.st_blocks) * 512;
-    }
-    std::sort(entry.keptFiles.begin(), entry.keptFiles.end());
+    entry.bytes += KeptBytes(dir.get());
     entry.replacedDevice = parsed.device;
     entry.replacedInode = parsed.inode;
     entries.push_back(std::move(entry));
@@ -479,22 +529,44 @@ std::vector<EntryMoveOutcome> UndoStore::MoveIntoEntry(const std::string& entryN
     for (EntryMoveOutcome& outcome : outcomes) outcome.why = why;
     return outcomes;
   }
+  // A new entry holds no file yet: counting them costs nothing.
+  KeptSum sum = NotedKeptFiles(entry.get()).value_or(SumKeptFiles(entry.get()));
   NamesByCapitals found(directory.get());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string name = found.Find(Cp437ToUtf8(names[i]));
+    // The exact spelling first, as DOS names are found; another spelling only when that is
+    // not there.
+    std::string name = Cp437ToUtf8(names[i]);
     if (name.empty() || name.find('/') != std::string::npos) {
       outcomes[i].move = EntryMove::kGone;
       continue;
     }
-    const std::string kept = std::string(kUndoKeptFilePrefix) + name;
-    outcomes[i] = MoveFile(directory.get(), name, entry.get(), kept, false);
-    if (outcomes[i].move == EntryMove::kMoved || outcomes[i].move == EntryMove::kCopied)
+    outcomes[i] = MoveFile(directory.get(), name, entry.get(),
+                           std::string(kUndoKeptFilePrefix) + name, false);
+    if (outcomes[i].move == EntryMove::kGone && !(name = found.FindOther(name)).empty())
+      outcomes[i] = MoveFile(directory.get(), name, entry.get(),
+                             std::string(kUndoKeptFilePrefix) + name, false);
+    if (outcomes[i].move == EntryMove::kMoved || outcomes[i].move == EntryMove::kCopied) {
       found.Forget(name);
+      ++sum.files;
+      sum.bytes += outcomes[i].bytes;
+    }
   }
+  NoteKeptFiles(entry.get(), sum);
   // The entry's new names first: a file is then never without a name after a power cut.
   fc::SyncDirectory(entry.get());
   fc::SyncDirectory(directory.get());
   return outcomes;
+}
+
+std::vector<std::string> UndoStore::KeptFiles(const UndoEntry& entry) const {
+  std::vector<std::string> names;
+  Fd dir(fd_ >= 0 ? OpenDirectoryAt(fd_, entry.entryName) : -1);
+  if (!dir.ok()) return names;
+  for (const std::string& inside : NamesIn(dir.get()))
+    if (IsKeptFileName(inside))
+      names.push_back(Utf8ToCp437(inside.substr(kUndoKeptFilePrefix.size())));
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::vector<EntryMoveOutcome> UndoStore::MoveOutOfEntry(const std::string& entryName,
@@ -526,6 +598,7 @@ std::vector<EntryMoveOutcome> UndoStore::MoveOutOfEntry(const std::string& entry
     if (outcomes[i].move == EntryMove::kMoved || outcomes[i].move == EntryMove::kCopied)
       board.Add(name);
   }
+  NoteKeptFiles(entry.get(), SumKeptFiles(entry.get()));
   fc::SyncDirectory(directory.get());
   fc::SyncDirectory(entry.get());
   return outcomes;

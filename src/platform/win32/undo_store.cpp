@@ -33,6 +33,10 @@ std::vector<UndoStoreProblem> UndoStore::Problems() const {
   return {};
 }
 
+std::vector<std::string> UndoStore::KeptFiles(const UndoEntry&) const {
+  return {};
+}
+
 // No entry is ever whole: a purge deletes its mail files as without a store.
 std::vector<EntryMoveOutcome> UndoStore::MoveIntoEntry(const std::string&, std::string_view,
                                                        const std::vector<std::string>& names) {
