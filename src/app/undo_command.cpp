@@ -5,9 +5,13 @@
 #include "app/mailbox_init.h"
 #include "app/mailbox_owner.h"
 #include "app/tool_config.h"
+#include "app/trigger_undo_command.h"
 #include "boards/record_undo.h"
 #include "boards/record_versions.h"
 #include "db/database.h"
+#include "db/file_operation.h"
+#include "db/file_operation_undo.h"
+#include "db/trigger_manifest.h"
 #include "db/undo_manifest.h"
 #include "mailops/purge_manifest.h"
 #include "mailops/purge_undo.h"
@@ -42,7 +46,12 @@ std::string DescribedPurge(const UndoEntry& entry) {
 // "22.12.2026 14:30:05  USERS.QDV  F10: 3 Datensätze geändert, 37 gelöscht".
 std::string Described(const UndoEntry& entry) {
   if (IsPurgeEntry(entry)) return DescribedPurge(entry);
+  if (IsTriggerStoreName(entry.database)) return DescribedTriggerEntry(entry);
   RecordManifest manifest;
+  FileManifest fileManifest;
+  if (ParseFileManifest(entry.manifest, fileManifest))
+    return FileManifestTime(fileManifest) + "  " + entry.database + "  " +
+           FileManifestSummary(fileManifest) + (entry.copied ? " (Kopie)" : "");
   if (!ParseManifest(entry.manifest, manifest))
     return entry.database + std::string("  unlesbares Manifest"_cp);
   std::string line =
@@ -107,8 +116,30 @@ int TakeBackPurge(const ToolConfig& config, const UndoEntry& entry, TextOutput& 
       board->directory + ": Name seither vergeben, Mail bleibt im Undo-Verzeichnis: " + names);
 }
 
+// A sort or an append of a file of the mailbox directory.
+int TakeBackFileOperation(const ToolConfig& config, const UndoEntry& entry, TextOutput& out,
+                          TextOutput& err) {
+  const std::string file = config.mailboxPath + entry.database;
+  const std::optional<DatabaseKind> kind = RecordKindOf(entry.database);
+  if (kind && NameTaken(WorkingCopyName(config, *kind)))
+    return Fail(
+        err, kRefused,
+        file + ": Arbeitskopie " + WorkingCopyName(config, *kind) + " vorhanden, erst speichern");
+  FileLock lock;
+  std::string refused;
+  if (!lock.Take(file, &refused)) return Fail(err, kRefused, file + ": " + refused);
+  const FileUndoResult result = UndoFileOperation(file, entry);
+  if (!result.done)
+    return Fail(err, kNotAll, file + std::string(": Nicht zurückgenommen: "_cp) + result.notice);
+  out.WriteLine(std::string("Zurückgenommen: "_cp) + Described(entry));
+  if (!result.notice.empty()) err.WriteLine(file + ": " + result.notice);
+  return 0;
+}
+
 int TakeBack(const ToolConfig& config, const UndoEntry& entry, TextOutput& out, TextOutput& err) {
   if (IsPurgeEntry(entry)) return TakeBackPurge(config, entry, out, err);
+  if (IsTriggerStoreName(entry.database)) return TakeBackTriggerOperation(config, entry, out, err);
+  if (IsFileOperation(entry.manifest)) return TakeBackFileOperation(config, entry, out, err);
   const std::optional<DatabaseKind> kind = RecordKindOf(entry.database);
   if (!kind)
     return Fail(err, kRefused, entry.database + std::string(" wird nicht zurückgenommen"_cp));

@@ -118,6 +118,14 @@ std::string UndoManifestText(const UndoEntry& entry, const std::vector<PurgedLin
   return FormatPurgeManifest(manifest);
 }
 
+// Keeps the undo of a purge that made the list anew as an entry without a version.
+std::string NoteWithoutVersion(FileVersion& version, const std::string& manifest) {
+  if (!version.store().is_open()) return version.Finish();
+  if (!version.store().Note(version.storeName(), manifest)) return std::string(kVersionNotKept);
+  version.store().Trim(version.storeName(), kKeptOperations, kStoreShare);
+  return {};
+}
+
 PurgeUndoResult PutPurgeBack(UndoStore& store, const std::string& storeDirectory,
                              const std::string& boardDirectory, const UndoEntry& entry,
                              const PurgeManifest& manifest) {
@@ -144,13 +152,16 @@ PurgeUndoResult PutPurgeBack(UndoStore& store, const std::string& storeDirectory
     if (!writer.Open(listFile, FileRole::kMailbox, entry.versionName, &refusal) ||
         !writer.Write(written))
       break;
-    writer.KeepVersion(version.Start(UndoManifestText(entry, restoring.lines, selves)));
+    const std::string text = UndoManifestText(entry, restoring.lines, selves);
+    // A list the purge removed has no version to keep: the undo is noted without one.
+    if (before) writer.KeepVersion(version.Start(text));
     bool changed = false;
     const bool replaced = writer.Commit([&] {
       changed = version.StampForLastLook() != before;
       return !changed;
     });
-    const std::string versionNotice = version.Finish();
+    const std::string versionNotice =
+        before ? version.Finish() : (replaced ? NoteWithoutVersion(version, text) : "");
     if (replaced) {
       result.done = true;
       result.linesBack = restoring.lines.size();

@@ -14,5 +14,7 @@ bool IsBelowDirectory(std::string_view dosName, std::string_view dosRoot);
 // Where below `dosRoot` the directory `dosName` lies, resolved as IsBelowDirectory resolves
 // them: "TEST\SUB", its names spelled as on disk. None where it is not below.
 std::optional<std::string> PlaceBelowDirectory(std::string_view dosName, std::string_view dosRoot);
+// Whether two names lead to the same directory, resolved as above; "" is the current one.
+bool IsSameDirectory(std::string_view dosA, std::string_view dosB);
 
 }  // namespace dk

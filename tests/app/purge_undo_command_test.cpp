@@ -90,8 +90,8 @@ TEST(PurgeUndoCommand, PurgeMovesTheFilesIntoTheEntryBesideTheListsVersion) {
   EXPECT_EQ(box.dir.Read(kList), PurgedMailbox::Line(1) + PurgedMailbox::Line(3));
   for (int n : {2, 4, 5}) EXPECT_FALSE(box.dir.Exists(FileOf(n))) << n;
   ASSERT_EQ(box.Entries(), std::vector<std::string>{kEntry});
-  EXPECT_EQ(box.EntryFiles(kEntry),
-            (std::vector<std::string>{"+1000002", "+1000004", "+1000005", "kept", "manifest", "version"}));
+  EXPECT_EQ(box.EntryFiles(kEntry), (std::vector<std::string>{"+1000002", "+1000004", "+1000005",
+                                                              "kept", "manifest", "version"}));
   const std::string entry = std::string(kStore) + "/" + kEntry + "/";
   EXPECT_EQ(box.dir.Read(entry + "version"), box.before);
   EXPECT_EQ(box.dir.Read(entry + "+1000004"), MailBytes(4));
@@ -142,7 +142,8 @@ TEST(PurgeUndoCommand, UndoPutsFilesAndLinesBackAndItsUndoPurgesAgain) {
   const std::vector<std::string> entries = box.Entries();
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(box.EntryFiles(entries.back()),
-            (std::vector<std::string>{"+1000002", "+1000004", "+1000005", "kept", "manifest", "version"}));
+            (std::vector<std::string>{"+1000002", "+1000004", "+1000005", "kept", "manifest",
+                                      "version"}));
   EXPECT_EQ(box.dir.Read(std::string(kStore) + "/" + entries.back() + "/version"),
             box.before + appended);
 }
@@ -186,7 +187,8 @@ TEST(PurgeUndoCommand, NoUndoDeletesForRealAndDryRunKeepsNothing) {
   EXPECT_EQ(box.dir.Read(kList), PurgedMailbox::Line(1) + PurgedMailbox::Line(3));
 }
 
-// The list the purge emptied and removed comes back whole with its files.
+// The list the purge emptied and removed comes back whole with its files, with the bits of
+// the list it was.
 TEST(PurgeUndoCommand, AnEmptiedListComesBack) {
   PurgedMailbox box;
   std::string all;
@@ -202,6 +204,16 @@ TEST(PurgeUndoCommand, AnEmptiedListComesBack) {
   ASSERT_EQ(::stat(box.dir.Host(kList).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   for (int n = 1; n <= 5; ++n) EXPECT_EQ(box.dir.Read(FileOf(n)), MailBytes(n)) << n;
+  // No version of a list that was not there: the undo is kept without one, and taken back
+  // it purges the board empty again.
+  EXPECT_EQ(undo.err, "");
+  const auto again = RunDepotKeeper({"undo"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_FALSE(box.dir.Exists(kList));
+  for (int n = 1; n <= 5; ++n) EXPECT_FALSE(box.dir.Exists(FileOf(n))) << n;
+  const std::vector<std::string> entries = box.Entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(box.dir.Read(std::string(kStore) + "/" + entries.back() + "/+1000003"), MailBytes(3));
 }
 
 // Another DepotKeeper holds the board: the undo may not run.
@@ -230,8 +242,8 @@ TEST(PurgeUndoCommand, AStoreOnAnotherFileSystemGetsCopies) {
   EXPECT_EQ(purge.status, 0) << purge.err;
   EXPECT_NE(purge.err.find("Version als Kopie behalten"), std::string::npos) << purge.err;
   for (int n : {2, 4, 5}) EXPECT_FALSE(box.dir.Exists(FileOf(n))) << n;
-  EXPECT_EQ(box.EntryFiles(kEntry),
-            (std::vector<std::string>{"+1000002", "+1000004", "+1000005", "kept", "manifest", "version"}));
+  EXPECT_EQ(box.EntryFiles(kEntry), (std::vector<std::string>{"+1000002", "+1000004", "+1000005",
+                                                              "kept", "manifest", "version"}));
   EXPECT_EQ(box.dir.Read(std::string(kStore) + "/" + kEntry + "/+1000005"), MailBytes(5));
   const auto undo = RunDepotKeeper({"undo"});
   EXPECT_EQ(undo.status, 0) << undo.err;
