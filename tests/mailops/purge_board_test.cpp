@@ -86,6 +86,7 @@ TEST(PurgeBoard, DropsErasedEntriesAndOnlyTheirFiles) {
   EXPECT_EQ(f.dir.Read(f.Board(FileOf(4))), "mail 4");
 }
 
+#ifndef _WIN32  // Windows keeps no versions
 // F8 keeps the list it replaces in the mailbox directory's undo store, filed under the
 // board's place in its tree, and moves the erased mails' files into the same entry; the
 // sysop's unsaved edit of a kept row is in the new list, not in the version.
@@ -109,6 +110,7 @@ TEST(PurgeBoard, KeepsTheOldListAndMovesTheFilesIntoTheUndoStore) {
   // A link of the version costs nothing to say.
   EXPECT_EQ(f.state.savedNotice(), "2 Mails entfernt, 12 Bytes frei");
 }
+#endif
 
 TEST(PurgeBoard, ErasedEntryWithoutItsFileIsDropped) {
   PurgeFixture f;
