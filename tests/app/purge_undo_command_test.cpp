@@ -8,7 +8,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
+#include "mailops/purge_undo.h"
+#include "platform/fault_injection.h"
+#include "platform/undo_store.h"
+#include "support/fault_sweep.h"
 #include "support/list_line.h"
 #include "support/run_binary.h"
 #include "support/sound_mailbox.h"
@@ -165,6 +170,50 @@ TEST(PurgeUndoCommand, ANameTakenAgainIsLeftAndNamed) {
   EXPECT_EQ(box.dir.Read(FileOf(4)), "the mailbox's new mail");
   EXPECT_EQ(box.dir.Read(FileOf(2)), MailBytes(2));
   EXPECT_EQ(box.dir.Read(std::string(kStore) + "/" + kEntry + "/+1000004"), MailBytes(4));
+}
+
+ino_t InodeOf(const std::string& host) {
+  struct stat st {};
+  return ::stat(host.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The mailbox appends mail 6 to the list at each step of the undo in turn: whenever it
+// writes, the undo puts every line back in its place and mail 6 stays last, written once.
+// Only the moment between the last look and the rename is left out: no replace can see a
+// write made there (the list renamed is the one the last look saw), as for every replace of
+// a file the mailbox writes.
+TEST(PurgeUndoCommand, AMailboxWriteAtAnyStepOfTheUndoStays) {
+  const std::string appended = Mail(6, '>').Bytes();
+  std::int64_t total = 0;
+  std::int64_t renamed = 0;  // the change that is the list's rename
+  for (std::int64_t k = 0; k == 0 || k <= total; ++k) {
+    if (k > 0 && k == renamed) continue;
+    PurgedMailbox box;
+    ASSERT_EQ(RunDepotKeeper({"purge", "QA1ABC"}).status, 0);
+    const ino_t purged = InodeOf(box.dir.Host(kList));
+    UndoStore store;
+    ASSERT_TRUE(store.Open("BOX", false, nullptr));
+    const std::vector<UndoEntry> entries = store.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    PurgeUndoResult result;
+    {
+      testing::FaultArmed armed;
+      ResetFileChanges();
+      RunBeforeFileChanges([&](std::int64_t change) {
+        if (k == 0 && InodeOf(box.dir.Host(kList)) == purged) renamed = change;
+        if (change != k) return;
+        std::ofstream(box.dir.Host(kList), std::ios::binary | std::ios::app) << appended;
+      });
+      result = UndoPurgeOperation("BOX", "BOX\\USER\\QA1ABC", entries[0]);
+      if (k == 0) total = FileChangesCounted();
+    }
+    EXPECT_TRUE(result.done) << "the mailbox wrote before change " << k << ": " << result.notice;
+    EXPECT_EQ(box.dir.Read(kList), box.before + (k > 0 ? appended : ""))
+        << "written before change " << k;
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(box.dir.Read(FileOf(n)), MailBytes(n)) << n;
+  }
+  EXPECT_GT(renamed, 3);
+  EXPECT_GT(total, renamed);
 }
 
 // --no-undo deletes for real and keeps no entry; --dry-run keeps nothing, not even a store.
