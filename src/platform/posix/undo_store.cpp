@@ -293,21 +293,24 @@ bool CopyThenDelete(int fromDirectory, const std::string& from, int toDirectory,
     return false;
   }
   const std::string copying = to + std::string(kCopying);
+  // A copy a run left half made under that name ('+' is in no DOS name: it is the tool's).
+  fc::UnlinkAt(toDirectory, copying.c_str());
   Fd out(fc::OpenToWriteAt(toDirectory, copying.c_str(),
                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!out.ok()) {
     outcome.why = SystemReason(errno);
     return false;
   }
-  bool whole = CopyBytes(in.get(), out.get());
-  int error = errno;
+  int error = 0;
+  auto step = [&](bool done) {
+    if (!done && error == 0) error = errno;
+    return done;
+  };
+  bool whole = step(CopyBytes(in.get(), out.get()));
   if (whole && ::geteuid() == 0) (void)fc::ChangeOwner(out.get(), st.st_uid, st.st_gid);
-  whole = whole && fc::ChangeMode(out.get(), st.st_mode & 07777) == 0;
-  whole = whole && (fc::Sync(out.get()) == 0 || ((error = errno), false));
-  if (whole && NameCopy(toDirectory, copying, to) != 0) {
-    whole = false;
-    error = errno;
-  }
+  whole = whole && step(fc::ChangeMode(out.get(), st.st_mode & 07777) == 0);
+  whole = whole && step(fc::Sync(out.get()) == 0);
+  whole = whole && step(NameCopy(toDirectory, copying, to) == 0);
   if (!whole) {
     fc::UnlinkAt(toDirectory, copying.c_str());
     outcome.move = error == EEXIST ? EntryMove::kTaken : EntryMove::kFailed;
