@@ -216,6 +216,22 @@ TEST(PurgeUndoCommand, AMailboxWriteAtAnyStepOfTheUndoStays) {
   EXPECT_GT(total, renamed);
 }
 
+// `check` knows a purge's entry in the store: its mail files and its note are no findings.
+TEST(PurgeUndoCommand, CheckFindsNothingInAPurgesEntry) {
+  testing::SoundMailbox box;
+  ListLine erased = box.user2;
+  erased.state = 'E';
+  box.dir.Write(std::string(box.kUserBoard) + "LIST.QDV", box.user1.Bytes() + erased.Bytes());
+  // The forwarder no longer has the erased mail queued.
+  box.dir.Write("BOX/FWD/U_QB0BOX.QDV", "QA1ABC/1000001 100\r\n");
+  ASSERT_EQ(RunDepotKeeper({"check"}).status, 0);
+  ASSERT_EQ(RunDepotKeeper({"purge", "QA1ABC"}).status, 0);
+  ASSERT_TRUE(box.dir.Exists(std::string(kStore) + "/" + kEntry + "/+1000002"));
+  const auto check = RunDepotKeeper({"check"});
+  EXPECT_EQ(check.status, 0) << check.out;
+  EXPECT_EQ(check.out.find(".dkundo"), std::string::npos) << check.out;
+}
+
 // --no-undo deletes for real and keeps no entry; --dry-run keeps nothing, not even a store.
 TEST(PurgeUndoCommand, NoUndoDeletesForRealAndDryRunKeepsNothing) {
   {
