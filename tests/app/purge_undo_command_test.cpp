@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "mailops/purge_list.h"
 #include "mailops/purge_undo.h"
 #include "platform/fault_injection.h"
 #include "platform/undo_store.h"
@@ -213,6 +214,46 @@ TEST(PurgeUndoCommand, AMailboxWriteAtAnyStepOfTheUndoStays) {
     for (int n = 1; n <= 5; ++n) EXPECT_EQ(box.dir.Read(FileOf(n)), MailBytes(n)) << n;
   }
   EXPECT_GT(renamed, 3);
+  EXPECT_GT(total, renamed);
+}
+
+// The mailbox appends mail 6 at each step of the purge in turn (the purge then merges into
+// the list as the mailbox left it): the version kept is the list the purge replaced, and the
+// undo puts every line back in its place, mail 6 last. The moment between the last look and
+// the rename is left out, as for the undo above.
+TEST(PurgeUndoCommand, AMailboxWriteAtAnyStepOfThePurgeIsKeptAndTheUndoFindsItsPlaces) {
+  const std::string appended = Mail(6, '>').Bytes();
+  std::int64_t total = 0;
+  std::int64_t renamed = 0;
+  for (std::int64_t k = 0; k == 0 || k <= total; ++k) {
+    if (k > 0 && k == renamed) continue;
+    PurgedMailbox box;
+    const ino_t before = InodeOf(box.dir.Host(kList));
+    PurgeKeeping keeping;
+    keeping.storeDirectory = "BOX";
+    keeping.storeName = "U+QA1ABC+LIST.QDV";
+    ListPurge purge;
+    {
+      testing::FaultArmed armed;
+      ResetFileChanges();
+      RunBeforeFileChanges([&](std::int64_t change) {
+        if (k == 0 && InodeOf(box.dir.Host(kList)) == before) renamed = change;
+        if (change != k) return;
+        std::ofstream(box.dir.Host(kList), std::ios::binary | std::ios::app) << appended;
+      });
+      purge = PurgeList("BOX\\USER\\QA1ABC", DatabaseKind::kUserMail, false, &keeping);
+      if (k == 0) total = FileChangesCounted();
+    }
+    ASSERT_TRUE(purge.written) << "written before change " << k;
+    const std::string tail = k > 0 ? appended : "";
+    EXPECT_EQ(box.dir.Read(kList), PurgedMailbox::Line(1) + PurgedMailbox::Line(3) + tail)
+        << "written before change " << k;
+    EXPECT_TRUE(keeping.versionKept) << k;
+    const auto undo = RunDepotKeeper({"undo"});
+    EXPECT_EQ(undo.status, 0) << "written before change " << k << ": " << undo.err;
+    EXPECT_EQ(box.dir.Read(kList), box.before + tail) << "written before change " << k;
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(box.dir.Read(FileOf(n)), MailBytes(n)) << n;
+  }
   EXPECT_GT(total, renamed);
 }
 
