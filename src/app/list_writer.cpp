@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/cp437.h"
 #include "text/codecs.h"
 #include "text/text_helpers.h"
 
@@ -21,19 +22,51 @@ constexpr std::size_t kOutputChunk = 1 << 16;
 constexpr std::int64_t kSecondsPerDay = 86400;
 
 // What a byte asks of a field that holds it: nothing, "?" in its place (a control byte),
-// quotes around the CSV field (a comma, a quote).
-enum ByteClass : unsigned char { kPlain = 0, kControl = 1, kQuoted = 2 };
+// quotes around the CSV field (a comma, a quote), its UTF-8 form (a byte from 128 on).
+enum ByteClass : unsigned char { kPlain = 0, kControl = 1, kQuoted = 2, kHigh = 4 };
 constexpr std::array<unsigned char, 256> kByteClass = [] {
   std::array<unsigned char, 256> table{};
   for (int c = 0; c < 0x20; ++c) table[static_cast<std::size_t>(c)] = kControl;
   table[0x7F] = kControl;
   table[','] = kQuoted;
   table['"'] = kQuoted;
+  for (int c = 0x80; c < 0x100; ++c) table[static_cast<std::size_t>(c)] = kHigh;
   return table;
 }();
 
 bool IsControl(char c) {
   return kByteClass[static_cast<unsigned char>(c)] == kControl;
+}
+
+// The UTF-8 bytes of each code page 437 byte, put into the line as the fields are written:
+// the output is not converted again as a whole. Code page 437 has nothing beyond U+FFFF.
+struct Utf8Form {
+  std::array<char, 4> bytes{};
+  unsigned char length = 0;
+};
+constexpr std::size_t kLongestUtf8 = 3;
+constexpr std::array<Utf8Form, 256> kUtf8 = [] {
+  std::array<Utf8Form, 256> table{};
+  for (std::size_t c = 0; c < 0x80; ++c) table[c] = {{static_cast<char>(c)}, 1};
+  for (std::size_t c = 0x80; c < 0x100; ++c) {
+    const char32_t cp = kCp437High[c - 0x80];
+    if (cp < 0x800) {
+      table[c] = {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))}, 2};
+    } else {
+      table[c] = {
+          {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+           static_cast<char>(0x80 | (cp & 0x3F))},
+          3};
+    }
+  }
+  return table;
+}();
+
+// A byte of a field as it goes out: "?" for a control byte, else its UTF-8 form.
+inline char* PutShown(char* at, char c) {
+  const Utf8Form& form = kUtf8[static_cast<unsigned char>(IsControl(c) ? '?' : c)];
+  std::memcpy(at, form.bytes.data(), 4);
+  return at + form.length;
 }
 
 // The classes of all bytes of a text together.
@@ -45,8 +78,8 @@ inline unsigned char ClassesOf(std::string_view text) {
 
 // A field of a record's layout is looked at sixteen bytes at a time where the processor
 // can (a list of a million users holds a hundred million bytes of text); elsewhere it takes
-// TrimmedView's way. Each field's bytes give three masks, bit i for byte i: its NULs, its
-// control bytes, its commas and quotes.
+// TrimmedView's way. Each field's bytes give masks, bit i for byte i: its NULs, its
+// control bytes, its commas and quotes and its bytes from 128 on.
 // A layout field looked at as a whole: at most 64 bytes, four pieces of 16.
 constexpr int kLongestDirectText = 64;
 constexpr int kPiece = 16;
@@ -57,6 +90,7 @@ struct ByteMasks {
   std::uint64_t nuls = 0;
   std::uint64_t controls = 0;
   std::uint64_t quoted = 0;
+  std::uint64_t high = 0;
 };
 
 // The masks of the 16 bytes at `bytes`, as bits `shift` to `shift + 15`.
@@ -72,6 +106,7 @@ inline void AddMasks(const char* bytes, int shift, ByteMasks& masks) {
   masks.quoted |= mask(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')),
                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))))
                   << shift;
+  masks.high |= mask(v) << shift;
 }
 
 // The masks of a layout field of `width` bytes in `pieces` of 16, all of them whatever the
@@ -148,7 +183,7 @@ void ListWriter::Record(std::span<const RecordField> fields, const RecordFields&
 }
 
 void ListWriter::Flush() {
-  if (Used() > 0) out_.Write(std::string_view(buffer_.data(), Used()));
+  if (Used() > 0) out_.WriteUtf8(std::string_view(buffer_.data(), Used()));
   at_ = buffer_.data();
 }
 
@@ -240,7 +275,7 @@ inline std::size_t ListWriter::DirectTextLength(const Step& step, const char* by
 }
 
 // The text of a layout field as TrimmedView gives it, copied into the line in whole pieces
-// when it needs neither quotes, nor "?", nor the guard of a formula.
+// when it needs neither quotes, nor "?", nor the guard of a formula, nor UTF-8 forms.
 inline void ListWriter::DirectText(const Step& step, const char* bytes) {
   const ByteMasks masks = MasksOf(bytes, step.width, step.pieces);
   const auto nul = static_cast<std::size_t>(std::countr_zero(masks.nuls));
@@ -250,7 +285,7 @@ inline void ListWriter::DirectText(const Step& step, const char* bytes) {
   }
   const std::string_view text(bytes, nul);
   const std::uint64_t before = nul >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << nul) - 1;
-  if (((masks.controls | masks.quoted) & before) != 0 || (csv_ && IsFormula(text))) {
+  if (((masks.controls | masks.quoted | masks.high) & before) != 0 || (csv_ && IsFormula(text))) {
     Field(text);
     return;
   }
@@ -324,16 +359,20 @@ void ListWriter::MakeRoom(std::size_t bytes) {
 
 // Control bytes never reach a terminal or a file raw: each shows as "?".
 inline void ListWriter::Shown(std::string_view text, unsigned char classes) {
-  Append(text, classes & kControl);
+  Append(text, classes);
 }
 
-inline void ListWriter::Append(std::string_view text, bool withControls) {
-  char* at = Room(text.size());
-  std::memcpy(at, text.data(), text.size());
-  at_ = at + text.size();
-  if (!withControls) return;
-  for (; at < at_; ++at)
-    if (IsControl(*at)) *at = '?';
+// A text of plain ASCII goes over as it is; any other byte by byte.
+inline void ListWriter::Append(std::string_view text, unsigned char classes) {
+  if (!(classes & (kControl | kHigh))) {
+    char* at = Room(text.size());
+    std::memcpy(at, text.data(), text.size());
+    at_ = at + text.size();
+    return;
+  }
+  char* at = Room(kLongestUtf8 * text.size() + 1);
+  for (char c : text) at = PutShown(at, c);
+  at_ = at;
 }
 
 // RFC 4180: a field with a comma or a quote in quotes, its quotes doubled. A field that a
@@ -342,15 +381,15 @@ inline void ListWriter::CsvField(std::string_view text, unsigned char classes) {
   const bool formula = IsFormula(text);
   if (!(classes & kQuoted)) {
     if (formula) Put('\'');
-    Append(text, classes & kControl);
+    Append(text, classes);
     return;
   }
-  char* at = Room(2 * text.size() + 3);
+  char* at = Room(kLongestUtf8 * text.size() + 4);
   *at++ = '"';
   if (formula) *at++ = '\'';
   for (char c : text) {
     if (c == '"') *at++ = '"';
-    *at++ = IsControl(c) ? '?' : c;
+    at = PutShown(at, c);
   }
   *at++ = '"';
   at_ = at;

@@ -83,7 +83,7 @@ class ListWriter {
   }
   void Shown(std::string_view text, unsigned char classes);
   void CsvField(std::string_view text, unsigned char classes);
-  void Append(std::string_view text, bool withControls);
+  void Append(std::string_view text, unsigned char classes);
 
   TextOutput& out_;
   bool csv_;
