@@ -331,6 +331,7 @@ inline char* ListWriter::UserFlags(std::string_view record, char* at) {
 #if defined(__SSE2__)
 
 inline std::size_t ListWriter::DirectTextLength(const Step& step, const char* bytes) {
+  if (bytes[0] == '\0') return 0;
   const auto nul =
       static_cast<std::size_t>(std::countr_zero(MasksOf(bytes, step.width, step.pieces).nuls));
   if (KeptUpToNul(bytes, nul)) return nul;
@@ -340,6 +341,8 @@ inline std::size_t ListWriter::DirectTextLength(const Step& step, const char* by
 // The text of a layout field as TrimmedView gives it, copied into the line in whole pieces
 // when it needs neither quotes, nor "?", nor the guard of a formula, nor UTF-8 forms.
 inline char* ListWriter::DirectText(const Step& step, const char* bytes, char* at) {
+  // A field that starts with a NUL holds nothing; many of a user's fields are unused.
+  if (bytes[0] == '\0') return at;
   const ByteMasks masks = MasksOf(bytes, step.width, step.pieces);
   const auto nul = static_cast<std::size_t>(std::countr_zero(masks.nuls));
   std::string_view text(bytes, nul);
