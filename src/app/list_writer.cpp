@@ -320,9 +320,20 @@ inline char* ListWriter::Direct(const Step& step, const char* bytes, const Recor
 
 // A user's flags as the field table gives them, without the way through their value.
 inline char* ListWriter::UserFlags(std::string_view record, char* at) {
-  std::array<char, kUserFlagCount> flags;
+  static_assert(kUserFlagCount < kPiece);
+  std::array<char, kPiece> flags{};
   PutUserFlags(record, flags.data());
-  const std::string_view text(flags.data(), flags.size());
+  const std::string_view text(flags.data(), kUserFlagCount);
+#if defined(__SSE2__)
+  // Flags are digits as a rule: copied as a piece of 16 when none needs more.
+  ByteMasks masks;
+  AddMasks(flags.data(), 0, masks);
+  if ((masks.special & ((std::uint64_t{1} << kUserFlagCount) - 1)) == 0 &&
+      !(csv_ && IsFormula(text))) {
+    std::memcpy(at, flags.data(), kPiece);
+    return at + kUserFlagCount;
+  }
+#endif
   at_ = at;
   FieldBody(text);
   return at_;
