@@ -47,7 +47,7 @@ class ListWriter {
  private:
   // How a field is put into the line: a field of the record's layout straight from the
   // record's bytes (a text read in whole pieces of 16 bytes, which lie within the record),
-  // any other through its value.
+  // the record number and a user's flags from the record, any other through its value.
   struct Step {
     enum Action {
       kText,
