@@ -5,9 +5,10 @@ namespace dk {
 ReplaceOutcome ReplaceUnlessChanged(std::string_view dosName,
                                     std::initializer_list<std::string_view> parts,
                                     const std::function<bool()>& changed, FileRole role,
-                                    std::string* err) {
+                                    std::string* err, PendingVersion* version) {
   ReplacingWriter writer;
   if (!writer.Open(dosName, role, {}, err)) return ReplaceOutcome::kFailed;
+  writer.KeepVersion(version);
   for (std::string_view part : parts)
     if (!writer.Write(part)) return ReplaceOutcome::kFailed;
   // A commit that fails after the last look found the file unchanged failed for its own
@@ -18,11 +19,18 @@ ReplaceOutcome ReplaceUnlessChanged(std::string_view dosName,
 }
 
 ReplaceOutcome ReplaceOrDeleteUnlessChanged(std::string_view dosName, std::string_view bytes,
-                                            const std::function<bool()>& changed,
-                                            std::string* err) {
+                                            const std::function<bool()>& changed, std::string* err,
+                                            PendingVersion* version) {
   if (!bytes.empty())
-    return ReplaceUnlessChanged(dosName, {bytes}, changed, FileRole::kMailbox, err);
+    return ReplaceUnlessChanged(dosName, {bytes}, changed, FileRole::kMailbox, err, version);
   if (changed()) return ReplaceOutcome::kChanged;
+  if (version && FileExists(dosName, err)) {
+    bool moved = false;
+    if (DeleteFileKeepingVersion(
+            dosName, *version, [&] { return !(moved = changed()); }, err))
+      return ReplaceOutcome::kDone;
+    return moved ? ReplaceOutcome::kChanged : ReplaceOutcome::kFailed;
+  }
   return !FileExists(dosName, err) || DeleteFile(dosName, err) ? ReplaceOutcome::kDone
                                                                : ReplaceOutcome::kFailed;
 }
