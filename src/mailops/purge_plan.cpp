@@ -89,6 +89,11 @@ class PurgeVersion {
   void TakeFiles(const std::string& boardDirectory, const std::vector<std::string>& mailFiles,
                  std::string* err) {
     if (!keeping_ || !pending_ || !pending_->kept()) {
+      if (keeping_ && keeping_->keepFilesWithoutVersion) {
+        keeping_->leftInBoard = mailFiles;
+        keeping_->notice = version_.Finish();
+        return;
+      }
       DeleteFilesIn(boardDirectory, mailFiles, err);
       if (keeping_) keeping_->notice = version_.Finish();
       return;

@@ -49,6 +49,9 @@ struct PurgeKeeping {
   std::string notice;
   std::vector<std::string> leftInBoard;
   bool versionKept = false;
+  // Where no version could be kept, the files stay in the board (named in `leftInBoard`)
+  // rather than being deleted: an undo that takes out mails must never lose one.
+  bool keepFilesWithoutVersion = false;
 };
 
 // One mail row of the board, decoded in `view`: kept as its first 126 bytes and CR LF, or
