@@ -30,6 +30,7 @@ set(DK_POSIX_ONLY_TESTS
   db/mail_date_test
   demo_gen/make_demo_test
   mailops/export_mail_posix_test
+  mailops/import_undo_test
   platform/cp437_test
   platform/directory_files_test
   platform/append_file_test

@@ -12,10 +12,7 @@
 #include <filesystem>
 
 #include "mailops/board_fixture.h"
-#include "mailops/import_undo.h"
-#include "mailops/purge_undo.h"
 #include "platform/cp437.h"
-#include "platform/undo_store.h"
 
 namespace dk {
 namespace {
@@ -427,124 +424,6 @@ TEST(ImportMail, MakesAMissingTempDirectory) {
   f.Import(3, "a.txt");
   EXPECT_TRUE(f.dir.Exists("box/temp/import.tmp"));
   EXPECT_TRUE(f.dir.Exists(f.Board("63593V0")));
-}
-
-}  // namespace
-}  // namespace dk
-
-namespace dk {
-namespace {
-
-// What the import of the one-byte file a.txt in the slot of kSlotTime appends to the list.
-const std::string kImportedLine =
-    "63593V0<DL1ABC>TEST    ~      @DL1ABC$635DL1ABC3V0# 31%!#!!\"|P!!!!!!!!!!!!!!!-" +
-    testing::Padded("a.txt", 48, ' ') + "\r\n";
-
-// A board with one mail, a.txt imported into it, and the store of the mailbox directory box.
-struct ImportedBoard : ImportFixture {
-  std::string first = ListLine{.fileName = "5AB1230"}.Bytes();
-  std::string mail;  // the imported mail file
-
-  ImportedBoard() {
-    dir.Write("a.txt", "x");
-    ShowBoard({first});
-    EXPECT_EQ(Import(3, "a.txt"), Next::RunMenuChoice);
-    mail = dir.Read(Board("63593V0"));
-  }
-
-  std::vector<UndoEntry> Entries() {
-    UndoStore store;
-    if (!store.Open("box", false, nullptr)) return {};
-    return store.Entries();
-  }
-};
-
-// The import is noted without a version, filed under the board's list: its mail file and the
-// line as it appended it.
-TEST(ImportUndo, TheImportIsNotedWithItsMailFileAndLine) {
-  ImportedBoard f;
-  ASSERT_EQ(f.dir.Read(f.Board("LIST.QDV")), f.first + kImportedLine);
-  const std::vector<UndoEntry> entries = f.Entries();
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].database, "U+TEST+LIST.QDV");
-  EXPECT_EQ(entries[0].versionName, "");
-  ImportManifest manifest;
-  ASSERT_TRUE(ParseImportManifest(entries[0].manifest, manifest)) << entries[0].manifest;
-  EXPECT_EQ(manifest.mailFile, "63593V0");
-  EXPECT_EQ(manifest.line, kImportedLine);
-  EXPECT_EQ(manifest.file, "U+TEST+LIST.QDV");
-  EXPECT_EQ(ImportSummary(manifest), "import: 63593V0 (a.txt)");
-  EXPECT_TRUE(f.state.savedNotice().empty()) << f.state.savedNotice();
-}
-
-// Taken back, the line leaves the list and the mail file goes into the store; the mailbox's
-// own lines stay byte for byte, a line it appended after the import too. Taken back in turn,
-// line and file come back in their places.
-TEST(ImportUndo, UndoTakesOutLineAndFileAndItsUndoPutsThemBack) {
-  ImportedBoard f;
-  const std::string appended = ListLine{.fileName = "7CD4560"}.Bytes() + "\x1a";
-  f.dir.Write(f.Board("LIST.QDV"), f.dir.Read(f.Board("LIST.QDV")) + appended);
-
-  const ImportUndoResult undo = UndoImportOperation("box", "box\\USER\\TEST", f.Entries()[0]);
-  ASSERT_TRUE(undo.done) << undo.notice;
-  EXPECT_FALSE(undo.nothingToDo);
-  EXPECT_TRUE(undo.fileMoved);
-  EXPECT_EQ(undo.notice, "");
-  EXPECT_EQ(f.dir.Read(f.Board("LIST.QDV")), f.first + appended);
-  EXPECT_FALSE(f.dir.Exists(f.Board("63593V0")));
-  const std::vector<UndoEntry> entries = f.Entries();
-  ASSERT_EQ(entries.size(), 2u);
-  ASSERT_TRUE(IsPurgeEntry(entries[0])) << entries[0].manifest;
-  EXPECT_EQ(f.dir.Read("box/.dkundo/" + entries[0].entryName + "/+63593V0"), f.mail);
-
-  const PurgeUndoResult back = UndoPurgeOperation("box", "box\\USER\\TEST", entries[0]);
-  ASSERT_TRUE(back.done) << back.notice;
-  EXPECT_EQ(f.dir.Read(f.Board("LIST.QDV")), f.first + kImportedLine + appended);
-  EXPECT_EQ(f.dir.Read(f.Board("63593V0")), f.mail);
-}
-
-// A line of the mail file that the mailbox changed since stays, and so does its file; one the
-// mailbox took out with its file leaves nothing to do.
-TEST(ImportUndo, ALineTheMailboxChangedStaysAndOneItTookOutLeavesNothingToDo) {
-  {
-    ImportedBoard f;
-    std::string changed = kImportedLine;
-    changed[14] = 'E';  // the mailbox marked it erased
-    f.dir.Write(f.Board("LIST.QDV"), f.first + changed);
-    const ImportUndoResult undo = UndoImportOperation("box", "box\\USER\\TEST", f.Entries()[0]);
-    EXPECT_FALSE(undo.done);
-    EXPECT_EQ(undo.left, "63593V0");
-    EXPECT_EQ(undo.notice, "Zeile von 63593V0 seither von der Mailbox ge\x84ndert");
-    EXPECT_EQ(f.dir.Read(f.Board("LIST.QDV")), f.first + changed);
-    EXPECT_EQ(f.dir.Read(f.Board("63593V0")), f.mail);
-    EXPECT_EQ(f.Entries().size(), 1u);
-  }
-  {
-    ImportedBoard f;
-    f.dir.Write(f.Board("LIST.QDV"), f.first);
-    std::filesystem::remove(f.dir.Host(f.Board("63593V0")));
-    const ImportUndoResult undo = UndoImportOperation("box", "box\\USER\\TEST", f.Entries()[0]);
-    EXPECT_TRUE(undo.done);
-    EXPECT_TRUE(undo.nothingToDo);
-    EXPECT_EQ(f.dir.Read(f.Board("LIST.QDV")), f.first);
-    EXPECT_EQ(f.Entries().size(), 1u);
-  }
-}
-
-// A store that cannot be had (a file in its place) never stops the import: line and mail file
-// are written, and the footer says that nothing was kept.
-TEST(ImportUndo, ANoteThatCannotBeKeptDoesNotStopTheImport) {
-  ImportFixture f;
-  f.dir.Write("box/.dkundo", "no directory");
-  f.dir.Write("a.txt", "x");
-  const std::string first = ListLine{.fileName = "5AB1230"}.Bytes();
-  f.ShowBoard({first});
-  EXPECT_EQ(f.Import(3, "a.txt"), Next::RunMenuChoice);
-  EXPECT_EQ(f.dir.Read(f.Board("LIST.QDV")), first + kImportedLine);
-  EXPECT_TRUE(f.dir.Exists(f.Board("63593V0")));
-  EXPECT_TRUE(f.state.savedNotice().starts_with("keine Version behalten ("))
-      << f.state.savedNotice();
-  EXPECT_EQ(f.dir.Read("box/.dkundo"), "no directory");
 }
 
 }  // namespace
