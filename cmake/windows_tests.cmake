@@ -20,6 +20,7 @@ set(DK_POSIX_ONLY_TESTS
   app/file_commands_test
   app/purge_command_test
   app/purge_undo_command_test
+  app/import_undo_command_test
   boards/record_undo_test
   boards/trigger_undo_test
   tools/file_undo_test
