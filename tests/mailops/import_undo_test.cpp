@@ -52,6 +52,13 @@ struct ImportedBoard : ImportFixture {
     mail = dir.Read(Board("63593V0"));
   }
 
+  // The import's note, the one entry of the store.
+  UndoEntry Noted() {
+    const std::vector<UndoEntry> entries = Entries();
+    EXPECT_EQ(entries.size(), 1u);
+    return entries.empty() ? UndoEntry{} : entries[0];
+  }
+
   std::vector<UndoEntry> Entries() {
     UndoStore store;
     if (!store.Open("box", false, nullptr)) return {};
@@ -85,7 +92,7 @@ TEST(ImportUndo, UndoTakesOutLineAndFileAndItsUndoPutsThemBack) {
   const std::string appended = ListLine{.fileName = "7CD4560"}.Bytes() + "\x1a";
   f.dir.Write(f.Board("LIST.QDV"), f.dir.Read(f.Board("LIST.QDV")) + appended);
 
-  const ImportUndoResult undo = UndoImportOperation("box", "box\\USER\\TEST", f.Entries()[0]);
+  const ImportUndoResult undo = UndoImportOperation("box", "box\\USER\\TEST", f.Noted());
   ASSERT_TRUE(undo.done) << undo.notice;
   EXPECT_FALSE(undo.nothingToDo);
   EXPECT_TRUE(undo.fileMoved);
@@ -111,7 +118,7 @@ TEST(ImportUndo, ALineTheMailboxChangedStaysAndOneItTookOutLeavesNothingToDo) {
     std::string changed = kImportedLine;
     changed[14] = 'E';  // the mailbox marked it erased
     f.dir.Write(f.Board("LIST.QDV"), f.first + changed);
-    const ImportUndoResult undo = UndoImportOperation("box", "box\\USER\\TEST", f.Entries()[0]);
+    const ImportUndoResult undo = UndoImportOperation("box", "box\\USER\\TEST", f.Noted());
     EXPECT_FALSE(undo.done);
     EXPECT_EQ(undo.left, "63593V0");
     EXPECT_EQ(undo.notice, "Zeile von 63593V0 seither von der Mailbox ge\x84ndert");
@@ -123,7 +130,7 @@ TEST(ImportUndo, ALineTheMailboxChangedStaysAndOneItTookOutLeavesNothingToDo) {
     ImportedBoard f;
     f.dir.Write(f.Board("LIST.QDV"), f.first);
     std::filesystem::remove(f.dir.Host(f.Board("63593V0")));
-    const ImportUndoResult undo = UndoImportOperation("box", "box\\USER\\TEST", f.Entries()[0]);
+    const ImportUndoResult undo = UndoImportOperation("box", "box\\USER\\TEST", f.Noted());
     EXPECT_TRUE(undo.done);
     EXPECT_TRUE(undo.nothingToDo);
     EXPECT_EQ(f.dir.Read(f.Board("LIST.QDV")), f.first);
