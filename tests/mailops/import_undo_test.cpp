@@ -9,6 +9,7 @@
 #include "mailops/board_fixture.h"
 #include "mailops/import_mail.h"
 #include "mailops/purge_undo.h"
+#include "platform/fault_injection.h"
 #include "platform/undo_store.h"
 
 namespace dk {
@@ -152,6 +153,47 @@ TEST(ImportUndo, ANoteThatCannotBeKeptDoesNotStopTheImport) {
   EXPECT_TRUE(f.state.savedNotice().starts_with("keine Version behalten ("))
       << f.state.savedNotice();
   EXPECT_EQ(f.dir.Read("box/.dkundo"), "no directory");
+}
+
+}  // namespace
+}  // namespace dk
+
+namespace dk {
+namespace {
+
+// The disk fills up at each step of an undo in turn: the list is the import's or the one
+// without its line, and the mail file is in the board or in the store, never lost. Where
+// the line is out, the file is in the store or, with no version kept, still in the board.
+TEST(ImportUndo, AFullDiskAtAnyStepOfTheUndoLosesNoMail) {
+  std::int64_t total = 0;
+  for (std::int64_t k = 1; k == 1 || k <= total + 1; ++k) {
+    ImportedBoard f;
+    const UndoEntry noted = f.Noted();
+    ResetFileChanges();
+    if (k > 1) FailWritesFromFileChange(k - 1);
+    const ImportUndoResult undo = UndoImportOperation("box", "box\\USER\\TEST", noted);
+    if (k == 1) total = FileChangesCounted();
+    ResetFileChanges();
+    const std::string list = f.dir.Read(f.Board("LIST.QDV"));
+    ASSERT_TRUE(list == f.first || list == f.first + kImportedLine) << k;
+    EXPECT_EQ(undo.done, list == f.first) << k << " " << undo.notice;
+    const bool inBoard = f.dir.Exists(f.Board("63593V0"));
+    std::size_t inStore = 0;
+    for (const UndoEntry& entry : f.Entries()) {
+      const std::string kept = "box/.dkundo/" + entry.entryName + "/+63593V0";
+      if (!f.dir.Exists(kept)) continue;
+      ++inStore;
+      EXPECT_EQ(f.dir.Read(kept), f.mail) << k;
+    }
+    EXPECT_EQ((inBoard ? 1u : 0u) + inStore, 1u) << k;
+    if (inBoard) {
+      EXPECT_EQ(f.dir.Read(f.Board("63593V0")), f.mail) << k;
+    }
+    if (list == f.first + kImportedLine) {
+      EXPECT_TRUE(inBoard) << k;
+    }
+  }
+  EXPECT_GT(total, 3);
 }
 
 }  // namespace
