@@ -46,9 +46,11 @@ struct ImportedBoard : ImportFixture {
   std::string first = ListLine{.fileName = "5AB1230"}.Bytes();
   std::string mail;  // the imported mail file
 
-  ImportedBoard() {
+  // `first` empty: the board has no list, the import makes it.
+  explicit ImportedBoard(bool withFirst = true) {
+    if (!withFirst) first.clear();
     dir.Write("a.txt", "x");
-    ShowBoard({first});
+    ShowBoard(first.empty() ? std::vector<std::string>{} : std::vector<std::string>{first});
     EXPECT_EQ(ImportAscii("a.txt"), Next::RunMenuChoice);
     mail = dir.Read(Board("63593V0"));
   }
@@ -108,6 +110,25 @@ TEST(ImportUndo, UndoTakesOutLineAndFileAndItsUndoPutsThemBack) {
   const PurgeUndoResult back = UndoPurgeOperation("box", "box\\USER\\TEST", entries[0]);
   ASSERT_TRUE(back.done) << back.notice;
   EXPECT_EQ(f.dir.Read(f.Board("LIST.QDV")), f.first + kImportedLine + appended);
+  EXPECT_EQ(f.dir.Read(f.Board("63593V0")), f.mail);
+}
+
+// An import that made the board's list: taken back, the list goes with its one line, and
+// taking that back makes it anew.
+TEST(ImportUndo, AnImportThatMadeTheListIsTakenBackAndPutBack) {
+  ImportedBoard f(false);
+  ASSERT_EQ(f.dir.Read(f.Board("list.qdv")), kImportedLine);
+  const ImportUndoResult undo = UndoImportOperation("box", "box\\USER\\TEST", f.Noted());
+  ASSERT_TRUE(undo.done) << undo.notice;
+  EXPECT_TRUE(undo.fileMoved);
+  EXPECT_FALSE(f.dir.Exists(f.Board("list.qdv")));
+  EXPECT_FALSE(f.dir.Exists(f.Board("63593V0")));
+  const std::vector<UndoEntry> entries = f.Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  const PurgeUndoResult back = UndoPurgeOperation("box", "box\\USER\\TEST", entries[0]);
+  ASSERT_TRUE(back.done) << back.notice;
+  // Made anew under the name the purge's undo gives a list, found as DOS names are.
+  EXPECT_EQ(f.dir.Read(f.Board("LIST.QDV")), kImportedLine);
   EXPECT_EQ(f.dir.Read(f.Board("63593V0")), f.mail);
 }
 
