@@ -36,6 +36,10 @@ std::string_view TextOf(std::string_view line) {
   return line.substr(0, list_record::kTextLength);
 }
 
+std::string ChangedSince(const std::string& mailFile) {
+  return "Zeile von " + mailFile + std::string(" seither von der Mailbox geändert"_cp);
+}
+
 ImportUndoResult Refused(std::string why) {
   ImportUndoResult result;
   result.notice = std::move(why);
@@ -154,8 +158,7 @@ ImportUndoResult UndoImportOperation(const std::string& storeDirectory,
   if (!line) {
     result.left = manifest.mailFile;
     if (changed) {
-      result.notice =
-          "Zeile von " + manifest.mailFile + std::string(" seither von der Mailbox geändert"_cp);
+      result.notice = ChangedSince(manifest.mailFile);
     } else if (NameTaken(mailFile)) {
       result.notice = "Zeile nicht mehr in LIST.QDV, Maildatei bleibt: " + manifest.mailFile;
     } else {
@@ -176,10 +179,19 @@ ImportUndoResult UndoImportOperation(const std::string& storeDirectory,
   keeping.storeName = entry.database;
   keeping.lengths = &lengths;
   keeping.keepFilesWithoutVersion = true;
+  // The mailbox may change the line before the purge reads the list again.
+  keeping.onlyTheseLines.push_back(manifest.line);
   const bool there = NameTaken(mailFile);
   std::string refusal;
   std::vector<std::string> stillListed;
-  if (!ApplyPurge(boardDirectory, plan, std::nullopt, &refusal, &stillListed, &err, &keeping))
+  const bool purged =
+      ApplyPurge(boardDirectory, plan, std::nullopt, &refusal, &stillListed, &err, &keeping);
+  if (!purged && keeping.changedSince) {
+    result.left = manifest.mailFile;
+    result.notice = ChangedSince(manifest.mailFile);
+    return result;
+  }
+  if (!purged)
     return Refused(
         boardDirectory + "\\" + std::string(kListNotWritten) +
         (refusal.empty() && err.empty() ? "" : ": " + (refusal.empty() ? err : refusal)));

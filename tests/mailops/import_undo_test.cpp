@@ -8,6 +8,7 @@
 
 #include "mailops/board_fixture.h"
 #include "mailops/import_mail.h"
+#include "mailops/purge_manifest.h"
 #include "mailops/purge_undo.h"
 #include "platform/fault_injection.h"
 #include "platform/undo_store.h"
@@ -212,6 +213,55 @@ TEST(ImportUndo, AFullDiskAtAnyStepOfTheUndoLosesNoMail) {
     }
     if (list == f.first + kImportedLine) {
       EXPECT_TRUE(inBoard) << k;
+    }
+  }
+  EXPECT_GT(total, 3);
+}
+
+}  // namespace
+}  // namespace dk
+
+namespace dk {
+namespace {
+
+// The mailbox marks the imported line erased at each step of an undo in turn, rewriting its
+// list: a line changed before the undo's last look stays as the mailbox changed it, with its
+// file, and is named; only a line the undo took out already is gone, its file in the store.
+TEST(ImportUndo, ALineTheMailboxChangesAtAnyStepOfTheUndoStays) {
+  std::string changed = kImportedLine;
+  changed[14] = 'E';
+  std::int64_t total = 0;
+  for (std::int64_t k = 0; k == 0 || k <= total; ++k) {
+    ImportedBoard f;
+    const UndoEntry noted = f.Noted();
+    const std::string listHost = f.dir.Host(f.Board("LIST.QDV"));
+    ResetFileChanges();
+    if (k > 0) {
+      RunBeforeFileChanges([&](std::int64_t n) {
+        if (n != k) return;
+        const std::string now = f.dir.Read(f.Board("LIST.QDV"));
+        if (now == f.first + kImportedLine) f.dir.Write(f.Board("LIST.QDV"), f.first + changed);
+      });
+    }
+    const ImportUndoResult undo = UndoImportOperation("box", "box\\USER\\TEST", noted);
+    if (k == 0) total = FileChangesCounted();
+    ResetFileChanges();
+    const std::string list = f.dir.Read(f.Board("LIST.QDV"));
+    if (list == f.first) {
+      EXPECT_TRUE(undo.done) << k;
+      EXPECT_FALSE(f.dir.Exists(f.Board("63593V0"))) << k;
+      // What it took out is the line as the import wrote it, not as the mailbox changed it.
+      const std::vector<UndoEntry> entries = f.Entries();
+      PurgeManifest taken;
+      ASSERT_EQ(entries.size(), 2u) << k;
+      ASSERT_TRUE(ParsePurgeManifest(entries[0].manifest, taken)) << k;
+      ASSERT_EQ(taken.lines.size(), 1u) << k;
+      EXPECT_EQ(taken.lines[0].line, kImportedLine) << k;
+    } else {
+      EXPECT_EQ(list, f.first + changed) << k;
+      EXPECT_FALSE(undo.done) << k;
+      EXPECT_EQ(undo.left, "63593V0") << k;
+      EXPECT_EQ(f.dir.Read(f.Board("63593V0")), f.mail) << k;
     }
   }
   EXPECT_GT(total, 3);
