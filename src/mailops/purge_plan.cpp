@@ -105,7 +105,9 @@ class PurgeVersion {
     if (!keeping_ || !pending_ || !pending_->kept()) {
       if (keeping_ && keeping_->keepFilesWithoutVersion) {
         keeping_->leftInBoard = mailFiles;
-        keeping_->notice = version_.Finish();
+        keeping_->notice =
+            Joined(version_.Finish(),
+                   mailFiles.empty() ? std::string() : "im Board: " + Listed(mailFiles));
         return;
       }
       DeleteFilesIn(boardDirectory, mailFiles, err);

@@ -177,17 +177,12 @@ TEST(ImportUndo, ANoteThatCannotBeKeptDoesNotStopTheImport) {
   EXPECT_EQ(f.dir.Read("box/.dkundo"), "no directory");
 }
 
-}  // namespace
-}  // namespace dk
-
-namespace dk {
-namespace {
-
 // The disk fills up at each step of an undo in turn: the list is the import's or the one
 // without its line, and the mail file is in the board or in the store, never lost. Where
 // the line is out, the file is in the store or, with no version kept, still in the board.
 TEST(ImportUndo, AFullDiskAtAnyStepOfTheUndoLosesNoMail) {
   std::int64_t total = 0;
+  int leftInBoard = 0;  // steps where the line went but no version could be kept
   for (std::int64_t k = 1; k == 1 || k <= total + 1; ++k) {
     ImportedBoard f;
     const UndoEntry noted = f.Noted();
@@ -213,16 +208,14 @@ TEST(ImportUndo, AFullDiskAtAnyStepOfTheUndoLosesNoMail) {
     }
     if (list == f.first + kImportedLine) {
       EXPECT_TRUE(inBoard) << k;
+    } else if (inBoard) {
+      ++leftInBoard;
+      EXPECT_NE(undo.notice.find("im Board: 63593V0"), std::string::npos) << k << undo.notice;
     }
   }
   EXPECT_GT(total, 3);
+  EXPECT_GT(leftInBoard, 0);
 }
-
-}  // namespace
-}  // namespace dk
-
-namespace dk {
-namespace {
 
 // The mailbox marks the imported line erased at each step of an undo in turn, rewriting its
 // list: a line changed before the undo's last look stays as the mailbox changed it, with its
