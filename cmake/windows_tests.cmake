@@ -26,6 +26,7 @@ set(DK_POSIX_ONLY_TESTS
   tools/file_undo_test
   check/undo_store_check_test
   app/list_command_test
+  platform/text_output_test
   app/erase_command_test
   db/database_test
   db/mail_date_test
