@@ -1,15 +1,21 @@
 #include "platform/replace_unless_changed.h"
 
+#include "platform/undo_store.h"
+
 namespace dk {
 
 ReplaceOutcome ReplaceUnlessChanged(std::string_view dosName,
                                     std::initializer_list<std::string_view> parts,
                                     const std::function<bool()>& changed, FileRole role,
-                                    std::string* err) {
+                                    std::string* err, PendingVersion* version) {
   ReplacingWriter writer;
   if (!writer.Open(dosName, role, {}, err)) return ReplaceOutcome::kFailed;
-  for (std::string_view part : parts)
-    if (!writer.Write(part)) return ReplaceOutcome::kFailed;
+  writer.KeepVersion(version);
+  for (std::string_view part : parts) {
+    if (writer.Write(part)) continue;
+    if (version) version->Settle(false);
+    return ReplaceOutcome::kFailed;
+  }
   // A commit that fails after the last look found the file unchanged failed for its own
   // reasons (a full disk, a refused rename): that is no reason to read the file again.
   bool moved = false;

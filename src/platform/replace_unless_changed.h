@@ -22,12 +22,14 @@ enum class ReplaceOutcome {
 // temporary file beside it, flushed, with the old file's owner, group, mode and attributes,
 // renamed over it. `changed`, asked right before the rename as the last look for the other
 // writer, says whether the file has been written since it was read. When the replace is
-// refused, `err` gets why (see dos_file.h).
+// refused, `err` gets why (see dos_file.h). The replaced file is kept as `version` where
+// one is given (see ReplacingWriter::KeepVersion); `changed` then sees the tool's own link.
 [[nodiscard]] ReplaceOutcome ReplaceUnlessChanged(std::string_view dosName,
                                                   std::initializer_list<std::string_view> parts,
                                                   const std::function<bool()>& changed,
                                                   FileRole role = FileRole::kMailbox,
-                                                  std::string* err = nullptr);
+                                                  std::string* err = nullptr,
+                                                  PendingVersion* version = nullptr);
 
 // As ReplaceUnlessChanged, but a file left without bytes is deleted rather than written
 // empty, and only when `changed`, asked right before, says nobody has written it.

@@ -6,6 +6,9 @@
 // over the whole store, FILE the replaced file's name in capitals) holding "version", the
 // replaced file, and "manifest", the operation's text. An entry is made under the name
 // "<number>.<FILE>.new" and renamed when whole, before the rename of the file it keeps.
+// An operation that replaces further files after the first (a board's list, then the mail
+// files whose headers its save rewrote) keeps them in the same entry under names of their
+// own, each linked in right before its own rename; the files of an entry go together.
 //
 // The version costs no copy: it is a second name of the replaced file's inode, given after
 // the identity guard has checked the file and right before the rename that replaces it.
@@ -14,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +39,7 @@ struct UndoEntry {
   std::string versionName;           // DOS name of the kept file, for reading it
   std::string manifest;              // the operation's own text (see ManifestText)
   bool copied = false;               // the version is a copy, not a second name
-  std::uint64_t bytes = 0;           // what the version holds on disk
+  std::uint64_t bytes = 0;           // what the version and the further files hold on disk
   std::uint64_t replacedDevice = 0;  // the replaced file, by which it was known
   std::uint64_t replacedInode = 0;
 };
@@ -106,18 +110,33 @@ class PendingVersion {
   // link, the stamp right before the link; otherwise `now` itself.
   std::optional<FileStamp> WithoutOwnLink(const std::optional<FileStamp>& now) const;
 
-  bool kept() const { return settled_ && !entry_.empty(); }
+  // A further file of the same operation, replaced after this one's file: kept in this
+  // entry as `nameInEntry` (neither "version" nor "manifest") by its own replace, and given
+  // up alone when that replace does not rename. None while this entry is not kept.
+  std::unique_ptr<PendingVersion> Beside(std::string nameInEntry) const;
+  // The operation's text made anew once all its files are kept (written beside the old one
+  // in the entry and renamed over it). False when it could not be; the old text stays.
+  [[nodiscard]] bool Amend(const std::string& manifest);
+  // Drops the kept entry with all its files: the operation changed nothing after all.
+  void Forget();
+
+  bool kept() const { return settled_ && Holds(); }
   bool copied() const { return copied_; }
   // Why no version was kept, or that it is a copy; empty otherwise.
   const std::string& notice() const { return notice_; }
 
  private:
   void Abandon(std::string_view why);
+  void KeepBeside(int directory, const std::string& name);
+  bool Holds() const { return inEntry_.empty() ? !entry_.empty() : linked_; }
   UndoStore& store_;
   std::string database_;
   std::string manifest_;
   std::string entry_;       // the entry's final name once it is whole
   std::string making_;      // its name while it is made
+  std::string inEntry_;     // a further file's name in the entry; empty for the version
+  bool linked_ = false;     // the further file is in the entry
+  std::string storeLines_;  // the store's own lines of the manifest, for Amend
   int keptDirectory_ = -1;  // where the kept file is, during Keep
   std::string keptName_;
   std::optional<FileStamp> beforeLink_;

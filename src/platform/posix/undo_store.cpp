@@ -118,6 +118,39 @@ ParsedManifest ParseStoreLines(const std::string& whole) {
   return parsed;
 }
 
+// The files of an entry besides its version and its manifest.
+std::vector<std::string> FurtherFiles(int entry) {
+  std::vector<std::string> names;
+  for (const std::string& name : NamesIn(entry)) {
+    if (name != kUndoVersionName && name != kUndoManifestName) names.push_back(name);
+  }
+  return names;
+}
+
+std::uint64_t FurtherBytes(int entry) {
+  std::uint64_t bytes = 0;
+  struct stat st;
+  for (const std::string& name : FurtherFiles(entry)) {
+    if (::fstatat(entry, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      bytes += static_cast<std::uint64_t>(st.st_blocks) * 512;
+  }
+  return bytes;
+}
+
+// A further file that still has a second name was never renamed over: the run ended
+// between its link and its replace. It goes, so that the file has one name again.
+void DropUnrenamedFurtherFiles(int store, const std::string& entryName) {
+  Fd entry(OpenDirectoryAt(store, entryName));
+  if (!entry.ok()) return;
+  struct stat st;
+  bool dropped = false;
+  for (const std::string& name : FurtherFiles(entry.get())) {
+    if (::fstatat(entry.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_nlink > 1)
+      dropped = fc::UnlinkAt(entry.get(), name.c_str()) == 0 || dropped;
+  }
+  if (dropped) fc::SyncDirectory(entry.get());
+}
+
 std::optional<FileStamp> StampAt(int directory, const std::string& name) {
   Fd fd(::openat(directory, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.ok()) return std::nullopt;
@@ -240,7 +273,7 @@ std::vector<UndoEntry> UndoStore::Entries() const {
     entry.versionName = dosName_ + "\\" + Utf8ToCp437(name) + "\\" + std::string(kUndoVersionName);
     entry.manifest = parsed.text;
     entry.copied = parsed.copied;
-    entry.bytes = static_cast<std::uint64_t>(version.st_blocks) * 512;
+    entry.bytes = static_cast<std::uint64_t>(version.st_blocks) * 512 + FurtherBytes(dir.get());
     entry.replacedDevice = parsed.device;
     entry.replacedInode = parsed.inode;
     entries.push_back(std::move(entry));
@@ -261,11 +294,13 @@ void UndoStore::DropUnfinished(std::string_view database, std::string_view liveD
       RemoveEntry(fd_, name);
   }
   const std::optional<FileStamp> live = StampOf(liveDosName);
-  if (!live) return;
   for (const UndoEntry& entry : Entries()) {
-    if (entry.database == database && entry.replacedDevice == live->device &&
-        entry.replacedInode == live->inode)
+    if (entry.database != database) continue;
+    if (live && entry.replacedDevice == live->device && entry.replacedInode == live->inode) {
       (void)Drop(entry);
+    } else {
+      DropUnrenamedFurtherFiles(fd_, entry.entryName);
+    }
   }
 }
 
@@ -334,6 +369,16 @@ PendingVersion::~PendingVersion() {
 }
 
 void PendingVersion::Abandon(std::string_view why) {
+  if (!inEntry_.empty()) {
+    Fd entry(OpenDirectoryAt(store_.fd_, entry_));
+    if (linked_ && entry.ok()) fc::UnlinkAt(entry.get(), inEntry_.c_str());
+    linked_ = false;
+    afterLink_.reset();
+    if (beforeLink_ && keptDirectory_ >= 0) afterLink_ = StampAt(keptDirectory_, keptName_);
+    notice_ = std::string(kVersionNotKept);
+    if (!why.empty()) notice_ += ": " + std::string(why);
+    return;
+  }
   const std::string& name = entry_.empty() ? making_ : entry_;
   if (!name.empty() && store_.fd_ >= 0) RemoveEntry(store_.fd_, name);
   entry_.clear();
@@ -346,10 +391,67 @@ void PendingVersion::Abandon(std::string_view why) {
   if (!why.empty()) notice_ += ": " + std::string(why);
 }
 
+void PendingVersion::KeepBeside(int directory, const std::string& name) {
+  Fd entry(OpenDirectoryAt(store_.fd_, entry_));
+  beforeLink_ = StampAt(directory, name);
+  if (!entry.ok() || !beforeLink_ || inEntry_ == kUndoVersionName || inEntry_ == kUndoManifestName)
+    return Abandon("");
+  if (fc::LinkAt(directory, name.c_str(), entry.get(), inEntry_.c_str()) != 0) {
+    if (!LinkRefused(errno)) return Abandon("");
+    Fd in(::openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Fd out(fc::OpenToWriteAt(entry.get(), inEntry_.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    linked_ = out.ok();
+    if (!in.ok() || !out.ok() || !CopyBytes(in.get(), out.get()) || fc::Sync(out.get()) != 0)
+      return Abandon("");
+    copied_ = true;
+  }
+  linked_ = true;
+  afterLink_ = StampAt(directory, name);
+  fc::SyncDirectory(entry.get());
+  if (copied_) notice_ = std::string(kVersionCopied);
+}
+
+std::unique_ptr<PendingVersion> PendingVersion::Beside(std::string nameInEntry) const {
+  if (!kept() || !inEntry_.empty()) return nullptr;
+  auto beside = std::make_unique<PendingVersion>(store_, database_, std::string());
+  beside->entry_ = entry_;
+  beside->inEntry_ = std::move(nameInEntry);
+  return beside;
+}
+
+bool PendingVersion::Amend(const std::string& manifest) {
+  if (!kept() || !inEntry_.empty()) return false;
+  Fd entry(OpenDirectoryAt(store_.fd_, entry_));
+  if (!entry.ok()) return false;
+  const std::string final(kUndoManifestName);
+  // The entry is this run's own: no earlier text is in the way.
+  const std::string made = final + std::string(kMaking);
+  Fd out(fc::OpenToWriteAt(entry.get(), made.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  const bool written =
+      out.ok() && WriteAllCounted(out.get(), storeLines_ + manifest) && fc::Sync(out.get()) == 0;
+  if (!written || fc::RenameAt(entry.get(), made.c_str(), entry.get(), final.c_str()) != 0) {
+    fc::UnlinkAt(entry.get(), made.c_str());
+    return false;
+  }
+  fc::SyncDirectory(entry.get());
+  manifest_ = manifest;
+  return true;
+}
+
+void PendingVersion::Forget() {
+  if (!kept() || !inEntry_.empty()) return;
+  RemoveEntry(store_.fd_, entry_);
+  fc::SyncDirectory(store_.fd_);
+  entry_.clear();
+}
+
 void PendingVersion::Keep(int directory, const std::string& name) {
   keptDirectory_ = directory;
   keptName_ = name;
   if (store_.fd_ < 0) return Abandon("");
+  if (!inEntry_.empty()) return KeepBeside(directory, name);
   beforeLink_ = StampAt(directory, name);
   if (!beforeLink_) return Abandon("");
   std::uint64_t next = 1;
@@ -379,10 +481,10 @@ void PendingVersion::Keep(int directory, const std::string& name) {
     copied_ = true;
   }
   afterLink_ = StampAt(directory, name);
-  const std::string whole = std::string(kHeader) + "\nreplaced " +
-                            std::to_string(beforeLink_->device) + " " +
-                            std::to_string(beforeLink_->inode) + "\nkept " +
-                            (copied_ ? "copy" : "link") + "\n\n" + manifest_;
+  storeLines_ = std::string(kHeader) + "\nreplaced " + std::to_string(beforeLink_->device) + " " +
+                std::to_string(beforeLink_->inode) + "\nkept " + (copied_ ? "copy" : "link") +
+                "\n\n";
+  const std::string whole = storeLines_ + manifest_;
   const std::string manifestName(kUndoManifestName);
   Fd out(fc::OpenToWriteAt(entry.get(), manifestName.c_str(),
                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -403,7 +505,7 @@ void PendingVersion::Settle(bool renamed) {
     notice_.clear();
   }
   keptDirectory_ = -1;
-  if (renamed && entry_.empty() && notice_.empty()) notice_ = std::string(kVersionNotKept);
+  if (renamed && !Holds() && notice_.empty()) notice_ = std::string(kVersionNotKept);
   settled_ = true;
 }
 

@@ -46,6 +46,18 @@ void PendingVersion::Keep(int, const std::string&) {
   Abandon("");
 }
 
+std::unique_ptr<PendingVersion> PendingVersion::Beside(std::string) const {
+  return nullptr;
+}
+
+bool PendingVersion::Amend(const std::string&) {
+  return false;
+}
+
+void PendingVersion::Forget() {}
+
+void PendingVersion::KeepBeside(int, const std::string&) {}
+
 void PendingVersion::Settle(bool /*renamed*/) {
   if (notice_.empty()) notice_ = std::string(kVersionNotKept);
   settled_ = true;
