@@ -3,6 +3,7 @@
 #include "boards/conflict_question.h"
 #include "boards/record_undo.h"
 #include "boards/record_versions.h"
+#include "browser/undo_list_save.h"
 #include "db/undo_manifest.h"
 #include "platform/cp437.h"
 #include "platform/undo_store.h"
@@ -28,6 +29,7 @@ std::string Counted(std::size_t n) {
 
 std::optional<Next> TakeBackNewestSave(BrowserSession& state) {
   const DatabaseKind kind = state.kind();
+  if (IsMailList(kind)) return TakeBackNewestListSave(state);
   if (!IsSystemFile(kind)) return std::nullopt;
   // The working copy's changes would be saved over the records taken back.
   if (!state.db.writes.empty()) {

@@ -1,0 +1,79 @@
+#include "browser/undo_list_save.h"
+
+#include "boards/conflict_question.h"
+#include "boards/list_undo.h"
+#include "boards/list_version.h"
+#include "db/file_version.h"
+#include "db/list_manifest.h"
+#include "platform/cp437.h"
+#include "platform/undo_store.h"
+
+namespace dk {
+
+namespace {
+
+std::optional<UndoEntry> NewestOf(const std::string& storeDirectory, const std::string& storeName) {
+  UndoStore store;
+  if (!store.Open(storeDirectory, false, nullptr)) return std::nullopt;
+  for (const UndoEntry& entry : store.Entries()) {
+    if (entry.database == storeName) return entry;
+  }
+  return std::nullopt;
+}
+
+std::string Counted(std::size_t n) {
+  return std::to_string(n) + (n == 1 ? " Mail" : " Mails");
+}
+
+// What was taken back, and what was left: one line, then what the undo's version says.
+std::string Told(const UndoEntry& entry, const ListUndoResult& result) {
+  std::string told;
+  told += "Zurückgenommen: "_cp;
+  if (ListManifest manifest; ParseListManifest(entry.manifest, manifest))
+    told += ListManifestSummary(manifest) + ", ";
+  told += Counted(result.restored);
+  if (!result.conflicts.empty())
+    told += "; Mailbox-Fassung behalten: " + NamedMails(result.conflicts);
+  if (!result.removed.empty()) told += "; entfernt: " + NamedMails(result.removed);
+  if (!result.headsLeft.empty()) told += "; Kopfzeile belassen: " + NamedMails(result.headsLeft);
+  if (!result.notice.empty()) told += "\n" + result.notice;
+  return told;
+}
+
+}  // namespace
+
+std::optional<Next> TakeBackNewestListSave(BrowserSession& state) {
+  // The top of a tree lists boards: it has no list of its own to take back.
+  if (state.board().depth() == 0) return std::nullopt;
+  // The sysop's changes in the work list would be saved over the lines taken back.
+  if (!state.db.writes.empty()) {
+    state.infoNotice = std::string("Erst speichern: ungespeicherte Änderungen"_cp);
+    return std::nullopt;
+  }
+  const std::string storeDirectory = MailboxStoreDirectory(state.config);
+  const std::optional<UndoEntry> entry =
+      NewestOf(storeDirectory, BoardListStoreName(state.kind(), state.board().subPath()));
+  if (!entry) {
+    state.infoNotice = std::string("Nichts zurückzunehmen"_cp);
+    return std::nullopt;
+  }
+  auto ask = [&](const std::vector<std::string>& names) {
+    return AskWhichVersion(state.console, state, names.size(), "Mail", "Mails", NamedMails(names));
+  };
+  const ListUndoResult result =
+      UndoListOperation(state.board().scanRoot(), storeDirectory, *entry, ask);
+  if (!result.done) {
+    state.infoNotice = std::string("Nicht zurückgenommen: "_cp) + result.notice;
+    state.redrawRequested = true;
+    return std::nullopt;
+  }
+  // The board scanned anew shows the list as it is now, and tells it.
+  state.db.Close();
+  state.DropMarks();
+  state.currentRecord() = 0;
+  state.topRecord() = 0;
+  state.savedNotice() = Told(*entry, result);
+  return Next::RunMenuChoice;
+}
+
+}  // namespace dk
