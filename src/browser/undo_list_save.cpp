@@ -25,19 +25,22 @@ std::string Counted(std::size_t n) {
   return std::to_string(n) + (n == 1 ? " Mail" : " Mails");
 }
 
-// What was taken back, and what was left: one line, then what the undo's version says.
+// What was taken back on row 24; what was left, and what the undo's version says, below.
 std::string Told(const UndoEntry& entry, const ListUndoResult& result) {
   std::string told;
   told += "Zurückgenommen: "_cp;
   if (ListManifest manifest; ParseListManifest(entry.manifest, manifest))
-    told += ListManifestSummary(manifest) + ", ";
-  told += Counted(result.restored);
-  if (!result.conflicts.empty())
-    told += "; Mailbox-Fassung behalten: " + NamedMails(result.conflicts);
-  if (!result.removed.empty()) told += "; entfernt: " + NamedMails(result.removed);
-  if (!result.headsLeft.empty()) told += "; Kopfzeile belassen: " + NamedMails(result.headsLeft);
-  if (!result.notice.empty()) told += "\n" + result.notice;
-  return told;
+    told += ListManifestSummary(manifest) + " ";
+  told += "(" + Counted(result.restored) + std::string(" zurückgesetzt)"_cp);
+  std::string left;
+  auto add = [&](std::string_view what, const std::vector<std::string>& names) {
+    if (!names.empty()) left += (left.empty() ? "" : "; ") + std::string(what) + NamedMails(names);
+  };
+  add("Mailbox-Fassung behalten: ", result.conflicts);
+  add("entfernt: ", result.removed);
+  add("Kopfzeile belassen: ", result.headsLeft);
+  if (!result.notice.empty()) left += (left.empty() ? "" : "; ") + result.notice;
+  return left.empty() ? told : told + "\n" + left;
 }
 
 }  // namespace

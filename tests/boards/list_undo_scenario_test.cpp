@@ -1,0 +1,341 @@
+// F10 in a board keeps the list it replaces and the mail files whose headers it rewrote in
+// the undo store, and `undo` (the screen's "Zurücknehmen", the command, the binary) takes
+// the save back as a merge with what the mailbox wrote since: a real board in a temporary
+// mailbox, the screen on the virtual console, the test playing the mailbox between runs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/main_screen.h"
+#include "app/undo_command.h"
+#include "platform/fault_injection.h"
+#include "platform/keys.h"
+#include "platform/text_output.h"
+#include "support/board_tree.h"
+#include "support/fault_sweep.h"
+#include "support/mailbox_writes.h"
+#include "support/run_binary.h"
+#include "support/sound_mailbox.h"
+
+namespace dk {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::BoardTree;
+using testing::ListLine;
+
+constexpr const char* kBoard = "BOX/USER/DL1ABC/";
+constexpr const char* kEntry = "BOX/.dkundo/00000001.U+DL1ABC+LIST.QDV/";
+
+ListLine MailNo(int i, char state = '>') {
+  ListLine m;
+  m.fileName = std::to_string(1000000 + i);
+  m.bid = m.fileName + "DB0XY";
+  m.state = state;
+  m.title = "Betreff " + std::to_string(i);
+  return m;
+}
+
+ListLine Retitled(int i, const std::string& title, char state = '>') {
+  ListLine m = MailNo(i, state);
+  m.title = title;
+  return m;
+}
+
+// A header line other than the one the list makes: a save that changes the mail's line
+// rewrites it.
+std::string MailFileOf(int i) {
+  return "DL2XYZ < DL1ABC ~~ @DB0XYZ.#NRW.DEU.EU\r\nZeile 2\r\nZeile 3\r\nBetreff " +
+         std::to_string(i) + "\r\nText " + std::to_string(i) + "\r\n";
+}
+
+std::string MailName(int i) {
+  return std::to_string(1000000 + i);
+}
+
+ino_t InodeOf(const std::string& hostPath) {
+  struct stat st {};
+  EXPECT_EQ(::stat(hostPath.c_str(), &st), 0) << hostPath;
+  return st.st_ino;
+}
+
+struct CommandEnd {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+CommandEnd Undo(std::vector<std::string> args) {
+  args.insert(args.begin(), "undo");
+  StringOutput out;
+  StringOutput err;
+  const int status = RunUndoCommand(ParseCommandLine(args), out, err);
+  return {status, out.text(), err.text()};
+}
+
+// The user board DL1ABC with mails 1 to 5 in a mailbox whose DPKR.CFG and init.qdv the
+// command line reads as the screen does.
+struct UndoBoard : BoardTree {
+  UndoBoard() {
+    dir.Write("DPKR.CFG", testing::kSoundConfig);
+    dir.Write("BOX/init.qdv", testing::kSoundInit);
+    std::vector<ListLine> mails;
+    for (int i = 1; i <= 5; ++i) {
+      mails.push_back(MailNo(i));
+      dir.Write(kBoard + MailName(i), MailFileOf(i));
+    }
+    dir.Write(std::string(kBoard) + "LIST.QDV", Lines(mails));
+  }
+  std::string List() const { return dir.Read(std::string(kBoard) + "LIST.QDV"); }
+  std::string Mail(int i) const { return dir.Read(kBoard + MailName(i)); }
+  std::string Host(const std::string& name) const { return dir.Host(kBoard + name); }
+};
+
+// The main loop from the user mail tree on, into its first board, the keys queued in `t`
+// there, until they are used up.
+void RunInBoard(testing::TestApp& t) {
+  t.app.config.mailboxPath = "BOX\\";
+  t.app.init.userPath = "BOX\\USER";
+  t.app.init.infoPath = "BOX\\INFO";
+  t.app.mainMenuChoice = MainItem::kUserMail;
+  Next next = Next::RunMenuChoice;
+  try {
+    while (next != Next::Exit)
+      next = next == Next::MainScreen ? MainScreen(t.app) : RunMenuChoice(t.app);
+  } catch (const ScriptUsedUp&) {
+  }
+}
+
+// Into the board, mails 2 and 4 erased and F10.
+void EraseTwoAndSave(VirtualConsole& keys) {
+  keys.Press(kEnter);
+  keys.PressScan(kScanDown);
+  keys.PressScan(kScanDelete);
+  keys.PressScan(kScanDown);
+  keys.PressScan(kScanDown);
+  keys.PressScan(kScanDelete);
+  keys.PressScan(kScanF10);
+}
+
+// Into the board, and "Zurücknehmen", the last item of the mail-list menu.
+void ChooseUndo(VirtualConsole& keys) {
+  keys.Press(kEnter);
+  keys.Press(' ');
+  keys.PressScan(kScanUp);
+  keys.Press(kEnter);
+}
+
+// A program of its own erases mails 2 and 4 and saves.
+void SaveErasingTwo() {
+  testing::TestApp t;
+  EraseTwoAndSave(t.console);
+  RunInBoard(t);
+  EXPECT_EQ(t.Row(24).find("bernommen"), std::string::npos) << t.Row(24);
+}
+
+std::string Saved() {
+  return BoardTree::Lines({MailNo(1), MailNo(2, 'E'), MailNo(3), MailNo(4, 'E'), MailNo(5)});
+}
+
+std::string Original() {
+  return BoardTree::Lines({MailNo(1), MailNo(2), MailNo(3), MailNo(4), MailNo(5)});
+}
+
+std::vector<std::string> StoreEntries(const testing::TempDir& dir) {
+  std::vector<std::string> names;
+  if (!fs::is_directory(dir.Host("BOX/.dkundo"))) return names;
+  for (const auto& e : fs::directory_iterator(dir.Host("BOX/.dkundo")))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The save keeps the old list and the two mail files whose headers it rewrote as second
+// names of their inodes, in one entry; its last look takes none of those links for a write
+// of the mailbox's (no merge: the outcome line says nothing of the mailbox's changes).
+TEST(ListUndoScenario, TheSaveKeepsTheListAndTheRewrittenMailsAndPassesItsLastLook) {
+  UndoBoard b;
+  const ino_t list = InodeOf(b.Host("LIST.QDV"));
+  const ino_t mail2 = InodeOf(b.Host(MailName(2)));
+  const ino_t mail4 = InodeOf(b.Host(MailName(4)));
+  testing::TestApp t;
+  EraseTwoAndSave(t.console);
+  RunInBoard(t);
+  EXPECT_EQ(t.Row(24), testing::Padded("Gespeichert: 0 ge\x84ndert, 2 gel\x94scht", 80, ' '));
+  EXPECT_EQ(b.List(), Saved());
+  EXPECT_NE(b.Mail(2), MailFileOf(2));  // the new header
+
+  ASSERT_EQ(StoreEntries(b.dir), std::vector<std::string>{"00000001.U+DL1ABC+LIST.QDV"});
+  const std::string entry = kEntry;
+  EXPECT_EQ(InodeOf(b.dir.Host(entry + "version")), list);
+  EXPECT_EQ(InodeOf(b.dir.Host(entry + "mail-1000002")), mail2);
+  EXPECT_EQ(InodeOf(b.dir.Host(entry + "mail-1000004")), mail4);
+  EXPECT_EQ(b.dir.Read(entry + "version"), Original());
+  EXPECT_EQ(b.dir.Read(entry + "mail-1000002"), MailFileOf(2));
+  EXPECT_EQ(b.dir.Read(entry + "mail-1000004"), MailFileOf(4));
+  EXPECT_FALSE(b.dir.Exists(entry + "mail-1000003"));  // not rewritten, not kept
+
+  const CommandEnd listed = Undo({"--list"});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_NE(listed.out.find("1  "), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("  U\\DL1ABC\\LIST.QDV  F10: 0 Mails ge\x84ndert, 2 gel\x94scht"),
+            std::string::npos)
+      << listed.out;
+}
+
+// A save with nothing written keeps nothing: "Nichts zu speichern", and no store is made.
+TEST(ListUndoScenario, NothingToSaveKeepsNoVersion) {
+  UndoBoard b;
+  testing::TestApp t;
+  t.console.Press(kEnter);
+  t.console.PressScan(kScanF10);
+  RunInBoard(t);
+  EXPECT_NE(t.Row(24).find("Nichts zu speichern"), std::string::npos) << t.Row(24);
+  EXPECT_TRUE(StoreEntries(b.dir).empty());
+}
+
+// What the mailbox does between the save and its undo: a new mail 6 (its file and its line
+// at the end), mail 4's line rewritten, and a line appended to mail 2's file.
+void MailboxWritesSince(UndoBoard& b) {
+  b.dir.Write(kBoard + MailName(6), MailFileOf(6));
+  std::string list = BoardTree::Lines({MailNo(1), MailNo(2, 'E'), MailNo(3),
+                                       Retitled(4, "Neu von der Box", 'E'), MailNo(5), MailNo(6)});
+  b.dir.Write(std::string(kBoard) + "LIST.QDV", list);
+  ASSERT_TRUE(testing::AppendBytes(b.Host(MailName(2)), "Nachtrag\r\n"));
+}
+
+// The binary takes the save back: mail 2's line and header are as before (the mailbox's
+// appended line kept), mail 6 stays, mail 4's line the mailbox rewrote stays, is named, and
+// the exit status is 1. The undo is itself kept, and taken back in turn.
+TEST(ListUndoScenario, TheBinaryTakesTheSaveBackAndTheUndoCanBeTakenBack) {
+  UndoBoard b;
+  SaveErasingTwo();
+  const std::string savedMail2 = b.Mail(2);
+  const std::string savedMail4 = b.Mail(4);
+  MailboxWritesSince(b);
+  const std::string mailboxList = b.List();
+
+  const testing::ProgramResult undo = testing::RunDepotKeeper({"undo", b.dir.path()});
+  EXPECT_EQ(undo.status, 1) << undo.err;
+  EXPECT_NE(undo.out.find("Zur\xC3\xBC"
+                          "ckgenommen: "),
+            std::string::npos)
+      << undo.out;
+  EXPECT_NE(undo.out.find("(1 Mail)"), std::string::npos) << undo.out;
+  EXPECT_NE(undo.err.find("seither von der Mailbox ge\xC3\xA4ndert, nicht zur\xC3\xBC"
+                          "ckgenommen: 1000004"),
+            std::string::npos)
+      << undo.err;
+  EXPECT_EQ(b.List(),
+            BoardTree::Lines({MailNo(1), MailNo(2), MailNo(3), Retitled(4, "Neu von der Box", 'E'),
+                              MailNo(5), MailNo(6)}));
+  EXPECT_EQ(b.Mail(2), MailFileOf(2) + "Nachtrag\r\n");
+  // Mail 4's file is still as the save wrote it: its header goes back, whatever its line.
+  EXPECT_EQ(b.Mail(4), MailFileOf(4));
+  EXPECT_EQ(b.Mail(6), MailFileOf(6));
+
+  const CommandEnd listed = Undo({"--list"});
+  EXPECT_NE(listed.out.find("1  "), std::string::npos);
+  EXPECT_NE(listed.out.find("U\\DL1ABC\\LIST.QDV  Zur\x81\x63knahme: 1 Mail zur\x81\x63kgesetzt"),
+            std::string::npos)
+      << listed.out;
+  EXPECT_NE(listed.out.find("2  "), std::string::npos);
+
+  const CommandEnd redo = Undo({"1"});
+  EXPECT_EQ(redo.status, 0) << redo.err;
+  EXPECT_EQ(b.List(), mailboxList);
+  EXPECT_EQ(b.Mail(2), savedMail2 + "Nachtrag\r\n");
+  EXPECT_EQ(b.Mail(4), savedMail4);
+}
+
+// Left out and named: a line whose mail the mailbox has removed since, and a header the
+// mailbox has rewritten since. Everything else goes back.
+TEST(ListUndoScenario, RemovedLinesAndRewrittenHeadersAreNamedAndLeft) {
+  UndoBoard b;
+  SaveErasingTwo();
+  // The mailbox's own purge of mail 2, and a header of its own for mail 4.
+  b.dir.Write(std::string(kBoard) + "LIST.QDV",
+              BoardTree::Lines({MailNo(1), MailNo(3), MailNo(4, 'E'), MailNo(5)}));
+  fs::remove(b.Host(MailName(2)));
+  const std::string boxHeader =
+      "DL2XYZ < DL1ABC @BOX\r\nZeile 2\r\nZeile 3\r\nBetreff 4\r\nText\r\n";
+  b.dir.Write(kBoard + MailName(4), boxHeader);
+
+  const CommandEnd undo = Undo({});
+  EXPECT_EQ(undo.status, 1) << undo.err;
+  EXPECT_NE(undo.err.find("seither von der Mailbox entfernt: 1000002"), std::string::npos)
+      << undo.err;
+  EXPECT_NE(undo.err.find("Kopfzeile nicht zur\x81\x63kgenommen: 1000002, 1000004"),
+            std::string::npos)
+      << undo.err;
+  EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(3), MailNo(4), MailNo(5)}));
+  EXPECT_FALSE(b.dir.Exists(kBoard + MailName(2)));
+  EXPECT_EQ(b.Mail(4), boxHeader);
+}
+
+// "Zurücknehmen" in the board asks about mail 4's line as F10 asks: "Meine Fassung" puts
+// the old line back as well, "Fassung der Mailbox" keeps the mailbox's. Mail 6 stays either
+// way, and the board scanned anew tells what was taken back.
+TEST(ListUndoScenario, TheMenuItemTakesTheSaveBackAndAsksAboutTheMailboxsLines) {
+  for (const bool mine : {true, false}) {
+    SCOPED_TRACE(mine ? "Meine Fassung" : "Fassung der Mailbox");
+    UndoBoard b;
+    SaveErasingTwo();
+    MailboxWritesSince(b);
+    testing::TestApp t;
+    ChooseUndo(t.console);
+    int questions = 0;
+    std::string asked;
+    std::string named;
+    t.console.Meanwhile([&] {
+      if (t.Row(21).find("auch von der Mailbox") == std::string::npos) return;
+      ++questions;
+      asked = t.Row(21);
+      named = t.Row(22);
+      if (!mine) t.console.PressScan(kScanDown);
+      t.console.Press(kEnter);
+    });
+    RunInBoard(t);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(asked.substr(0, 37), "1 Mail auch von der Mailbox ge\x84ndert:");
+    EXPECT_EQ(named.substr(0, 8), "1000004 ");
+    const ListLine mail4 = mine ? MailNo(4) : Retitled(4, "Neu von der Box", 'E');
+    EXPECT_EQ(b.List(),
+              BoardTree::Lines({MailNo(1), MailNo(2), MailNo(3), mail4, MailNo(5), MailNo(6)}));
+    EXPECT_EQ(b.Mail(2), MailFileOf(2) + "Nachtrag\r\n");
+    EXPECT_EQ(t.app.board.depth(), 1);  // still in the board, scanned anew
+    const std::string told =
+        std::string("Zur\x81\x63kgenommen: F10: 0 Mails ge\x84ndert, 2 gel\x94scht (" +
+                    std::string(mine ? "2 Mails" : "1 Mail") + " zur\x81\x63kgesetzt)");
+    EXPECT_EQ(t.Row(24), testing::Padded(told, 80, ' '));
+    EXPECT_EQ(t.Row(25).substr(0, 34),
+              mine ? std::string(34, ' ') : "Mailbox-Fassung behalten: 1000004 ");
+  }
+}
+
+// With changes not saved yet the item takes nothing back: they would be saved over the
+// lines it put back.
+TEST(ListUndoScenario, TheMenuItemWaitsForUnsavedChanges) {
+  UndoBoard b;
+  SaveErasingTwo();
+  testing::TestApp t;
+  t.console.Press(kEnter);
+  t.console.PressScan(kScanDelete);  // mail 1 erased, not saved
+  t.console.Press(' ');
+  t.console.PressScan(kScanUp);
+  t.console.Press(kEnter);
+  RunInBoard(t);
+  EXPECT_EQ(t.Row(24).substr(0, 41), "Erst speichern: ungespeicherte \x8Enderungen");
+  EXPECT_EQ(b.List(), Saved());
+  EXPECT_EQ(StoreEntries(b.dir), std::vector<std::string>{"00000001.U+DL1ABC+LIST.QDV"});
+}
+
+}  // namespace
+}  // namespace dk
