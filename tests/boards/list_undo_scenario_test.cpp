@@ -17,6 +17,7 @@
 #include "app/undo_command.h"
 #include "platform/fault_injection.h"
 #include "platform/keys.h"
+#include "platform/temporary_names.h"
 #include "platform/text_output.h"
 #include "support/board_tree.h"
 #include "support/fault_sweep.h"
@@ -190,15 +191,37 @@ TEST(ListUndoScenario, TheSaveKeepsTheListAndTheRewrittenMailsAndPassesItsLastLo
       << listed.out;
 }
 
-// A save with nothing written keeps nothing: "Nichts zu speichern", and no store is made.
-TEST(ListUndoScenario, NothingToSaveKeepsNoVersion) {
+// The autosave on leaving the board keeps its version as F10 does; a save with nothing
+// written keeps none: neither F10 ("Nichts zu speichern") nor the autosave.
+TEST(ListUndoScenario, TheAutosaveKeepsAVersionAndASaveOfNothingNone) {
   UndoBoard b;
-  testing::TestApp t;
-  t.console.Press(kEnter);
-  t.console.PressScan(kScanF10);
-  RunInBoard(t);
-  EXPECT_NE(t.Row(24).find("Nichts zu speichern"), std::string::npos) << t.Row(24);
-  EXPECT_TRUE(StoreEntries(b.dir).empty());
+  {
+    testing::TestApp t;
+    t.app.config.autosave = 1;
+    t.console.Press(kEnter);
+    t.console.PressScan(kScanDelete);
+    t.console.Press(kEsc);
+    RunInBoard(t);
+    EXPECT_EQ(t.app.board.depth(), 0);  // saved and stepped out
+  }
+  const std::vector<std::string> one = {"00000001.U+DL1ABC+LIST.QDV"};
+  EXPECT_EQ(StoreEntries(b.dir), one);
+  EXPECT_EQ(b.dir.Read(std::string(kEntry) + "version"), Original());
+  {
+    testing::TestApp t;
+    t.console.Press(kEnter);
+    t.console.PressScan(kScanF10);
+    RunInBoard(t);
+    EXPECT_NE(t.Row(24).find("Nichts zu speichern"), std::string::npos) << t.Row(24);
+  }
+  {
+    testing::TestApp t;
+    t.app.config.autosave = 1;
+    t.console.Press(kEnter);
+    t.console.Press(kEsc);
+    RunInBoard(t);
+  }
+  EXPECT_EQ(StoreEntries(b.dir), one);
 }
 
 // What the mailbox does between the save and its undo: a new mail 6 (its file and its line
@@ -335,6 +358,187 @@ TEST(ListUndoScenario, TheMenuItemWaitsForUnsavedChanges) {
   EXPECT_EQ(t.Row(24).substr(0, 41), "Erst speichern: ungespeicherte \x8Enderungen");
   EXPECT_EQ(b.List(), Saved());
   EXPECT_EQ(StoreEntries(b.dir), std::vector<std::string>{"00000001.U+DL1ABC+LIST.QDV"});
+}
+
+// A program of its own erases mail 1 and saves.
+void SaveErasingFirst(testing::TestApp& t) {
+  t.console.Press(kEnter);
+  t.console.PressScan(kScanDelete);
+  t.console.PressScan(kScanF10);
+  RunInBoard(t);
+}
+
+testing::Scene NoticeOnly(const std::string& notice) {
+  testing::Scene scene;
+  scene.notices = {notice};
+  return scene;
+}
+
+// A disk that is full for a moment (three changes long) at any step of the save: the list
+// and the mail file are each old or new, no half entry stays in the store, and where the
+// moment hits a version the save goes on without it and the sysop is told so.
+TEST(ListUndoScenario, AVersionThatCannotBeKeptDoesNotStopTheSave) {
+  const std::string saved =
+      BoardTree::Lines({MailNo(1, 'E'), MailNo(2), MailNo(3), MailNo(4), MailNo(5)});
+  std::int64_t total = 0;
+  std::string newMail1;
+  {
+    UndoBoard b;
+    testing::FaultArmed armed;
+    ResetFileChanges();
+    testing::TestApp t;
+    SaveErasingFirst(t);
+    total = FileChangesCounted();
+    ASSERT_EQ(b.List(), saved);
+    newMail1 = b.Mail(1);
+  }
+  constexpr std::int64_t kFullFor = 3;
+  int savedWithoutVersion = 0;
+  for (std::int64_t k = 1; k <= total; ++k) {
+    SCOPED_TRACE("full from change " + std::to_string(k));
+    UndoBoard b;
+    testing::TestApp t;
+    {
+      testing::FaultArmed armed;
+      ResetFileChanges();
+      RunBeforeFileChanges([k](std::int64_t change) {
+        if (change == k) FailWritesFromFileChange(k);
+        if (change == k + kFullFor) FailWritesFromFileChange(INT64_MAX);
+      });
+      SaveErasingFirst(t);
+    }
+    const std::string list = b.List();
+    EXPECT_TRUE(list == saved || list == Original());
+    EXPECT_TRUE(b.Mail(1) == newMail1 || b.Mail(1) == MailFileOf(1));
+    const std::vector<std::string> entries = StoreEntries(b.dir);
+    for (const std::string& e : entries) EXPECT_FALSE(e.ends_with(".new")) << e;
+    const bool mailKept = b.dir.Exists(std::string(kEntry) + "mail-1000001");
+    if (list == saved && (entries.empty() || (b.Mail(1) == newMail1 && !mailKept))) {
+      ++savedWithoutVersion;
+      EXPECT_TRUE(testing::SysopTold(t, NoticeOnly("keine Version behalten")));
+    }
+  }
+  EXPECT_GT(savedWithoutVersion, 0);
+}
+
+// Links planted in the store are never followed: at the store's name the save goes on
+// without a version and says so; at an entry's name the entry is no entry, the save's own
+// takes the next number and is taken back. Nothing lands where the links lead.
+TEST(ListUndoScenario, LinksPlantedInTheStoreAreNotFollowed) {
+  for (const bool atStore : {true, false}) {
+    SCOPED_TRACE(atStore ? "at the store" : "at an entry");
+    UndoBoard b;
+    b.dir.MakeDir("elsewhere");
+    if (atStore) {
+      ASSERT_EQ(::symlink("../elsewhere", b.dir.Host("BOX/.dkundo").c_str()), 0);
+    } else {
+      b.dir.MakeDir("BOX/.dkundo");
+      ASSERT_EQ(::chmod(b.dir.Host("BOX/.dkundo").c_str(), 0700), 0);
+      ASSERT_EQ(::symlink("../../elsewhere",
+                          b.dir.Host("BOX/.dkundo/00000001.U+DL1ABC+LIST.QDV").c_str()),
+                0);
+    }
+    testing::TestApp t;
+    SaveErasingFirst(t);
+    EXPECT_EQ(b.List(),
+              BoardTree::Lines({MailNo(1, 'E'), MailNo(2), MailNo(3), MailNo(4), MailNo(5)}));
+    EXPECT_TRUE(fs::is_empty(b.dir.Host("elsewhere")));
+    EXPECT_EQ(testing::SysopTold(t, NoticeOnly("keine Version behalten")), atStore);
+    if (atStore) continue;
+    const CommandEnd listed = Undo({"--list"});
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 1) << listed.out;
+    EXPECT_EQ(Undo({}).status, 0);
+    EXPECT_EQ(b.List(), Original());
+    EXPECT_EQ(b.Mail(1), MailFileOf(1));
+    EXPECT_TRUE(fs::is_empty(b.dir.Host("elsewhere")));
+  }
+}
+
+// A run that ended between a mail file's link into the entry and its rename leaves the
+// mail with two names; the next save of the board drops that link first, so that the
+// identity guard does not refuse the mail for it, and keeps the mail in its own entry.
+TEST(ListUndoScenario, AMailLinkLeftBeforeItsRenameIsDroppedByTheNextSave) {
+  UndoBoard b;
+  SaveErasingTwo();
+  const std::string left = std::string(kEntry) + "mail-1000003";
+  ASSERT_EQ(::link(b.Host(MailName(3)).c_str(), b.dir.Host(left).c_str()), 0);
+  const ino_t mail3 = InodeOf(b.Host(MailName(3)));
+  testing::TestApp t;
+  t.console.Press(kEnter);
+  t.console.PressScan(kScanDown);
+  t.console.PressScan(kScanDown);
+  t.console.PressScan(kScanDelete);
+  t.console.PressScan(kScanF10);
+  RunInBoard(t);
+  EXPECT_NE(b.Mail(3), MailFileOf(3)) << t.Row(24) << t.Row(25);  // the new header
+  EXPECT_FALSE(b.dir.Exists(left));
+  EXPECT_EQ(InodeOf(b.dir.Host("BOX/.dkundo/00000002.U+DL1ABC+LIST.QDV/mail-1000003")), mail3);
+}
+
+// The mailbox appends mail 6 while the board is open: F10 merges, and the merged save keeps
+// its version too; undo then puts the erased lines back and keeps mail 6.
+TEST(ListUndoScenario, AMergedSaveKeepsItsVersion) {
+  UndoBoard b;
+  testing::TestApp t;
+  t.console.Press(kEnter);
+  t.console.PressScan(kScanDelete);
+  t.console.Meanwhile([&] {
+    b.dir.Write(kBoard + MailName(6), MailFileOf(6));
+    ASSERT_TRUE(testing::AppendBytes(b.Host("LIST.QDV"), MailNo(6).Bytes()));
+  });
+  t.console.PressScan(kScanF10);
+  RunInBoard(t);
+  EXPECT_NE(t.Row(24).find("bernommen"), std::string::npos) << t.Row(24);
+  const std::string withSix = Original() + MailNo(6).Bytes();
+  EXPECT_EQ(b.dir.Read(std::string(kEntry) + "version"), withSix);
+  EXPECT_EQ(Undo({}).status, 0);
+  EXPECT_EQ(b.List(), withSix);
+  EXPECT_EQ(b.Mail(1), MailFileOf(1));
+}
+
+// The mailbox appends a line right before the undo's rename: the last look sees it, the
+// undo is planned again on the list as it is then, and the line stays.
+TEST(ListUndoScenario, AWriteOfTheMailboxDuringTheUndoIsKept) {
+  UndoBoard b;
+  SaveErasingTwo();
+  int writes = 0;
+  CommandEnd undo;
+  {
+    testing::FaultArmed armed;
+    RunBeforeFileChanges([&](std::int64_t) {
+      // Once the undo's temporary list is whole, before the last look.
+      for (const auto& e : fs::directory_iterator(b.Host(""))) {
+        if (writes == 0 && IsReplacementTemporary(e.path().filename().string()) &&
+            fs::file_size(e.path()) == Saved().size()) {
+          ++writes;
+          b.dir.Write(kBoard + MailName(6), MailFileOf(6));
+          (void)testing::AppendBytes(b.Host("LIST.QDV"), MailNo(6).Bytes());
+        }
+      }
+    });
+    undo = Undo({});
+  }
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  EXPECT_EQ(b.List(), Original() + MailNo(6).Bytes());
+}
+
+// The command refuses while another DepotKeeper holds the board's lock (the screen holds it
+// while the board is open), and for a board that is no longer there.
+TEST(ListUndoScenario, TheCommandRefusesALockedOrMissingBoard) {
+  UndoBoard b;
+  SaveErasingTwo();
+  b.dir.Write(std::string(kBoard) + ".LIST.QDV.dklock", std::to_string(::getppid()) + "\n");
+  const CommandEnd locked = Undo({});
+  EXPECT_EQ(locked.status, 2) << locked.err;
+  EXPECT_EQ(b.List(), Saved());
+  fs::remove(b.Host(".LIST.QDV.dklock"));
+
+  fs::rename(b.dir.Host("BOX/USER/DL1ABC"), b.dir.Host("BOX/USER/DL9ZZZ"));
+  const CommandEnd missing = Undo({});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("U\\DL1ABC\\LIST.QDV: Board nicht gefunden"), std::string::npos)
+      << missing.err;
 }
 
 }  // namespace
