@@ -15,10 +15,12 @@
 #include "app/command_line.h"
 #include "app/main_screen.h"
 #include "app/undo_command.h"
+#include "boards/list_undo.h"
 #include "platform/fault_injection.h"
 #include "platform/keys.h"
 #include "platform/temporary_names.h"
 #include "platform/text_output.h"
+#include "platform/undo_store.h"
 #include "support/board_tree.h"
 #include "support/fault_sweep.h"
 #include "support/mailbox_writes.h"
@@ -539,6 +541,74 @@ TEST(ListUndoScenario, TheCommandRefusesALockedOrMissingBoard) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("U\\DL1ABC\\LIST.QDV: Board nicht gefunden"), std::string::npos)
       << missing.err;
+}
+
+// Two saves in one opening of the board: each keeps its own version, the second that of
+// the list the first wrote, and neither merges. Taken back newest first, each brings back
+// what it changed.
+TEST(ListUndoScenario, TwoSavesInOneOpeningAreTakenBackOneByOne) {
+  UndoBoard b;
+  testing::TestApp t;
+  t.console.Press(kEnter);
+  t.console.PressScan(kScanDown);
+  t.console.PressScan(kScanDelete);  // mail 2
+  t.console.PressScan(kScanF10);
+  t.console.PressScan(kScanDown);
+  t.console.PressScan(kScanDelete);  // mail 3
+  t.console.PressScan(kScanF10);
+  RunInBoard(t);
+  EXPECT_EQ(t.Row(24), testing::Padded("Gespeichert: 0 ge\x84ndert, 1 gel\x94scht", 80, ' '));
+  const std::string first =
+      BoardTree::Lines({MailNo(1), MailNo(2, 'E'), MailNo(3), MailNo(4), MailNo(5)});
+  EXPECT_EQ(b.dir.Read("BOX/.dkundo/00000002.U+DL1ABC+LIST.QDV/version"), first);
+
+  EXPECT_EQ(Undo({}).status, 0);
+  EXPECT_EQ(b.List(), first);
+  EXPECT_EQ(b.Mail(3), MailFileOf(3));
+  // Now the undo is number 1, the second save 2, the first save 3.
+  EXPECT_EQ(Undo({"3"}).status, 0);
+  EXPECT_EQ(b.List(), Original());
+  EXPECT_EQ(b.Mail(2), MailFileOf(2));
+}
+
+// While the question about mail 4's line is open the mailbox rewrites mail 5's line too,
+// which the save had changed: the answer decides mail 4 only, and mail 5 is asked about
+// anew.
+TEST(ListUndoScenario, AnAnswerDecidesOnlyTheLinesItsQuestionNamed) {
+  UndoBoard b;
+  testing::TestApp t;
+  t.console.Press(kEnter);
+  t.console.PressScan(kScanDown);
+  t.console.PressScan(kScanDown);
+  t.console.PressScan(kScanDown);
+  t.console.PressScan(kScanDelete);  // mail 4
+  t.console.PressScan(kScanDown);
+  t.console.PressScan(kScanDelete);  // mail 5
+  t.console.PressScan(kScanF10);
+  RunInBoard(t);
+  const ListLine box4 = Retitled(4, "Box 4", 'E');
+  const ListLine box5 = Retitled(5, "Box 5", 'E');
+  b.dir.Write(std::string(kBoard) + "LIST.QDV",
+              BoardTree::Lines({MailNo(1), MailNo(2), MailNo(3), box4, MailNo(5, 'E')}));
+  UndoStore store;
+  ASSERT_TRUE(store.Open("BOX", false, nullptr));
+  const std::vector<UndoEntry> entries = store.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  std::vector<std::vector<std::string>> asked;
+  auto ask = [&](const std::vector<std::string>& names) -> std::optional<ConflictChoice> {
+    asked.push_back(names);
+    if (asked.size() == 1) {
+      b.dir.Write(std::string(kBoard) + "LIST.QDV",
+                  BoardTree::Lines({MailNo(1), MailNo(2), MailNo(3), box4, box5}));
+      return ConflictChoice::kMailbox;
+    }
+    return ConflictChoice::kSysop;
+  };
+  const ListUndoResult result = UndoListOperation("BOX\\USER\\DL1ABC", "BOX", entries[0], ask);
+  EXPECT_TRUE(result.done) << result.notice;
+  EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{"1000004"}, {"1000005"}}));
+  EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(2), MailNo(3), box4, MailNo(5)}));
+  EXPECT_EQ(result.conflicts, std::vector<std::string>{"1000004"});
 }
 
 }  // namespace
