@@ -6,6 +6,8 @@
 // - a save that merges, when since the copy the mailbox changed 1,000 records in place and
 //   appended 1,000 and the sysop changed 1,000 others, beside reading both files once and
 //   writing one; and the save after it in the same opening, beside the first save;
+// - taking back a save of 1,000 records after the mailbox appended 1,000 users, beside the
+//   same reading of both files and writing of one;
 // - the browser's peak memory over opening, End, search, mark all and save;
 // - the cost of a cursor key, a page key and End, from the key to the redrawn screen, on
 //   both databases: it must not grow with the file. Ten repetitions each; run with
@@ -27,12 +29,14 @@
 #include <vector>
 
 #include "app/browse_menu_choice.h"
+#include "boards/record_undo.h"
 #include "boards/save_database.h"
 #include "browser/browser.h"
 #include "browser/load_database.h"
 #include "browser/marks_and_deletion.h"
 #include "browser/search.h"
 #include "platform/cp437.h"
+#include "platform/undo_store.h"
 #include "platform/virtual_console.h"
 
 extern char** environ;
@@ -287,8 +291,8 @@ bool EraseEveryUser(BrowserSession& state) {
 }
 
 // F10 after the mass erase: the count of what was written ("Gespeichert: 0 geändert,
-// 999999 gelöscht"), the working copy put on disk and renamed, as BM_Save puts it. users.qdv is written again
-// as generated after each iteration.
+// 999999 gelöscht"), the working copy put on disk and renamed, as BM_Save puts it. users.qdv is
+// written again as generated after each iteration.
 void BM_SaveAfterMassErase(benchmark::State& st) {
   Program p(kBigUsers);
   for (auto _ : st) {
@@ -351,15 +355,22 @@ int SysopsNextRecord(int k) {
   return 4 + 2 * k * 499;
 }
 
+// The sysop changes one letter of the name in the records `record(0..999)`, in the
+// working copy. False when a write failed.
+bool SysopRenames(BrowserState& state, int (*record)(int), std::size_t at, char letter) {
+  for (int k = 0; k < kChanges; ++k) {
+    const std::int64_t n = record(k);
+    state.db.ReadRecord(n);
+    state.db.record[at] = letter;
+    if (!state.db.WriteRecord(n)) return false;
+  }
+  return true;
+}
+
 // Since the copy: the sysop changed the names of 1,000 records, the mailbox counted logins
 // in 1,000 others in place and appended 1,000 users.
 void ChangeBothSides(BrowserState& state) {
-  for (int k = 0; k < kChanges; ++k) {
-    const std::int64_t n = SysopsRecord(k);
-    state.db.ReadRecord(n);
-    state.db.record[7] = 'S';
-    if (!state.db.WriteRecord(n)) return;
-  }
+  if (!SysopRenames(state, SysopsRecord, 7, 'S')) return;
   const int fd = ::open("BIG/users.qdv", O_WRONLY);
   const char logins[4] = {7, 0, 0, 0};
   for (int k = 0; k < kChanges; ++k) {
@@ -441,14 +452,7 @@ void BM_SaveAfterMergedSave(benchmark::State& st) {
       st.SkipWithError("the first save did not merge");
       break;
     }
-    bool edited = true;
-    for (int k = 0; k < kChanges && edited; ++k) {
-      const std::int64_t n = SysopsNextRecord(k);
-      state.db.ReadRecord(n);
-      state.db.record[8] = 'T';
-      edited = state.db.WriteRecord(n);
-    }
-    if (!edited) {
+    if (!SysopRenames(state, SysopsNextRecord, 8, 'T')) {
       st.SkipWithError("no edit");
       break;
     }
@@ -513,6 +517,53 @@ void BM_ReadBothWriteOnce(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_ReadBothWriteOnce)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Taking back a save that changed 1,000 records, after the mailbox appended 1,000 users
+// since: the version and the file read, the file written with the records put back, put on
+// disk and renamed. Beside BM_ReadBothWriteOnce.
+void BM_UndoOfASave(benchmark::State& st) {
+  Program p(kBigUsers);
+  const std::string file = p.app.config.mailboxPath + SystemFileName(DatabaseKind::kUsers);
+  for (auto _ : st) {
+    st.PauseTiming();
+    BrowserSession state = SessionOf(p.app);
+    if (!OpenBrowser(p, state)) {
+      st.SkipWithError("item 1 did not open");
+      break;
+    }
+    if (!SysopRenames(state, SysopsRecord, 7, 'S') ||
+        !SaveDatabase(state.console, state.config, state)) {
+      st.SkipWithError("the save failed");
+      break;
+    }
+    state.db.Close();
+    std::string users;
+    for (int k = 0; k < kChanges; ++k) users += UserRecord(kBigUsers + 1 + k);
+    std::ofstream("BIG/users.qdv", std::ios::binary | std::ios::app) << users;
+    UndoStore store;
+    if (!store.Open("BIG", false, nullptr) || store.Entries().empty()) {
+      st.SkipWithError("no version kept");
+      break;
+    }
+    const UndoEntry entry = store.Entries().front();
+    ::sync();
+    st.ResumeTiming();
+    const RecordUndoResult undone = UndoRecordOperation(file, entry);
+    st.PauseTiming();
+    bool dropped = true;
+    for (const UndoEntry& e : store.Entries()) dropped = store.Drop(e) && dropped;
+    if (!PutUsersBack()) {
+      st.SkipWithError("users.qdv not put back as generated");
+      break;
+    }
+    st.ResumeTiming();
+    if (!dropped || !undone.done || undone.restored.size() != kChanges) {
+      st.SkipWithError("the save was not taken back");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_UndoOfASave)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 long StatusKilobytes(const char* field) {
   std::ifstream status("/proc/self/status");

@@ -1,7 +1,8 @@
 // The file utilities against the cost of plain file work and against the system's own
 // tools on the same files in the same run:
 // - the record sort of 100,000 user-sized records (51 MB) against reading the file once
-//   and writing it once (with and without putting it on disk, as the sort does);
+//   and writing it once (with and without putting it on disk, as the sort does), and the
+//   same sort keeping the file it replaces in the undo store;
 // - the text sort of 1,000,000 lines (about 50 MB) against GNU sort -f -s with LC_ALL=C;
 // - the append of a 50 MiB and of a 100 MiB file (above the 64 MiB held in memory) into a
 //   BID file the mailbox appends to meanwhile, against cat appending the same file to it.
@@ -103,6 +104,26 @@ void BM_RecordSort(benchmark::State& state) {
     WriteFile("users.qdv", original);
     state.ResumeTiming();
     if (dk::SortRecordFile(console, "users.qdv", kRecordSize) != dk::SortOutcome::Sorted) {
+      std::abort();
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * original.size());
+}
+
+// The sort of a file of the mailbox directory (here the current one): the old file kept as
+// a version, the sorted one read once more for the manifest's hash.
+void BM_RecordSortKeepingItsVersion(benchmark::State& state) {
+  const std::string original = RecordFile();
+  dk::VirtualConsole console;
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteFile("users.qdv", original);
+    state.ResumeTiming();
+    dk::SortVersion version;
+    if (!version.Prepare(std::string(), "users.qdv") ||
+        dk::SortRecordFile(console, "users.qdv", kRecordSize, dk::kSortMemoryBudget, nullptr,
+                           &version) != dk::SortOutcome::Sorted ||
+        !version.Finish().empty()) {
       std::abort();
     }
   }
@@ -211,6 +232,10 @@ void BM_CatAppend(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RecordSort)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
+BENCHMARK(BM_RecordSortKeepingItsVersion)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kIterations);
 BENCHMARK(BM_ReadAndWriteOnce)
     ->Arg(1)
     ->Arg(0)

@@ -4,6 +4,8 @@
 
 #include "app/command_help.h"
 #include "app/mailbox_owner.h"
+#include "app/tool_config.h"
+#include "db/record_layout.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/file_stamp.h"
@@ -45,7 +47,19 @@ bool SizeTaken(const std::string& name, std::uint64_t size, bool force, TextOutp
   return false;
 }
 
+// DPKR.CFG of the current directory, read as the screen reads it.
+UndoPlace UndoPlaceHere() {
+  ToolConfig config;
+  ReadToolConfig(config);
+  return UndoPlaceOf(config);
+}
+
 }  // namespace
+
+UndoPlace UndoPlaceOf(const ToolConfig& config) {
+  if (!FileExists(kToolConfigFile)) return std::nullopt;
+  return DirectoryPart(config.mailboxPath + SystemFileName(DatabaseKind::kUsers));
+}
 
 int RunSortCommand(const std::vector<std::string>& operands, bool force, TextOutput& err) {
   const std::string& name = operands[0];
@@ -54,6 +68,7 @@ int RunSortCommand(const std::vector<std::string>& operands, bool force, TextOut
     err.Write(UsageText(std::string("keine Satzgröße in ganzen Bytes: "_cp) + operands[1]));
     return kUsage;
   }
+  const UndoPlace place = UndoPlaceHere();
   // Started as root, the sort works with the rights of the file's owner, as the mailbox does.
   const OwnerStart start = TakeOwnerOfDirectoryOf(name);
   if (!start.refusal.empty()) {
@@ -83,10 +98,15 @@ int RunSortCommand(const std::vector<std::string>& operands, bool force, TextOut
   // The sort's progress and its look at the keyboard go to a console nobody sees.
   NoScreenConsole console;
   std::string failure;
-  SortRecords(console, failure, name, *size);
+  std::string versionNotice;
+  SortRecords(console, failure, name, *size, place, &versionNotice);
   // What a failed sort leaves in sort.tmp is kept, as the screen keeps it.
   if (!sortsItsTemp) UnregisterWorkingFile(kSortTempName);
-  if (failure.empty()) return 0;
+  if (failure.empty()) {
+    // A version never stops the sort; the sysop learns that this one cannot be taken back.
+    if (!versionNotice.empty()) err.WriteLine(name + ": " + versionNotice);
+    return 0;
+  }
   err.WriteLine(name + ": " + failure);
   return kFailed;
 }
@@ -94,6 +114,7 @@ int RunSortCommand(const std::vector<std::string>& operands, bool force, TextOut
 int RunAppendCommand(const std::vector<std::string>& operands, TextOutput& out, TextOutput& err) {
   const std::string& target = operands[0];
   const std::string& source = operands[1];
+  const UndoPlace place = UndoPlaceHere();
   FileLock lock;
   if (!TakeLock(target, lock, err)) return kUsage;
   // Started as root, the source is opened with root's rights, and the target with those of
@@ -104,9 +125,10 @@ int RunAppendCommand(const std::vector<std::string>& operands, TextOutput& out, 
     return refusal.empty();
   };
   std::string fileNotice;
+  std::string noteNotice;
   const std::string failure = AppendFiles(
       target, source, [&] { out.WriteLine(AppendingText(source, target)); }, takeTargetOwner,
-      &fileNotice);
+      &fileNotice, place, &noteNotice);
   if (!refusal.empty()) {
     err.WriteLine("depotkeeper append: " + refusal);
     return kCannotStart;
@@ -116,6 +138,7 @@ int RunAppendCommand(const std::vector<std::string>& operands, TextOutput& out, 
     return kFailed;
   }
   out.WriteLine(kAppendDone);
+  if (!noteNotice.empty()) err.WriteLine(target + ": " + noteNotice);
   return 0;
 }
 

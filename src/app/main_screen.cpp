@@ -6,6 +6,7 @@
 #include "app/browse_menu_choice.h"
 #include "app/config_dialog.h"
 #include "app/editor_items.h"
+#include "app/file_commands.h"
 #include "app/mailbox_init.h"
 #include "app/mailbox_owner.h"
 #include "app/main_menu.h"
@@ -135,10 +136,10 @@ Next RunMenuChoice(App& app) {
       if (!app.init.systemFilesMissing) EditMailboxFile(app, item);
       return Next::MainScreen;
     case MainItem::kAppendFile:
-      AppendSystemFile(app.console, app.footerNotice);
+      AppendSystemFile(app.console, app.footerNotice, UndoPlaceOf(app.config));
       return Next::MainScreen;
     case MainItem::kSortFile:
-      SortSystemFile(app.console, app.footerNotice);
+      SortSystemFile(app.console, app.footerNotice, UndoPlaceOf(app.config));
       return Next::MainScreen;
     case MainItem::kConfiguration:
       ConfigDialog(app);

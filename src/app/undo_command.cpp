@@ -10,6 +10,8 @@
 #include "boards/record_undo.h"
 #include "boards/record_versions.h"
 #include "db/database.h"
+#include "db/file_operation.h"
+#include "db/file_operation_undo.h"
 #include "db/list_manifest.h"
 #include "db/undo_manifest.h"
 #include "platform/cp437.h"
@@ -37,6 +39,10 @@ std::string Described(const UndoEntry& entry) {
            ListManifestSummary(list) + (entry.copied ? " (Kopie)" : "");
   }
   RecordManifest manifest;
+  FileManifest fileManifest;
+  if (ParseFileManifest(entry.manifest, fileManifest))
+    return FileManifestTime(fileManifest) + "  " + entry.database + "  " +
+           FileManifestSummary(fileManifest) + (entry.copied ? " (Kopie)" : "");
   if (!ParseManifest(entry.manifest, manifest))
     return entry.database + std::string("  unlesbares Manifest"_cp);
   std::string line =
@@ -107,7 +113,28 @@ int TakeBackList(const ToolConfig& config, const BoardOfList& board, const UndoE
   return status;
 }
 
+// A sort or an append of a file of the mailbox directory.
+int TakeBackFileOperation(const ToolConfig& config, const UndoEntry& entry, TextOutput& out,
+                          TextOutput& err) {
+  const std::string file = config.mailboxPath + entry.database;
+  const std::optional<DatabaseKind> kind = RecordKindOf(entry.database);
+  if (kind && NameTaken(WorkingCopyName(config, *kind)))
+    return Fail(
+        err, kRefused,
+        file + ": Arbeitskopie " + WorkingCopyName(config, *kind) + " vorhanden, erst speichern");
+  FileLock lock;
+  std::string refused;
+  if (!lock.Take(file, &refused)) return Fail(err, kRefused, file + ": " + refused);
+  const FileUndoResult result = UndoFileOperation(file, entry);
+  if (!result.done)
+    return Fail(err, kNotAll, file + std::string(": Nicht zurückgenommen: "_cp) + result.notice);
+  out.WriteLine(std::string("Zurückgenommen: "_cp) + Described(entry));
+  if (!result.notice.empty()) err.WriteLine(file + ": " + result.notice);
+  return 0;
+}
+
 int TakeBack(const ToolConfig& config, const UndoEntry& entry, TextOutput& out, TextOutput& err) {
+  if (IsFileOperation(entry.manifest)) return TakeBackFileOperation(config, entry, out, err);
   if (const std::optional<BoardOfList> board = BoardOfListStoreName(entry.database))
     return TakeBackList(config, *board, entry, out, err);
   const std::optional<DatabaseKind> kind = RecordKindOf(entry.database);
@@ -126,13 +153,11 @@ int TakeBack(const ToolConfig& config, const UndoEntry& entry, TextOutput& out, 
     return Fail(err, kNotAll, file + std::string(": nicht zurückgenommen: "_cp) + result.notice);
   out.WriteLine(std::string("Zurückgenommen: "_cp) + Described(entry) + " (" +
                 std::to_string(result.restored.size()) +
-                (result.restored.size() == 1 ? " Datensatz" : std::string(" Datensätze"_cp)) +
-                ")");
+                (result.restored.size() == 1 ? " Datensatz" : std::string(" Datensätze"_cp)) + ")");
   if (!result.notice.empty()) err.WriteLine(file + ": " + result.notice);
   if (result.conflicts.empty()) return 0;
   return Fail(err, kNotAll,
-              file +
-                  std::string(": seither von der Mailbox geändert, nicht zurückgenommen: "_cp) +
+              file + std::string(": seither von der Mailbox geändert, nicht zurückgenommen: "_cp) +
                   result.conflictNames);
 }
 

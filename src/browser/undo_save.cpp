@@ -4,6 +4,8 @@
 #include "boards/record_undo.h"
 #include "boards/record_versions.h"
 #include "browser/undo_list_save.h"
+#include "db/file_operation.h"
+#include "db/file_operation_undo.h"
 #include "db/undo_manifest.h"
 #include "platform/cp437.h"
 #include "platform/undo_store.h"
@@ -25,6 +27,30 @@ std::string Counted(std::size_t n) {
   return std::to_string(n) + (n == 1 ? std::string(" Datensatz") : std::string(" Datensätze"_cp));
 }
 
+// The file opened anew tells what was taken back.
+Next Reopen(BrowserSession& state, std::string told) {
+  state.db.Close();
+  DeleteWorkingCopy(WorkingCopyName(state.config, state.kind()));
+  state.savedNotice() = std::move(told);
+  return Next::RunMenuChoice;
+}
+
+// A sort or an append of the file, taken back as a whole.
+std::optional<Next> TakeBackFileOperation(BrowserSession& state, const std::string& file,
+                                          const UndoEntry& entry) {
+  const FileUndoResult result = UndoFileOperation(file, entry);
+  if (!result.done) {
+    state.infoNotice = std::string("Nicht zurückgenommen: "_cp) + result.notice;
+    return std::nullopt;
+  }
+  FileManifest manifest;
+  std::string told;
+  told += "Zurückgenommen: "_cp;
+  if (ParseFileManifest(entry.manifest, manifest)) told += FileManifestSummary(manifest);
+  if (!result.notice.empty()) told += "\n" + result.notice;
+  return Reopen(state, std::move(told));
+}
+
 }  // namespace
 
 std::optional<Next> TakeBackNewestSave(BrowserSession& state) {
@@ -42,6 +68,7 @@ std::optional<Next> TakeBackNewestSave(BrowserSession& state) {
     state.infoNotice = std::string("Nichts zurückzunehmen"_cp);
     return std::nullopt;
   }
+  if (IsFileOperation(entry->manifest)) return TakeBackFileOperation(state, file, *entry);
   auto ask = [&](const std::vector<std::int64_t>& records, const std::string& names) {
     return AskWhichVersion(state.console, state, records.size(), "Datensatz", "Datensätze"_cp,
                            names);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dk {
 
@@ -28,6 +29,12 @@ struct TakeBack {
   std::uint64_t left = 0;
   // The last piece was written only in part and others wrote after it: it stays, torn.
   bool torn = false;
+};
+
+// An unbroken run of the tool's bytes in the file.
+struct AppendedRun {
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
 };
 
 class AppendingFile {
@@ -51,6 +58,9 @@ class AppendingFile {
   bool Close();
 
   std::uint64_t appended() const { return appended_; }
+  // Where the tool's bytes are, in the order written: the pieces of others' writes fall
+  // between the runs.
+  const std::vector<AppendedRun>& runs() const { return runs_; }
 
  private:
   void Remember(std::uint64_t start, std::uint64_t written);
@@ -62,6 +72,7 @@ class AppendingFile {
   std::uint64_t runBytes_ = 0;
   std::uint64_t end_ = 0;  // where the tool's last byte ends
   bool lastTorn_ = false;
+  std::vector<AppendedRun> runs_;
   std::string host_;
 };
 

@@ -33,4 +33,11 @@ bool IsBelowDirectory(std::string_view dosName, std::string_view dosRoot) {
   return !inside.empty() && *inside.begin() != ".." && inside != ".";
 }
 
+bool IsSameDirectory(std::string_view dosA, std::string_view dosB) {
+  const std::optional<fs::path> a = Resolved(dosA.empty() ? "." : dosA);
+  const std::optional<fs::path> b = Resolved(dosB.empty() ? "." : dosB);
+  std::error_code error;
+  return a && b && fs::is_directory(*a, error) && *a == *b;
+}
+
 }  // namespace dk

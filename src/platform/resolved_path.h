@@ -9,5 +9,7 @@ namespace dk {
 // the file system resolves them: every symbolic link followed, "." and ".." gone. A name
 // that leads out of the root through a link or "..", or to the root itself, is not below.
 bool IsBelowDirectory(std::string_view dosName, std::string_view dosRoot);
+// Whether two names lead to the same directory, resolved as above; "" is the current one.
+bool IsSameDirectory(std::string_view dosA, std::string_view dosB);
 
 }  // namespace dk

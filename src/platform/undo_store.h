@@ -36,7 +36,7 @@ struct UndoEntry {
   std::uint64_t number = 0;          // counts up over the whole store
   std::string database;              // the replaced file's name in capitals: "USERS.QDV"
   std::string entryName;             // the entry directory's name inside the store
-  std::string versionName;           // DOS name of the kept file, for reading it
+  std::string versionName;           // DOS name of the kept file; empty for a note (Note)
   std::string manifest;              // the operation's own text (see ManifestText)
   bool copied = false;               // the version is a copy, not a second name
   std::uint64_t bytes = 0;           // what the version and the further files hold on disk
@@ -69,6 +69,9 @@ class UndoStore {
 
   // Whole entries, newest first.
   std::vector<UndoEntry> Entries() const;
+  // Keeps an operation that replaced nothing (an append notes the bytes it added): an entry
+  // with `manifest` and no version. False when it could not be made whole.
+  [[nodiscard]] bool Note(std::string_view database, std::string_view manifest);
   // Entries of `database` a replace left without its rename (the run ended between the two,
   // or it was refused): half-made ones, and whole ones whose replaced file is still the
   // file `liveDosName`. Dropped, so that the file has one name again before the guard

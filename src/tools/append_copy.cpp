@@ -115,6 +115,14 @@ AppendResult FileAppend::Failed() {
   return {back.left == 0 ? AppendOutcome::CutBack : AppendOutcome::PartlyLeft, back.left};
 }
 
+std::vector<WrittenBytes> FileAppend::Written() const {
+  std::vector<WrittenBytes> written;
+  const std::vector<AppendedRun>& runs = out_.runs();
+  for (std::size_t i = 0; i < runs.size() && i < runHashes_.size(); ++i)
+    written.push_back({runs[i].offset, runs[i].length, runHashes_[i].value()});
+  return written;
+}
+
 AppendResult FileAppend::Copy(const std::function<bool()>& sourceUnchanged) {
   const AppendOutcome taken = TakeSource(sourceUnchanged);
   if (taken != AppendOutcome::Appended) {
@@ -125,6 +133,9 @@ AppendResult FileAppend::Copy(const std::function<bool()>& sourceUnchanged) {
   for (std::uint64_t offset = 0; offset < length_;) {
     const std::string_view piece = PieceAt(offset);
     if (piece.empty() || !out_.Append(piece)) return Failed();
+    // A piece that did not follow the last one whole, another writer's between, is a new run.
+    if (runHashes_.size() < out_.runs().size()) runHashes_.emplace_back();
+    runHashes_.back().Add(piece);
     offset += piece.size();
   }
   if (!out_.Close()) return {AppendOutcome::Damaged, out_.appended()};

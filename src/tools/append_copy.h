@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "db/file_operation.h"
 #include "platform/append_file.h"
 #include "platform/large_buffer.h"
 #include "platform/stream_file.h"
@@ -48,6 +50,11 @@ class FileAppend {
   // The open file to append as it is now (while Copy reads it): looked at through what was
   // opened, so it holds also where the name can no longer be looked up.
   std::optional<FileStamp> SourceStamp() const { return source_.Stamp(); }
+  // The target's record length, 0 for lines (AppendUnitOf).
+  int unit() const { return unit_; }
+  // Where the copy's bytes went in the target, each run with the hash of its bytes as
+  // written.
+  std::vector<WrittenBytes> Written() const;
 
  private:
   AppendOutcome TakeSource(const std::function<bool()>& sourceUnchanged);
@@ -64,6 +71,7 @@ class FileAppend {
   bool inCopy_ = false;
   std::string block_;
   AppendingFile out_;
+  std::vector<ContentHash> runHashes_;  // one for each run of out_
 };
 
 }  // namespace dk

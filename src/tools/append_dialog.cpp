@@ -39,7 +39,7 @@ void TellFailure(Console& con, std::string& footerNotice, std::string_view messa
 
 }  // namespace
 
-void AppendSystemFile(Console& con, std::string& footerNotice) {
+void AppendSystemFile(Console& con, std::string& footerNotice, const UndoPlace& place) {
   DrawAppendScreen(con);
   std::string target;
   std::string source;
@@ -55,9 +55,12 @@ void AppendSystemFile(Console& con, std::string& footerNotice) {
   }
 
   std::string fileNotice;
+  std::string noteNotice;
   const std::string failure = AppendFiles(
-      target, source, [&] { con.WriteLine(AppendingText(source, target)); }, {}, &fileNotice);
+      target, source, [&] { con.WriteLine(AppendingText(source, target)); }, {}, &fileNotice, place,
+      &noteNotice);
   if (!failure.empty()) return TellFailure(con, footerNotice, failure, fileNotice);
+  if (!noteNotice.empty()) footerNotice = target + ": " + noteNotice;
   con.WriteLine(kAppendDone);
   con.WriteLine("");
 }

@@ -26,7 +26,8 @@ std::string AppendingText(std::string_view source, std::string_view target) {
 
 std::string AppendFiles(std::string_view target, std::string_view source,
                         const std::function<void()>& opened,
-                        const std::function<bool()>& sourceOpened, std::string* err) {
+                        const std::function<bool()>& sourceOpened, std::string* err,
+                        const UndoPlace& place, std::string* noteNotice) {
   // The mailbox may write the file while it is read: a mix of old and new is not appended.
   const std::optional<FileStamp> asOpened = SettledStampOf(source);
   FileAppend append;
@@ -36,8 +37,12 @@ std::string AppendFiles(std::string_view target, std::string_view source,
   // cannot look up the source by its name.
   const AppendResult result = append.Copy([&] { return append.SourceStamp() == asOpened; });
   switch (result.outcome) {
-    case AppendOutcome::Appended:
+    case AppendOutcome::Appended: {
+      const std::string note =
+          NoteAppend(place, target, static_cast<std::uint64_t>(append.unit()), append.Written());
+      if (noteNotice) *noteNotice = note;
       return {};
+    }
     case AppendOutcome::CutBack:
       return std::string(kCutBack);
     case AppendOutcome::PartlyLeft:

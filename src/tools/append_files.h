@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "tools/undo_place.h"
+
 namespace dk {
 
 inline constexpr std::string_view kAppendDone = "fertig.";
@@ -19,9 +21,11 @@ std::string AppendingText(std::string_view source, std::string_view target);
 // target holds of `source`; empty when appended. `sourceOpened` runs between the two opens
 // (the command line takes the target's owner's identity there); when it says no, nothing is
 // created and the caller tells why. A file refused gives the notice in `err` (see
-// dos_file.h).
+// dos_file.h). A target that lies in the mailbox directory `place` gets a note of the bytes
+// appended in its undo store; `noteNotice` says when that note could not be kept.
 std::string AppendFiles(std::string_view target, std::string_view source,
                         const std::function<void()>& opened,
-                        const std::function<bool()>& sourceOpened = {}, std::string* err = nullptr);
+                        const std::function<bool()>& sourceOpened = {}, std::string* err = nullptr,
+                        const UndoPlace& place = {}, std::string* noteNotice = nullptr);
 
 }  // namespace dk

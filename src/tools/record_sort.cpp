@@ -102,7 +102,7 @@ SortOutcome PlaceRecords(Console& console, SortInput& in, OutputFile& output) {
 }  // namespace
 
 SortOutcome SortRecordFile(Console& console, std::string_view name, std::uint64_t recordSize,
-                           std::uint64_t memoryBudget, std::string* err) {
+                           std::uint64_t memoryBudget, std::string* err, SortVersion* version) {
   DrawProgressTrack(console);
   const std::optional<FileStamp> asRead = SettledStampOf(name);
   // A sorted file stays as it is: a replace would only open a window in which a write of
@@ -120,7 +120,7 @@ SortOutcome SortRecordFile(Console& console, std::string_view name, std::uint64_
     return placed;
   }
   if (placed == SortOutcome::Failed || !output.Write(in.tail) ||
-      !PutSortTempInPlace(output, name, asRead, err)) {
+      !PutSortTempInPlace(output, name, asRead, err, version, recordSize)) {
     return SortOutcome::Failed;
   }
   return SortOutcome::Sorted;

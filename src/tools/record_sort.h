@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "tools/undo_place.h"
 
 namespace dk {
 
@@ -20,10 +21,12 @@ inline constexpr std::uint64_t kSortMemoryBudget = 256ull << 20;
 // Shows the progress on row 23 while the sorted records are written; Esc then stops the
 // sort and leaves the file as it was. Failed when the file cannot be read or the result
 // cannot be written or put in its place; a file refused gives the notice in `err` (see
-// dos_file.h).
+// dos_file.h). With `version` the file replaced is kept in the undo store (see
+// PutSortTempInPlace).
 [[nodiscard]] SortOutcome SortRecordFile(Console& console, std::string_view name,
                                          std::uint64_t recordSize,
                                          std::uint64_t memoryBudget = kSortMemoryBudget,
-                                         std::string* err = nullptr);
+                                         std::string* err = nullptr,
+                                         SortVersion* version = nullptr);
 
 }  // namespace dk

@@ -63,10 +63,12 @@ void DrawSortScreen(Console& con) {
   for (std::string_view line : kSortScreen) con.WriteLine(line);
 }
 
-SortOutcome Sort(Console& con, std::string_view name, std::uint64_t recordSize, std::string* err) {
+SortOutcome Sort(Console& con, std::string_view name, std::uint64_t recordSize, std::string* err,
+                 SortVersion* version) {
   try {
-    if (recordSize == 0) return SortTextFile(name, err) ? SortOutcome::Sorted : SortOutcome::Failed;
-    return SortRecordFile(con, name, recordSize, kSortMemoryBudget, err);
+    if (recordSize == 0)
+      return SortTextFile(name, err, version) ? SortOutcome::Sorted : SortOutcome::Failed;
+    return SortRecordFile(con, name, recordSize, kSortMemoryBudget, err, version);
   } catch (const std::bad_alloc&) {
     return SortOutcome::Failed;  // a file too large for memory is left as it was
   }
@@ -92,7 +94,7 @@ bool SizeAccepted(Console& con, std::string& footerNotice, const std::string& na
 
 }  // namespace
 
-void SortSystemFile(Console& con, std::string& footerNotice) {
+void SortSystemFile(Console& con, std::string& footerNotice, const UndoPlace& place) {
   DrawSortScreen(con);
   std::string name;
   std::string sizeText;
@@ -109,7 +111,9 @@ void SortSystemFile(Console& con, std::string& footerNotice) {
     return;
   }
   if (!SizeAccepted(con, footerNotice, name, *size)) return;
-  SortRecords(con, footerNotice, name, *size);
+  std::string versionNotice;
+  SortRecords(con, footerNotice, name, *size, place, &versionNotice);
+  if (footerNotice.empty() && !versionNotice.empty()) footerNotice = name + ": " + versionNotice;
 }
 
 std::optional<std::uint64_t> RecordSizeOf(std::string_view sizeText) {
@@ -150,13 +154,21 @@ SizeVerdict CheckSortSize(std::string_view name, std::uint64_t recordSize) {
 }
 
 void SortRecords(Console& con, std::string& footerNotice, std::string_view name,
-                 std::uint64_t recordSize) {
+                 std::uint64_t recordSize, const UndoPlace& place, std::string* versionNotice) {
   WriteAt(con, kSortWaitRow, 1, ColourRole::kSortStatus, "bitte warten...              ");
+  // Before the file is looked at: a version a sort killed before its rename left is dropped.
+  SortVersion version;
+  const bool keeps = version.Prepare(place, name);
   const std::optional<FileStamp> before = SettledStampOf(name);
   std::string fileNotice;
-  if (Sort(con, name, recordSize, &fileNotice) == SortOutcome::Failed) {
+  const SortOutcome outcome = Sort(con, name, recordSize, &fileNotice, keeps ? &version : nullptr);
+  // Taken before the version is finished: its link made and dropped again is no write.
+  const std::optional<FileStamp> after = version.StampForLastLook(name);
+  const std::string kept = version.Finish();
+  if (versionNotice) *versionNotice = kept;
+  if (outcome == SortOutcome::Failed) {
     // The mailbox wrote the file while it was sorted: the sort left it alone.
-    const std::string_view message = before && StampOf(name) != before ? kChanged : kNotFound;
+    const std::string_view message = before && after != before ? kChanged : kNotFound;
     con.Write(message);
     // The main screen comes at once; its footer keeps the message in view.
     footerNotice = WithReason(message, fileNotice);

@@ -7,12 +7,14 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "tools/undo_place.h"
 
 namespace dk {
 
 // The dialog: the file name and the record size, then the sort. The main screen follows.
-// A failure is kept in `footerNotice` for the main screen.
-void SortSystemFile(Console& console, std::string& footerNotice);
+// A failure is kept in `footerNotice` for the main screen, as is a version of a file of the
+// mailbox directory `place` that could not be kept.
+void SortSystemFile(Console& console, std::string& footerNotice, const UndoPlace& place = {});
 
 // The record size of the typed size text, read as a decimal number (0, a text file, when
 // it does not begin with one); none for an empty text, a negative size or a fraction.
@@ -36,8 +38,11 @@ struct SizeVerdict {
 SizeVerdict CheckSortSize(std::string_view name, std::uint64_t recordSize);
 
 // Sorts the file as records of `recordSize` bytes, or as text lines for size 0. The name
-// is relative to the current directory. A failure is told to the sysop.
+// is relative to the current directory. A failure is told to the sysop. A file that lies in
+// the mailbox directory `place` is kept in its undo store as it was; `versionNotice` gets
+// what the version says when the sort replaced the file (empty when kept as a link).
 void SortRecords(Console& console, std::string& footerNotice, std::string_view name,
-                 std::uint64_t recordSize);
+                 std::uint64_t recordSize, const UndoPlace& place = {},
+                 std::string* versionNotice = nullptr);
 
 }  // namespace dk

@@ -2,11 +2,13 @@
 // takes the place of the sorted file.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "platform/file_stamp.h"
 #include "platform/stream_file.h"
+#include "tools/undo_place.h"
 
 namespace dk {
 
@@ -16,9 +18,11 @@ inline constexpr std::string_view kSortTempName = "sort.tmp";
 // ReplaceFromWorkingCopy), so the file is at every moment either the old one or the sorted
 // one. False when any of it failed, or when the file is no longer as it was when the sort
 // read it (`asRead`, taken before): a file the mailbox wrote meanwhile is not replaced.
-// sort.tmp then stays. A refused replace gives the notice in `err` (see dos_file.h).
+// sort.tmp then stays. A refused replace gives the notice in `err` (see dos_file.h). With
+// `version` (prepared before the sort read the file) the file replaced is kept in the undo
+// store, as sorted by `recordSize` (0: text lines); the tool's own link to it is no write.
 [[nodiscard]] bool PutSortTempInPlace(OutputFile& sortTemp, std::string_view name,
-                                      const std::optional<FileStamp>& asRead,
-                                      std::string* err = nullptr);
+                                      const std::optional<FileStamp>& asRead, std::string* err,
+                                      SortVersion* version = nullptr, std::uint64_t recordSize = 0);
 
 }  // namespace dk

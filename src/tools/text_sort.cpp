@@ -106,7 +106,7 @@ std::vector<std::string_view> SortLines(std::string_view text) {
   return sorted;
 }
 
-bool SortTextFile(std::string_view name, std::string* err) {
+bool SortTextFile(std::string_view name, std::string* err, SortVersion* version) {
   std::string text;
   const std::optional<FileStamp> asRead = SettledStampOf(name);
   if (!FileExists(name, err) || !ReadWholeFile(name, text, FileRole::kMailbox, err)) return false;
@@ -126,7 +126,7 @@ bool SortTextFile(std::string_view name, std::string* err) {
     if (block.size() >= kBlockSize && !WriteBlock(output, block)) return false;
   }
   block.append(all.substr(endMark));
-  return WriteBlock(output, block) && PutSortTempInPlace(output, name, asRead, err);
+  return WriteBlock(output, block) && PutSortTempInPlace(output, name, asRead, err, version, 0);
 }
 
 }  // namespace dk

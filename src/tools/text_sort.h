@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/undo_place.h"
+
 namespace dk {
 
 // The lines of a text: a line ends at CR LF, at a CR alone or at an LF alone; every other
@@ -26,7 +28,9 @@ std::vector<std::string_view> SortLines(std::string_view text);
 
 // The lines before an end-of-file mark sorted, each written with the file's line end, then
 // the mark as it stood. False when the file cannot be read or the result cannot be written
-// or put in its place; a file refused gives the notice in `err` (see dos_file.h).
-[[nodiscard]] bool SortTextFile(std::string_view name, std::string* err = nullptr);
+// or put in its place; a file refused gives the notice in `err` (see dos_file.h). With
+// `version` the file replaced is kept in the undo store (see PutSortTempInPlace).
+[[nodiscard]] bool SortTextFile(std::string_view name, std::string* err = nullptr,
+                                SortVersion* version = nullptr);
 
 }  // namespace dk

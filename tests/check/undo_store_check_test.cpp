@@ -45,6 +45,23 @@ TEST(UndoStoreCheck, AWholeEntryIsNoFindingAndNoStoreIsNone) {
   EXPECT_EQ(Findings(0700), std::vector<std::string>{});
 }
 
+// An append keeps no version, only a note of the bytes it added: that entry is whole
+// without a version file; an entry that says it keeps one and has none is broken.
+TEST(UndoStoreCheck, AnAppendsNoteNeedsNoVersion) {
+  TempDir dir;
+  const std::string append =
+      "operation append\ntime 2026-12-22 10:00:00\nfile USERS.QDV\nrecord-size 512\n"
+      "written 1024 512 0123456789abcdef\nend\n";
+  dir.Write("BOX/.dkundo/00000001.USERS.QDV/manifest",
+            "dkundo 1\nreplaced 0 0\nkept none\n\n" + append);
+  EXPECT_EQ(Findings(0700), std::vector<std::string>{});
+  dir.Write("BOX/.dkundo/00000002.USERS.QDV/manifest",
+            "dkundo 1\nreplaced 0 0\nkept link\n\n" + append);
+  EXPECT_EQ(Findings(0700),
+            std::vector<std::string>{"BOX\\.dkundo\\00000002.USERS.QDV: Version ohne lesbares "
+                                     "Manifest oder ohne Datei"});
+}
+
 TEST(UndoStoreCheck, ReportsItsModeAndItsBrokenEntries) {
   TempDir dir;
   WriteWholeEntry(dir);

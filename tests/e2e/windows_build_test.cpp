@@ -3,11 +3,10 @@
 // through the Windows file code, and the console given back with exit status 0. Its
 // command line without a console: each command's output, exit status and the bytes of the
 // files it writes, against those of the Linux binary on the same files.
-//
-// It runs when DK_WINDOWS_BUILD names the Windows build directory (scripts/test sets it
-// after building there); the Wine prefix of that directory is used, so Wine starts quickly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,9 +16,8 @@
 #include <vector>
 
 #include "app/program_version.h"
-#include "platform/process.h"
+#include "e2e/windows_build_fixture.h"
 #include "support/run_binary.h"
-#include "support/scoped_env.h"
 #include "support/sound_mailbox.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
@@ -29,17 +27,8 @@ namespace {
 
 constexpr std::size_t kUserLength = 512;
 constexpr std::size_t kErasedLength = 375;
-// Wine's first start in a fresh prefix takes a while.
-constexpr int kFirstScreenMs = 90000;
 // tmux colour numbers (curses order).
 constexpr int kTermRed = 1, kTermGreen = 2, kTermBlue = 4, kTermWhite = 7;
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 std::string Record(const std::string& file, std::size_t n) {
   return file.substr((n - 1) * kUserLength, kUserLength);
@@ -48,51 +37,6 @@ std::string Record(const std::string& file, std::size_t n) {
 std::string CallOf(const std::string& record) {
   return record.substr(0, record.find('\0') < 7 ? record.find('\0') : 7);
 }
-
-class WindowsBuildUnderWine : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* build = std::getenv("DK_WINDOWS_BUILD");
-    if (build == nullptr || *build == '\0')
-      GTEST_SKIP() << "DK_WINDOWS_BUILD does not name the Windows build (scripts/test sets it)";
-    wine_ = FindProgram("wine");
-    if (!TmuxSession::Available() || wine_.empty()) GTEST_SKIP() << "needs tmux and wine";
-    build_ = build;
-  }
-
-  // Starts a program of the Windows build under Wine in tmux.
-  bool StartUnderWine(TmuxSession& tmux, const std::string& dir,
-                      const std::vector<std::string>& argv,
-                      const std::vector<std::string>& env = {}) {
-    std::vector<std::string> program = {wine_};
-    program.insert(program.end(), argv.begin(), argv.end());
-    tmux.SetProgram(program);
-    std::vector<std::string> all = {"WINEPREFIX=" + build_ + "/wineprefix", "WINEDEBUG=-all"};
-    all.insert(all.end(), env.begin(), env.end());
-    return tmux.Start(dir, all);
-  }
-
-  // depotkeeper.exe with these arguments in the current directory, standard input empty
-  // and standard output and error files, as cron or a script runs it.
-  ProgramResult RunExe(const std::vector<std::string>& args) {
-    const ScopedEnv prefix("WINEPREFIX", build_ + "/wineprefix");
-    const ScopedEnv quiet("WINEDEBUG", "-all");
-    std::vector<std::string> argv = {wine_, build_ + "/depotkeeper.exe"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const ProgramResult result = RunProgram(argv, std::chrono::milliseconds(kFirstScreenMs));
-    EXPECT_FALSE(result.timedOut) << args.front();
-    return result;
-  }
-
-  std::string Dump(TmuxSession& tmux) {
-    std::string text;
-    for (const std::string& row : tmux.Screen()) text += row + "\n";
-    return text;
-  }
-
-  std::string wine_;
-  std::string build_;
-};
 
 // The tests of the Windows console need a console, which Wine gives only in a terminal.
 TEST_F(WindowsBuildUnderWine, ConsoleTestsPassInATerminal) {
@@ -229,6 +173,46 @@ TEST_F(WindowsBuildUnderWine, AClosedTerminalLeavesNoQuestionForTheNextStart) {
   EXPECT_EQ(ReadBytes(demo + "/MAILBOX/users.qdv"), before);
 }
 
+// The terminal closed while the user database is open, in a shell that ignores the hang-up
+// (a script's `trap '' HUP`, say), so that Wine's process lives on: Wine's console then fails
+// the read the tool waits in, and the tool ends as on a hung-up line. Its working files go,
+// except a working copy whose save failed (users.qdv read-only), which stays with its note.
+TEST_F(WindowsBuildUnderWine, AClosedTerminalWhoseHangUpIsIgnoredEndsTheToolInOrder) {
+  for (const bool saveFails : {false, true}) {
+    SCOPED_TRACE(saveFails ? "after a failed save" : "unchanged");
+    TempDir dir;
+    dir.MakeDir("demo");
+    const std::string demo = dir.Host("demo");
+    ASSERT_TRUE(MakeDemoMailbox(demo));
+    const std::string users = demo + "/MAILBOX/users.qdv";
+    const std::string before = ReadBytes(users);
+    if (saveFails) std::filesystem::permissions(users, std::filesystem::perms::owner_read);
+    {
+      TmuxSession tmux;
+      tmux.SetProgram(
+          {"sh", "-c", "trap '' HUP; exec \"$0\" \"$@\"", wine_, build_ + "/depotkeeper.exe"});
+      ASSERT_TRUE(tmux.Start(demo, {"WINEPREFIX=" + build_ + "/wineprefix", "WINEDEBUG=-all"}))
+          << tmux.lastOutput();
+      ASSERT_TRUE(tmux.WaitFor("Exit", kFirstScreenMs));
+      tmux.SendKeys({"Enter"});
+      ASSERT_TRUE(tmux.WaitFor("User-Eintrag"));
+      ASSERT_TRUE(std::filesystem::exists(demo + "/MAILBOX/2users.qdv"));
+      if (saveFails) {
+        tmux.SendKeys({"Down", "DC", "F10"});
+        ASSERT_TRUE(tmux.WaitFor("Speichern fehlgeschlagen")) << Dump(tmux);
+      }
+    }  // the tmux server goes, and with it the terminal
+    TmuxSession waiting;
+    const bool ended = waiting.WaitUntil([&] { return ToolProcessesIn(demo).empty(); }, 20000);
+    for (int pid : ToolProcessesIn(demo)) ::kill(pid, SIGKILL);
+    ASSERT_TRUE(ended) << "depotkeeper.exe still runs";
+    EXPECT_EQ(std::filesystem::exists(demo + "/MAILBOX/2users.qdv"), saveFails);
+    EXPECT_EQ(std::filesystem::exists(demo + "/MAILBOX/2users.dkn"), saveFails);
+    EXPECT_FALSE(std::filesystem::exists(demo + "/MAILBOX/.USERS.QDV.dklock"));
+    EXPECT_EQ(ReadBytes(users), before);
+  }
+}
+
 // The .exe is copied to the sysop's machine as it is: its debug information lies beside it.
 TEST_F(WindowsBuildUnderWine, TheExeIsStrippedAndTakesLongPaths) {
   const std::string exe = ReadBytes(build_ + "/depotkeeper.exe");
@@ -315,6 +299,40 @@ TEST_F(WindowsBuildUnderWine, PurgeAllRemovesTheErasedMailsOfEachBoard) {
   FileTree left = ReadFileTree(box.dir.path());
   std::erase_if(left, [](const auto& file) { return file.first.starts_with("BOX/temp/"); });
   EXPECT_EQ(left.size(), 12u) << "a file was added or removed besides the erased mail";
+}
+
+// A user tree whose boards lie deeper than MAX_PATH: the check and the purge list it level by
+// level and read and write its files through the long form of their paths.
+TEST_F(WindowsBuildUnderWine, CheckAndPurgeReachBoardsDeeperThanMaxPath) {
+  SoundMailbox box;
+  std::string deep = "BOX";
+  for (char level = 'A'; level <= 'E'; ++level) deep += "/" + std::string(50, level);
+  std::filesystem::create_directories(box.dir.Host(deep));
+  std::filesystem::rename(box.dir.Host("BOX/USER"), box.dir.Host(deep + "/USER"));
+  std::string dosDeep = deep;
+  std::replace(dosDeep.begin(), dosDeep.end(), '/', '\\');
+  box.dir.Write("BOX/init.qdv", std::string("BOXADDRESS QA0BOX.#NRW.DEU.EU\r\nMYCALL QA0BOX\r\n") +
+                                    "USERPATH " + dosDeep + "\\USER\r\nINFOPATH BOX\\INFO\r\n");
+  const std::string board = deep + "/USER/QA1ABC/";
+  ASSERT_GT(box.dir.Host(board).size(), 300u);
+
+  const ProgramResult sound = RunExe({"check"});
+  EXPECT_EQ(sound.status, 0) << sound.out << sound.err;
+  EXPECT_EQ(sound.out, "13 Dateien gelesen, 0 Befunde.\n");
+
+  ListLine erased = box.user2;
+  erased.state = 'E';
+  box.dir.Write(board + "LIST.QDV", box.user1.Bytes() + erased.Bytes());
+  const ProgramResult purged = RunExe({"purge", "--all"});
+  EXPECT_EQ(purged.status, 0) << purged.err;
+  const std::string freed =
+      std::to_string(MailFileBytes(box.user2.to, box.user2.from, box.user2.bid).size());
+  EXPECT_EQ(purged.out,
+            dosDeep + "\\USER\\QA1ABC: 1 Mail entfernt, " + freed +
+                " Bytes frei\nBOX\\INFO\\TECH\\LINUX: 0 Mails entfernt, 0 Bytes frei\n");
+  EXPECT_EQ(box.dir.Read(board + "LIST.QDV"), box.user1.Bytes());
+  EXPECT_FALSE(box.dir.Exists(board + "1000002"));
+  EXPECT_TRUE(box.dir.Exists(board + "1000001"));
 }
 
 TEST_F(WindowsBuildUnderWine, SortAndAppendWriteTheBytesOfTheLinuxBinary) {

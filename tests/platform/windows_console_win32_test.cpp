@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -125,6 +126,31 @@ TEST_F(WindowsConsoleTest, ReadsKeyEventsAsDosKeys) {
   EXPECT_EQ(console.WaitKey(), Key::Char(kEsc));
   Sleep(20);
   EXPECT_TRUE(console.PollKey().empty());
+  console.Stop();
+}
+
+// The wait for a key reads the console: events that are no keys (a window's focus, as the
+// control handler writes one to wake it) come and go, and the wait goes on to the key.
+TEST_F(WindowsConsoleTest, WaitKeyWaitsThroughOtherEventsForAKey) {
+  WindowsConsole console;
+  ASSERT_TRUE(console.Start());
+  HANDLE in = OpenConsoleHandle(L"CONIN$");
+  ::FlushConsoleInputBuffer(in);
+  ::CloseHandle(in);
+  std::thread later([] {
+    ::Sleep(50);
+    HANDLE in = OpenConsoleHandle(L"CONIN$");
+    INPUT_RECORD focus{};
+    focus.EventType = FOCUS_EVENT;
+    focus.Event.FocusEvent.bSetFocus = TRUE;
+    DWORD written = 0;
+    ::WriteConsoleInputW(in, &focus, 1, &written);
+    ::CloseHandle(in);
+    ::Sleep(50);
+    PutKeyEvent('X', L'x');
+  });
+  EXPECT_EQ(console.WaitKey(), Key::Char('x'));
+  later.join();
   console.Stop();
 }
 

@@ -5,6 +5,9 @@
 
 #include <filesystem>
 
+#include "app/command_line.h"
+#include "app/undo_command.h"
+#include "platform/text_output.h"
 #include "platform/working_files.h"
 #include "reliability/mailbox_scenes.h"
 #include "support/mailbox_writes.h"
@@ -70,6 +73,37 @@ TEST(CrashSafety, PurgeOfABoardWhoseMailsAreAllErased) {
 TEST(CrashSafety, RecordSort) {
   TempDir dir;
   SweepKills(dir, testing::RecordSort(10000), {}, 10);
+}
+
+// The sort of a file of the mailbox directory keeps its version whole before the rename:
+// wherever the run is killed, a sorted file can be taken back to the bytes before; and a
+// file left old (perhaps with a second name in the store) is sorted by the next run.
+TEST(CrashSafety, RecordSortKeepingItsVersion) {
+  TempDir dir;
+  Scene scene = testing::RecordSort(2000);
+  const std::string config = "QDVPATH \r\nEDITOR  vi\r\nDOS     1 \r\nSAVE    0 \r\n";
+  scene.files.push_back({"DPKR.CFG", config, config});
+  scene.run = [](testing::TestApp& t) {
+    SortRecords(t.app.console, t.app.footerNotice, "USERS.QDV", 512, std::string());
+  };
+  const std::string unsorted = *scene.files[0].before;
+  const std::string sorted = *scene.files[0].after;
+  int undone = 0;
+  SweepKills(dir, scene, [&](const std::vector<Version>& v) {
+    if (v[0] != Version::kAfter) {
+      testing::TestApp again;
+      scene.run(again);
+      EXPECT_EQ(again.app.footerNotice, "");
+      EXPECT_EQ(dir.Read("USERS.QDV"), sorted);
+      return;
+    }
+    StringOutput out;
+    StringOutput err;
+    EXPECT_EQ(RunUndoCommand(ParseCommandLine({"undo"}), out, err), 0) << err.text();
+    EXPECT_EQ(dir.Read("USERS.QDV"), unsorted);
+    ++undone;
+  });
+  EXPECT_GT(undone, 0);
 }
 
 // 10,000 records through runs of about 2,000 in a scratch file.

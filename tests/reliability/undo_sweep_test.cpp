@@ -1,6 +1,7 @@
 // `depotkeeper undo` killed before each change it makes, and run on a disk that fills up
 // at each change: the user file (a board's list and its mail files) is afterwards wholly
-// the one the save left or wholly the one before the save, and once back it stays back.
+// the one the save (the sort, the append) left or wholly the one before it, and once back
+// it stays back.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -50,6 +51,7 @@ std::string Hash(const std::string& bytes) {
 // The store is the mailbox user's alone, as the tool makes it; TempDir makes directories
 // with the usual bits.
 int RunUndo();
+void SweepUndoOnFullDisk(const TempDir& dir, const Scene& scene);
 
 // The store as a save that erased users 2 to 101 left it: its version a copy of the file
 // before, its manifest naming the records with the hash of what the save wrote.
@@ -77,9 +79,89 @@ Scene UndoOfAMassErase() {
   return scene;
 }
 
+// The hash a sort's or an append's manifest gives of the bytes it wrote: FNV-1a over words
+// of eight bytes, least significant byte first, the bytes of a last short word one by one.
+std::string WordHash(const std::string& bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    for (int b = 0; b < 8; ++b)
+      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + b])) << (8 * b);
+    hash = (hash ^ word) * 1099511628211ull;
+  }
+  for (; at < bytes.size(); ++at) {
+    hash ^= static_cast<unsigned char>(bytes[at]);
+    hash *= 1099511628211ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// A sort of the users by call, its version the file before.
+Scene UndoOfASort() {
+  std::string unsorted = User(1);
+  std::string sorted = User(1);
+  for (int n = 2; n <= kUsers; ++n) unsorted += User(kUsers + 2 - n);
+  for (int n = 2; n <= kUsers; ++n) sorted += User(n);
+  const std::string manifest =
+      "dkundo 1\nreplaced 1 1\nkept copy\n\noperation sort\ntime 2026-12-22 10:00:00\n"
+      "file USERS.QDV\nrecord-size 512\nwritten 0 " +
+      std::to_string(sorted.size()) + " " + WordHash(sorted) + "\nend\n";
+  Scene scene;
+  scene.directories = {"BOX/temp"};
+  const std::string entry = "BOX/.dkundo/00000001.USERS.QDV/";
+  scene.files = {{"BOX/users.qdv", sorted, unsorted},
+                 {"DPKR.CFG", kConfig, kConfig},
+                 {entry + "version", unsorted, unsorted},
+                 {entry + "manifest", manifest, manifest}};
+  scene.run = [](testing::TestApp&) { (void)RunUndo(); };
+  return scene;
+}
+
+// Ten users appended, one the mailbox appended after them: the ten are erased in place.
+Scene UndoOfAnAppend() {
+  std::string users;
+  for (int n = 1; n <= kUsers; ++n) users += User(n);
+  std::string appended;
+  std::string erased;
+  for (int n = kUsers + 1; n <= kUsers + 10; ++n) {
+    appended += User(n);
+    erased += ErasedUser(n);
+  }
+  const std::string mailbox = User(kUsers + 11);
+  const std::string manifest =
+      "dkundo 1\nreplaced 0 0\nkept none\n\noperation append\ntime 2026-12-22 10:00:00\n"
+      "file USERS.QDV\nrecord-size 512\nwritten " +
+      std::to_string(users.size()) + " " + std::to_string(appended.size()) + " " +
+      WordHash(appended) + "\nend\n";
+  Scene scene;
+  scene.directories = {"BOX/temp"};
+  scene.files = {{"BOX/users.qdv", users + appended + mailbox, users + erased + mailbox},
+                 {"DPKR.CFG", kConfig, kConfig},
+                 {"BOX/.dkundo/00000001.USERS.QDV/manifest", manifest, manifest}};
+  scene.run = [](testing::TestApp&) { (void)RunUndo(); };
+  return scene;
+}
+
+struct NamedScene {
+  const char* name;
+  Scene (*make)();
+};
+
+const NamedScene kScenes[] = {
+    {"a mass erase", UndoOfAMassErase},
+    {"a sort", UndoOfASort},
+    {"an append", UndoOfAnAppend},
+};
+
 TEST(UndoSweep, KilledAtEveryChange) {
-  TempDir dir;
-  testing::SweepKills(dir, UndoOfAMassErase());
+  for (const NamedScene& s : kScenes) {
+    SCOPED_TRACE(s.name);
+    TempDir dir;
+    testing::SweepKills(dir, s.make());
+  }
 }
 
 int RunUndo() {
@@ -92,8 +174,14 @@ int RunUndo() {
 // Where the undo could not be written whole, the file is the one the save left and the
 // command says so with its exit status.
 TEST(UndoSweep, DiskFullFromEveryChange) {
-  TempDir dir;
-  const Scene scene = UndoOfAMassErase();
+  for (const NamedScene& s : kScenes) {
+    SCOPED_TRACE(s.name);
+    TempDir dir;
+    SweepUndoOnFullDisk(dir, s.make());
+  }
+}
+
+void SweepUndoOnFullDisk(const TempDir& dir, const Scene& scene) {
   std::int64_t total = 0;
   {
     testing::WriteBefore(dir, scene);

@@ -61,6 +61,7 @@ bool AppendingFile::Open(std::string_view dosName, const AppendPlace& place, std
   Close();
   host_ = ToHostPath(dosName);
   appended_ = runStart_ = runBytes_ = end_ = 0;
+  runs_.clear();
   lastTorn_ = false;
   // Twice at most: the mailbox may make the file between the look and the creation.
   for (int attempt = 0; attempt < 2 && fd_ < 0; ++attempt) {
@@ -101,6 +102,7 @@ TakeBack AppendingFile::TakeBackOwnBytes() {
     appended_ -= runBytes_;
     end_ = runStart_;
     runBytes_ = 0;
+    runs_.pop_back();
     lastTorn_ = false;
   }
   if (created_ && appended_ == 0) {

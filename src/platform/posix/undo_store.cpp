@@ -26,6 +26,8 @@ namespace {
 
 constexpr std::string_view kMaking = ".new";
 constexpr std::string_view kHeader = "dkundo 1";
+// The store's word for an entry without a version (UndoStore::Note).
+constexpr std::string_view kNoted = "none";
 constexpr mode_t kStoreMode = 0700;
 constexpr int kNumberAttempts = 100;
 
@@ -93,6 +95,7 @@ bool ReadSmallFile(int directory, std::string_view name, std::string& text) {
 struct ParsedManifest {
   bool ok = false;
   bool copied = false;
+  bool noted = false;  // kept no version
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::string text;
@@ -110,8 +113,9 @@ ParsedManifest ParseStoreLines(const std::string& whole) {
   if (std::sscanf(head.c_str(), "dkundo 1\nreplaced %llu %llu\nkept %7s\n", &device, &inode,
                   kept) != 3)
     return parsed;
-  parsed.ok = std::string_view(kept) == "link" || std::string_view(kept) == "copy";
   parsed.copied = std::string_view(kept) == "copy";
+  parsed.noted = std::string_view(kept) == kNoted;
+  parsed.ok = std::string_view(kept) == "link" || parsed.copied || parsed.noted;
   parsed.device = device;
   parsed.inode = inode;
   parsed.text = whole.substr(end + 2);
@@ -263,14 +267,15 @@ std::vector<UndoEntry> UndoStore::Entries() const {
     std::string whole;
     if (!dir.ok() || !ReadSmallFile(dir.get(), kUndoManifestName, whole)) continue;
     const ParsedManifest parsed = ParseStoreLines(whole);
-    struct stat version;
-    if (!parsed.ok ||
-        ::fstatat(dir.get(), std::string(kUndoVersionName).c_str(), &version,
-                  AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(version.st_mode))
+    struct stat version = {};
+    if (!parsed.ok || (!parsed.noted && (::fstatat(dir.get(), std::string(kUndoVersionName).c_str(),
+                                                   &version, AT_SYMLINK_NOFOLLOW) != 0 ||
+                                         !S_ISREG(version.st_mode))))
       continue;
     entry.entryName = name;
-    entry.versionName = dosName_ + "\\" + Utf8ToCp437(name) + "\\" + std::string(kUndoVersionName);
+    if (!parsed.noted)
+      entry.versionName =
+          dosName_ + "\\" + Utf8ToCp437(name) + "\\" + std::string(kUndoVersionName);
     entry.manifest = parsed.text;
     entry.copied = parsed.copied;
     entry.bytes = static_cast<std::uint64_t>(version.st_blocks) * 512 + FurtherBytes(dir.get());
@@ -282,6 +287,43 @@ std::vector<UndoEntry> UndoStore::Entries() const {
     return a.number != b.number ? a.number > b.number : a.database > b.database;
   });
   return entries;
+}
+
+bool UndoStore::Note(std::string_view database, std::string_view manifest) {
+  if (fd_ < 0) return false;
+  std::uint64_t next = 1;
+  for (const std::string& taken : NamesIn(fd_)) {
+    UndoEntry entry;
+    bool making = false;
+    if (ParseEntryName(taken, entry.number, entry.database, making))
+      next = std::max(next, entry.number + 1);
+  }
+  std::string making;
+  for (int attempt = 0; attempt < kNumberAttempts && making.empty(); ++attempt, ++next) {
+    const std::string candidate = EntryName(next, database) + std::string(kMaking);
+    if (fc::MakeDirectoryAt(fd_, candidate.c_str(), kStoreMode) == 0)
+      making = candidate;
+    else if (errno != EEXIST)
+      return false;
+  }
+  if (making.empty()) return false;
+  auto abandon = [&] {
+    RemoveEntry(fd_, making);
+    return false;
+  };
+  Fd entry(OpenDirectoryAt(fd_, making));
+  if (!entry.ok()) return abandon();
+  const std::string whole = std::string(kHeader) + "\nreplaced 0 0\nkept " + std::string(kNoted) +
+                            "\n\n" + std::string(manifest);
+  const std::string manifestName(kUndoManifestName);
+  Fd out(fc::OpenToWriteAt(entry.get(), manifestName.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!out.ok() || !WriteAllCounted(out.get(), whole) || fc::Sync(out.get()) != 0) return abandon();
+  fc::SyncDirectory(entry.get());
+  const std::string final = making.substr(0, making.size() - kMaking.size());
+  if (fc::RenameAt(fd_, making.c_str(), fd_, final.c_str()) != 0) return abandon();
+  fc::SyncDirectory(fd_);
+  return true;
 }
 
 void UndoStore::DropUnfinished(std::string_view database, std::string_view liveDosName) {

@@ -47,6 +47,7 @@ bool AppendingFile::Open(std::string_view dosName, const AppendPlace& place, std
   Close();
   host_ = ToHostPath(dosName);
   appended_ = runStart_ = runBytes_ = end_ = 0;
+  runs_.clear();
   lastTorn_ = false;
   // A name from a file's contents is opened as the link itself, which is then refused.
   const DWORD flags =
@@ -89,6 +90,7 @@ TakeBack AppendingFile::TakeBackOwnBytes() {
     appended_ -= runBytes_;
     end_ = runStart_;
     runBytes_ = 0;
+    runs_.pop_back();
     lastTorn_ = false;
   }
   const bool empty = win32::SizeOf(cutter) == 0;

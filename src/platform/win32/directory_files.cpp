@@ -1,5 +1,6 @@
-// On Windows the entries' host names are kept as whole paths and opened as they are; fd_
-// only marks a directory that was listed, no handle stays open.
+// On Windows the entries' host names are kept as whole paths, in the extended-length form
+// when their directory's is too long for the plain one; fd_ only marks a directory that was
+// listed, no handle stays open.
 #include "platform/directory_files.h"
 
 #include <algorithm>
@@ -24,14 +25,10 @@ struct Listing {
 };
 
 bool ListHostDirectory(const std::string& hostDirectory, Listing& listing) {
-  const std::wstring directory = win32::Widen(hostDirectory);
-  const DWORD attributes = ::GetFileAttributesW(directory.c_str());
+  const std::wstring prefix = win32::DirectoryPrefix(hostDirectory);
+  const DWORD attributes = ::GetFileAttributesW(prefix.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
     return false;
-  const bool endsInSeparator =
-      !directory.empty() &&
-      (directory.back() == L'\\' || directory.back() == L'/' || directory.back() == L':');
-  const std::wstring prefix = endsInSeparator ? directory : directory + L"\\";
   WIN32_FIND_DATAW entry;
   HANDLE find = ::FindFirstFileW((prefix + L"*").c_str(), &entry);
   if (find == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
@@ -100,7 +97,7 @@ FileType DirectoryFiles::TypeOf(std::size_t index) const {
 FileType DirectoryFiles::TargetTypeOf(std::size_t index) const {
   if (index >= types_.size()) return FileType::kMissing;
   if (types_[index] != kLink) return TypeOf(index);
-  const DWORD attributes = ::GetFileAttributesW(win32::Widen(hostNames_[index]).c_str());
+  const DWORD attributes = ::GetFileAttributesW(win32::WideHostPath(hostNames_[index]).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return FileType::kMissing;
   // The attributes are the link's own; a link to a directory is marked a directory.
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileType::kDirectory : FileType::kRegular;
@@ -111,7 +108,7 @@ bool DirectoryFiles::ReadStart(std::size_t index, std::size_t limit, std::string
                                std::string* /*err*/) const {
   bytes.clear();
   if (index >= hostNames_.size() || IsDirectory(index)) return false;
-  HANDLE file = ::CreateFileW(win32::Widen(hostNames_[index]).c_str(), GENERIC_READ,
+  HANDLE file = ::CreateFileW(win32::WideHostPath(hostNames_[index]).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;

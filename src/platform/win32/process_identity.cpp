@@ -7,7 +7,7 @@
 namespace dk {
 
 std::optional<Ownership> OwnershipOf(std::string_view dosName) {
-  const DWORD attributes = ::GetFileAttributesW(win32::Widen(ToHostPath(dosName)).c_str());
+  const DWORD attributes = ::GetFileAttributesW(win32::HostPath(dosName).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   return Ownership{};
 }

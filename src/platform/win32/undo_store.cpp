@@ -15,6 +15,10 @@ std::vector<UndoEntry> UndoStore::Entries() const {
   return {};
 }
 
+bool UndoStore::Note(std::string_view, std::string_view) {
+  return false;
+}
+
 void UndoStore::DropUnfinished(std::string_view, std::string_view) {}
 
 bool UndoStore::Drop(const UndoEntry&) {

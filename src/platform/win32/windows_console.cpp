@@ -35,12 +35,21 @@ constexpr DWORD kOrderlyEndMs = 1000;
 // What the control handler, which runs on a thread of its own, needs.
 std::atomic<int> stopSignal{0};
 std::atomic<bool> released{false};
-HANDLE wakeEvent = nullptr;
 HANDLE restoreInput = nullptr;
 HANDLE restoreBuffer = nullptr;
 DWORD restoreInputMode = 0;
 
 WindowsConsole* activeConsole = nullptr;
+
+// The key wait reads the console's input: an event of no meaning for the tool ends it, so
+// that it sees the stop.
+void WakeTheKeyWait() {
+  INPUT_RECORD wake{};
+  wake.EventType = FOCUS_EVENT;
+  wake.Event.FocusEvent.bSetFocus = TRUE;
+  DWORD written = 0;
+  if (restoreInput) ::WriteConsoleInputW(restoreInput, &wake, 1, &written);
+}
 
 void RestoreInAHurry() {
   if (restoreBuffer) ::SetConsoleActiveScreenBuffer(restoreBuffer);
@@ -55,7 +64,7 @@ BOOL WINAPI OnControl(DWORD type) {
   const int signal = isBreak ? kBreakSignal : kCloseSignal;
   int none = 0;
   stopSignal.compare_exchange_strong(none, signal);
-  ::SetEvent(wakeEvent);
+  WakeTheKeyWait();
   // The program ends in order at its next key check. After Ctrl-Break it goes on until
   // then; when the window closes, the system ends the process as soon as this returns, so
   // the program gets its time here, and its end ends this thread too.
@@ -123,8 +132,6 @@ bool WindowsConsole::Start() {
   ::SetConsoleCursorInfo(buffer_, &hidden);
   ::SetConsoleMode(input_, kToolInputMode);
 
-  if (wakeEvent == nullptr) wakeEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ::ResetEvent(wakeEvent);
   restoreInput = input_;
   restoreBuffer = original_;
   restoreInputMode = originalInputMode_;
@@ -193,24 +200,20 @@ Key WindowsConsole::WaitKey() {
       nextPollCheckMs_ = 0;
       return key;
     }
-    HANDLE waitFor[2] = {input_, wakeEvent};
-    const DWORD woke = ::WaitForMultipleObjects(2, waitFor, FALSE, INFINITE);
-    if (woke == WAIT_OBJECT_0) {
-      ReadEvents();
-    } else if (woke != WAIT_OBJECT_0 + 1) {
-      throw TerminalGone(0);
-    }
+    // A read that waits, not a wait on the input handle: Wine's console in a terminal that
+    // went away (its hang-up ignored) fails a waiting read but never signals the handle.
+    ReadEvents(true);
   }
 }
 
-void WindowsConsole::ReadEvents() {
+void WindowsConsole::ReadEvents(bool waitForOne) {
   DWORD waiting = 0;
   if (!::GetNumberOfConsoleInputEvents(input_, &waiting)) throw TerminalGone(0);
-  if (waiting == 0) return;
+  const DWORD wanted = std::min<DWORD>(std::max<DWORD>(waiting, waitForOne ? 1 : 0), 64);
+  if (wanted == 0) return;
   INPUT_RECORD events[64];
   DWORD read = 0;
-  if (!::ReadConsoleInputW(input_, events, std::min<DWORD>(waiting, 64), &read))
-    throw TerminalGone(0);
+  if (!::ReadConsoleInputW(input_, events, wanted, &read)) throw TerminalGone(0);
   for (DWORD i = 0; i < read; ++i) {
     if (events[i].EventType == WINDOW_BUFFER_SIZE_EVENT) ApplyWindowSize();
     if (events[i].EventType != KEY_EVENT) continue;

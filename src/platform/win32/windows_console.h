@@ -40,8 +40,9 @@ class WindowsConsole : public Console {
 
  private:
   void CheckStop();
-  // Reads the events that are there into the key queue.
-  void ReadEvents();
+  // Reads the events that are there into the key queue; with `waitForOne`, waits until
+  // there is one.
+  void ReadEvents(bool waitForOne = false);
   void ApplyWindowSize();
   void Render();
   void WriteRow(int row, int first, int last, const windows_console::ConsoleCell* cells);

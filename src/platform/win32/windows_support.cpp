@@ -53,6 +53,15 @@ std::wstring WideHostPath(std::string_view hostPath) {
   return full.starts_with(L"\\\\?\\") ? full : path;
 }
 
+std::wstring DirectoryPrefix(std::string_view hostDirectory) {
+  const std::wstring directory = WideHostPath(hostDirectory);
+  if (directory.empty()) return directory;
+  // "C:" stays as it is: it names drive C's current directory, not its root.
+  const wchar_t last = directory.back();
+  if (last == L'\\' || last == L'/' || last == L':') return directory;
+  return directory + L"\\";
+}
+
 std::wstring FullPath(const std::wstring& path) {
   const DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   if (size == 0) return path;

@@ -26,6 +26,10 @@ std::wstring WideHostPath(std::string_view hostPath);
 // An absolute path in the extended-length form (\\?\C:\..., \\?\UNC\server\share\...)
 // when it is too long for the plain one; otherwise, or when in that form already, as it is.
 std::wstring ExtendedLengthPath(const std::wstring& fullPath);
+// A host directory (UTF-8) as the start of its entries' paths: its wide host path (so in
+// the extended-length form when too long for the plain one) ending in a separator, ready
+// for an entry's name or the "*" of a listing.
+std::wstring DirectoryPrefix(std::string_view hostDirectory);
 
 // The absolute form of a host path (relative to the current directory); the path itself
 // when it cannot be made.
