@@ -36,7 +36,7 @@ bool UndoMailHead(const std::string& boardDirectory, const std::string& entryDir
   const std::string mailFile = boardDirectory + "\\" + head.mailFile;
   constexpr FileRole kRole = FileRole::kNamedByContent;
   std::string old;
-  if (!ReadWholeFile(entryDirectory + "\\" + KeptMailName(head.mailFile), old)) return false;
+  if (!ReadWholeFile(entryDirectory + "\\" + KeptMailName(head.mailFile), old, kRole)) return false;
   for (int attempt = 0; attempt < kUndoAttempts; ++attempt) {
     const std::optional<FileStamp> before = SettledStampOf(mailFile);
     std::string now;
