@@ -458,12 +458,14 @@ TEST(ListUndoScenario, LinksPlantedInTheStoreAreNotFollowed) {
 
 // A run that ended between a mail file's link into the entry and its rename leaves the
 // mail with two names; the next save of the board drops that link first, so that the
-// identity guard does not refuse the mail for it, and keeps the mail in its own entry.
+// identity guard does not refuse the mail for it, and keeps the mail in its own entry. A
+// manifest the run did not finish writing anew goes too; the entry keeps its old one.
 TEST(ListUndoScenario, AMailLinkLeftBeforeItsRenameIsDroppedByTheNextSave) {
   UndoBoard b;
   SaveErasingTwo();
   const std::string left = std::string(kEntry) + "mail-1000003";
   ASSERT_EQ(::link(b.Host(MailName(3)).c_str(), b.dir.Host(left).c_str()), 0);
+  b.dir.Write(std::string(kEntry) + "manifest.new", "dkundo 1\nreplaced");
   const ino_t mail3 = InodeOf(b.Host(MailName(3)));
   testing::TestApp t;
   t.console.Press(kEnter);
@@ -474,6 +476,8 @@ TEST(ListUndoScenario, AMailLinkLeftBeforeItsRenameIsDroppedByTheNextSave) {
   RunInBoard(t);
   EXPECT_NE(b.Mail(3), MailFileOf(3)) << t.Row(24) << t.Row(25);  // the new header
   EXPECT_FALSE(b.dir.Exists(left));
+  EXPECT_FALSE(b.dir.Exists(std::string(kEntry) + "manifest.new"));
+  EXPECT_NE(Undo({"--list"}).out.find("2  "), std::string::npos);  // the old entry stands
   EXPECT_EQ(InodeOf(b.dir.Host("BOX/.dkundo/00000002.U+DL1ABC+LIST.QDV/mail-1000003")), mail3);
 }
 

@@ -142,14 +142,18 @@ std::uint64_t FurtherBytes(int entry) {
 }
 
 // A further file that still has a second name was never renamed over: the run ended
-// between its link and its replace. It goes, so that the file has one name again.
+// between its link and its replace. It goes, so that the file has one name again; so does
+// a manifest the run did not finish writing anew (the old one stands).
 void DropUnrenamedFurtherFiles(int store, const std::string& entryName) {
   Fd entry(OpenDirectoryAt(store, entryName));
   if (!entry.ok()) return;
+  const std::string halfManifest = std::string(kUndoManifestName) + std::string(kMaking);
   struct stat st;
   bool dropped = false;
   for (const std::string& name : FurtherFiles(entry.get())) {
-    if (::fstatat(entry.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_nlink > 1)
+    const bool unrenamed =
+        ::fstatat(entry.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_nlink > 1;
+    if (unrenamed || name == halfManifest)
       dropped = fc::UnlinkAt(entry.get(), name.c_str()) == 0 || dropped;
   }
   if (dropped) fc::SyncDirectory(entry.get());
