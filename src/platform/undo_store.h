@@ -84,11 +84,16 @@ class UndoStore {
   std::size_t Trim(std::string_view database, std::size_t most, double share);
   // Free bytes on the store's file system.
   std::uint64_t FreeBytes() const;
-  // What is wrong with the store: its mode, its owner, broken entries.
+  // What is wrong with the store: its mode, its owner, broken entries, what a run that was
+  // killed left in an entry.
   std::vector<UndoStoreProblem> Problems() const;
 
  private:
   friend class PendingVersion;
+  // What a run that ended in the middle of an operation left in the whole entry `name`: a
+  // further file that still has a second name, a manifest half written anew.
+  void LeftInEntry(const std::string& name, const std::string& dos,
+                   std::vector<UndoStoreProblem>& problems) const;
   int fd_ = -1;
   std::string dosName_;
 };

@@ -402,9 +402,28 @@ std::vector<UndoStoreProblem> UndoStore::Problems() const {
       problems.push_back({dos, "halb angelegte Version liegengeblieben"});
     } else if (std::find(whole.begin(), whole.end(), name) == whole.end()) {
       problems.push_back({dos, "Version ohne lesbares Manifest oder ohne Datei"});
+    } else {
+      LeftInEntry(name, dos, problems);
     }
   }
   return problems;
+}
+
+void UndoStore::LeftInEntry(const std::string& name, const std::string& dos,
+                            std::vector<UndoStoreProblem>& problems) const {
+  Fd entry(OpenDirectoryAt(fd_, name));
+  if (!entry.ok()) return;
+  const std::string halfManifest = std::string(kUndoManifestName) + std::string(kMaking);
+  struct stat st;
+  for (const std::string& file : FurtherFiles(entry.get())) {
+    const std::string at = dos + "\\" + Utf8ToCp437(file);
+    if (file == halfManifest) {
+      problems.push_back({at, "halb geschriebenes Manifest liegengeblieben"});
+    } else if (::fstatat(entry.get(), file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+               st.st_nlink > 1) {
+      problems.push_back({at, "Datei mit zweitem Namen liegengeblieben"});
+    }
+  }
 }
 
 PendingVersion::PendingVersion(UndoStore& store, std::string database, std::string manifest)

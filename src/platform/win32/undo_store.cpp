@@ -37,6 +37,9 @@ std::vector<UndoStoreProblem> UndoStore::Problems() const {
   return {};
 }
 
+void UndoStore::LeftInEntry(const std::string&, const std::string&,
+                            std::vector<UndoStoreProblem>&) const {}
+
 PendingVersion::PendingVersion(UndoStore& store, std::string database, std::string manifest)
     : store_(store), database_(std::move(database)), manifest_(std::move(manifest)) {}
 
