@@ -615,5 +615,31 @@ TEST(ListUndoScenario, AnAnswerDecidesOnlyTheLinesItsQuestionNamed) {
   EXPECT_EQ(result.conflicts, std::vector<std::string>{"1000004"});
 }
 
+// An info board in a group is filed under its group and taken back there.
+TEST(ListUndoScenario, AnInfoBoardInAGroupIsKeptAndTakenBack) {
+  UndoBoard b;
+  const std::string board = "BOX/INFO/TECH/LINUX/";
+  b.dir.Write(board + MailName(1), MailFileOf(1));
+  b.dir.Write(board + "LIST.QDV", BoardTree::Lines({MailNo(1)}));
+  testing::TestApp t;
+  t.console.Press(kEnter);  // the group TECH
+  t.console.Press(kEnter);  // its board LINUX
+  t.console.PressScan(kScanDelete);
+  t.console.PressScan(kScanF10);
+  t.app.config.mailboxPath = "BOX\\";
+  t.app.init.userPath = "BOX\\USER";
+  t.app.init.infoPath = "BOX\\INFO";
+  t.app.mainMenuChoice = MainItem::kInfoMail;
+  testing::RunFromChoice(t.app);
+  EXPECT_EQ(b.dir.Read(board + "LIST.QDV"), BoardTree::Lines({MailNo(1, 'E')}));
+  const CommandEnd listed = Undo({"--list"});
+  EXPECT_NE(listed.out.find("  I\\TECH\\LINUX\\LIST.QDV  F10: 0 Mails ge\x84ndert, 1 gel\x94scht"),
+            std::string::npos)
+      << listed.out;
+  EXPECT_EQ(Undo({}).status, 0);
+  EXPECT_EQ(b.dir.Read(board + "LIST.QDV"), BoardTree::Lines({MailNo(1)}));
+  EXPECT_EQ(b.dir.Read(board + MailName(1)), MailFileOf(1));
+}
+
 }  // namespace
 }  // namespace dk
