@@ -325,19 +325,20 @@ bool RewriteMailHeader(const std::string& boardDirectory, std::string_view recor
 namespace {
 
 // The version of a list written from the rows: the replaced list is the one the rows were
-// read from, so its lines at the changed rows are what those rows held. None when they
-// cannot be read: the save goes on without a version.
+// read from, so its lines at the changed rows are what those rows held. They are read in
+// one piece, from the first changed line to the last (a mass erase changes thousands).
+// None when they cannot be read: the save goes on without a version.
 PendingVersion* StartListVersion(ListVersion& version, const std::string& listName,
                                  std::string_view list, const std::vector<std::size_t>& changed) {
   const std::size_t length = list_record::kLength;
   FileBytes old;
+  std::string run;
+  if (changed.empty() || !old.Open(listName)) return nullptr;
+  const std::size_t first = changed.front();
+  const std::size_t size = (changed.back() - first + 1) * length;
+  if (!old.ReadAt(first * length, size, run) || run.size() != size) return nullptr;
   std::vector<std::string> oldLines;
-  if (!old.Open(listName)) return nullptr;
-  for (std::size_t i : changed) {
-    if (!old.ReadAt(i * length, length, oldLines.emplace_back()) ||
-        oldLines.back().size() != length)
-      return nullptr;
-  }
+  for (std::size_t i : changed) oldLines.push_back(run.substr((i - first) * length, length));
   return version.Start(ListOperation::kSave, CollectListChanges(list, changed, oldLines));
 }
 
