@@ -641,5 +641,34 @@ TEST(ListUndoScenario, AnInfoBoardInAGroupIsKeptAndTakenBack) {
   EXPECT_EQ(b.dir.Read(board + MailName(1)), MailFileOf(1));
 }
 
+// The mailbox appends mail 6 after the save's version is linked, right before its rename:
+// the last look sees it, that entry goes again, and the merge that follows keeps its own
+// version of the list with mail 6. One entry stays, and undo keeps mail 6.
+TEST(ListUndoScenario, AWriteOfTheMailboxAtTheSavesLastLookDropsThatVersion) {
+  UndoBoard b;
+  int writes = 0;
+  {
+    testing::FaultArmed armed;
+    RunBeforeFileChanges([&](std::int64_t) {
+      // Once the version's entry is whole: the store holds it under its final name.
+      if (writes > 0 || !b.dir.Exists(std::string(kEntry) + "manifest")) return;
+      ++writes;
+      b.dir.Write(kBoard + MailName(6), MailFileOf(6));
+      (void)testing::AppendBytes(b.Host("LIST.QDV"), MailNo(6).Bytes());
+    });
+    testing::TestApp t;
+    SaveErasingFirst(t);
+  }
+  EXPECT_EQ(writes, 1);
+  const std::string withSix = Original() + MailNo(6).Bytes();
+  EXPECT_EQ(b.List(), BoardTree::Lines(
+                          {MailNo(1, 'E'), MailNo(2), MailNo(3), MailNo(4), MailNo(5), MailNo(6)}));
+  EXPECT_EQ(StoreEntries(b.dir), std::vector<std::string>{"00000001.U+DL1ABC+LIST.QDV"});
+  EXPECT_EQ(b.dir.Read(std::string(kEntry) + "version"), withSix);
+  EXPECT_EQ(Undo({}).status, 0);
+  EXPECT_EQ(b.List(), withSix);
+  EXPECT_EQ(b.Mail(1), MailFileOf(1));
+}
+
 }  // namespace
 }  // namespace dk
