@@ -473,7 +473,9 @@ void PendingVersion::KeepBeside(int directory, const std::string& name) {
   }
   linked_ = true;
   afterLink_ = StampAt(directory, name);
-  fc::SyncDirectory(entry.get());
+  // The entry is not flushed for each further file (a save may rewrite thousands of mail
+  // headers): Amend flushes it once, and a power cut before that loses at most these
+  // versions, never a file of the mailbox's.
   if (copied_) notice_ = std::string(kVersionCopied);
 }
 
