@@ -184,6 +184,17 @@ TEST(ListUndoScenario, TheSaveKeepsTheListAndTheRewrittenMailsAndPassesItsLastLo
   EXPECT_EQ(b.dir.Read(entry + "mail-1000002"), MailFileOf(2));
   EXPECT_EQ(b.dir.Read(entry + "mail-1000004"), MailFileOf(4));
   EXPECT_FALSE(b.dir.Exists(entry + "mail-1000003"));  // not rewritten, not kept
+  // The store's share of the disk counts the mail files with the list.
+  std::uint64_t blocks = 0;
+  for (const char* file : {"version", "mail-1000002", "mail-1000004"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(b.dir.Host(entry + file).c_str(), &st), 0);
+    blocks += static_cast<std::uint64_t>(st.st_blocks) * 512;
+  }
+  UndoStore store;
+  ASSERT_TRUE(store.Open("BOX", false, nullptr));
+  ASSERT_EQ(store.Entries().size(), 1u);
+  EXPECT_EQ(store.Entries()[0].bytes, blocks);
 
   const CommandEnd listed = Undo({"--list"});
   EXPECT_EQ(listed.status, 0);

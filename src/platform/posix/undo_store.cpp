@@ -98,8 +98,11 @@ struct ParsedManifest {
   bool noted = false;  // kept no version
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  std::uint64_t further = 0;  // what the entry's further files hold on disk
   std::string text;
 };
+
+constexpr std::string_view kFurtherLine = "further ";
 
 // The store's own lines, then an empty line, then the operation's text.
 ParsedManifest ParseStoreLines(const std::string& whole) {
@@ -118,6 +121,13 @@ ParsedManifest ParseStoreLines(const std::string& whole) {
   parsed.ok = std::string_view(kept) == "link" || parsed.copied || parsed.noted;
   parsed.device = device;
   parsed.inode = inode;
+  // Written with the further files' manifest, so that the store's size needs no look at
+  // each of them.
+  const std::size_t further = head.find("\n" + std::string(kFurtherLine));
+  unsigned long long bytes = 0;
+  if (further != std::string::npos &&
+      std::sscanf(head.c_str() + further + 1 + kFurtherLine.size(), "%llu", &bytes) == 1)
+    parsed.further = bytes;
   parsed.text = whole.substr(end + 2);
   return parsed;
 }
@@ -282,7 +292,7 @@ std::vector<UndoEntry> UndoStore::Entries() const {
           dosName_ + "\\" + Utf8ToCp437(name) + "\\" + std::string(kUndoVersionName);
     entry.manifest = parsed.text;
     entry.copied = parsed.copied;
-    entry.bytes = static_cast<std::uint64_t>(version.st_blocks) * 512 + FurtherBytes(dir.get());
+    entry.bytes = static_cast<std::uint64_t>(version.st_blocks) * 512 + parsed.further;
     entry.replacedDevice = parsed.device;
     entry.replacedInode = parsed.inode;
     entries.push_back(std::move(entry));
@@ -340,12 +350,15 @@ void UndoStore::DropUnfinished(std::string_view database, std::string_view liveD
       RemoveEntry(fd_, name);
   }
   const std::optional<FileStamp> live = StampOf(liveDosName);
+  bool newest = true;
   for (const UndoEntry& entry : Entries()) {
     if (entry.database != database) continue;
     if (live && entry.replacedDevice == live->device && entry.replacedInode == live->inode) {
       (void)Drop(entry);
-    } else {
+    } else if (newest) {
+      // Only the newest operation can have been cut short: each later one came here first.
       DropUnrenamedFurtherFiles(fd_, entry.entryName);
+      newest = false;
     }
   }
 }
@@ -496,8 +509,12 @@ bool PendingVersion::Amend(const std::string& manifest) {
   const std::string made = final + std::string(kMaking);
   Fd out(fc::OpenToWriteAt(entry.get(), made.c_str(),
                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  // The store's own lines, with what the further files hold, then the operation's text.
+  const std::string storeLines = storeLines_.substr(0, storeLines_.size() - 1) +
+                                 std::string(kFurtherLine) +
+                                 std::to_string(FurtherBytes(entry.get())) + "\n\n";
   const bool written =
-      out.ok() && WriteAllCounted(out.get(), storeLines_ + manifest) && fc::Sync(out.get()) == 0;
+      out.ok() && WriteAllCounted(out.get(), storeLines + manifest) && fc::Sync(out.get()) == 0;
   if (!written || fc::RenameAt(entry.get(), made.c_str(), entry.get(), final.c_str()) != 0) {
     fc::UnlinkAt(entry.get(), made.c_str());
     return false;
