@@ -8,66 +8,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/list_command.h"
 #include "bench_dir.h"
+#include "bench_users.h"
 #include "platform/clock.h"
 #include "platform/text_output.h"
 #include "read_ratio.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kUsers = 1'000'000;
 constexpr int kIterations = 5;
-
-void Put(std::string& record, std::size_t offset, std::size_t width, const std::string& text) {
-  record.replace(offset, std::min(width, text.size()), text.substr(0, width));
-}
-
-void PutNumber(std::string& record, std::size_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) record[offset + i] = static_cast<char>(value >> (8 * i));
-}
-
-// Users as a mailbox holds them: call signs, names (some with umlauts and commas), home
-// mailboxes, prompts, languages, passwords, times of the last years, counters.
-void WriteMailbox() {
-  std::mt19937 random(11);
-  auto letter = [&] { return static_cast<char>('A' + random() % 26); };
-  auto digit = [&] { return static_cast<char>('0' + random() % 10); };
-  const char* names[] = {"Hans", "M\x81ller, Uli", "Maximilian", "Eva", "J\x94rg", "Jo", "Kai"};
-  const char* areas[] = {".#BAY.DEU.EU", ".#NRW.DEU.EU", ".#HES.DEU.EU", ".AUT.EU", ""};
-  const char* languages[] = {"DL", "GB", "F", "??"};
-  fs::create_directories("MB/temp");
-  std::ofstream out("MB/users.qdv", std::ios::binary);
-  std::string r;
-  for (int n = 1; n <= kUsers; ++n) {
-    r.assign(512, '\0');
-    const std::string call = {letter(), letter(), digit(), letter(), letter(), letter()};
-    const std::string home = {'Q', letter(), '0', letter(), letter(), letter()};
-    Put(r, 0, 7, call);
-    if (random() % 50) Put(r, 7, 15, names[random() % 7]);
-    if (random() % 40) Put(r, 22, 25, home + areas[random() % 5]);
-    Put(r, 47, 21, call + " de " + home + ">");
-    Put(r, 68, 4, languages[random() % 4]);
-    Put(r, 72, 40, std::string(8, letter()));
-    for (int i = 0; i < 3; ++i) PutNumber(r, 219 + 4 * i, 1500000000 + random() % 250000000);
-    for (int i = 0; i < 4; ++i) PutNumber(r, 231 + 4 * i, random() % 5000);
-    out.write(r.data(), static_cast<std::streamsize>(r.size()));
-  }
-  std::ofstream("DPKR.CFG", std::ios::binary) << "QDVPATH MB\\\r\nEDITOR  vi\r\nDOS     1 \r\n";
-}
 
 void ReadOnce() {
   ReadFileOnce("MB/users.qdv", static_cast<std::size_t>(kUsers) * 512);
@@ -107,7 +63,7 @@ BENCHMARK(BM_ListUsersSelectingNone)
 
 int main(int argc, char** argv) {
   BenchDir dir;
-  WriteMailbox();
+  WriteUsers({.count = kUsers, .seed = 11});
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

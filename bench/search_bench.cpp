@@ -6,7 +6,6 @@
 // - the user statistics.
 // Everything happens in a fresh temporary directory, which is removed at the end.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,13 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "app/browse_menu_choice.h"
 #include "bench_dir.h"
+#include "bench_users.h"
 #include "boards/user_statistics.h"
-#include "browser/load_database.h"
 #include "browser/search.h"
 #include "db/browser_state.h"
-#include "platform/virtual_console.h"
 #include "read_ratio.h"
 
 namespace {
@@ -33,11 +30,6 @@ namespace fs = std::filesystem;
 
 constexpr int kUsers = 100'000;
 constexpr int kIterations = 20;
-const char* const kMailboxPath = "MB\\";
-
-void Put(std::string& record, std::size_t offset, std::size_t width, const std::string& text) {
-  record.replace(offset, std::min(width, text.size()), text.substr(0, width));
-}
 
 // Users as a mailbox holds them: call signs, names, home mailboxes with their hierarchical
 // addresses, prompts, languages, passwords, times and counters; a few with fields missing.
@@ -54,12 +46,12 @@ void WriteUserFile() {
     std::string r(512, '\0');
     const std::string call = {letter(), letter(), digit(), letter(), letter(), letter()};
     const std::string home = {'Q', letter(), '0', letter(), letter(), letter()};
-    Put(r, 0, 7, call);
-    if (random() % 50) Put(r, 7, 15, names[random() % 7]);
-    if (random() % 40) Put(r, 22, 25, home + areas[random() % 5]);
-    Put(r, 47, 21, call + " de " + home + ">");
-    Put(r, 68, 4, languages[random() % 4]);
-    Put(r, 72, 40, std::string(8, letter()));
+    PutText(r, 0, 7, call);
+    if (random() % 50) PutText(r, 7, 15, names[random() % 7]);
+    if (random() % 40) PutText(r, 22, 25, home + areas[random() % 5]);
+    PutText(r, 47, 21, call + " de " + home + ">");
+    PutText(r, 68, 4, languages[random() % 4]);
+    PutText(r, 72, 40, std::string(8, letter()));
     for (int i = 0; i < 4; ++i) r[219 + 4 * i] = static_cast<char>(random());
     r[213] = static_cast<char>(random() % 3);
     r[364] = 1;
@@ -68,34 +60,6 @@ void WriteUserFile() {
   }
   fs::create_directories("MB/temp");
   std::ofstream("MB/users.qdv", std::ios::binary).write(file.data(), std::streamsize(file.size()));
-}
-
-// The browser on the user database, opened as its main-menu item opens it.
-struct Browser {
-  dk::VirtualConsole console;
-  struct : dk::Clock {
-    dk::LocalTime Now() override { return {}; }
-  } clock;
-  struct : dk::ProgramRunner {
-    dk::ProgramEnd Run(const std::vector<std::string>&) override { return {true, 0}; }
-  } runner;
-  dk::App app{console, clock, runner};
-  dk::BrowserSession state = dk::SessionOf(app);
-
-  Browser() {
-    app.config.mailboxPath = kMailboxPath;
-    app.mainMenuChoice = dk::MainItem::kUsers;
-    state.db.kind = dk::DatabaseKind::kUsers;
-    if (!dk::LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app), app.footerNotice,
-                          state.db))
-      std::abort();
-    state.ResetMarks(state.db.recordCount);
-  }
-};
-
-Browser& TheBrowser() {
-  static Browser browser;
-  return browser;
 }
 
 void ReadOnce() {
@@ -107,12 +71,12 @@ void Measure(benchmark::State& state, const std::function<void()>& body) {
 }
 
 void BM_PlainRead(benchmark::State& state) {
-  TheBrowser();  // the working copy exists
+  TheUserBrowser();  // the working copy exists
   Measure(state, ReadOnce);
 }
 
 void BM_SearchFindingNothing(benchmark::State& state) {
-  Browser& b = TheBrowser();
+  UserBrowser& b = TheUserBrowser();
   b.app.remembered.searchTerm = "NOWHERE";
   Measure(state, [&] {
     b.app.browser.currentRecord = 1;
@@ -123,7 +87,7 @@ void BM_SearchFindingNothing(benchmark::State& state) {
 }
 
 void BM_MarkAll(benchmark::State& state) {
-  Browser& b = TheBrowser();
+  UserBrowser& b = TheUserBrowser();
   Measure(state, [&] {
     b.state.DropMarks();
     dk::RunSearch(b.state, dk::BrowserFunction::kMarkAll);
@@ -132,13 +96,13 @@ void BM_MarkAll(benchmark::State& state) {
 }
 
 void BM_InvertMarks(benchmark::State& state) {
-  Browser& b = TheBrowser();
+  UserBrowser& b = TheUserBrowser();
   b.state.DropMarks();
   Measure(state, [&] { dk::RunSearch(b.state, dk::BrowserFunction::kInvertMarks); });
 }
 
 void BM_UserStatistics(benchmark::State& state) {
-  Browser& b = TheBrowser();
+  UserBrowser& b = TheUserBrowser();
   Measure(state, [&] {
     b.console.PressAfterPolls(dk::Key::Char('x'), 1 << 30);  // the key the result waits for
     dk::UserStatistics(b.state.console, b.state);

@@ -1,11 +1,10 @@
 #include "app/list_command.h"
 
-#include <array>
-#include <charconv>
 #include <optional>
 #include <vector>
 
 #include "app/command_help.h"
+#include "app/list_writer.h"
 #include "app/mailbox_init.h"
 #include "app/mailbox_owner.h"
 #include "app/named_board.h"
@@ -14,7 +13,6 @@
 #include "db/record_condition.h"
 #include "db/record_fields.h"
 #include "platform/dos_file.h"
-#include "text/codecs.h"
 #include "text/plain_name.h"
 #include "ui/footer_notice.h"
 
@@ -26,9 +24,9 @@ constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 constexpr int kCannotStart = 2;
 constexpr int kRefused = 2;
-// Records read in one go, and output gathered before it is written.
-constexpr std::int64_t kRunRecords = 4096;
-constexpr std::size_t kOutputChunk = 1 << 16;
+// Bytes of records read in one go: a run that stays in the processor's cache while its
+// records are written out.
+constexpr std::int64_t kRunBytes = 1 << 16;
 
 std::string_view TypeWord(FieldType type) {
   switch (type) {
@@ -40,145 +38,6 @@ std::string_view TypeWord(FieldType type) {
       return "Datum";
   }
   return "";
-}
-
-// What a byte asks of a field that holds it: nothing, "?" in its place (a control byte),
-// quotes around the CSV field (a comma, a quote).
-enum ByteClass : unsigned char { kPlain = 0, kControl = 1, kQuoted = 2 };
-constexpr std::array<unsigned char, 256> kByteClass = [] {
-  std::array<unsigned char, 256> table{};
-  for (int c = 0; c < 0x20; ++c) table[static_cast<std::size_t>(c)] = kControl;
-  table[0x7F] = kControl;
-  table[','] = kQuoted;
-  table['"'] = kQuoted;
-  return table;
-}();
-
-// The classes of all bytes of a text together: one look at each byte.
-unsigned char ClassesOf(std::string_view text) {
-  unsigned char classes = kPlain;
-  for (char c : text) classes |= kByteClass[static_cast<unsigned char>(c)];
-  return classes;
-}
-
-bool IsControl(char c) {
-  return kByteClass[static_cast<unsigned char>(c)] == kControl;
-}
-
-// Lines for standard output, written in large pieces: a list of a million users would
-// otherwise cost a write per field.
-class ListWriter {
- public:
-  ListWriter(TextOutput& out, bool csv) : out_(out), csv_(csv) { line_.reserve(2 * kOutputChunk); }
-  ~ListWriter() { Flush(); }
-
-  void Field(std::string_view text) {
-    Separate();
-    if (csv_) {
-      CsvField(text);
-    } else {
-      Shown(text);
-    }
-  }
-  void Number(std::int64_t value) {
-    Separate();
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    line_.append(digits, end);
-  }
-  // "2024-01-31 23:59:59", the form --where takes dates in; nothing for a time of 0. The
-  // stamps of the record files are never negative.
-  void Date(std::int64_t seconds) {
-    Separate();
-    if (seconds <= 0) return;
-    const std::int64_t time = seconds % kSecondsPerDay;
-    const CivilDate date = DateOfDay(seconds / kSecondsPerDay);
-    char text[40];
-    char* at = std::to_chars(text, text + 20, date.year).ptr;
-    at = TwoDigits(TwoDigits(at, '-', date.month), '-', date.day);
-    at = TwoDigits(TwoDigits(TwoDigits(at, ' ', time / 3600), ':', time / 60 % 60), ':', time % 60);
-    line_.append(text, at);
-  }
-  void EndLine() {
-    line_ += csv_ ? "\r\n" : "\n";
-    first_ = true;
-    if (line_.size() >= kOutputChunk) Flush();
-  }
-  void Flush() {
-    if (!line_.empty()) out_.Write(line_);
-    line_.clear();
-  }
-
- private:
-  static constexpr std::int64_t kSecondsPerDay = 86400;
-
-  static char* TwoDigits(char* at, char before, std::int64_t value) {
-    *at++ = before;
-    *at++ = static_cast<char>('0' + value / 10);
-    *at++ = static_cast<char>('0' + value % 10);
-    return at;
-  }
-  void Separate() {
-    if (!first_) line_ += csv_ ? ',' : '\t';
-    first_ = false;
-  }
-  // Control bytes never reach a terminal or a file raw: each shows as "?".
-  void Shown(std::string_view text) { Append(text, ClassesOf(text) & kControl); }
-  void Append(std::string_view text, bool withControls) {
-    const std::size_t from = line_.size();
-    line_.append(text);
-    if (!withControls) return;
-    for (std::size_t i = from; i < line_.size(); ++i)
-      if (IsControl(line_[i])) line_[i] = '?';
-  }
-  // RFC 4180: a field with a comma or a quote in quotes, its quotes doubled. A field that
-  // a spreadsheet would take for a formula starts with "'".
-  void CsvField(std::string_view text) {
-    const bool formula =
-        !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
-    const unsigned char classes = ClassesOf(text);
-    if (!(classes & kQuoted)) {
-      if (formula) line_ += '\'';
-      Append(text, classes & kControl);
-      return;
-    }
-    line_ += '"';
-    if (formula) line_ += '\'';
-    for (char c : text) {
-      if (c == '"') line_ += '"';
-      line_ += IsControl(c) ? '?' : c;
-    }
-    line_ += '"';
-  }
-
-  TextOutput& out_;
-  bool csv_;
-  bool first_ = true;
-  std::string line_;
-};
-
-void WriteRecord(ListWriter& writer, std::span<const RecordField> fields,
-                 const RecordFields& record) {
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const FieldValue value = record.Value(static_cast<int>(i));
-    switch (fields[i].type) {
-      case FieldType::kText:
-        writer.Field(value.text);
-        break;
-      case FieldType::kNumber:
-        writer.Number(value.number);
-        break;
-      case FieldType::kDate:
-        writer.Date(value.number);
-        break;
-    }
-  }
-  writer.EndLine();
-}
-
-void WriteHeader(ListWriter& writer, std::span<const RecordField> fields) {
-  for (const RecordField& field : fields) writer.Field(field.name);
-  writer.EndLine();
 }
 
 void WriteFieldNames(TextOutput& out, DatabaseKind kind) {
@@ -206,13 +65,14 @@ int ListRecordFile(const ToolConfig& config, DatabaseKind kind, const RecordSele
   const auto length = static_cast<std::size_t>(RecordLength(kind));
   RecordFields record(kind);
   std::string run;
-  for (std::int64_t first = 2; first <= count; first += kRunRecords) {
-    const std::int64_t n = std::min(kRunRecords, count - first + 1);
+  const std::int64_t runRecords = std::max<std::int64_t>(1, kRunBytes / RecordLength(kind));
+  for (std::int64_t first = 2; first <= count; first += runRecords) {
+    const std::int64_t n = std::min(runRecords, count - first + 1);
     (void)file.ReadRun(first, n, run);  // a file cut short meanwhile reads as NULs
     for (std::int64_t i = 0; i < n; ++i) {
       record.Read(std::string_view(run).substr(static_cast<std::size_t>(i) * length, length),
                   first + i);
-      if (selection.Takes(record)) WriteRecord(writer, fields, record);
+      if (selection.Takes(record)) writer.Record(fields, record);
     }
   }
   return 0;
@@ -237,7 +97,7 @@ int ListBoard(const NamedBoard& board, const RecordSelection& selection, ListWri
   for (std::size_t at = 0; at + length <= list.size(); at += length) {
     record.Read(std::string_view(list).substr(at, length),
                 static_cast<std::int64_t>(at / length) + 1);
-    if (selection.Takes(record)) WriteRecord(writer, fields, record);
+    if (selection.Takes(record)) writer.Record(fields, record);
   }
   return 0;
 }
@@ -278,7 +138,7 @@ int RunListCommand(const CommandLine& line, Clock& clock, TextOutput& out, TextO
 
   if (fileKind) {
     ListWriter writer(out, line.csv);
-    if (line.csv) WriteHeader(writer, RecordFieldsOf(fieldKind));
+    if (line.csv) writer.Header(RecordFieldsOf(fieldKind));
     return ListRecordFile(config, *fileKind, *selection, writer, err);
   }
   MailboxInit init;
@@ -291,7 +151,7 @@ int RunListCommand(const CommandLine& line, Clock& clock, TextOutput& out, TextO
                        kRefused);
   if (!board) return CannotStart(err, kindWord + ": " + std::string(refusal), kFailed);
   ListWriter writer(out, line.csv);
-  if (line.csv) WriteHeader(writer, RecordFieldsOf(fieldKind));
+  if (line.csv) writer.Header(RecordFieldsOf(fieldKind));
   return ListBoard(*board, *selection, writer, err);
 }
 

@@ -6,6 +6,7 @@
 #include "app/mailbox_owner.h"
 #include "app/named_board.h"
 #include "app/tool_config.h"
+#include "app/trigger_undo_command.h"
 #include "boards/list_undo.h"
 #include "boards/record_undo.h"
 #include "boards/record_versions.h"
@@ -13,6 +14,7 @@
 #include "db/file_operation.h"
 #include "db/file_operation_undo.h"
 #include "db/list_manifest.h"
+#include "db/trigger_manifest.h"
 #include "db/undo_manifest.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
@@ -38,6 +40,7 @@ std::string Described(const UndoEntry& entry) {
     return ListManifestTime(list) + "  " + StoreDisplayName(entry.database) + "  " +
            ListManifestSummary(list) + (entry.copied ? " (Kopie)" : "");
   }
+  if (IsTriggerStoreName(entry.database)) return DescribedTriggerEntry(entry);
   RecordManifest manifest;
   FileManifest fileManifest;
   if (ParseFileManifest(entry.manifest, fileManifest))
@@ -134,6 +137,7 @@ int TakeBackFileOperation(const ToolConfig& config, const UndoEntry& entry, Text
 }
 
 int TakeBack(const ToolConfig& config, const UndoEntry& entry, TextOutput& out, TextOutput& err) {
+  if (IsTriggerStoreName(entry.database)) return TakeBackTriggerOperation(config, entry, out, err);
   if (IsFileOperation(entry.manifest)) return TakeBackFileOperation(config, entry, out, err);
   if (const std::optional<BoardOfList> board = BoardOfListStoreName(entry.database))
     return TakeBackList(config, *board, entry, out, err);

@@ -184,6 +184,8 @@ bool SaveTriggerFile(Console& console, const ToolConfig& config, BrowserState& s
       TellNotSaved(console, kChangedByMailbox, note.changedByForwarder);
     state.DropMarks();
     state.saveNotice.clear();
+    // Told below the save's outcome line, in the opening that follows.
+    state.infoNotice = note.versionNotice;
     return true;
   }
   // Writing closed the rows and their links; the browser goes on in them, with the edits

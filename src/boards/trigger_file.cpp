@@ -4,13 +4,13 @@
 #include <optional>
 
 #include "boards/trigger_merge.h"
+#include "boards/trigger_versions.h"
 #include "db/database.h"
 #include "db/record_layout.h"
 #include "db/record_writes.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_stamp.h"
-#include "platform/replace_unless_changed.h"
 #include "text/callsign.h"
 #include "text/number_format.h"
 #include "text/plain_name.h"
@@ -248,6 +248,31 @@ std::string ResolveInfoBoard(const ToolConfig& config, std::string board, std::s
   return "";
 }
 
+TriggerFileLines ReadTriggerFileLines(const std::string& file, std::string* err) {
+  TriggerFileLines lines;
+  TextInput in;
+  OpenTextFile(file, in, FileRole::kMailbox, err);
+  std::string line;
+  while (!in.AtEnd()) {
+    const std::size_t start = in.pos;
+    ReadTextLine(in, line);
+    lines.texts.push_back(line);
+    lines.bytes.push_back(in.data.substr(start, in.pos - start));
+  }
+  return lines;
+}
+
+std::string TriggerText(const std::vector<std::string>& lines,
+                        const std::vector<std::optional<std::size_t>>& keptFrom,
+                        const TriggerFileLines& now) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::optional<std::size_t>& kept = keptFrom[i];
+    text += kept ? now.bytes[*kept] : lines[i] + "\r\n";
+  }
+  return text;
+}
+
 std::vector<std::string> ReadTriggerLines(const std::string& file, std::string* err) {
   std::vector<std::string> lines;
   TextInput in;
@@ -298,36 +323,6 @@ std::vector<TriggerLineChange> ChangedTriggerLines(BrowserState& state) {
 
 constexpr int kMergeAttempts = 3;
 
-// A trigger file's lines as the tool reads them, and the bytes each takes in the file (its
-// line end with it), so that a line nobody changed is written back byte for byte.
-struct TriggerFileLines {
-  std::vector<std::string> texts;
-  std::vector<std::string> bytes;
-};
-
-TriggerFileLines ReadTriggerFileLines(const std::string& file, std::string* err) {
-  TriggerFileLines lines;
-  TextInput in;
-  OpenTextFile(file, in, FileRole::kMailbox, err);
-  std::string line;
-  while (!in.AtEnd()) {
-    const std::size_t start = in.pos;
-    ReadTextLine(in, line);
-    lines.texts.push_back(line);
-    lines.bytes.push_back(in.data.substr(start, in.pos - start));
-  }
-  return lines;
-}
-
-std::string TextOf(const TriggerMerge& merge, const TriggerFileLines& now) {
-  std::string text;
-  for (std::size_t i = 0; i < merge.lines.size(); ++i) {
-    const std::optional<std::size_t>& kept = merge.keptFrom[i];
-    text += kept ? now.bytes[*kept] : merge.lines[i] + "\r\n";
-  }
-  return text;
-}
-
 // The lines named by their first word: the board and mail they queue.
 std::vector<std::string> FirstWords(const std::vector<std::string>& asRead,
                                     const std::vector<std::size_t>& lines) {
@@ -337,21 +332,33 @@ std::vector<std::string> FirstWords(const std::vector<std::string>& asRead,
 }
 
 // The sysop's changes merged three ways into the file as the forwarder has left it; every
-// line he did not change stays as the file has it.
+// line he did not change stays as the file has it. The file replaced is kept as a version,
+// with the lines the save took out and changed.
 bool MergeIntoTriggerFile(BrowserState& state, const std::string& file,
                           const std::vector<TriggerLineChange>& changes, TriggerSaveNote& note) {
   const std::vector<std::string>& asRead = state.board().triggerLines();
+  TriggerVersion version;
+  version.Prepare(file);
   for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
     const std::optional<FileStamp> before = SettledStampOf(file);
     const TriggerFileLines now = ReadTriggerFileLines(file, &note.fileNotice);
     const TriggerMerge merge = MergeTriggerLines(asRead, changes, now.texts);
-    // A file left without lines is deleted.
-    auto changed = [&] { return StampOf(file) != before; };
-    switch (ReplaceOrDeleteUnlessChanged(file, TextOf(merge, now), changed, &note.fileNotice)) {
+    std::vector<TriggerEdit> edits = EditsOfMerge(now.texts, merge);
+    auto done = [&] {
+      note.gone = FirstWords(asRead, merge.dropped);
+      note.changedByForwarder = FirstWords(asRead, merge.changedByForwarder);
+      return true;
+    };
+    // Every change was the forwarder's already or has gone out: the file stays as it is.
+    if (edits.empty()) return done();
+    PendingVersion* pending = version.Start(TriggerOperation::kSave, std::move(edits));
+    const ReplaceOutcome outcome =
+        ReplaceTriggerText(file, TriggerText(merge.lines, merge.keptFrom, now), version, pending,
+                           before, &note.fileNotice);
+    if (outcome == ReplaceOutcome::kDone) note.versionNotice = version.Finish();
+    switch (outcome) {
       case ReplaceOutcome::kDone:
-        note.gone = FirstWords(asRead, merge.dropped);
-        note.changedByForwarder = FirstWords(asRead, merge.changedByForwarder);
-        return true;
+        return done();
       case ReplaceOutcome::kFailed:
         return false;
       case ReplaceOutcome::kChanged:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,8 @@ struct TriggerSaveNote {
   // Why a file was refused last in the save, as the platform gives it (dos_file.h); empty
   // when none was.
   std::string fileNotice;
+  // Why no version of the file replaced was kept, or that it is a copy; empty otherwise.
+  std::string versionNotice;
 };
 
 // Writes the rows the sysop changed back into the trigger file and closes the browser's
@@ -59,5 +62,19 @@ struct TriggerSaveNote {
 
 // The lines of a trigger file as the tool reads them (none when it is missing).
 std::vector<std::string> ReadTriggerLines(const std::string& file, std::string* err = nullptr);
+
+// A trigger file's lines as the tool reads them, and the bytes each takes in the file (its
+// line end with it), so that a line nobody changed is written back byte for byte.
+struct TriggerFileLines {
+  std::vector<std::string> texts;
+  std::vector<std::string> bytes;
+};
+TriggerFileLines ReadTriggerFileLines(const std::string& file, std::string* err = nullptr);
+
+// The text of a trigger file made of `lines`: a line kept from the file `now` (its entry of
+// `keptFrom`) as its bytes there, any other with a CR LF.
+std::string TriggerText(const std::vector<std::string>& lines,
+                        const std::vector<std::optional<std::size_t>>& keptFrom,
+                        const TriggerFileLines& now);
 
 }  // namespace dk

@@ -25,9 +25,16 @@ TriggerMerge MergeTriggerLines(const std::vector<std::string>& asRead,
   for (std::size_t i = 0; i < now.size(); ++i) linesNow[now[i]].push_back(i);
   // Lines now that stand for no line as read: appended or rewritten by the forwarder.
   std::vector<bool> unmatched(now.size(), true);
+  std::map<std::string_view, std::vector<std::size_t>> linesRead;
+  for (std::size_t i = 0; i < asRead.size(); ++i) linesRead[asRead[i]].push_back(i);
+  std::vector<std::optional<std::size_t>> readOf(now.size());
   for (const auto& [text, lines] : linesNow) {
-    const std::size_t read = seen.count(text) ? seen[text] : 0;
-    for (std::size_t k = 0; k < lines.size() && k < read; ++k) unmatched[lines[k]] = false;
+    const auto read = linesRead.find(text);
+    if (read == linesRead.end()) continue;
+    for (std::size_t k = 0; k < lines.size() && k < read->second.size(); ++k) {
+      unmatched[lines[k]] = false;
+      readOf[lines[k]] = read->second[k];
+    }
   }
   std::multimap<std::string, std::size_t> rewrittenByKey;
   for (std::size_t i = 0; i < now.size(); ++i) {
@@ -50,15 +57,21 @@ TriggerMerge MergeTriggerLines(const std::vector<std::string>& asRead,
     auto rewritten = rewrittenByKey.find(TriggerLineKey(asRead[change.line]));
     if (rewritten != rewrittenByKey.end()) {
       out.changedByForwarder.push_back(change.line);
+      out.forwarderLines.push_back(rewritten->second);
       rewrittenByKey.erase(rewritten);
     } else if (change.text) {
       out.dropped.push_back(change.line);
     }
   }
   for (std::size_t i = 0; i < merged.size(); ++i) {
-    if (!merged[i]) continue;
+    if (!merged[i]) {
+      out.removedNow.push_back(i);
+      continue;
+    }
     out.lines.push_back(std::move(*merged[i]));
     out.keptFrom.push_back(changed[i] ? std::nullopt : std::optional<std::size_t>(i));
+    out.nowLine.push_back(i);
+    out.readLine.push_back(readOf[i]);
   }
   return out;
 }

@@ -21,12 +21,20 @@ struct TriggerMerge {
   // For each merged line, the line of the file now it is, kept as it stands; none for a
   // line the sysop changed.
   std::vector<std::optional<std::size_t>> keptFrom;
+  // For each merged line, the line of the file now it stands in (kept or changed), and the
+  // line of the file as read it stands for; none for a line the forwarder wrote meanwhile.
+  std::vector<std::size_t> nowLine;
+  std::vector<std::optional<std::size_t>> readLine;
+  // Lines of the file now the sysop's deletions took out.
+  std::vector<std::size_t> removedNow;
   // Lines (of the file as read) whose change was dropped: the forwarder had removed them,
   // the mail has gone out.
   std::vector<std::size_t> dropped;
   // Lines (of the file as read) the sysop changed or deleted that the forwarder has
   // changed meanwhile: the forwarder's line stays.
   std::vector<std::size_t> changedByForwarder;
+  // For each of those, the forwarder's line in the file now.
+  std::vector<std::size_t> forwarderLines;
 };
 
 // What names the mail a line queues, so that a line the forwarder rewrote is still known:

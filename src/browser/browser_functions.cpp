@@ -84,6 +84,7 @@ constexpr FunctionItem kTriggerFileMenu[] = {
     {"F2   Gehe zu Zeile", 0, kScanF2, F::kGotoLine},
     {"F10  Speichern", 0, kScanF10, F::kSave},
     {"ESC  Ende", 0, 0, F::kLeave},
+    {"     Zurücknehmen"_cp, 0, 0, F::kUndo},
 };
 
 struct FunctionMenu {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "browser/list_view.h"
 #include "db/mail_date.h"
@@ -211,8 +211,8 @@ void ForEachRecord(BrowserSession& state, Visit visit) {
   ClearStatusRow(con);
 }
 
-// The key a duplicate repeats, in upper case; empty for none.
-std::string DuplicateKey(const RecordFields& record) {
+// The key a duplicate repeats, as it stands in the record; empty for none.
+std::string_view DuplicateKey(const RecordFields& record) {
   std::string_view key;
   switch (record.kind()) {
     case DatabaseKind::kUsers:
@@ -236,8 +236,59 @@ std::string DuplicateKey(const RecordFields& record) {
     default:
       break;
   }
-  return UpperAscii(key);
+  return key;
 }
+
+// The keys seen so far, in upper case, one after another in one piece of memory, found by
+// their hash in a table of open slots, which doubles when it is half full: a set of strings
+// would cost an allocation for each of a million users, and a key is compared only where
+// its hash is met.
+class KeySet {
+ public:
+  KeySet() : slots_(16) {}
+
+  // Whether the key (in upper case) was not in the set; it is from now on.
+  bool Insert(std::string_view upperKey) {
+    const std::size_t hash = std::hash<std::string_view>{}(upperKey);
+    std::size_t at = hash & (slots_.size() - 1);
+    for (; slots_[at].key != 0; at = (at + 1) & (slots_.size() - 1)) {
+      if (slots_[at].hash == hash && KeyOf(slots_[at].key) == upperKey) return false;
+    }
+    keys_.push_back({bytes_.size(), upperKey.size()});
+    bytes_ += upperKey;
+    slots_[at] = {hash, keys_.size()};
+    if (2 * keys_.size() > slots_.size()) Grow();
+    return true;
+  }
+
+ private:
+  struct Slot {
+    std::size_t hash = 0;
+    std::size_t key = 0;  // 1 + the key's index; 0 for an open slot
+  };
+  struct Key {
+    std::size_t offset;
+    std::size_t length;
+  };
+
+  std::string_view KeyOf(std::size_t key) const {
+    return std::string_view(bytes_).substr(keys_[key - 1].offset, keys_[key - 1].length);
+  }
+  void Grow() {
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.key == 0) continue;
+      std::size_t at = slot.hash & (slots_.size() - 1);
+      while (slots_[at].key != 0) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = slot;
+    }
+  }
+
+  std::string bytes_;
+  std::vector<Key> keys_;
+  std::vector<Slot> slots_;
+};
 
 void RunMarkByCondition(BrowserSession& state) {
   Console& con = state.console;
@@ -297,13 +348,15 @@ void MarkByCondition(BrowserSession& state, const Condition& condition, MarkActi
 }
 
 void MarkDuplicates(BrowserSession& state) {
-  std::unordered_set<std::string> seen;
-  seen.reserve(static_cast<std::size_t>(std::max<std::int64_t>(state.db.recordCount, 0)));
+  KeySet seen;
+  std::string key;
   ForEachRecord(state, [&](const RecordFields& record, auto setMark) {
     if (record.IsEmptySlot()) return;
-    std::string key = DuplicateKey(record);
+    key = DuplicateKey(record);
     if (key.empty()) return;
-    if (!seen.insert(std::move(key)).second) setMark(true);
+    for (char& c : key)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!seen.Insert(key)) setMark(true);
   });
 }
 

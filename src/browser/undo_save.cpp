@@ -4,6 +4,7 @@
 #include "boards/record_undo.h"
 #include "boards/record_versions.h"
 #include "browser/undo_list_save.h"
+#include "browser/undo_trigger.h"
 #include "db/file_operation.h"
 #include "db/file_operation_undo.h"
 #include "db/undo_manifest.h"
@@ -56,6 +57,7 @@ std::optional<Next> TakeBackFileOperation(BrowserSession& state, const std::stri
 std::optional<Next> TakeBackNewestSave(BrowserSession& state) {
   const DatabaseKind kind = state.kind();
   if (IsMailList(kind)) return TakeBackNewestListSave(state);
+  if (kind == DatabaseKind::kTriggers) return TakeBackNewestTriggerOperation(state);
   if (!IsSystemFile(kind)) return std::nullopt;
   // The working copy's changes would be saved over the records taken back.
   if (!state.db.writes.empty()) {

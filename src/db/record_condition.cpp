@@ -303,8 +303,13 @@ bool Matches(const Condition& condition, const RecordFields& record) {
   const std::span<const RecordField> fields = RecordFieldsOf(record.kind());
   if (condition.field < 0 || static_cast<std::size_t>(condition.field) >= fields.size())
     return false;
-  const FieldValue value = record.Value(condition.field);
-  switch (fields[static_cast<std::size_t>(condition.field)].type) {
+  // The field's value straight from the record where it lies there: a marking tests every
+  // record of the file.
+  const RecordField& field = fields[static_cast<std::size_t>(condition.field)];
+  const FieldValue value = field.source.how == FieldSource::kComputed
+                               ? field.source.computed(record)
+                               : SourceValue(field.source, record.record());
+  switch (field.type) {
     case FieldType::kText:
       return TextMatches(condition, value.text);
     case FieldType::kNumber:

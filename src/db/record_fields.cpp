@@ -28,30 +28,28 @@ FieldValue TextOf(const RecordFields& r, FieldRange field) {
   return Text(TrimmedView(FieldBytes(r.record(), field)));
 }
 
-// Byte `index` (from 1) of a field, 0 where the record is too short.
-FieldValue ByteOf(const RecordFields& r, FieldRange field, int index) {
-  const std::string_view bytes = FieldBytes(r.record(), field);
-  if (static_cast<std::size_t>(index) > bytes.size()) return Number(0);
-  return Number(static_cast<unsigned char>(bytes[static_cast<std::size_t>(index - 1)]));
-}
-
-// Four bytes of a field from byte `first` (from 1) on: a counter, or a time in seconds.
-FieldValue FourBytesOf(const RecordFields& r, FieldRange field, int first) {
-  const std::string_view bytes = FieldBytes(r.record(), field);
-  if (static_cast<std::size_t>(first) > bytes.size()) return Number(0);
-  return Number(BytesToNumber(bytes.substr(static_cast<std::size_t>(first - 1), 4)));
-}
-
-FieldValue LengthOf(const RecordFields& r, FieldRange field) {
-  return Number(static_cast<std::int64_t>(TrimmedView(FieldBytes(r.record(), field)).size()));
-}
-
 FieldValue RecordNumber(const RecordFields& r) {
   return Number(r.recordNumber());
 }
 
 FieldValue ListNumber(const RecordFields& r) {
   return Number(r.listNumber());
+}
+
+constexpr FieldSource Trimmed(FieldRange range) {
+  return {FieldSource::kText, range, 1, nullptr};
+}
+constexpr FieldSource Byte(FieldRange range, int first) {
+  return {FieldSource::kByte, range, first, nullptr};
+}
+constexpr FieldSource Four(FieldRange range, int first) {
+  return {FieldSource::kFourBytes, range, first, nullptr};
+}
+constexpr FieldSource Length(FieldRange range) {
+  return {FieldSource::kLength, range, 1, nullptr};
+}
+constexpr FieldSource Computed(FieldValue (*computed)(const RecordFields&)) {
+  return {FieldSource::kComputed, {0, 0}, 1, computed};
 }
 
 namespace u = user_record;
@@ -62,86 +60,74 @@ using enum FieldType;
 // The fields of the detail view's table, the flag line beside it, and the dates and
 // counters below it, left column first.
 constexpr RecordField kUserFields[] = {
-    {"nr", "Nr.", kNumber, RecordNumber},
-    {"call", "Rufzeichen", kText, [](const RecordFields& r) { return TextOf(r, u::kCall); }},
-    {"name", "Name", kText, [](const RecordFields& r) { return TextOf(r, u::kName); }},
-    {"home", "Home-BBS", kText, [](const RecordFields& r) { return TextOf(r, u::kHomeBbs); }},
-    {"hometime", "Home-BBS-Zeit", kDate,
-     [](const RecordFields& r) { return FourBytesOf(r, u::kHomeBbsTime, 1); }},
-    {"prompt", "Prompt", kText, [](const RecordFields& r) { return TextOf(r, u::kPrompt); }},
-    {"lang", "Land", kText, [](const RecordFields& r) { return TextOf(r, u::kLanguage); }},
+    {"nr", "Nr.", kNumber, Computed(RecordNumber)},
+    {"call", "Rufzeichen", kText, Trimmed(u::kCall)},
+    {"name", "Name", kText, Trimmed(u::kName)},
+    {"home", "Home-BBS", kText, Trimmed(u::kHomeBbs)},
+    {"hometime", "Home-BBS-Zeit", kDate, Four(u::kHomeBbsTime, 1)},
+    {"prompt", "Prompt", kText, Trimmed(u::kPrompt)},
+    {"lang", "Land", kText, Trimmed(u::kLanguage)},
     // Secrets stay out of every list: only their length, as on the screen.
-    {"pwlen", "Passwortlänge"_cp, kNumber,
-     [](const RecordFields& r) { return LengthOf(r, u::kPassword); }},
-    {"logincmd", "LoginCMD", kText,
-     [](const RecordFields& r) { return TextOf(r, u::kLoginCommand); }},
-    {"ttypwlen", "TTY-Pwd-Länge"_cp, kNumber,
-     [](const RecordFields& r) { return LengthOf(r, u::kTtyPassword); }},
-    {"link", "Link", kText, [](const RecordFields& r) { return TextOf(r, u::kLink); }},
-    {"ufwdlink", "UFWD-Link", kText, [](const RecordFields& r) { return TextOf(r, u::kUfwdLink); }},
-    {"pwdtype", "PWD-Type", kNumber,
-     [](const RecordFields& r) { return ByteOf(r, u::kPwdType, 1); }},
-    {"fwdtimeout", "Fwdtimeout", kNumber,
-     [](const RecordFields& r) { return ByteOf(r, u::kFwdTimeout, 1); }},
-    {"newcall", "Newcall", kText, [](const RecordFields& r) { return TextOf(r, u::kNewcall); }},
-    {"paclen", "PacLen", kNumber, [](const RecordFields& r) { return ByteOf(r, u::kPacLen, 1); }},
-    {"flags", "Flags", kText, [](const RecordFields& r) { return Text(r.userFlags()); }},
-    {"lastlogin", "Last login", kDate,
-     [](const RecordFields& r) { return FourBytesOf(r, u::kTimes, 1); }},
-    {"lastcheck", "Last check", kDate,
-     [](const RecordFields& r) { return FourBytesOf(r, u::kTimes, 5); }},
-    {"lastquit", "Last quit", kDate,
-     [](const RecordFields& r) { return FourBytesOf(r, u::kTimes, 9); }},
-    {"logins", "Logins", kNumber,
-     [](const RecordFields& r) { return FourBytesOf(r, u::kCounters, 13); }},
-    {"txmails", "TX mails", kNumber,
-     [](const RecordFields& r) { return FourBytesOf(r, u::kCounters, 1); }},
-    {"rxmails", "RX mails", kNumber,
-     [](const RecordFields& r) { return FourBytesOf(r, u::kCounters, 5); }},
-    {"readmails", "Read mails", kNumber,
-     [](const RecordFields& r) { return FourBytesOf(r, u::kCounters, 9); }},
-    {"bytes", "Bytes", kNumber,
-     [](const RecordFields& r) { return FourBytesOf(r, u::kOptionsB, 5); }},
+    {"pwlen", "Passwortlänge"_cp, kNumber, Length(u::kPassword)},
+    {"logincmd", "LoginCMD", kText, Trimmed(u::kLoginCommand)},
+    {"ttypwlen", "TTY-Pwd-Länge"_cp, kNumber, Length(u::kTtyPassword)},
+    {"link", "Link", kText, Trimmed(u::kLink)},
+    {"ufwdlink", "UFWD-Link", kText, Trimmed(u::kUfwdLink)},
+    {"pwdtype", "PWD-Type", kNumber, Byte(u::kPwdType, 1)},
+    {"fwdtimeout", "Fwdtimeout", kNumber, Byte(u::kFwdTimeout, 1)},
+    {"newcall", "Newcall", kText, Trimmed(u::kNewcall)},
+    {"paclen", "PacLen", kNumber, Byte(u::kPacLen, 1)},
+    {"flags", "Flags", kText, Computed([](const RecordFields& r) { return Text(r.userFlags()); })},
+    {"lastlogin", "Last login", kDate, Four(u::kTimes, 1)},
+    {"lastcheck", "Last check", kDate, Four(u::kTimes, 5)},
+    {"lastquit", "Last quit", kDate, Four(u::kTimes, 9)},
+    {"logins", "Logins", kNumber, Four(u::kCounters, 13)},
+    {"txmails", "TX mails", kNumber, Four(u::kCounters, 1)},
+    {"rxmails", "RX mails", kNumber, Four(u::kCounters, 5)},
+    {"readmails", "Read mails", kNumber, Four(u::kCounters, 9)},
+    {"bytes", "Bytes", kNumber, Four(u::kOptionsB, 5)},
 };
 
 constexpr RecordField kBoxFields[] = {
-    {"nr", "Nr.", kNumber, RecordNumber},
-    {"address", "Mailbox", kText, [](const RecordFields& r) { return TextOf(r, b::kAddress); }},
-    {"header", "Header", kText, [](const RecordFields& r) { return TextOf(r, b::kHeader); }},
-    {"bid", "BID", kText, [](const RecordFields& r) { return TextOf(r, b::kBid); }},
-    {"board", "Rubrik", kText, [](const RecordFields& r) { return TextOf(r, b::kBoard); }},
-    {"user", "User", kText, [](const RecordFields& r) { return TextOf(r, b::kUser); }},
-    {"lastlogin", "Last login", kDate,
-     [](const RecordFields& r) { return FourBytesOf(r, b::kBoxCounters, 9); }},
-    {"lastupdate", "Last update", kDate,
-     [](const RecordFields& r) { return FourBytesOf(r, b::kUpdateInfo, 1); }},
-    {"bulletins", "Bulletins", kNumber,
-     [](const RecordFields& r) { return FourBytesOf(r, b::kBoxCounters, 1); }},
-    {"usermails", "Usermails", kNumber,
-     [](const RecordFields& r) { return FourBytesOf(r, b::kBoxCounters, 5); }},
+    {"nr", "Nr.", kNumber, Computed(RecordNumber)},
+    {"address", "Mailbox", kText, Trimmed(b::kAddress)},
+    {"header", "Header", kText, Trimmed(b::kHeader)},
+    {"bid", "BID", kText, Trimmed(b::kBid)},
+    {"board", "Rubrik", kText, Trimmed(b::kBoard)},
+    {"user", "User", kText, Trimmed(b::kUser)},
+    {"lastlogin", "Last login", kDate, Four(b::kBoxCounters, 9)},
+    {"lastupdate", "Last update", kDate, Four(b::kUpdateInfo, 1)},
+    {"bulletins", "Bulletins", kNumber, Four(b::kBoxCounters, 1)},
+    {"usermails", "Usermails", kNumber, Four(b::kBoxCounters, 5)},
 };
 
 constexpr RecordField kBidFields[] = {
-    {"nr", "Nr.", kNumber, RecordNumber},
-    {"bid", "BID", kText, [](const RecordFields& r) { return TextOf(r, bid_record::kBid); }},
-    {"board", "Board", kText, [](const RecordFields& r) { return TextOf(r, bid_record::kBoard); }},
+    {"nr", "Nr.", kNumber, Computed(RecordNumber)},
+    {"bid", "BID", kText, Trimmed(bid_record::kBid)},
+    {"board", "Board", kText, Trimmed(bid_record::kBoard)},
 };
 
 // The mail's detail view (sender, @, title, BID, file, bytes), the addressee after the
 // sender, then the state and the date, which it does not show.
 constexpr RecordField kMailFields[] = {
-    {"nr", "Nr.", kNumber, ListNumber},
-    {"from", "Von", kText, [](const RecordFields& r) { return RowText(r.decoded().callText); }},
-    {"to", "An", kText, [](const RecordFields& r) { return RowText(r.decoded().boardText); }},
-    {"at", "@", kText, [](const RecordFields& r) { return RowText(r.decoded().homeText); }},
-    {"title", "Titel", kText, [](const RecordFields& r) { return RowText(r.decoded().titleText); }},
-    {"bid", "BID", kText, [](const RecordFields& r) { return RowText(r.decoded().bidText); }},
+    {"nr", "Nr.", kNumber, Computed(ListNumber)},
+    {"from", "Von", kText,
+     Computed([](const RecordFields& r) { return RowText(r.decoded().callText); })},
+    {"to", "An", kText,
+     Computed([](const RecordFields& r) { return RowText(r.decoded().boardText); })},
+    {"at", "@", kText,
+     Computed([](const RecordFields& r) { return RowText(r.decoded().homeText); })},
+    {"title", "Titel", kText,
+     Computed([](const RecordFields& r) { return RowText(r.decoded().titleText); })},
+    {"bid", "BID", kText,
+     Computed([](const RecordFields& r) { return RowText(r.decoded().bidText); })},
     {"file", "Datei", kText,
-     [](const RecordFields& r) { return RowText(r.decoded().fileNameText); }},
-    {"bytes", "Bytes", kNumber, [](const RecordFields& r) { return Number(r.decoded().mailSize); }},
+     Computed([](const RecordFields& r) { return RowText(r.decoded().fileNameText); })},
+    {"bytes", "Bytes", kNumber,
+     Computed([](const RecordFields& r) { return Number(r.decoded().mailSize); })},
     {"state", "Status", kText,
-     [](const RecordFields& r) { return RowText(TextOf(r, l::kState).text); }},
-    {"date", "Datum", kDate, [](const RecordFields& r) { return Number(r.mailDate()); }},
+     Computed([](const RecordFields& r) { return RowText(TextOf(r, l::kState).text); })},
+    {"date", "Datum", kDate, Computed([](const RecordFields& r) { return Number(r.mailDate()); })},
 };
 
 // Word `index` (from 0) of a trigger line, whose words are separated by single blanks.
@@ -182,13 +168,15 @@ std::int64_t SizeOf(std::string_view line) {
 }
 
 constexpr RecordField kTriggerFields[] = {
-    {"nr", "Nr.", kNumber, RecordNumber},
-    {"board", "Board", kText, [](const RecordFields& r) { return Text(BoardOf(r.triggerLine())); }},
-    {"file", "Datei", kText, [](const RecordFields& r) { return Text(FileOf(r.triggerLine())); }},
+    {"nr", "Nr.", kNumber, Computed(RecordNumber)},
+    {"board", "Board", kText,
+     Computed([](const RecordFields& r) { return Text(BoardOf(r.triggerLine())); })},
+    {"file", "Datei", kText,
+     Computed([](const RecordFields& r) { return Text(FileOf(r.triggerLine())); })},
     {"size", "Größe"_cp, kNumber,
-     [](const RecordFields& r) { return Number(SizeOf(r.triggerLine())); }},
+     Computed([](const RecordFields& r) { return Number(SizeOf(r.triggerLine())); })},
     {"distributor", "Verteiler", kText,
-     [](const RecordFields& r) { return Text(r.distributor()); }},
+     Computed([](const RecordFields& r) { return Text(r.distributor()); })},
 };
 
 bool AllNul(std::string_view bytes) {
@@ -235,7 +223,7 @@ void RecordFields::Read(std::string_view record, std::int64_t recordNumber, std:
   recordNumber_ = recordNumber;
   decodedValid_ = false;
   mailDate_.reset();
-  userFlags_.reset();
+  userFlagsValid_ = false;
 }
 
 bool RecordFields::IsEmptySlot() const {
@@ -264,7 +252,9 @@ bool RecordFields::IsEntryRow() const {
 FieldValue RecordFields::Value(int field) const {
   const std::span<const RecordField> fields = RecordFieldsOf(kind_);
   if (field < 0 || static_cast<std::size_t>(field) >= fields.size()) return {};
-  return fields[static_cast<std::size_t>(field)].value(*this);
+  const FieldSource& source = fields[static_cast<std::size_t>(field)].source;
+  return source.how == FieldSource::kComputed ? source.computed(*this)
+                                              : SourceValue(source, record_);
 }
 
 const RecordView& RecordFields::decoded() const {
@@ -289,8 +279,9 @@ std::string_view RecordFields::triggerLine() const {
 }
 
 std::string_view RecordFields::userFlags() const {
-  if (!userFlags_) userFlags_ = UserFlagLine(record_);
-  return *userFlags_;
+  if (!userFlagsValid_) PutUserFlags(record_, userFlags_.data());
+  userFlagsValid_ = true;
+  return {userFlags_.data(), userFlags_.size()};
 }
 
 }  // namespace dk

@@ -3,6 +3,7 @@
 // a name for the command line, a label for the screen and a kind that says how it compares.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,6 +13,8 @@
 
 #include "db/record_layout.h"
 #include "db/record_view.h"
+#include "text/codecs.h"
+#include "text/text_helpers.h"
 
 namespace dk {
 
@@ -24,12 +27,50 @@ struct FieldValue {
 
 class RecordFields;
 
+// Where a field's value comes from. Most fields are one field of the record's layout, read
+// as it stands; the list writes those straight from the record's bytes. The others are
+// worked out from the record by a function of their own.
+struct FieldSource {
+  enum How {
+    kText,       // the layout field's text (TrimmedView)
+    kByte,       // byte `first` of the layout field
+    kFourBytes,  // four bytes from byte `first` on, least significant first
+    kLength,     // the length of the layout field's text (a secret shows only that)
+    kComputed,
+  };
+  How how = kComputed;
+  FieldRange range{0, 0};
+  int first = 1;  // from 1
+  FieldValue (*computed)(const RecordFields&) = nullptr;
+};
+
 struct RecordField {
   std::string_view name;   // lower case, no blanks
   std::string_view label;  // as the screen names it, code page 437
   FieldType type;
-  FieldValue (*value)(const RecordFields&);
+  FieldSource source;
 };
+
+// A layout field's value in a record's bytes (kText, kByte, kFourBytes and kLength alone):
+// a list of a million records asks it for every field of every record.
+inline FieldValue SourceValue(const FieldSource& source, std::string_view record) {
+  const std::string_view bytes = FieldBytes(record, source.range);
+  const auto first = static_cast<std::size_t>(source.first);
+  switch (source.how) {
+    case FieldSource::kText:
+      return {TrimmedView(bytes), 0};
+    case FieldSource::kByte:
+      // 0 where the record is too short.
+      return {{}, first > bytes.size() ? 0 : static_cast<unsigned char>(bytes[first - 1])};
+    case FieldSource::kFourBytes:
+      return {{}, first > bytes.size() ? 0 : BytesToNumber(bytes.substr(first - 1, 4))};
+    case FieldSource::kLength:
+      return {{}, static_cast<std::int64_t>(TrimmedView(bytes).size())};
+    case FieldSource::kComputed:
+      break;
+  }
+  return {};
+}
 
 // The fields of a kind: the record number (a mail's number in its list) first, then the
 // decoded fields in the order the detail view shows them. The rows of a trigger file have
@@ -90,7 +131,8 @@ class RecordFields {
   mutable bool decodedValid_ = false;
   mutable RecordView decoded_;
   mutable std::optional<std::int64_t> mailDate_;
-  mutable std::optional<std::string> userFlags_;
+  mutable bool userFlagsValid_ = false;
+  mutable std::array<char, kUserFlagCount> userFlags_{};
 };
 
 }  // namespace dk

@@ -4,12 +4,6 @@
 
 namespace dk {
 
-std::string_view FieldBytes(std::string_view record, FieldRange field) {
-  if (field.offset >= static_cast<int>(record.size())) return {};
-  return record.substr(static_cast<std::size_t>(field.offset),
-                       static_cast<std::size_t>(field.width));
-}
-
 void PutField(std::string& record, FieldRange field, std::string_view bytes) {
   if (record.size() < static_cast<std::size_t>(field.offset + field.width)) return;
   std::string value(bytes.substr(0, static_cast<std::size_t>(field.width)));

@@ -44,8 +44,13 @@ struct FieldRange {
   int width;
 };
 
-// The bytes of a field inside a record (empty where the record is too short).
-std::string_view FieldBytes(std::string_view record, FieldRange field);
+// The bytes of a field inside a record (empty where the record is too short). Inline: the
+// loops over every record of a file take several fields of each.
+inline std::string_view FieldBytes(std::string_view record, FieldRange field) {
+  if (field.offset >= static_cast<int>(record.size())) return {};
+  return record.substr(static_cast<std::size_t>(field.offset),
+                       static_cast<std::size_t>(field.width));
+}
 // Puts exactly field.width bytes into the field (bytes is cut or NUL-filled to the width);
 // bytes outside the field are never touched.
 void PutField(std::string& record, FieldRange field, std::string_view bytes);

@@ -1,5 +1,7 @@
 #include "db/record_view.h"
 
+#include <algorithm>
+
 #include "db/record_layout.h"
 #include "text/codecs.h"
 #include "text/number_format.h"
@@ -64,15 +66,28 @@ void DecodeUser(std::string_view r, RecordView& v) {
   v.markWeight = 256;
 }
 
+// Whether TrimmedView leaves a text of the bytes, seen at once for a field that starts with
+// a NUL (nothing) or with a character (a text).
+bool HoldsText(std::string_view bytes) {
+  if (bytes.empty() || bytes[0] == '\0') return false;
+  return bytes[0] != ' ' || !TrimmedView(bytes).empty();
+}
+
 }  // namespace
 
 std::string UserFlagLine(std::string_view r) {
+  std::string flags(kUserFlagCount, '0');
+  PutUserFlags(r, flags.data());
+  return flags;
+}
+
+void PutUserFlags(std::string_view r, char* flags) {
   using namespace user_record;
-  const std::string_view ufwdLink = TrimmedView(FieldBytes(r, kUfwdLink));
-  const bool forwarded = !ufwdLink.empty() && ufwdLink != "disabled";
-  return {
-      TrimmedView(FieldBytes(r, kPassword)).empty() ? '0' : '1',
-      TrimmedView(FieldBytes(r, kTtyPassword)).empty() ? '0' : '1',
+  const std::string_view ufwdLink = FieldBytes(r, kUfwdLink);
+  const bool forwarded = HoldsText(ufwdLink) && TrimmedView(ufwdLink) != "disabled";
+  const char line[kUserFlagCount] = {
+      HoldsText(FieldBytes(r, kPassword)) ? '1' : '0',
+      HoldsText(FieldBytes(r, kTtyPassword)) ? '1' : '0',
       FlagDigit(ByteOf(r, kOptionsA, 1)),   // H
       FlagDigit(ByteOf(r, kOptionsA, 3)),   // L
       FlagDigit(ByteOf(r, kOptionsC, 1)),   // R
@@ -83,6 +98,7 @@ std::string UserFlagLine(std::string_view r) {
       FlagDigit(ByteOf(r, kOptionsC, 4)),   // D
       FlagDigit(ByteOf(r, kCounters, 17)),  // B
   };
+  std::copy(line, line + kUserFlagCount, flags);
 }
 
 namespace {

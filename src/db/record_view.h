@@ -87,6 +87,9 @@ void DecodeRecord(DatabaseKind kind, std::string_view record, std::int64_t recor
 
 // The flag line of a user record (P T H L R S U N F D B), as DecodeRecord sets flagLine.
 std::string UserFlagLine(std::string_view record);
+// The same flags put at `flags`, without a string: a list of a million users asks them.
+inline constexpr std::size_t kUserFlagCount = 11;
+void PutUserFlags(std::string_view record, char* flags);
 
 // Sets the dates and counters of a user or address record (empty or 0 for other kinds).
 void DecodeDetail(DatabaseKind kind, std::string_view record, RecordView& view);

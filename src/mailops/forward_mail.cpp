@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "db/file_version.h"
+#include "db/trigger_manifest.h"
 #include "mailops/distributor.h"
 #include "mailops/mail_board.h"
 #include "platform/cp437.h"
@@ -83,9 +85,14 @@ void ForwardMail(Console& con, const ToolConfig& config, Remembered& remembered,
                 NoticeWait::kKey);
       return;
     }
-    // The footer names the file and the line the forwarder will find there.
-    state.infoNotice = "Triggerdatei " + file.substr(file.rfind('\\') + 1) +
-                       " geschrieben: " + line.substr(0, line.size() - 2);
+    // The footer names the file and the line the forwarder will find there. The store
+    // notes the line, so that an undo can take it out again.
+    const std::string written = line.substr(0, line.size() - 2);
+    const std::string noted =
+        NoteForwardedLine(DirectoryPart(config.mailboxPath + "fwd.qdv"), file, written);
+    state.infoNotice =
+        "Triggerdatei " + file.substr(file.rfind('\\') + 1) + " geschrieben: " + written;
+    if (!noted.empty()) state.infoNotice += "; " + noted;
   }
 }
 

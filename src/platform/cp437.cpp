@@ -1,5 +1,7 @@
 #include "platform/cp437.h"
 
+#include <cstring>
+
 namespace dk {
 
 namespace {
@@ -43,6 +45,12 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   std::size_t i = 0;
   while (i < cp437.size()) {
     std::size_t ascii = i;
+    // Eight bytes at a time while none has its high bit set.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+    for (std::uint64_t word; ascii + 8 <= cp437.size(); ascii += 8) {
+      std::memcpy(&word, cp437.data() + ascii, 8);
+      if (word & kHighBits) break;
+    }
     while (ascii < cp437.size() && static_cast<std::uint8_t>(cp437[ascii]) < 128) ++ascii;
     out.append(cp437.substr(i, ascii - i));
     if (ascii == cp437.size()) break;

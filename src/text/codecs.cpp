@@ -48,16 +48,6 @@ std::int64_t DaysFromDate(std::int64_t year, int month, int day) {
   return era * 146097 + dayOfEra - 719468;
 }
 
-std::uint32_t BytesToNumber(std::string_view bytes) {
-  // Fields hold at most four bytes; anything after the fourth would not fit the value.
-  std::uint32_t value = 0;
-  const std::size_t n = bytes.size() < 4 ? bytes.size() : 4;
-  for (std::size_t i = 0; i < n; ++i) {
-    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
-  }
-  return value;
-}
-
 std::string SecondsToDate(std::int64_t seconds) {
   const std::int64_t days = FloorDiv(seconds, kSecondsPerDay);
   const CivilDate date = days > 0 ? CivilFromDays(days) : CivilDate{1970, 1, 1};

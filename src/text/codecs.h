@@ -10,7 +10,16 @@ namespace dk {
 // The unsigned little-endian value of 0 to 4 bytes (first byte least significant). A
 // 4-byte field is read as the unsigned 32-bit value, so counters, sizes and times up to
 // 4,294,967,295 come out right. Bytes after the fourth are not part of the value.
-std::uint32_t BytesToNumber(std::string_view bytes);
+// Inline: the loops over every record of a file read several such values from each.
+inline std::uint32_t BytesToNumber(std::string_view bytes) {
+  // Fields hold at most four bytes; anything after the fourth would not fit the value.
+  std::uint32_t value = 0;
+  const std::size_t n = bytes.size() < 4 ? bytes.size() : 4;
+  for (std::size_t i = 0; i < n; ++i) {
+    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  }
+  return value;
+}
 
 // Date (DD.MM.YYYY) and time of day (HH:MM:SS) of seconds since 01.01.1970 00:00, no time
 // zone, in the Gregorian calendar. Negative stamps give the date 01.01.1970; their time of

@@ -31,10 +31,10 @@ void SplitAtFirst(std::string& text, std::string& rest, char separator);
 void CutAtLast(std::string& text, char c);
 
 inline std::string_view TrimmedView(std::string_view text) {
-  if (text.empty()) return text;
-  const void* nulAt = std::memchr(text.data(), '\0', text.size());
-  const std::size_t nul =
-      nulAt ? static_cast<std::size_t>(static_cast<const char*>(nulAt) - text.data()) : text.size();
+  // The fields are short: a plain loop finds their NUL sooner than a call of memchr.
+  std::size_t nul = 0;
+  while (nul < text.size() && text[nul] != '\0') ++nul;
+  const bool nulAt = nul < text.size();
   std::string_view kept = text.substr(0, nul);
   std::size_t first = 0;
   while (first < kept.size() && kept[first] == ' ') ++first;

@@ -128,6 +128,101 @@ TEST(ListCommand, BidsOfTheDirectoryNamed) {
   EXPECT_EQ(result.out, "nr,bid,board\r\n2,1000001QA0BO,ALLE\r\n4,1000002QA0BO,TECH\r\n");
 }
 
+// Every field of a user and of a neighbour filled, at the edges of its decoding: texts of
+// the full width with no NUL after them, blanks before and after the text, blanks only,
+// a byte after the NUL, umlauts, quotes, commas and control bytes; flag bytes that show as
+// a high or a control character; the greatest counters and times, and times of 0.
+struct VariedMailbox {
+  TempDir dir;
+  VariedMailbox() {
+    dir.Write("DPKR.CFG", testing::kSoundConfig);
+    dir.Write("BOX/init.qdv", testing::kSoundInit);
+    std::string full(512, '\0');
+    Place(full, 0, "QA1ABCD");
+    Place(full, 7, "J\x94rg M\x81ller\x84\x8E\x99X");
+    Place(full, 22, "QA0BOX.#NRW.DEU.EU,123456");
+    Place(full, 47, "  ok >  ");
+    Place(full, 57, "X");  // after the prompt's NUL
+    Place(full, 68, "\"DL\"");
+    Place(full, 72, Padded("geheim", 40, ' '));
+    Place(full, 192, "   ");
+    Place(full, 213, std::string{1, 0, 2, 0, static_cast<char>(208), 0});
+    Place(full, 219, LittleEndian32(4294967295U));  // last login
+    Place(full, 223, LittleEndian32(951782400));    // last check 29.02.2000 00:00:00
+    Place(full, 231, LittleEndian32(1));            // TX mails
+    Place(full, 235, LittleEndian32(2));            // RX mails
+    Place(full, 239, LittleEndian32(3));            // read mails
+    Place(full, 243, LittleEndian32(4000000000U));  // logins
+    Place(full, 247, std::string(1, 1));            // flag B
+    Place(full, 283, LittleEndian32(1));            // home BBS time
+    Place(full, 287, "tty");
+    Place(full, 300, LittleEndian32(4294967295U));  // bytes
+    Place(full, 304, std::string(1, 80));           // flag S
+    Place(full, 306, std::string("  \0zz", 5));
+    Place(full, 316, std::string{0, 0, 0, 1, 0, 9});
+    Place(full, 324, "QA0XYZ");
+    Place(full, 364, std::string{3, static_cast<char>(200)});
+    Place(full, 366, "QA9NEW\x01");
+    Place(full, 373, std::string(1, static_cast<char>(255)));
+    std::string formulas(512, '\0');
+    Place(formulas, 0, "-QA1");
+    Place(formulas, 7, "@\"x\",y");
+    Place(formulas, 22, "+\t");
+    dir.Write("BOX/users.qdv", std::string(512, '\0') + full + formulas);
+
+    std::string box(256, '\0');
+    Place(box, 0, "QA0XYZ.#BAY.DEU.EU");
+    Place(box, 105, LittleEndian32(1700000000));  // last update 14.11.2023 22:13:20
+    Place(box, 135, LittleEndian32(5));           // bulletins
+    Place(box, 139, LittleEndian32(6));           // user mails
+    Place(box, 143, LittleEndian32(1600000000));  // last login 13.09.2020 12:26:40
+    Place(box, 147, Padded("Header, \"61\" Zeichen lang", 61, '='));
+    Place(box, 208, "1234567QA0XYZ");
+    Place(box, 221, "ALLE     ");
+    Place(box, 230, "QA1ABC");
+    dir.Write("BOX/hadr2.qdv", std::string(256, '\0') + box);
+  }
+};
+
+TEST(ListCommand, EveryFieldAtTheEdgesOfItsDecoding) {
+  VariedMailbox box;
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"list", "users"},
+       "2\tQA1ABCD\tJ\xC3\xB6rg M\xC3\xBCller\xC3\xA4\xC3\x84\xC3\x96X\t"
+       "QA0BOX.#NRW.DEU.EU,123456\t1970-01-01 00:00:01\tok >  \t\"DL\"\t6\t   \t3\t\tQA0XYZ\t3\t"
+       "200\tQA9NEW?\t255\t11120\xC3\x87"
+       "1?911\t2106-02-07 06:28:15\t2000-02-29 00:00:00\t\t"
+       "4000000000\t1\t2\t3\t4294967295\n"
+       "3\t-QA1\t@\"x\",y\t+?\t\t\t\t0\t\t0\t\t\t0\t0\t\t0\t00000000000\t\t\t\t0\t0\t0\t0\t0\n"},
+      {{"list", "users", "--csv"},
+       "nr,call,name,home,hometime,prompt,lang,pwlen,logincmd,ttypwlen,link,ufwdlink,pwdtype,"
+       "fwdtimeout,newcall,paclen,flags,lastlogin,lastcheck,lastquit,logins,txmails,rxmails,"
+       "readmails,bytes\r\n"
+       "2,QA1ABCD,J\xC3\xB6rg M\xC3\xBCller\xC3\xA4\xC3\x84\xC3\x96X,"
+       "\"QA0BOX.#NRW.DEU.EU,123456\",1970-01-01 00:00:01,ok >  ,\"\"\"DL\"\"\",6,   ,3,,QA0XYZ,3,"
+       "200,QA9NEW?,255,11120\xC3\x87"
+       "1?911,2106-02-07 06:28:15,2000-02-29 00:00:00,,"
+       "4000000000,1,2,3,4294967295\r\n"
+       "3,'-QA1,\"'@\"\"x\"\",y\",'+?,,,,0,,0,,,0,0,,0,00000000000,,,,0,0,0,0,0\r\n"},
+      {{"list", "boxes"},
+       "2\tQA0XYZ.#BAY.DEU.EU\tHeader, \"61\" Zeichen lang====================================\t"
+       "1234567QA0XYZ\tALLE\tQA1ABC\t2020-09-13 12:26:40\t2023-11-14 22:13:20\t5\t6\n"},
+      {{"list", "boxes", "--csv"},
+       "nr,address,header,bid,board,user,lastlogin,lastupdate,bulletins,usermails\r\n"
+       "2,QA0XYZ.#BAY.DEU.EU,\"Header, \"\"61\"\" Zeichen lang"
+       "====================================\",1234567QA0XYZ,ALLE,QA1ABC,2020-09-13 12:26:40,"
+       "2023-11-14 22:13:20,5,6\r\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = RunDepotKeeper(c.args);
+    EXPECT_EQ(result.status, 0) << c.args.back() << result.err;
+    EXPECT_EQ(result.out, c.out) << c.args.back();
+  }
+}
+
 // The local date and time of `when` as the list writes it, worked out by the C library.
 std::string LocalText(std::time_t when) {
   std::tm local{};

@@ -2,70 +2,16 @@
 // virtual console over a real trigger file, the test playing the forwarder between keys.
 #include <gtest/gtest.h>
 
-#include "app/browse_menu_choice.h"
-#include "boards/board_scan.h"
-#include "boards/trigger_file.h"
-#include "browser/browser.h"
-#include "browser/load_database.h"
 #include "db/database.h"
-#include "platform/virtual_console.h"
-#include "support/board_tree.h"
+#include "support/live_trigger.h"
 #include "support/mailbox_writes.h"
 
 namespace dk {
 namespace {
 
 using testing::AppendBytes;
-using testing::BoardTree;
-using testing::ListLine;
-
-ListLine MailNo(int i) {
-  ListLine m;
-  m.fileName = std::to_string(1000000 + i);
-  m.bid = m.fileName + "DB0XY";
-  m.to = "QA1AAA";
-  return m;
-}
-
-// The trigger line of mail i: board, "/", file, the size.
-std::string LineOf(int i) {
-  return "QA1AAA/" + std::to_string(1000000 + i) + " 100";
-}
-
-// The user-mail trigger file of QB0BOX with the lines of mails 1 to 3, open in the browser.
-struct LiveTrigger : BoardTree {
-  BrowserSession state = SessionOf(app);
-  const std::string file = "BOX/FWD/U_QB0BOX.QDV";
-
-  LiveTrigger() {
-    dir.Write("BOX/USER/QA1AAA/LIST.QDV", Lines({MailNo(1), MailNo(2), MailNo(3), MailNo(4)}));
-    dir.Write(file, LineOf(1) + "\r\n" + LineOf(2) + "\r\n" + LineOf(3) + "\r\n");
-    Level(DatabaseKind::kTriggers, "\\U_QB0BOX");
-    BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
-    EXPECT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
-                             app.footerNotice, state.db));
-    state.ResetMarks(state.db.recordCount);
-  }
-  // The file read again and opened, as the browser goes on after a save.
-  void Reopen() {
-    BoardScan(app.console, app.config, app.init, app.board, ChosenDatabase(app));
-    EXPECT_TRUE(LoadDatabase(app.console, app.config, app.board, ChosenDatabase(app),
-                             app.footerNotice, state.db));
-  }
-  // Row n's size, as the sysop edits it (the trigger line carries it).
-  void SetSize(std::int64_t n, const std::string& sizeChars) {
-    ASSERT_TRUE(state.db.ReadRecord(n));
-    state.db.record.replace(57, 3, sizeChars);
-    ASSERT_TRUE(state.db.WriteRecord(n));
-  }
-  std::optional<Next> Run() {
-    try {
-      return RunBrowser(state);
-    } catch (const ScriptUsedUp&) {
-      return std::nullopt;
-    }
-  }
-};
+using testing::LineOf;
+using testing::LiveTrigger;
 
 TEST(TriggerMergeScenario, TheForwardersRemovalAndAppendStayBesideTheSysopsDeletion) {
   LiveTrigger f;

@@ -697,7 +697,8 @@ TEST(HandleKey, TriggerFileMenuEditorAndDelete) {
   EXPECT_EQ(s.Text(13, 56, 14), "F4   Editieren");
   EXPECT_EQ(s.Text(16, 56, 14), "F10  Speichern");
   EXPECT_EQ(s.Text(17, 56, 9), "ESC  Ende");
-  EXPECT_EQ(f.m.t.At(18, 55).ch, 0xC0);
+  EXPECT_EQ(s.Text(18, 56, 17), "     Zur\x81\x63knehmen");
+  EXPECT_EQ(f.m.t.At(19, 55).ch, 0xC0);
 
   f.m.t.console.PressScan(kScanF4);  // the trigger file itself
   f.m.t.console.PressScan(kScanDown);

@@ -305,6 +305,24 @@ TEST_F(MarkSelection, DuplicatesKeepTheFirstOccurrenceUnmarked) {
   EXPECT_EQ(t.Row(2).substr(0, 18), "Doppelte markieren");
 }
 
+// Thousands of different calls, each met again later in the other case: only the second
+// meeting of each is marked, however the keys fall into the table that holds them.
+TEST_F(MarkSelection, DuplicatesAmongThousandsOfCalls) {
+  constexpr int kCalls = 3000;
+  auto call = [](int i, bool lower) {
+    return std::string(lower ? "qa" : "QA") + std::to_string(i);
+  };
+  std::vector<std::string> records{std::string(512, '\0')};
+  for (int i = 0; i < kCalls; ++i) records.push_back(UserRecord({{.call = call(i, false)}, 0, 0}));
+  // Backwards, so that a repeat meets its first occurrence far away.
+  for (int i = kCalls - 1; i >= 0; --i)
+    records.push_back(UserRecord({{.call = call(i, true)}, 0, 0}));
+  Open(DatabaseKind::kUsers, records);
+  MarkDuplicates(state);
+  EXPECT_EQ(state.markedCount(), kCalls);
+  for (int n = 2; n <= 2 * kCalls + 1; ++n) ASSERT_EQ(state.IsMarked(n), n > kCalls + 1) << n;
+}
+
 TEST_F(MarkSelection, DuplicateNeighboursByTheirAddressUpToTheFirstStop) {
   auto box = [](std::string_view address) {
     std::string r(256, '\0');

@@ -23,10 +23,13 @@ using Walk = std::function<void(TmuxSession&)>;
 
 constexpr std::size_t kListLineLength = 128;
 
-// The mailbox's files; the tool's scratch files in temp aside.
+// The mailbox's files; the tool's scratch files in temp and the undo store aside (Windows
+// keeps no versions).
 FileTree MailboxFiles(const std::string& root) {
   FileTree files = ReadFileTree(root);
-  std::erase_if(files, [](const auto& file) { return file.first.starts_with("BOX/temp/"); });
+  std::erase_if(files, [](const auto& file) {
+    return file.first.starts_with("BOX/temp/") || file.first.starts_with("BOX/.dkundo/");
+  });
   return files;
 }
 
@@ -101,9 +104,13 @@ TEST_F(WindowsBuildUnderWine, ABoardsMailErasedAndSaved) {
 void EraseTheFirstTriggerLine(TmuxSession& tmux) {
   ChooseItem(tmux, 6);
   ASSERT_TRUE(tmux.WaitFor("Usermails")) << Dump(tmux);
-  int row = 5;
-  while (row <= 19 && tmux.Text(row, 66, 8) != "U_QB0BOX") ++row;
-  ASSERT_LE(row, 19) << Dump(tmux);
+  // The title can show before the level's rows do.
+  int row = 20;
+  ASSERT_TRUE(tmux.WaitUntil([&] {
+    row = 5;
+    while (row <= 19 && tmux.Text(row, 66, 8) != "U_QB0BOX") ++row;
+    return row <= 19;
+  })) << Dump(tmux);
   for (int i = 5; i < row; ++i) tmux.SendKeys({"Down"});
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitFor(" 1 / 2 ")) << Dump(tmux);

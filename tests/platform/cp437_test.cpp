@@ -43,6 +43,25 @@ TEST(Cp437Table, RoundTripsAndUnknownCharacters) {
   EXPECT_EQ(Cp437ToUnicodeGlyph(196), U'\u2500');
 }
 
+// ASCII goes over eight bytes at a time: an umlaut at any place before, inside or after
+// such a piece, alone or beside another, comes out in its place.
+TEST(Cp437Table, HighBytesAtEveryPlaceAmongAscii) {
+  for (std::size_t length = 1; length <= 20; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string text(length, 'a');
+      text[at] = '\x81';  // ü
+      const std::string expected =
+          std::string(at, 'a') + "\xC3\xBC" + std::string(length - at - 1, 'a');
+      EXPECT_EQ(Cp437ToUtf8(text), expected) << length << " " << at;
+      text[length - 1] = '\x94';  // ö at the end as well
+      const std::string both = at + 1 == length
+                                   ? std::string(at, 'a') + "\xC3\xB6"
+                                   : expected.substr(0, expected.size() - 1) + "\xC3\xB6";
+      EXPECT_EQ(Cp437ToUtf8(text), both) << length << " " << at;
+    }
+  }
+}
+
 // A text taken exactly or not at all: every well-formed character of the code page, and
 // none of the forms a lenient decoder would turn into something else.
 TEST(Cp437Exact, TakesOnlyWellFormedUtf8OfTheCodePage) {

@@ -145,6 +145,25 @@ Scene UndoOfAnAppend() {
   return scene;
 }
 
+// A save of a trigger file that changed the size of mail 1's line and took out mail 2's,
+// its version the file before.
+Scene UndoOfATriggerSave() {
+  const std::string before = "QA1AAA/1000001 100\r\nQA1AAA/1000002 100\r\nQA1AAA/1000003 100\r\n";
+  const std::string saved = "QA1AAA/1000001 196\r\nQA1AAA/1000003 100\r\n";
+  const std::string manifest =
+      "dkundo 1\nreplaced 1 1\nkept copy\n\noperation trigger-save\ntime 2026-12-22 10:00:00\n"
+      "file FWD+U_QB0BOX.QDV\nchanged 0 QA1AAA/1000001 196\nremoved 1 QA1AAA/1000002 100\nend\n";
+  Scene scene;
+  scene.directories = {"BOX/temp", "BOX/FWD"};
+  const std::string entry = "BOX/.dkundo/00000001.FWD+U_QB0BOX.QDV/";
+  scene.files = {{"BOX/FWD/U_QB0BOX.QDV", saved, before},
+                 {"DPKR.CFG", kConfig, kConfig},
+                 {entry + "version", before, before},
+                 {entry + "manifest", manifest, manifest}};
+  scene.run = [](testing::TestApp&) { (void)RunUndo(); };
+  return scene;
+}
+
 struct NamedScene {
   const char* name;
   Scene (*make)();
@@ -154,6 +173,7 @@ const NamedScene kScenes[] = {
     {"a mass erase", UndoOfAMassErase},
     {"a sort", UndoOfASort},
     {"an append", UndoOfAnAppend},
+    {"a trigger file's save", UndoOfATriggerSave},
 };
 
 TEST(UndoSweep, KilledAtEveryChange) {
