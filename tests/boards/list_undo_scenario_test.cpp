@@ -681,5 +681,29 @@ TEST(ListUndoScenario, AWriteOfTheMailboxAtTheSavesLastLookDropsThatVersion) {
   EXPECT_EQ(b.Mail(1), MailFileOf(1));
 }
 
+// Where the link is refused (another file system, fs.protected_hardlinks) the list and the
+// mail files are kept as copies; the undo works the same.
+TEST(ListUndoScenario, VersionsAreCopiedWhereNoLinkIsAllowed) {
+  UndoBoard b;
+  const ino_t mail2 = InodeOf(b.Host(MailName(2)));
+  {
+    testing::FaultArmed armed;
+    RefuseHardLinks();
+    SaveErasingTwo();
+  }
+  const std::string kept = std::string(kEntry) + "mail-1000002";
+  EXPECT_NE(InodeOf(b.dir.Host(kept)), mail2);
+  struct stat st {};
+  ASSERT_EQ(::stat(b.dir.Host(kept).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(b.dir.Read(kept), MailFileOf(2));
+  EXPECT_EQ(b.dir.Read(std::string(kEntry) + "version"), Original());
+  EXPECT_NE(Undo({"--list"}).out.find("(Kopie)"), std::string::npos);
+  EXPECT_EQ(Undo({}).status, 0);
+  EXPECT_EQ(b.List(), Original());
+  EXPECT_EQ(b.Mail(2), MailFileOf(2));
+  EXPECT_EQ(b.Mail(4), MailFileOf(4));
+}
+
 }  // namespace
 }  // namespace dk
