@@ -18,6 +18,7 @@ void ListVersion::Prepare(const std::string& storeDirectory, std::string storeNa
   started_ = false;
   pending_ = nullptr;
   manifest_ = ListManifest{};
+  headOf_.clear();
   manifest_.file = storeName;
   mailNotice_.clear();
   if (keep) return version_.Prepare(storeDirectory, std::move(storeName), listFile_);
@@ -33,6 +34,7 @@ PendingVersion* ListVersion::Start(ListOperation operation, std::vector<ListLine
   manifest_.when = SystemClock().Now();
   manifest_.lines = std::move(lines);
   manifest_.heads.clear();
+  headOf_.clear();
   started_ = true;
   pending_ = version_.Start(FormatListManifest(manifest_));
   return pending_;
@@ -44,10 +46,7 @@ std::optional<FileStamp> ListVersion::StampForLastLook() const {
 }
 
 std::unique_ptr<PendingVersion> ListVersion::StartMail(const std::string& mailFile) {
-  if (!pending_ || !pending_->kept()) return nullptr;
-  for (const MailHeadChange& head : manifest_.heads) {
-    if (head.mailFile == mailFile) return nullptr;
-  }
+  if (!pending_ || !pending_->kept() || headOf_.contains(mailFile)) return nullptr;
   return pending_->Beside(KeptMailName(mailFile));
 }
 
@@ -56,13 +55,12 @@ void ListVersion::MailWritten(const std::string& mailFile, std::string_view head
   if (!pending_ || !pending_->kept()) return;
   const std::uint64_t hash = HashBytes(head);
   // Rewritten again (a second row of the same mail): the old file is the first one's.
-  for (MailHeadChange& known : manifest_.heads) {
-    if (known.mailFile == mailFile) {
-      known.writtenHash = hash;
-      return;
-    }
+  if (const auto known = headOf_.find(mailFile); known != headOf_.end()) {
+    manifest_.heads[known->second].writtenHash = hash;
+    return;
   }
   if (version && version->kept()) {
+    headOf_[mailFile] = manifest_.heads.size();
     manifest_.heads.push_back({mailFile, hash});
     if (!version->notice().empty() && mailNotice_.empty()) mailNotice_ = version->notice();
   } else if (mailNotice_.empty() || mailNotice_ == kVersionCopied) {

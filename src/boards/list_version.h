@@ -5,6 +5,7 @@
 // version that cannot be kept never stops the save.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,8 @@ class ListVersion {
   bool started_ = false;  // a replace was to keep a version
   PendingVersion* pending_ = nullptr;
   ListManifest manifest_;
+  // Where each mail file is among the manifest's heads: a mass erase rewrites thousands.
+  std::map<std::string, std::size_t, std::less<>> headOf_;
   std::string mailNotice_;
 };
 
