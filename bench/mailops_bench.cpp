@@ -2,12 +2,17 @@
 // - import of a 2,097,152-byte file as AutoBIN, and export of that mail, beside one copy
 //   of the file (read, write, flush to disk);
 // - purge of a board of 20,000 mails with every second one erased, beside reading the work
-//   list, writing the new list (flushed, renamed) and deleting the 10,000 files.
+//   list, writing the new list (flushed, renamed) and deleting the 10,000 files or moving
+//   them into another directory;
+// - the same purge from the command line keeping the old list and moving the 10,000 files
+//   into the undo store, beside the purge that deletes them (purge --no-undo), with an
+//   empty store and with one that holds nine such purges already.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,9 +20,11 @@
 
 #include "app/browse_menu_choice.h"
 #include "db/browser_state.h"
+#include "db/file_version.h"
 #include "mailops/export_mail.h"
 #include "mailops/import_mail.h"
 #include "mailops/purge_board.h"
+#include "mailops/purge_list.h"
 #include "platform/dos_file.h"
 #include "platform/virtual_console.h"
 
@@ -188,10 +195,13 @@ void RestoreErasedFiles() {
   for (int i = 1; i < kBoardMails; i += 2) BenchBox::Write("box/USER/TEST/" + MailName(i), "mail");
 }
 
-void BM_RawPurge20000(benchmark::State& st) {
+// Reading the work list, writing the kept lines (put on disk, renamed over the list), and
+// each erased mail's file deleted, or with `moveTo` renamed into that directory.
+void RawPurge(benchmark::State& st, const std::string& moveTo) {
   BenchBox box;
   const std::string rows = MakeBoard();
   BenchBox::Write("box/temp/dpkr2.tmp", rows);
+  if (!moveTo.empty()) fs::create_directories(moveTo);
   for (auto _ : st) {
     std::ifstream in("box/temp/dpkr2.tmp", std::ios::binary);
     std::string work(std::istreambuf_iterator<char>(in), {});
@@ -209,13 +219,33 @@ void BM_RawPurge20000(benchmark::State& st) {
     ::fsync(fd);
     ::close(fd);
     ::rename("box/USER/TEST/.list.tmp", "box/USER/TEST/LIST.QDV");
-    for (const std::string& file : erased) ::unlink(file.c_str());
+    for (const std::string& file : erased) {
+      if (moveTo.empty()) {
+        ::unlink(file.c_str());
+      } else {
+        ::rename(file.c_str(), (moveTo + "/" + file.substr(file.rfind('/') + 1)).c_str());
+      }
+    }
     st.PauseTiming();
+    if (!moveTo.empty()) {
+      fs::remove_all(moveTo);
+      fs::create_directories(moveTo);
+    }
     RestoreErasedFiles();
     st.ResumeTiming();
   }
 }
+
+void BM_RawPurge20000(benchmark::State& st) {
+  RawPurge(st, "");
+}
 BENCHMARK(BM_RawPurge20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same, the files moved into another directory rather than deleted.
+void BM_RawPurgeMoving20000(benchmark::State& st) {
+  RawPurge(st, "box/kept");
+}
+BENCHMARK(BM_RawPurgeMoving20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Purge20000(benchmark::State& st) {
   BenchBox box;
@@ -225,7 +255,7 @@ void BM_Purge20000(benchmark::State& st) {
     BrowserSession state = SessionOf(box.app);
     box.OpenWorkList(state, rows);
     st.ResumeTiming();
-    PurgeBoard(state.console, state);
+    PurgeBoard(state.console, state, "box");
     st.PauseTiming();
     if (fs::file_size("box/USER/TEST/LIST.QDV") != 128u * kBoardMails / 2) {
       st.SkipWithError("purge kept the wrong lines");
@@ -236,6 +266,82 @@ void BM_Purge20000(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_Purge20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+PurgeKeeping KeepingInBox() {
+  PurgeKeeping keeping;
+  keeping.storeDirectory = "box";
+  keeping.storeName = BoardListStoreName(DatabaseKind::kUserMail, "TEST");
+  return keeping;
+}
+
+// `depotkeeper purge` of the board: with `keep`, into the undo store of box\ (holding
+// `earlier` purges of the same size already), else deleting the files. Between runs the
+// list and the erased files are written anew and the store is set back, untimed; with
+// `onDisk` they are put on disk then, as a mailbox's mails are by the time they are purged
+// (a deletion then frees their blocks, which a move does not).
+void PurgeFromList(benchmark::State& st, bool keep, int earlier, bool onDisk) {
+  BenchBox box;
+  const std::string rows = MakeBoard();
+  auto setBack = [&] {
+    BenchBox::Write("box/USER/TEST/LIST.QDV", rows);
+    RestoreErasedFiles();
+    if (onDisk) ::sync();
+  };
+  for (int i = 0; i < earlier; ++i) {
+    PurgeKeeping keeping = KeepingInBox();
+    (void)PurgeList("box\\USER\\TEST", DatabaseKind::kUserMail, false, &keeping);
+    setBack();
+  }
+  if (onDisk) ::sync();
+  const fs::path store = "box/.dkundo";
+  std::vector<fs::path> before;
+  if (fs::exists(store))
+    for (const auto& e : fs::directory_iterator(store)) before.push_back(e.path());
+  for (auto _ : st) {
+    PurgeKeeping keeping = KeepingInBox();
+    const ListPurge purge =
+        PurgeList("box\\USER\\TEST", DatabaseKind::kUserMail, false, keep ? &keeping : nullptr);
+    st.PauseTiming();
+    if (!purge.written || purge.removed != kBoardMails / 2 ||
+        fs::file_size("box/USER/TEST/LIST.QDV") != 128u * kBoardMails / 2 ||
+        fs::exists("box/USER/TEST/" + MailName(1)) || (keep && !keeping.versionKept)) {
+      st.SkipWithError("the purge did not do its work");
+      break;  // the timer stays stopped with the error
+    }
+    // The store as it was before this run: the run's own entry goes.
+    if (fs::exists(store))
+      for (const auto& e : fs::directory_iterator(store))
+        if (std::find(before.begin(), before.end(), e.path()) == before.end())
+          fs::remove_all(e.path());
+    setBack();
+    st.ResumeTiming();
+  }
+}
+
+void BM_PurgeDeleting20000(benchmark::State& st) {
+  PurgeFromList(st, false, 0, false);
+}
+BENCHMARK(BM_PurgeDeleting20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PurgeKeeping20000(benchmark::State& st) {
+  PurgeFromList(st, true, 0, false);
+}
+BENCHMARK(BM_PurgeKeeping20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PurgeDeletingOnDisk20000(benchmark::State& st) {
+  PurgeFromList(st, false, 0, true);
+}
+BENCHMARK(BM_PurgeDeletingOnDisk20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PurgeKeepingOnDisk20000(benchmark::State& st) {
+  PurgeFromList(st, true, 0, true);
+}
+BENCHMARK(BM_PurgeKeepingOnDisk20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PurgeKeepingOnDiskInAFullStore20000(benchmark::State& st) {
+  PurgeFromList(st, true, 9, true);
+}
+BENCHMARK(BM_PurgeKeepingOnDiskInAFullStore20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace dk

@@ -19,6 +19,7 @@ set(DK_POSIX_ONLY_TESTS
   app/command_line_test
   app/file_commands_test
   app/purge_command_test
+  app/purge_undo_command_test
   boards/record_undo_test
   boards/list_undo_scenario_test
   boards/trigger_undo_test
@@ -53,6 +54,7 @@ set(DK_POSIX_ONLY_TESTS
   reliability/full_disk_test
   reliability/mailbox_owner_test
   reliability/planted_link_test
+  reliability/purge_store_test
   reliability/signals_test
   reliability/undo_sweep_test
   tools/append_copy_test

@@ -83,10 +83,12 @@ CommandLine WithOperands(Command command, Arguments args, std::size_t least, std
   return line;
 }
 
-// --quiet and --dry-run may stand anywhere before the boards, --all first of the rest.
+// --quiet, --dry-run and --no-undo may stand anywhere before the boards, --all first of the
+// rest.
 CommandLine ParsePurge(Arguments args) {
   const bool quiet = TakeFlag(args, "--quiet");
   const bool dryRun = TakeFlag(args, "--dry-run");
+  const bool noUndo = TakeFlag(args, "--no-undo");
   const bool all = !args.options.empty() && args.options[0] == "--all";
   if (all) args.options.erase(args.options.begin());
   CommandLine line =
@@ -96,6 +98,7 @@ CommandLine ParsePurge(Arguments args) {
   line.allBoards = all;
   line.quiet = quiet;
   line.dryRun = dryRun;
+  line.noUndo = noUndo;
   return line;
 }
 

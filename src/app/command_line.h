@@ -35,6 +35,7 @@ struct CommandLine {
   bool allBoards = false;               // purge --all
   bool force = false;                   // sort --force: a size that does not fit the file
   bool quiet = false;                   // purge --quiet: only the boards with removals
+  bool noUndo = false;                  // purge --no-undo: the mail files deleted for real
   bool hostPaths = false;               // check --host-paths: the findings name host paths
   std::string error;                    // what was wrong, for a usage error
   std::vector<std::string> conditions;  // list and erase: each --where, as written

@@ -8,12 +8,14 @@
 #include "app/named_board.h"
 #include "app/tool_config.h"
 #include "boards/board_tree_walk.h"
+#include "db/file_version.h"
 #include "db/mail_list_merge.h"
 #include "mailops/purge_list.h"
 #include "mailops/purge_plan.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/lock_file.h"
+#include "platform/resolved_path.h"
 #include "ui/footer_notice.h"
 
 namespace dk {
@@ -34,10 +36,21 @@ std::string Counted(std::uint64_t n, std::string_view one, std::string_view many
 
 // What the command line asked for besides the boards.
 struct PurgeWay {
-  bool named = false;   // the boards were named: a level without a list is told
-  bool quiet = false;   // only boards with removals are told
-  bool dryRun = false;  // nothing written or deleted, nor a lock taken
+  bool named = false;          // the boards were named: a level without a list is told
+  bool quiet = false;          // only boards with removals are told
+  bool dryRun = false;         // nothing written or deleted, nor a lock taken
+  bool noUndo = false;         // the mail files deleted for real, no version kept
+  std::string storeDirectory;  // the mailbox directory, whose undo store keeps the purges
+  const MailboxInit* init = nullptr;
 };
+
+// The name the undo store files the board's list under: its place in its tree.
+std::optional<std::string> StoreNameOfBoard(const Board& board, const MailboxInit& init) {
+  const std::string& root = board.kind == DatabaseKind::kInfoMail ? init.infoPath : init.userPath;
+  const std::optional<std::string> place = PlaceBelowDirectory(board.directory, root);
+  if (!place) return std::nullopt;
+  return BoardListStoreName(board.kind, *place);
+}
 
 // A list that is there but could not be read: something other than a file, or a file the
 // tool's user may not read. Nothing of the board is touched then.
@@ -70,7 +83,15 @@ int PurgeOne(const Board& board, const PurgeWay& way, TextOutput& out, TextOutpu
     err.WriteLine(board.directory + ": " + refused);
     return kRefused;
   }
-  const ListPurge purge = PurgeList(board.directory, board.kind, way.dryRun);
+  PurgeKeeping keeping;
+  std::optional<std::string> storeName;
+  if (!way.dryRun && !way.noUndo) storeName = StoreNameOfBoard(board, *way.init);
+  if (storeName) {
+    keeping.storeDirectory = way.storeDirectory;
+    keeping.storeName = *storeName;
+  }
+  const ListPurge purge =
+      PurgeList(board.directory, board.kind, way.dryRun, storeName ? &keeping : nullptr);
   if (!purge.hasList) {
     if (const std::string reason = UnreadListReason(board); !reason.empty()) {
       err.WriteLine(board.directory + ": " + reason);
@@ -85,6 +106,13 @@ int PurgeOne(const Board& board, const PurgeWay& way, TextOutput& out, TextOutpu
     return kFailed;
   }
   if (purge.removed > 0 || !way.quiet) out.WriteLine(RemovedLine(board, purge, way.dryRun));
+  // How the store took it: no version, a copy, files left in the board.
+  if (!keeping.notice.empty()) {
+    std::string told = keeping.notice;
+    for (std::size_t at = told.find('\n'); at != std::string::npos; at = told.find('\n', at))
+      told.replace(at, 1, "; ");
+    err.WriteLine(board.directory + ": " + told);
+  }
   return 0;
 }
 
@@ -136,7 +164,12 @@ int RunPurgeCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
 
   // The worst of the boards' outcomes: a board another DepotKeeper holds counts most.
   int status = 0;
-  PurgeWay way{!line.allBoards, line.quiet, line.dryRun};
+  PurgeWay way{!line.allBoards,
+               line.quiet,
+               line.dryRun,
+               line.noUndo,
+               DirectoryPart(config.mailboxPath + SystemFileName(DatabaseKind::kUsers)),
+               &init};
   if (line.allBoards) {
     for (const Board& board : AllBoards(init))
       status = std::max(status, PurgeOne(board, way, out, err));

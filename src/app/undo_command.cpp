@@ -16,6 +16,8 @@
 #include "db/list_manifest.h"
 #include "db/trigger_manifest.h"
 #include "db/undo_manifest.h"
+#include "mailops/purge_manifest.h"
+#include "mailops/purge_undo.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/lock_file.h"
@@ -33,8 +35,20 @@ int Fail(TextOutput& err, int status, const std::string& why) {
   return status;
 }
 
+// "22.12.2026 14:30:05  U\TEST\LIST.QDV  purge: 8 Mails entfernt, 15691 Bytes".
+std::string DescribedPurge(const UndoEntry& entry) {
+  PurgeManifest manifest;
+  if (!ParsePurgeManifest(entry.manifest, manifest))
+    return StoreDisplayName(entry.database) + std::string("  unlesbares Manifest"_cp);
+  std::string line =
+      PurgeTime(manifest) + "  " + StoreDisplayName(entry.database) + "  " + PurgeSummary(manifest);
+  if (entry.copied) line += " (Kopie)";
+  return line;
+}
+
 // "22.12.2026 14:30:05  USERS.QDV  F10: 3 Datensätze geändert, 37 gelöscht".
 std::string Described(const UndoEntry& entry) {
+  if (IsPurgeEntry(entry)) return DescribedPurge(entry);
   // "22.12.2026 14:30:05  U\TEST\LIST.QDV  F10: 3 Mails geändert, 2 gelöscht".
   if (ListManifest list; ParseListManifest(entry.manifest, list)) {
     return ListManifestTime(list) + "  " + StoreDisplayName(entry.database) + "  " +
@@ -116,6 +130,41 @@ int TakeBackList(const ToolConfig& config, const BoardOfList& board, const UndoE
   return status;
 }
 
+std::string Counted(std::size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// A purge taken back on its board (or the taking back of one taken back: a purge again),
+// under the board's lock.
+int TakeBackPurge(const ToolConfig& config, const UndoEntry& entry, TextOutput& out,
+                  TextOutput& err) {
+  MailboxInit init;
+  if (!ReadMailboxInit(config, init))
+    return Fail(err, kRefused, "Systemdateien der Mailbox nicht gefunden");
+  const std::optional<PurgedBoard> board = BoardOfStoreName(init, entry.database);
+  if (!board)
+    return Fail(err, kNotAll, StoreDisplayName(entry.database) + ": Board nicht gefunden");
+  FileLock lock;
+  std::string refused;
+  if (!lock.Take(board->directory + "\\LIST.QDV", &refused))
+    return Fail(err, kRefused, board->directory + ": " + refused);
+  const PurgeUndoResult result =
+      UndoPurgeOperation(StoreDirectory(config), board->directory, entry);
+  if (!result.done)
+    return Fail(err, kNotAll,
+                board->directory + std::string(": nicht zurückgenommen: "_cp) + result.notice);
+  out.WriteLine(std::string("Zurückgenommen: "_cp) + Described(entry) + " (" +
+                Counted(result.linesBack, "Zeile", "Zeilen") + ", " +
+                Counted(result.filesMoved, "Maildatei", "Maildateien") + ")");
+  if (!result.notice.empty()) err.WriteLine(board->directory + ": " + result.notice);
+  if (result.taken.empty()) return 0;
+  std::string names;
+  for (const std::string& name : result.taken) names += (names.empty() ? "" : ", ") + name;
+  return Fail(
+      err, kNotAll,
+      board->directory + ": Name seither vergeben, Mail bleibt im Undo-Verzeichnis: " + names);
+}
+
 // A sort or an append of a file of the mailbox directory.
 int TakeBackFileOperation(const ToolConfig& config, const UndoEntry& entry, TextOutput& out,
                           TextOutput& err) {
@@ -137,6 +186,7 @@ int TakeBackFileOperation(const ToolConfig& config, const UndoEntry& entry, Text
 }
 
 int TakeBack(const ToolConfig& config, const UndoEntry& entry, TextOutput& out, TextOutput& err) {
+  if (IsPurgeEntry(entry)) return TakeBackPurge(config, entry, out, err);
   if (IsTriggerStoreName(entry.database)) return TakeBackTriggerOperation(config, entry, out, err);
   if (IsFileOperation(entry.manifest)) return TakeBackFileOperation(config, entry, out, err);
   if (const std::optional<BoardOfList> board = BoardOfListStoreName(entry.database))

@@ -12,6 +12,7 @@
 #include "browser/marks_and_deletion.h"
 #include "browser/search.h"
 #include "browser/undo_save.h"
+#include "db/file_version.h"
 #include "mailops/export_mail.h"
 #include "mailops/forward_mail.h"
 #include "mailops/import_mail.h"
@@ -226,7 +227,9 @@ std::optional<Next> RunFunction(BrowserSession& state, BrowserFunction function)
       return std::nullopt;
     case F::kPurge:
       if (!AskToPurge(state.console, state)) return std::nullopt;
-      return PurgeBoard(state.console, state);
+      return PurgeBoard(
+          state.console, state,
+          DirectoryPart(state.config.mailboxPath + SystemFileName(DatabaseKind::kUsers)));
     case F::kForward:
       ForwardMail(state.console, state.config, state.remembered, state);
       return std::nullopt;

@@ -5,6 +5,7 @@
 #include "boards/list_version.h"
 #include "db/file_version.h"
 #include "db/list_manifest.h"
+#include "mailops/purge_undo.h"
 #include "platform/cp437.h"
 #include "platform/undo_store.h"
 
@@ -25,6 +26,16 @@ std::string Counted(std::size_t n) {
   return std::to_string(n) + (n == 1 ? " Mail" : " Mails");
 }
 
+// The board scanned anew shows the list as it is now, and tells `told`.
+Next Rescan(BrowserSession& state, std::string told) {
+  state.db.Close();
+  state.DropMarks();
+  state.currentRecord() = 0;
+  state.topRecord() = 0;
+  state.savedNotice() = std::move(told);
+  return Next::RunMenuChoice;
+}
+
 // What was taken back on row 24; what was left, and what the undo's version says, below.
 std::string Told(const UndoEntry& entry, const ListUndoResult& result) {
   std::string told;
@@ -39,6 +50,28 @@ std::string Told(const UndoEntry& entry, const ListUndoResult& result) {
   add("Mailbox-Fassung behalten: ", result.conflicts);
   add("entfernt: ", result.removed);
   add("Kopfzeile belassen: ", result.headsLeft);
+  if (!result.notice.empty()) left += (left.empty() ? "" : "; ") + result.notice;
+  return left.empty() ? told : told + "\n" + left;
+}
+
+// A purge is the board's operation too: taken back as `depotkeeper undo` takes it back.
+std::optional<std::string> TakeBackPurge(BrowserSession& state, const std::string& storeDirectory,
+                                         const UndoEntry& entry) {
+  const PurgeUndoResult result =
+      UndoPurgeOperation(storeDirectory, state.board().scanRoot(), entry);
+  if (!result.done) {
+    state.infoNotice = std::string("Nicht zurückgenommen: "_cp) + result.notice;
+    return std::nullopt;
+  }
+  std::string told;
+  told += "Zurückgenommen: "_cp;
+  if (PurgeManifest manifest; ParsePurgeManifest(entry.manifest, manifest))
+    told += PurgeSummary(manifest) + " ";
+  told += "(" + std::to_string(result.linesBack) +
+          (result.linesBack == 1 ? " Zeile, " : " Zeilen, ") + std::to_string(result.filesMoved) +
+          (result.filesMoved == 1 ? " Maildatei)" : " Maildateien)");
+  std::string left;
+  if (!result.taken.empty()) left = "Name seither vergeben: " + NamedMails(result.taken);
   if (!result.notice.empty()) left += (left.empty() ? "" : "; ") + result.notice;
   return left.empty() ? told : told + "\n" + left;
 }
@@ -60,6 +93,14 @@ std::optional<Next> TakeBackNewestListSave(BrowserSession& state) {
     state.infoNotice = std::string("Nichts zurückzunehmen"_cp);
     return std::nullopt;
   }
+  if (IsPurgeEntry(*entry)) {
+    std::optional<std::string> told = TakeBackPurge(state, storeDirectory, *entry);
+    if (!told) {
+      state.redrawRequested = true;
+      return std::nullopt;
+    }
+    return Rescan(state, std::move(*told));
+  }
   auto ask = [&](const std::vector<std::string>& names) {
     return AskWhichVersion(state.console, state, names.size(), "Mail", "Mails", NamedMails(names));
   };
@@ -70,13 +111,7 @@ std::optional<Next> TakeBackNewestListSave(BrowserSession& state) {
     state.redrawRequested = true;
     return std::nullopt;
   }
-  // The board scanned anew shows the list as it is now, and tells it.
-  state.db.Close();
-  state.DropMarks();
-  state.currentRecord() = 0;
-  state.topRecord() = 0;
-  state.savedNotice() = Told(*entry, result);
-  return Next::RunMenuChoice;
+  return Rescan(state, Told(*entry, result));
 }
 
 }  // namespace dk

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "db/file_version.h"
 #include "db/mail_list_merge.h"
 #include "mailops/purge_plan.h"
 #include "mailops/purge_progress.h"
@@ -96,7 +97,8 @@ bool AskToPurge(Console& console, BrowserState& state) {
   return choice == 1;
 }
 
-std::optional<Next> PurgeBoard(Console& console, BrowserState& state) {
+std::optional<Next> PurgeBoard(Console& console, BrowserState& state,
+                               const std::string& storeDirectory) {
   WriteAt(console, kHeadingRow, 1, ColourRole::kHeading, "Purge");
   const PurgePlan plan = PlanPurge(console, state);
   // The list as the rows stand for it: as scanned, or as the last save wrote it.
@@ -107,7 +109,12 @@ std::optional<Next> PurgeBoard(Console& console, BrowserState& state) {
   std::string fileNotice;
   std::map<std::string, std::uint64_t> lengths =
       LengthsOf(state.board().scanRoot(), plan.mailFiles);
-  if (!ApplyPurge(state.board().scanRoot(), plan, base, &refusal, &stillListed, &fileNotice)) {
+  PurgeKeeping keeping;
+  keeping.storeDirectory = storeDirectory;
+  keeping.storeName = BoardListStoreName(state.kind(), state.board().subPath());
+  keeping.lengths = &lengths;
+  if (!ApplyPurge(state.board().scanRoot(), plan, base, &refusal, &stillListed, &fileNotice,
+                  &keeping)) {
     const std::string notice = WithReason(kListNotWritten, refusal);
     TellSysop(console, kPromptRow, WithReason(notice, fileNotice), NoticeWait::kKey);
     // Nothing was purged: the board goes on in its work list, with the sysop's changes.
@@ -121,8 +128,14 @@ std::optional<Next> PurgeBoard(Console& console, BrowserState& state) {
   }
   // A file another row still names stays, and frees nothing.
   for (const std::string& name : stillListed) lengths.erase(name);
+  for (const std::string& name : keeping.leftInBoard) lengths.erase(name);
   state.savedNotice() = Counted(static_cast<std::uint64_t>(plan.removed), "Mail", "Mails") +
                         " entfernt, " + Counted(Sum(lengths), "Byte", "Bytes") + " frei";
+  // Below it: no version kept, a copy, files left in the board. Mails deleted for real or
+  // left in the board the sysop confirms, as the scan that follows may fail to show it.
+  if (!keeping.notice.empty()) state.savedNotice() += "\n" + keeping.notice;
+  if (!keeping.notice.empty() && (!keeping.versionKept || !keeping.leftInBoard.empty()))
+    TellSysop(console, kPromptRow, keeping.notice, NoticeWait::kKey);
   state.currentRecord() = 0;
   state.topRecord() = 0;
   state.DropMarks();

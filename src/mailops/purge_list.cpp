@@ -10,7 +10,8 @@
 
 namespace dk {
 
-ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind, bool dryRun) {
+ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind, bool dryRun,
+                    PurgeKeeping* keeping) {
   ListPurge result;
   std::string list;
   // A list the mailbox writes while it is purged is purged as it is right before it is
@@ -39,11 +40,16 @@ ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind, bool d
     std::vector<std::string> mailFiles = plan.mailFiles;
     result.stillListed = TakeStillListed(plan.list, mailFiles);
   } else {
-    result.written =
-        ApplyPurge(boardDirectory, plan, asRead, nullptr, &result.stillListed, &result.fileNotice);
+    if (keeping) keeping->lengths = &lengths;
+    result.written = ApplyPurge(boardDirectory, plan, asRead, nullptr, &result.stillListed,
+                                &result.fileNotice, keeping);
+    if (keeping) keeping->lengths = nullptr;
     if (!result.written) return result;
   }
   for (const std::string& name : result.stillListed) lengths.erase(name);
+  // A file that could not go into the store stays in the board and frees nothing.
+  if (keeping)
+    for (const std::string& name : keeping->leftInBoard) lengths.erase(name);
   for (const auto& [name, length] : lengths) result.bytesFreed += length;
   return result;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/record_layout.h"
+#include "mailops/purge_plan.h"
 
 namespace dk {
 
@@ -23,7 +24,10 @@ struct ListPurge {
 
 // `kind` is the tree of the board (user mail or info mail). A board without a readable
 // list is left as it is. With `dryRun` nothing is written or deleted: the result tells
-// what the purge would remove, and `written` stays false.
-ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind, bool dryRun = false);
+// what the purge would remove, and `written` stays false. With `keeping` the purge keeps the
+// list and the mail files in the undo store (see ApplyPurge), and says there how it went;
+// without it the files are deleted for real.
+ListPurge PurgeList(const std::string& boardDirectory, DatabaseKind kind, bool dryRun = false,
+                    PurgeKeeping* keeping = nullptr);
 
 }  // namespace dk

@@ -11,6 +11,7 @@
 
 #include "db/mail_list_merge.h"
 #include "db/record_view.h"
+#include "mailops/purge_manifest.h"
 #include "platform/cp437.h"
 #include "platform/file_stamp.h"
 
@@ -29,6 +30,25 @@ struct PurgePlan {
   std::vector<MailLineRef> erased;
   std::vector<ChangedMailRow> changed;
   std::map<std::string, int> seen;  // lines of each file name planned so far
+  // Only the lines to take out are known, not the list: the new list is made from the list
+  // as it is right before it is written, as for a list the mailbox wrote meanwhile.
+  bool listFromDisk = false;
+};
+
+// How a purge keeps what it removes in the undo store of the mailbox directory: the list it
+// replaces as a version filed under `storeName`, the mail files moved into the same entry.
+// Without it (purge --no-undo) the files are deleted for real.
+struct PurgeKeeping {
+  std::string storeDirectory;  // the mailbox directory
+  std::string storeName;       // BoardListStoreName of the board
+  PurgeOperation operation = PurgeOperation::kPurge;
+  // The mail files' lengths as the purge found them, for the bytes the manifest names.
+  const std::map<std::string, std::uint64_t>* lengths = nullptr;
+  // Told by the purge: why no version was kept (then its files were deleted), that it is a
+  // copy, or the files that could not be moved into the store (they stay in the board).
+  std::string notice;
+  std::vector<std::string> leftInBoard;
+  bool versionKept = false;
 };
 
 // One mail row of the board, decoded in `view`: kept as its first 126 bytes and CR LF, or
@@ -47,11 +67,14 @@ void KeepMailRow(PurgePlan& plan, std::string_view record);
 // names stays (two rows may name one file), its name put in `stillListed`. False when the
 // list could not be written; no mail file is deleted then, and `refusal` says why when the
 // list is no file. `err` gets the platform's notice of a file it refused (dos_file.h).
+// With `keeping` the replaced list is kept as a version and the files are moved into its
+// entry rather than deleted; a file that cannot be moved there stays in the board, unless
+// no version could be kept at all: then the files are deleted as without it.
 [[nodiscard]] bool ApplyPurge(const std::string& boardDirectory, const PurgePlan& plan,
                               const std::optional<FileStamp>& scanned = std::nullopt,
                               std::string* refusal = nullptr,
                               std::vector<std::string>* stillListed = nullptr,
-                              std::string* err = nullptr);
+                              std::string* err = nullptr, PurgeKeeping* keeping = nullptr);
 
 // Takes out of `mailFiles` the files that a row of `list` names (without regard to case, as
 // names are found): a kept row's mail must not go with an erased row that named the same

@@ -61,6 +61,12 @@ bool ReadFileStart(std::string_view dosName, std::size_t limit, std::string& byt
                    std::uint64_t& length, FileRole role = FileRole::kMailbox,
                    std::string* err = nullptr);
 [[nodiscard]] bool DeleteFile(std::string_view dosName, std::string* err = nullptr);
+// Deletes the file as DeleteFile does, after keeping it as `version` (see
+// ReplacingWriter::KeepVersion), and only when `stillWanted`, asked right after the version
+// is kept, says yes; the version goes again when the file stays.
+[[nodiscard]] bool DeleteFileKeepingVersion(std::string_view dosName, PendingVersion& version,
+                                            const std::function<bool()>& stillWanted,
+                                            std::string* err = nullptr);
 // Deletes files of one directory by name, finding the directory only once (a purge deletes
 // thousands). Names are matched as DeleteFile matches them. Gives how many were deleted.
 std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::string>& names,

@@ -27,8 +27,8 @@ void FailWritesFromFileChange(std::int64_t n);
 // the mailbox there, writing its files between two steps of the tool. The action's own
 // file work does not come back into it.
 void RunBeforeFileChanges(std::function<void(std::int64_t)> action);
-// Every hard link fails from now on as between two file systems (EXDEV), until
-// ResetFileChanges.
+// Every hard link, and every move of a file into or out of the undo store, fails from now
+// on as between two file systems (EXDEV), until ResetFileChanges.
 void RefuseHardLinks();
 bool HardLinksRefused();
 

@@ -24,11 +24,18 @@ ReplaceOutcome ReplaceUnlessChanged(std::string_view dosName,
 }
 
 ReplaceOutcome ReplaceOrDeleteUnlessChanged(std::string_view dosName, std::string_view bytes,
-                                            const std::function<bool()>& changed,
-                                            std::string* err) {
+                                            const std::function<bool()>& changed, std::string* err,
+                                            PendingVersion* version) {
   if (!bytes.empty())
-    return ReplaceUnlessChanged(dosName, {bytes}, changed, FileRole::kMailbox, err);
+    return ReplaceUnlessChanged(dosName, {bytes}, changed, FileRole::kMailbox, err, version);
   if (changed()) return ReplaceOutcome::kChanged;
+  if (version && FileExists(dosName, err)) {
+    bool moved = false;
+    if (DeleteFileKeepingVersion(
+            dosName, *version, [&] { return !(moved = changed()); }, err))
+      return ReplaceOutcome::kDone;
+    return moved ? ReplaceOutcome::kChanged : ReplaceOutcome::kFailed;
+  }
   return !FileExists(dosName, err) || DeleteFile(dosName, err) ? ReplaceOutcome::kDone
                                                                : ReplaceOutcome::kFailed;
 }

@@ -23,7 +23,7 @@ enum class ReplaceOutcome {
 // renamed over it. `changed`, asked right before the rename as the last look for the other
 // writer, says whether the file has been written since it was read. When the replace is
 // refused, `err` gets why (see dos_file.h). The replaced file is kept as `version` where
-// one is given (see ReplacingWriter::KeepVersion); `changed` then sees the tool's own link.
+// one is given (ReplacingWriter::KeepVersion); `changed` then sees the tool's own link.
 [[nodiscard]] ReplaceOutcome ReplaceUnlessChanged(std::string_view dosName,
                                                   std::initializer_list<std::string_view> parts,
                                                   const std::function<bool()>& changed,
@@ -32,10 +32,12 @@ enum class ReplaceOutcome {
                                                   PendingVersion* version = nullptr);
 
 // As ReplaceUnlessChanged, but a file left without bytes is deleted rather than written
-// empty, and only when `changed`, asked right before, says nobody has written it.
+// empty, and only when `changed`, asked right before, says nobody has written it. The
+// file replaced or deleted is kept as `version` where one is given.
 [[nodiscard]] ReplaceOutcome ReplaceOrDeleteUnlessChanged(std::string_view dosName,
                                                           std::string_view bytes,
                                                           const std::function<bool()>& changed,
-                                                          std::string* err = nullptr);
+                                                          std::string* err = nullptr,
+                                                          PendingVersion* version = nullptr);
 
 }  // namespace dk

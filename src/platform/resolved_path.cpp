@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/cp437.h"
 #include "platform/dos_path.h"
 
 namespace dk {
@@ -23,6 +24,19 @@ std::optional<fs::path> Resolved(std::string_view dosName) {
 }
 
 }  // namespace
+
+std::optional<std::string> PlaceBelowDirectory(std::string_view dosName, std::string_view dosRoot) {
+  const std::optional<fs::path> name = Resolved(dosName);
+  const std::optional<fs::path> root = Resolved(dosRoot);
+  if (!name || !root || !IsBelowDirectory(dosName, dosRoot)) return std::nullopt;
+  const fs::path inside = name->lexically_relative(*root);
+  std::string place;
+  for (const fs::path& part : inside) {
+    const std::u8string name = part.u8string();
+    place += (place.empty() ? "" : "\\") + Utf8ToCp437(std::string(name.begin(), name.end()));
+  }
+  return place;
+}
 
 bool IsBelowDirectory(std::string_view dosName, std::string_view dosRoot) {
   const std::optional<fs::path> name = Resolved(dosName);

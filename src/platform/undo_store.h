@@ -14,6 +14,12 @@
 // the identity guard has checked the file and right before the rename that replaces it.
 // Where the system refuses that link (another file system, fs.protected_hardlinks) it is a
 // copy. A version that cannot be kept never stops the replace.
+//
+// An entry may hold files beside its version that the operation took out of the mailbox's
+// directories (the mail files a purge removes), each under "+" and its name, as no DOS name
+// holds a '+'; they are kept and dropped with the entry. Their number and the bytes they hold
+// on disk are noted in "kept" after each move, so that a look at the store need not visit
+// each of them.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +36,8 @@ namespace dk {
 inline constexpr std::string_view kUndoStoreName = ".dkundo";
 inline constexpr std::string_view kUndoVersionName = "version";
 inline constexpr std::string_view kUndoManifestName = "manifest";
+inline constexpr std::string_view kUndoKeptFilePrefix = "+";
+inline constexpr std::string_view kUndoKeptNoteName = "kept";
 
 // One kept operation.
 struct UndoEntry {
@@ -39,9 +47,23 @@ struct UndoEntry {
   std::string versionName;           // DOS name of the kept file; empty for a note (Note)
   std::string manifest;              // the operation's own text (see ManifestText)
   bool copied = false;               // the version is a copy, not a second name
-  std::uint64_t bytes = 0;           // what the version and the further files hold on disk
+  std::uint64_t bytes = 0;           // what the version and the other files hold on disk
   std::uint64_t replacedDevice = 0;  // the replaced file, by which it was known
   std::uint64_t replacedInode = 0;
+};
+
+// How one file went into an entry, or came back out of one.
+enum class EntryMove {
+  kMoved,   // renamed, on one file system
+  kCopied,  // copied, flushed, and the original deleted once the copy was whole
+  kGone,    // no file of that name where it was to come from
+  kTaken,   // the name is taken where it was to go: the file stays where it was
+  kFailed,  // could not be moved (`why`): the file stays where it was
+};
+struct EntryMoveOutcome {
+  EntryMove move = EntryMove::kFailed;
+  std::string why;
+  std::uint64_t bytes = 0;  // what the file moved holds on disk
 };
 
 // What a look at the store found wrong, for `check`.
@@ -88,6 +110,22 @@ class UndoStore {
   // killed left in an entry.
   std::vector<UndoStoreProblem> Problems() const;
 
+  // Moves the files `names` (DOS names, found as DOS names are) of the directory
+  // `dosDirectory` into the whole entry `entryName` beside its version: renamed on one file
+  // system; on another copied, flushed, and deleted only once the copy is whole. A name
+  // that is no regular file is moved only by a rename, never followed. One outcome per name.
+  std::vector<EntryMoveOutcome> MoveIntoEntry(const std::string& entryName,
+                                              std::string_view dosDirectory,
+                                              const std::vector<std::string>& names);
+  // DOS names of the files `entry` keeps beside its version, in name order.
+  std::vector<std::string> KeptFiles(const UndoEntry& entry) const;
+  // Puts files that `entryName` keeps back into `dosDirectory` under their names, each only
+  // where no file of that name (in any case) is there; only regular files go back. One
+  // outcome per name.
+  std::vector<EntryMoveOutcome> MoveOutOfEntry(const std::string& entryName,
+                                               std::string_view dosDirectory,
+                                               const std::vector<std::string>& names);
+
  private:
   friend class PendingVersion;
   // What a run that ended in the middle of an operation left in the whole entry `name`: a
@@ -129,6 +167,8 @@ class PendingVersion {
   void Forget();
 
   bool kept() const { return settled_ && Holds(); }
+  // The entry's name in the store once it is whole, for files to be moved into it.
+  const std::string& entryName() const { return entry_; }
   bool copied() const { return copied_; }
   // Why no version was kept, or that it is a copy; empty otherwise.
   const std::string& notice() const { return notice_; }

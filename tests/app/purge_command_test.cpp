@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <utility>
 
 #include "app/mailbox_init.h"
@@ -79,10 +80,26 @@ void F8InBoard(DatabaseKind kind, const std::vector<std::string>& levels) {
   testing::RunFromChoice(t.app);
 }
 
-// The mailbox's files; the screen's work list in temp is its own.
+// The mailbox's files; the screen's work list in temp is its own. The undo store's entries
+// by the file they keep, whatever order the boards were purged in, and their manifests
+// without the lines of one run (the inode the version replaced, the time).
 testing::FileTree MailboxFiles(const TempDir& dir) {
-  testing::FileTree files = testing::ReadFileTree(dir.path());
-  std::erase_if(files, [](const auto& file) { return file.first.starts_with("BOX/temp/"); });
+  const std::string store = "BOX/.dkundo/";
+  testing::FileTree files;
+  for (const auto& [path, content] : testing::ReadFileTree(dir.path())) {
+    std::string name = path;
+    std::string bytes = content;
+    if (name.starts_with("BOX/temp/")) continue;
+    if (name.starts_with(store)) {
+      name = store + name.substr(name.find('.', store.size()) + 1);
+      std::string kept;
+      std::istringstream lines(bytes);
+      for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("replaced ") && !line.starts_with("time ")) kept += line + "\n";
+      if (name.ends_with("/manifest")) bytes = kept;
+    }
+    files.emplace(name, bytes);
+  }
   return files;
 }
 

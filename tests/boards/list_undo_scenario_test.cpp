@@ -24,6 +24,7 @@
 #include "support/board_tree.h"
 #include "support/fault_sweep.h"
 #include "support/mailbox_writes.h"
+#include "support/purge_keys.h"
 #include "support/run_binary.h"
 #include "support/sound_mailbox.h"
 
@@ -700,6 +701,36 @@ TEST(ListUndoScenario, VersionsAreCopiedWhereNoLinkIsAllowed) {
   EXPECT_EQ(b.dir.Read(std::string(kEntry) + "version"), Original());
   EXPECT_NE(Undo({"--list"}).out.find("(Kopie)"), std::string::npos);
   EXPECT_EQ(Undo({}).status, 0);
+  EXPECT_EQ(b.List(), Original());
+  EXPECT_EQ(b.Mail(2), MailFileOf(2));
+  EXPECT_EQ(b.Mail(4), MailFileOf(4));
+}
+
+// Erased mails saved and then purged: "Zurücknehmen" takes the purge back (the lines and
+// the mail files back); the save, now third in `undo --list` after the undo and the purge,
+// is taken back by its number (the lines and the headers as before).
+TEST(ListUndoScenario, AfterAPurgeTheMenuItemTakesThePurgeBackAndTheSaveGoesByNumber) {
+  UndoBoard b;
+  SaveErasingTwo();
+  const std::string savedMail2 = b.Mail(2);
+  {
+    testing::TestApp t;
+    t.console.Press(kEnter);
+    testing::PressPurge(t.console);
+    RunInBoard(t);
+  }
+  ASSERT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(3), MailNo(5)}));
+  ASSERT_FALSE(b.dir.Exists(kBoard + MailName(2)));
+  {
+    testing::TestApp t;
+    ChooseUndo(t.console);
+    RunInBoard(t);
+    EXPECT_EQ(t.Row(24).substr(0, 39), "Zur\x81\x63kgenommen: purge: 2 Mails entfernt")
+        << t.Row(24);
+  }
+  EXPECT_EQ(b.List(), Saved());
+  EXPECT_EQ(b.Mail(2), savedMail2);
+  EXPECT_EQ(Undo({"3"}).status, 0);
   EXPECT_EQ(b.List(), Original());
   EXPECT_EQ(b.Mail(2), MailFileOf(2));
   EXPECT_EQ(b.Mail(4), MailFileOf(4));

@@ -54,19 +54,24 @@ void NoEntryWithoutItsFile(const Scene& scene, const std::vector<Version>& versi
 }
 
 // The counts take in the board's lock, three changes for the opening before F8 and three
-// for the one after it.
+// for the one after it; the undo store made and put on disk, the version's entry made, the
+// old list linked into it, its manifest made, written and put on disk, the entry put on
+// disk, renamed whole and the store put on disk; each mail file renamed into the entry, the
+// note of the kept files made anew (an old one deleted, the new one made, written and
+// renamed), and the entry and the board put on disk after the moves.
 TEST(CrashSafety, PurgeOfABoard) {
   TempDir dir;
   const Scene scene = testing::BoardPurge(30, 5);
   SweepKills(
-      dir, scene, [&](const std::vector<Version>& v) { NoEntryWithoutItsFile(scene, v); }, 26);
+      dir, scene, [&](const std::vector<Version>& v) { NoEntryWithoutItsFile(scene, v); }, 42);
 }
 
 TEST(CrashSafety, PurgeOfABoardWhoseMailsAreAllErased) {
   TempDir dir;
   const Scene scene = testing::BoardPurge(8, 1);
+  // The emptied list is deleted after its version is kept, and its directory put on disk.
   SweepKills(
-      dir, scene, [&](const std::vector<Version>& v) { NoEntryWithoutItsFile(scene, v); }, 23);
+      dir, scene, [&](const std::vector<Version>& v) { NoEntryWithoutItsFile(scene, v); }, 40);
 }
 
 TEST(CrashSafety, RecordSort) {

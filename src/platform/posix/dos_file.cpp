@@ -139,6 +139,20 @@ bool DeleteFile(std::string_view dosName, std::string* err) {
          fc::UnlinkAt(found.directory.get(), found.name.c_str()) == 0;
 }
 
+bool DeleteFileKeepingVersion(std::string_view dosName, PendingVersion& version,
+                              const std::function<bool()>& stillWanted, std::string* err) {
+  trusted_path::Found found;
+  const bool there = guard::FindTrusted(ToHostPath(dosName), trusted_path::LastLink::kStop, found,
+                                        dosName, FileRole::kMailbox, err) &&
+                     found.exists;
+  if (there && S_ISREG(found.st.st_mode)) version.Keep(found.directory.get(), found.name);
+  const bool deleted = there && (!stillWanted || stillWanted()) &&
+                       fc::UnlinkAt(found.directory.get(), found.name.c_str()) == 0;
+  version.Settle(deleted);
+  if (deleted) guard::SyncDirectory(found.directory.get());
+  return deleted;
+}
+
 std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::string>& names,
                           std::string* err) {
   trusted_path::Found found;

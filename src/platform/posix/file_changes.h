@@ -86,6 +86,18 @@ inline int LinkAt(int fromDirectory, const char* from, int toDirectory, const ch
   return ::linkat(fromDirectory, from, toDirectory, to, 0);
 }
 
+// A rename that never replaces what is at `to` (EEXIST then). A test may have it refused as
+// between two file systems (RefuseHardLinks).
+inline int MoveWithoutReplaceAt(int fromDirectory, const char* from, int toDirectory,
+                                const char* to) {
+  AllowFileChange(false);
+  if (HardLinksRefused()) {
+    errno = EXDEV;
+    return -1;
+  }
+  return ::renameat2(fromDirectory, from, toDirectory, to, RENAME_NOREPLACE);
+}
+
 inline int Unlink(const char* path) {
   AllowFileChange(false);
   return ::unlink(path);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <map>
 
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
@@ -25,6 +26,7 @@ namespace fc = file_changes;
 namespace {
 
 constexpr std::string_view kMaking = ".new";
+constexpr std::string_view kCopying = "+";
 constexpr std::string_view kHeader = "dkundo 1";
 // The store's word for an entry without a version (UndoStore::Note).
 constexpr std::string_view kNoted = "none";
@@ -132,43 +134,6 @@ ParsedManifest ParseStoreLines(const std::string& whole) {
   return parsed;
 }
 
-// The files of an entry besides its version and its manifest.
-std::vector<std::string> FurtherFiles(int entry) {
-  std::vector<std::string> names;
-  for (const std::string& name : NamesIn(entry)) {
-    if (name != kUndoVersionName && name != kUndoManifestName) names.push_back(name);
-  }
-  return names;
-}
-
-std::uint64_t FurtherBytes(int entry) {
-  std::uint64_t bytes = 0;
-  struct stat st;
-  for (const std::string& name : FurtherFiles(entry)) {
-    if (::fstatat(entry, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-      bytes += static_cast<std::uint64_t>(st.st_blocks) * 512;
-  }
-  return bytes;
-}
-
-// A further file that still has a second name was never renamed over: the run ended
-// between its link and its replace. It goes, so that the file has one name again; so does
-// a manifest the run did not finish writing anew (the old one stands).
-void DropUnrenamedFurtherFiles(int store, const std::string& entryName) {
-  Fd entry(OpenDirectoryAt(store, entryName));
-  if (!entry.ok()) return;
-  const std::string halfManifest = std::string(kUndoManifestName) + std::string(kMaking);
-  struct stat st;
-  bool dropped = false;
-  for (const std::string& name : FurtherFiles(entry.get())) {
-    const bool unrenamed =
-        ::fstatat(entry.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_nlink > 1;
-    if (unrenamed || name == halfManifest)
-      dropped = fc::UnlinkAt(entry.get(), name.c_str()) == 0 || dropped;
-  }
-  if (dropped) fc::SyncDirectory(entry.get());
-}
-
 std::optional<FileStamp> StampAt(int directory, const std::string& name) {
   Fd fd(::openat(directory, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.ok()) return std::nullopt;
@@ -206,6 +171,240 @@ bool WriteAllCounted(int fd, std::string_view bytes) {
 bool LinkRefused(int error) {
   return error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
          error == EOPNOTSUPP || error == EACCES;
+}
+
+// "+NAME": a file an entry keeps; "+NAME+" is one still being copied in.
+bool IsKeptFileName(std::string_view name) {
+  return name.size() > kUndoKeptFilePrefix.size() && name.starts_with(kUndoKeptFilePrefix) &&
+         !name.ends_with(kCopying);
+}
+
+// What the files kept beside the version hold on disk, and how many there are.
+struct KeptSum {
+  std::uint64_t files = 0;
+  std::uint64_t bytes = 0;
+};
+
+KeptSum SumKeptFiles(int entry) {
+  KeptSum sum;
+  for (const std::string& inside : NamesIn(entry)) {
+    struct stat kept;
+    if (!IsKeptFileName(inside) ||
+        ::fstatat(entry, inside.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0)
+      continue;
+    ++sum.files;
+    sum.bytes += static_cast<std::uint64_t>(kept.st_blocks) * 512;
+  }
+  return sum;
+}
+
+// Notes `sum` in "kept", replaced whole; without the note a look at the store counts the
+// files one by one.
+void NoteKeptFiles(int entry, const KeptSum& sum) {
+  const std::string text =
+      "files " + std::to_string(sum.files) + "\nbytes " + std::to_string(sum.bytes) + "\n";
+  const std::string note(kUndoKeptNoteName);
+  const std::string making = note + std::string(kMaking);
+  fc::UnlinkAt(entry, making.c_str());
+  Fd out(fc::OpenToWriteAt(entry, making.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!out.ok() || !WriteAllCounted(out.get(), text) ||
+      fc::RenameAt(entry, making.c_str(), entry, note.c_str()) != 0) {
+    fc::UnlinkAt(entry, making.c_str());
+    fc::UnlinkAt(entry, note.c_str());
+  }
+}
+
+std::optional<KeptSum> NotedKeptFiles(int entry) {
+  std::string note;
+  unsigned long long files = 0;
+  unsigned long long bytes = 0;
+  if (!ReadSmallFile(entry, kUndoKeptNoteName, note) ||
+      std::sscanf(note.c_str(), "files %llu\nbytes %llu\n", &files, &bytes) != 2)
+    return std::nullopt;
+  return KeptSum{files, bytes};
+}
+
+// The bytes of the entry's kept files: as noted, else counted.
+std::uint64_t KeptBytes(int entry) {
+  const std::optional<KeptSum> noted = NotedKeptFiles(entry);
+  return noted ? noted->bytes : SumKeptFiles(entry).bytes;
+}
+
+// The files an operation replaced after its first, kept in its entry beside the version
+// (the mail files whose headers a board's save rewrote): every name but the version, the
+// manifest, and the files moved in with their note.
+std::vector<std::string> FurtherFiles(int entry) {
+  const std::string note(kUndoKeptNoteName);
+  std::vector<std::string> names;
+  for (const std::string& name : NamesIn(entry)) {
+    if (name != kUndoVersionName && name != kUndoManifestName && !IsKeptFileName(name) &&
+        name != note && name != note + std::string(kMaking))
+      names.push_back(name);
+  }
+  return names;
+}
+
+std::uint64_t FurtherBytes(int entry) {
+  std::uint64_t bytes = 0;
+  struct stat st;
+  for (const std::string& name : FurtherFiles(entry)) {
+    if (::fstatat(entry, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      bytes += static_cast<std::uint64_t>(st.st_blocks) * 512;
+  }
+  return bytes;
+}
+
+// A further file that still has a second name was never renamed over: the run ended
+// between its link and its replace. It goes, so that the file has one name again; so does
+// a manifest the run did not finish writing anew (the old one stands).
+void DropUnrenamedFurtherFiles(int store, const std::string& entryName) {
+  Fd entry(OpenDirectoryAt(store, entryName));
+  if (!entry.ok()) return;
+  const std::string halfManifest = std::string(kUndoManifestName) + std::string(kMaking);
+  struct stat st;
+  bool dropped = false;
+  for (const std::string& name : FurtherFiles(entry.get())) {
+    const bool unrenamed =
+        ::fstatat(entry.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_nlink > 1;
+    if (unrenamed || name == halfManifest)
+      dropped = fc::UnlinkAt(entry.get(), name.c_str()) == 0 || dropped;
+  }
+  if (dropped) fc::SyncDirectory(entry.get());
+}
+
+// The names of a directory by their spelling in capitals, for the names DOS finds without
+// regard to case. Made once, at the first name not found as spelled.
+class NamesByCapitals {
+ public:
+  explicit NamesByCapitals(int directory) : directory_(directory) {}
+  // The name in the directory that `wanted` (UTF-8) finds: itself when there, else the
+  // first in name order that matches it without regard to case; empty when none does.
+  std::string Find(const std::string& wanted) {
+    struct stat st;
+    if (::fstatat(directory_, wanted.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return wanted;
+    return FindOther(wanted);
+  }
+  // The first name in name order that matches `wanted`, not there as spelled, without
+  // regard to case; empty when none does.
+  std::string FindOther(const std::string& wanted) {
+    if (!made_) {
+      std::vector<std::string> names = NamesIn(directory_);
+      std::sort(names.begin(), names.end());
+      for (const std::string& name : names) byCapitals_.emplace(UpperAscii(name), name);
+      made_ = true;
+    }
+    const auto found = byCapitals_.find(UpperAscii(wanted));
+    return found == byCapitals_.end() || found->second == wanted ? std::string() : found->second;
+  }
+  void Forget(const std::string& name) { byCapitals_.erase(UpperAscii(name)); }
+  void Add(const std::string& name) {
+    if (made_) byCapitals_.emplace(UpperAscii(name), name);
+  }
+
+ private:
+  int directory_;
+  bool made_ = false;
+  std::map<std::string, std::string> byCapitals_;
+};
+
+// The directory `dosDirectory` names, open for listing and for changes inside it.
+int OpenDosDirectory(std::string_view dosDirectory, std::string* why) {
+  trusted_path::Found found;
+  if (!file_guard::FindTrusted(ToHostPath(dosDirectory), trusted_path::LastLink::kFollow, found,
+                               dosDirectory, FileRole::kMailbox, why) ||
+      !found.exists)
+    return -1;
+  return trusted_path::OpenDirectory(found);
+}
+
+std::string SystemReason(int error) {
+  if (error == ENOSPC || error == EDQUOT) return std::string("Datenträger voll"_cp);
+  if (error == EACCES || error == EPERM) return "keine Berechtigung";
+  return "Fehler " + std::to_string(error);
+}
+
+// Gives a whole copy its name beside it, only where that name is free.
+int NameCopy(int directory, const std::string& copying, const std::string& to) {
+  AllowFileChange(false);
+  return ::renameat2(directory, copying.c_str(), directory, to.c_str(), RENAME_NOREPLACE);
+}
+
+// The regular file `from` in `fromDirectory` copied to `to` in `toDirectory` under a name
+// of its own first (`to` and kCopying), flushed, with its mode (and owner, where the tool may
+// give it), then given the name `to` where that is free, and only then deleted where it
+// was. False with the reason, and nothing left of the copy, otherwise.
+bool CopyThenDelete(int fromDirectory, const std::string& from, int toDirectory,
+                    const std::string& to, EntryMoveOutcome& outcome) {
+  outcome.move = EntryMove::kFailed;
+  Fd in(::openat(fromDirectory, from.c_str(),
+                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st;
+  if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    outcome.why = "keine Datei";
+    return false;
+  }
+  const std::string copying = to + std::string(kCopying);
+  // A copy a run left half made under that name ('+' is in no DOS name: it is the tool's).
+  fc::UnlinkAt(toDirectory, copying.c_str());
+  Fd out(fc::OpenToWriteAt(toDirectory, copying.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!out.ok()) {
+    outcome.why = SystemReason(errno);
+    return false;
+  }
+  int error = 0;
+  auto step = [&](bool done) {
+    if (!done && error == 0) error = errno;
+    return done;
+  };
+  bool whole = step(CopyBytes(in.get(), out.get()));
+  if (whole && ::geteuid() == 0) (void)fc::ChangeOwner(out.get(), st.st_uid, st.st_gid);
+  whole = whole && step(fc::ChangeMode(out.get(), st.st_mode & 07777) == 0);
+  whole = whole && step(fc::Sync(out.get()) == 0);
+  whole = whole && step(NameCopy(toDirectory, copying, to) == 0);
+  if (!whole) {
+    fc::UnlinkAt(toDirectory, copying.c_str());
+    outcome.move = error == EEXIST ? EntryMove::kTaken : EntryMove::kFailed;
+    outcome.why = SystemReason(error);
+    return false;
+  }
+  fc::SyncDirectory(toDirectory);
+  fc::UnlinkAt(fromDirectory, from.c_str());
+  outcome.move = EntryMove::kCopied;
+  outcome.why.clear();
+  return true;
+}
+
+// Moves `from` of `fromDirectory` to the free name `to` of `toDirectory`: a rename, or
+// across file systems a copy that deletes the original once it is whole.
+EntryMoveOutcome MoveFile(int fromDirectory, const std::string& from, int toDirectory,
+                          const std::string& to, bool regularOnly) {
+  EntryMoveOutcome outcome;
+  struct stat st;
+  if (::fstatat(fromDirectory, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    outcome.move = EntryMove::kGone;
+    return outcome;
+  }
+  outcome.bytes = static_cast<std::uint64_t>(st.st_blocks) * 512;
+  if (regularOnly && !S_ISREG(st.st_mode)) {
+    outcome.why = "keine Datei";
+    return outcome;
+  }
+  if (fc::MoveWithoutReplaceAt(fromDirectory, from.c_str(), toDirectory, to.c_str()) == 0) {
+    outcome.move = EntryMove::kMoved;
+    return outcome;
+  }
+  if (errno == EEXIST) {
+    outcome.move = EntryMove::kTaken;
+    return outcome;
+  }
+  if (errno != EXDEV) {
+    outcome.why = SystemReason(errno);
+    return outcome;
+  }
+  CopyThenDelete(fromDirectory, from, toDirectory, to, outcome);
+  return outcome;
 }
 
 std::string OctalMode(mode_t mode) {
@@ -293,6 +492,7 @@ std::vector<UndoEntry> UndoStore::Entries() const {
     entry.manifest = parsed.text;
     entry.copied = parsed.copied;
     entry.bytes = static_cast<std::uint64_t>(version.st_blocks) * 512 + parsed.further;
+    entry.bytes += KeptBytes(dir.get());
     entry.replacedDevice = parsed.device;
     entry.replacedInode = parsed.inode;
     entries.push_back(std::move(entry));
@@ -439,6 +639,92 @@ void UndoStore::LeftInEntry(const std::string& name, const std::string& dos,
   }
 }
 
+std::vector<EntryMoveOutcome> UndoStore::MoveIntoEntry(const std::string& entryName,
+                                                       std::string_view dosDirectory,
+                                                       const std::vector<std::string>& names) {
+  std::vector<EntryMoveOutcome> outcomes(names.size());
+  std::string why;
+  Fd directory(OpenDosDirectory(dosDirectory, &why));
+  Fd entry(fd_ >= 0 ? OpenDirectoryAt(fd_, entryName) : -1);
+  if (!directory.ok() || !entry.ok()) {
+    for (EntryMoveOutcome& outcome : outcomes) outcome.why = why;
+    return outcomes;
+  }
+  // A new entry holds no file yet: counting them costs nothing.
+  KeptSum sum = NotedKeptFiles(entry.get()).value_or(SumKeptFiles(entry.get()));
+  NamesByCapitals found(directory.get());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // The exact spelling first, as DOS names are found; another spelling only when that is
+    // not there.
+    std::string name = Cp437ToUtf8(names[i]);
+    if (name.empty() || name.find('/') != std::string::npos) {
+      outcomes[i].move = EntryMove::kGone;
+      continue;
+    }
+    outcomes[i] = MoveFile(directory.get(), name, entry.get(),
+                           std::string(kUndoKeptFilePrefix) + name, false);
+    if (outcomes[i].move == EntryMove::kGone && !(name = found.FindOther(name)).empty())
+      outcomes[i] = MoveFile(directory.get(), name, entry.get(),
+                             std::string(kUndoKeptFilePrefix) + name, false);
+    if (outcomes[i].move == EntryMove::kMoved || outcomes[i].move == EntryMove::kCopied) {
+      found.Forget(name);
+      ++sum.files;
+      sum.bytes += outcomes[i].bytes;
+    }
+  }
+  NoteKeptFiles(entry.get(), sum);
+  // The entry's new names first: a file is then never without a name after a power cut.
+  fc::SyncDirectory(entry.get());
+  fc::SyncDirectory(directory.get());
+  return outcomes;
+}
+
+std::vector<std::string> UndoStore::KeptFiles(const UndoEntry& entry) const {
+  std::vector<std::string> names;
+  Fd dir(fd_ >= 0 ? OpenDirectoryAt(fd_, entry.entryName) : -1);
+  if (!dir.ok()) return names;
+  for (const std::string& inside : NamesIn(dir.get()))
+    if (IsKeptFileName(inside))
+      names.push_back(Utf8ToCp437(inside.substr(kUndoKeptFilePrefix.size())));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<EntryMoveOutcome> UndoStore::MoveOutOfEntry(const std::string& entryName,
+                                                        std::string_view dosDirectory,
+                                                        const std::vector<std::string>& names) {
+  std::vector<EntryMoveOutcome> outcomes(names.size());
+  std::string why;
+  Fd directory(OpenDosDirectory(dosDirectory, &why));
+  Fd entry(fd_ >= 0 ? OpenDirectoryAt(fd_, entryName) : -1);
+  if (!directory.ok() || !entry.ok()) {
+    for (EntryMoveOutcome& outcome : outcomes) outcome.why = why;
+    return outcomes;
+  }
+  NamesByCapitals kept(entry.get());
+  NamesByCapitals board(directory.get());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string inEntry = kept.Find(std::string(kUndoKeptFilePrefix) + Cp437ToUtf8(names[i]));
+    if (inEntry.empty() || !IsKeptFileName(inEntry)) {
+      outcomes[i].move = EntryMove::kGone;
+      continue;
+    }
+    const std::string name = inEntry.substr(kUndoKeptFilePrefix.size());
+    // The mailbox finds a name without regard to case: another spelling takes it too.
+    if (!board.Find(name).empty()) {
+      outcomes[i].move = EntryMove::kTaken;
+      continue;
+    }
+    outcomes[i] = MoveFile(entry.get(), inEntry, directory.get(), name, true);
+    if (outcomes[i].move == EntryMove::kMoved || outcomes[i].move == EntryMove::kCopied)
+      board.Add(name);
+  }
+  NoteKeptFiles(entry.get(), SumKeptFiles(entry.get()));
+  fc::SyncDirectory(directory.get());
+  fc::SyncDirectory(entry.get());
+  return outcomes;
+}
+
 PendingVersion::PendingVersion(UndoStore& store, std::string database, std::string manifest)
     : store_(store), database_(std::move(database)), manifest_(std::move(manifest)) {}
 
@@ -550,7 +836,7 @@ void PendingVersion::Keep(int directory, const std::string& name) {
     if (fc::MakeDirectoryAt(store_.fd_, candidate.c_str(), kStoreMode) == 0)
       making_ = candidate;
     else if (errno != EEXIST)
-      return Abandon("");
+      return Abandon(SystemReason(errno));
   }
   Fd entry(OpenDirectoryAt(store_.fd_, making_));
   if (making_.empty() || !entry.ok()) return Abandon("");
@@ -561,7 +847,7 @@ void PendingVersion::Keep(int directory, const std::string& name) {
     Fd out(fc::OpenToWriteAt(entry.get(), version.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!in.ok() || !out.ok() || !CopyBytes(in.get(), out.get()) || fc::Sync(out.get()) != 0)
-      return Abandon("");
+      return Abandon(SystemReason(errno));
     copied_ = true;
   }
   afterLink_ = StampAt(directory, name);
@@ -573,7 +859,7 @@ void PendingVersion::Keep(int directory, const std::string& name) {
   Fd out(fc::OpenToWriteAt(entry.get(), manifestName.c_str(),
                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!out.ok() || !WriteAllCounted(out.get(), whole) || fc::Sync(out.get()) != 0)
-    return Abandon("");
+    return Abandon(SystemReason(errno));
   fc::SyncDirectory(entry.get());
   const std::string final = making_.substr(0, making_.size() - kMaking.size());
   if (fc::RenameAt(store_.fd_, making_.c_str(), store_.fd_, final.c_str()) != 0) return Abandon("");

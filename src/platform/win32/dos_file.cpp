@@ -166,6 +166,14 @@ bool DeleteFile(std::string_view dosName, std::string* /*err: links are POSIX's*
   return fc::Unlink(HostPath(dosName)) != 0;
 }
 
+bool DeleteFileKeepingVersion(std::string_view dosName, PendingVersion& version,
+                              const std::function<bool()>& stillWanted, std::string* err) {
+  version.Keep(-1, {});
+  const bool deleted = (!stillWanted || stillWanted()) && DeleteFile(dosName, err);
+  version.Settle(deleted);
+  return deleted;
+}
+
 std::size_t DeleteFilesIn(std::string_view dosDirectory, const std::vector<std::string>& names,
                           std::string* /*err: links are POSIX's*/) {
   std::size_t deleted = 0;

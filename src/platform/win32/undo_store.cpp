@@ -40,6 +40,21 @@ std::vector<UndoStoreProblem> UndoStore::Problems() const {
 void UndoStore::LeftInEntry(const std::string&, const std::string&,
                             std::vector<UndoStoreProblem>&) const {}
 
+std::vector<std::string> UndoStore::KeptFiles(const UndoEntry&) const {
+  return {};
+}
+
+// No entry is ever whole: a purge deletes its mail files as without a store.
+std::vector<EntryMoveOutcome> UndoStore::MoveIntoEntry(const std::string&, std::string_view,
+                                                       const std::vector<std::string>& names) {
+  return std::vector<EntryMoveOutcome>(names.size());
+}
+
+std::vector<EntryMoveOutcome> UndoStore::MoveOutOfEntry(const std::string&, std::string_view,
+                                                        const std::vector<std::string>& names) {
+  return std::vector<EntryMoveOutcome>(names.size());
+}
+
 PendingVersion::PendingVersion(UndoStore& store, std::string database, std::string manifest)
     : store_(store), database_(std::move(database)), manifest_(std::move(manifest)) {}
 
