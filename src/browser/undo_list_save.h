@@ -1,6 +1,7 @@
-// "Zurücknehmen" in the function menu of a board: the newest save of the board's list that
-// the undo store keeps, taken back as `depotkeeper undo` takes it back, the sysop asked as
-// F10 asks about lines the mailbox has changed since.
+// "Zurücknehmen" in the function menu of a board: the newest operation on the board's list
+// that the undo store keeps (a save, a purge, or the taking back of one), taken back as
+// `depotkeeper undo` takes it back, the sysop asked as F10 asks about lines the mailbox has
+// changed since a save.
 #pragma once
 
 #include <optional>
