@@ -2,6 +2,7 @@
 // generated in a fresh temporary directory that is removed at the end. Each against one
 // plain buffered read of the same file (fread through a 64 KB buffer) in the same run:
 // - `list users --csv`, every field of every user, written as UTF-8 to /dev/null;
+// - `list users`, the same as text lines with tabs;
 // - `list users --where call=NOWHERE --where lastlogin<-1`: the conditions tested on every
 //   record, nothing written, what a marking by condition costs beside reading the file.
 #include <benchmark/benchmark.h>
@@ -47,6 +48,10 @@ void BM_ListUsersCsv(benchmark::State& state) {
   Measure(state, [] { List({"list", "users", "--csv"}); });
 }
 
+void BM_ListUsersText(benchmark::State& state) {
+  Measure(state, [] { List({"list", "users"}); });
+}
+
 void BM_ListUsersSelectingNone(benchmark::State& state) {
   Measure(state, [] {
     List({"list", "users", "--where", "call=NOWHERE", "--where", "lastlogin<-1"});
@@ -54,6 +59,7 @@ void BM_ListUsersSelectingNone(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ListUsersCsv)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
+BENCHMARK(BM_ListUsersText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
 BENCHMARK(BM_ListUsersSelectingNone)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

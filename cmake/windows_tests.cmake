@@ -20,17 +20,20 @@ set(DK_POSIX_ONLY_TESTS
   app/file_commands_test
   app/purge_command_test
   app/purge_undo_command_test
+  app/import_undo_command_test
   boards/record_undo_test
   boards/list_undo_scenario_test
   boards/trigger_undo_test
   tools/file_undo_test
   check/undo_store_check_test
   app/list_command_test
+  platform/text_output_test
   app/erase_command_test
   db/database_test
   db/mail_date_test
   demo_gen/make_demo_test
   mailops/export_mail_posix_test
+  mailops/import_undo_test
   platform/cp437_test
   platform/directory_files_test
   platform/append_file_test

@@ -33,7 +33,8 @@ int Count(const char* text, int most) {
 
 int main(int argc, char** argv) {
   using namespace dk::demo;
-  if (argc < 2) Usage();
+  // "make_demo --help" must not make a mailbox in a directory named "--help".
+  if (argc < 2 || argv[1][0] == '-') Usage();
   Tree tree;
   for (int i = 2; i < argc; ++i) {
     std::string_view option = argv[i];

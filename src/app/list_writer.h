@@ -47,9 +47,19 @@ class ListWriter {
  private:
   // How a field is put into the line: a field of the record's layout straight from the
   // record's bytes (a text read in whole pieces of 16 bytes, which lie within the record),
-  // any other through its value.
+  // the record number and a user's flags from the record, any other through its value.
   struct Step {
-    enum Action { kText, kTextLength, kNumberByte, kNumberFour, kDateByte, kDateFour, kValue };
+    enum Action {
+      kText,
+      kTextLength,
+      kNumberByte,
+      kNumberFour,
+      kDateByte,
+      kDateFour,
+      kRecordNumber,
+      kUserFlags,
+      kValue,
+    };
     Action action = kValue;
     int offset = 0;  // of the bytes read
     int width = 0;   // of a text
@@ -57,14 +67,17 @@ class ListWriter {
   };
 
   void Plan(std::span<const RecordField> fields, std::size_t recordLength);
-  void Direct(const Step& step, const char* bytes);
-  void DirectText(const Step& step, const char* bytes);
+  static std::size_t RoomOf(const Step& step);
+  // The direct steps write at `at` and return the end of what they wrote.
+  char* Direct(const Step& step, const char* bytes, const RecordFields& record, char* at);
+  char* DirectText(const Step& step, const char* bytes, char* at);
   static std::size_t DirectTextLength(const Step& step, const char* bytes);
+  char* UserFlags(std::string_view record, char* at);
+  char* PutDate(char* at, std::int64_t seconds);
   void Value(const RecordField& field, const FieldValue& value);
 
   void Field(std::string_view text);
-  void Number(std::int64_t value);
-  void Date(std::int64_t seconds);
+  void FieldBody(std::string_view text);
   void EndLine();
 
   std::size_t Used() const { return static_cast<std::size_t>(at_ - buffer_.data()); }
@@ -83,7 +96,7 @@ class ListWriter {
   }
   void Shown(std::string_view text, unsigned char classes);
   void CsvField(std::string_view text, unsigned char classes);
-  void Append(std::string_view text, bool withControls);
+  void Append(std::string_view text, unsigned char classes);
 
   TextOutput& out_;
   bool csv_;
@@ -96,6 +109,7 @@ class ListWriter {
   const RecordField* plannedFields_ = nullptr;
   std::size_t plannedLength_ = 0;
   std::vector<Step> steps_;
+  std::size_t lineRoom_ = 0;  // what a line of the plan's direct steps needs at most
 };
 
 }  // namespace dk

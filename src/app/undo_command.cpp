@@ -16,6 +16,7 @@
 #include "db/list_manifest.h"
 #include "db/trigger_manifest.h"
 #include "db/undo_manifest.h"
+#include "mailops/import_undo.h"
 #include "mailops/purge_manifest.h"
 #include "mailops/purge_undo.h"
 #include "platform/cp437.h"
@@ -46,9 +47,19 @@ std::string DescribedPurge(const UndoEntry& entry) {
   return line;
 }
 
+// "22.12.2026 14:30:05  U\TEST\LIST.QDV  import: 63593V0 (Titel)".
+std::string DescribedImport(const UndoEntry& entry) {
+  ImportManifest manifest;
+  if (!ParseImportManifest(entry.manifest, manifest))
+    return StoreDisplayName(entry.database) + std::string("  unlesbares Manifest"_cp);
+  return ImportTime(manifest) + "  " + StoreDisplayName(entry.database) + "  " +
+         ImportSummary(manifest);
+}
+
 // "22.12.2026 14:30:05  USERS.QDV  F10: 3 Datensätze geändert, 37 gelöscht".
 std::string Described(const UndoEntry& entry) {
   if (IsPurgeEntry(entry)) return DescribedPurge(entry);
+  if (IsImportEntry(entry)) return DescribedImport(entry);
   // "22.12.2026 14:30:05  U\TEST\LIST.QDV  F10: 3 Mails geändert, 2 gelöscht".
   if (ListManifest list; ParseListManifest(entry.manifest, list)) {
     return ListManifestTime(list) + "  " + StoreDisplayName(entry.database) + "  " +
@@ -165,6 +176,35 @@ int TakeBackPurge(const ToolConfig& config, const UndoEntry& entry, TextOutput& 
       board->directory + ": Name seither vergeben, Mail bleibt im Undo-Verzeichnis: " + names);
 }
 
+// An import taken back on its board, under the board's lock: its line purged, its mail
+// file into the store.
+int TakeBackImport(const ToolConfig& config, const UndoEntry& entry, TextOutput& out,
+                   TextOutput& err) {
+  MailboxInit init;
+  if (!ReadMailboxInit(config, init))
+    return Fail(err, kRefused, "Systemdateien der Mailbox nicht gefunden");
+  const std::optional<PurgedBoard> board = BoardOfStoreName(init, entry.database);
+  if (!board)
+    return Fail(err, kNotAll, StoreDisplayName(entry.database) + ": Board nicht gefunden");
+  FileLock lock;
+  std::string refused;
+  if (!lock.Take(board->directory + "\\LIST.QDV", &refused))
+    return Fail(err, kRefused, board->directory + ": " + refused);
+  const ImportUndoResult result =
+      UndoImportOperation(StoreDirectory(config), board->directory, entry);
+  if (result.nothingToDo) {
+    out.WriteLine("Nichts zu tun: " + Described(entry));
+    return 0;
+  }
+  if (!result.done)
+    return Fail(err, kNotAll,
+                board->directory + std::string(": nicht zurückgenommen: "_cp) + result.notice);
+  out.WriteLine(std::string("Zurückgenommen: "_cp) + Described(entry) + " (1 Zeile, " +
+                Counted(result.fileMoved ? 1 : 0, "Maildatei", "Maildateien") + ")");
+  if (!result.notice.empty()) err.WriteLine(board->directory + ": " + result.notice);
+  return 0;
+}
+
 // A sort or an append of a file of the mailbox directory.
 int TakeBackFileOperation(const ToolConfig& config, const UndoEntry& entry, TextOutput& out,
                           TextOutput& err) {
@@ -187,6 +227,7 @@ int TakeBackFileOperation(const ToolConfig& config, const UndoEntry& entry, Text
 
 int TakeBack(const ToolConfig& config, const UndoEntry& entry, TextOutput& out, TextOutput& err) {
   if (IsPurgeEntry(entry)) return TakeBackPurge(config, entry, out, err);
+  if (IsImportEntry(entry)) return TakeBackImport(config, entry, out, err);
   if (IsTriggerStoreName(entry.database)) return TakeBackTriggerOperation(config, entry, out, err);
   if (IsFileOperation(entry.manifest)) return TakeBackFileOperation(config, entry, out, err);
   if (const std::optional<BoardOfList> board = BoardOfListStoreName(entry.database))

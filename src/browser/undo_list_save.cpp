@@ -5,6 +5,7 @@
 #include "boards/list_version.h"
 #include "db/file_version.h"
 #include "db/list_manifest.h"
+#include "mailops/import_undo.h"
 #include "mailops/purge_undo.h"
 #include "platform/cp437.h"
 #include "platform/undo_store.h"
@@ -76,6 +77,24 @@ std::optional<std::string> TakeBackPurge(BrowserSession& state, const std::strin
   return left.empty() ? told : told + "\n" + left;
 }
 
+// An import too: its line taken out again, its mail file into the store.
+std::optional<std::string> TakeBackImport(BrowserSession& state, const std::string& storeDirectory,
+                                          const UndoEntry& entry) {
+  const ImportUndoResult result =
+      UndoImportOperation(storeDirectory, state.board().scanRoot(), entry);
+  if (!result.done) {
+    state.infoNotice = std::string("Nicht zurückgenommen: "_cp) + result.notice;
+    return std::nullopt;
+  }
+  std::string told;
+  told += result.nothingToDo ? "Nichts zu tun: " : "Zurückgenommen: "_cp;
+  if (ImportManifest manifest; ParseImportManifest(entry.manifest, manifest))
+    told += ImportSummary(manifest);
+  std::string left = result.left.empty() ? "" : "belassen: " + result.left;
+  if (!result.notice.empty()) left += (left.empty() ? "" : "; ") + result.notice;
+  return left.empty() ? told : told + "\n" + left;
+}
+
 }  // namespace
 
 std::optional<Next> TakeBackNewestListSave(BrowserSession& state) {
@@ -93,8 +112,10 @@ std::optional<Next> TakeBackNewestListSave(BrowserSession& state) {
     state.infoNotice = std::string("Nichts zurückzunehmen"_cp);
     return std::nullopt;
   }
-  if (IsPurgeEntry(*entry)) {
-    std::optional<std::string> told = TakeBackPurge(state, storeDirectory, *entry);
+  if (IsPurgeEntry(*entry) || IsImportEntry(*entry)) {
+    std::optional<std::string> told = IsPurgeEntry(*entry)
+                                          ? TakeBackPurge(state, storeDirectory, *entry)
+                                          : TakeBackImport(state, storeDirectory, *entry);
     if (!told) {
       state.redrawRequested = true;
       return std::nullopt;

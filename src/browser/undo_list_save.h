@@ -1,5 +1,5 @@
 // "Zurücknehmen" in the function menu of a board: the newest operation on the board's list
-// that the undo store keeps (a save, a purge, or the taking back of one), taken back as
+// that the undo store keeps (a save, a purge, an import, or the taking back of one), taken back as
 // `depotkeeper undo` takes it back, the sysop asked as F10 asks about lines the mailbox has
 // changed since a save.
 #pragma once

@@ -306,9 +306,8 @@ bool Matches(const Condition& condition, const RecordFields& record) {
   // The field's value straight from the record where it lies there: a marking tests every
   // record of the file.
   const RecordField& field = fields[static_cast<std::size_t>(condition.field)];
-  const FieldValue value = field.source.how == FieldSource::kComputed
-                               ? field.source.computed(record)
-                               : SourceValue(field.source, record.record());
+  const FieldValue value = IsComputed(field.source) ? field.source.computed(record)
+                                                    : SourceValue(field.source, record.record());
   switch (field.type) {
     case FieldType::kText:
       return TextMatches(condition, value.text);

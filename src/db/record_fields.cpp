@@ -48,8 +48,9 @@ constexpr FieldSource Four(FieldRange range, int first) {
 constexpr FieldSource Length(FieldRange range) {
   return {FieldSource::kLength, range, 1, nullptr};
 }
-constexpr FieldSource Computed(FieldValue (*computed)(const RecordFields&)) {
-  return {FieldSource::kComputed, {0, 0}, 1, computed};
+constexpr FieldSource Computed(FieldValue (*computed)(const RecordFields&),
+                               FieldSource::How how = FieldSource::kComputed) {
+  return {how, {0, 0}, 1, computed};
 }
 
 namespace u = user_record;
@@ -60,7 +61,7 @@ using enum FieldType;
 // The fields of the detail view's table, the flag line beside it, and the dates and
 // counters below it, left column first.
 constexpr RecordField kUserFields[] = {
-    {"nr", "Nr.", kNumber, Computed(RecordNumber)},
+    {"nr", "Nr.", kNumber, Computed(RecordNumber, FieldSource::kRecordNumber)},
     {"call", "Rufzeichen", kText, Trimmed(u::kCall)},
     {"name", "Name", kText, Trimmed(u::kName)},
     {"home", "Home-BBS", kText, Trimmed(u::kHomeBbs)},
@@ -77,7 +78,8 @@ constexpr RecordField kUserFields[] = {
     {"fwdtimeout", "Fwdtimeout", kNumber, Byte(u::kFwdTimeout, 1)},
     {"newcall", "Newcall", kText, Trimmed(u::kNewcall)},
     {"paclen", "PacLen", kNumber, Byte(u::kPacLen, 1)},
-    {"flags", "Flags", kText, Computed([](const RecordFields& r) { return Text(r.userFlags()); })},
+    {"flags", "Flags", kText,
+     Computed([](const RecordFields& r) { return Text(r.userFlags()); }, FieldSource::kUserFlags)},
     {"lastlogin", "Last login", kDate, Four(u::kTimes, 1)},
     {"lastcheck", "Last check", kDate, Four(u::kTimes, 5)},
     {"lastquit", "Last quit", kDate, Four(u::kTimes, 9)},
@@ -89,7 +91,7 @@ constexpr RecordField kUserFields[] = {
 };
 
 constexpr RecordField kBoxFields[] = {
-    {"nr", "Nr.", kNumber, Computed(RecordNumber)},
+    {"nr", "Nr.", kNumber, Computed(RecordNumber, FieldSource::kRecordNumber)},
     {"address", "Mailbox", kText, Trimmed(b::kAddress)},
     {"header", "Header", kText, Trimmed(b::kHeader)},
     {"bid", "BID", kText, Trimmed(b::kBid)},
@@ -102,7 +104,7 @@ constexpr RecordField kBoxFields[] = {
 };
 
 constexpr RecordField kBidFields[] = {
-    {"nr", "Nr.", kNumber, Computed(RecordNumber)},
+    {"nr", "Nr.", kNumber, Computed(RecordNumber, FieldSource::kRecordNumber)},
     {"bid", "BID", kText, Trimmed(bid_record::kBid)},
     {"board", "Board", kText, Trimmed(bid_record::kBoard)},
 };
@@ -168,7 +170,7 @@ std::int64_t SizeOf(std::string_view line) {
 }
 
 constexpr RecordField kTriggerFields[] = {
-    {"nr", "Nr.", kNumber, Computed(RecordNumber)},
+    {"nr", "Nr.", kNumber, Computed(RecordNumber, FieldSource::kRecordNumber)},
     {"board", "Board", kText,
      Computed([](const RecordFields& r) { return Text(BoardOf(r.triggerLine())); })},
     {"file", "Datei", kText,
@@ -253,8 +255,7 @@ FieldValue RecordFields::Value(int field) const {
   const std::span<const RecordField> fields = RecordFieldsOf(kind_);
   if (field < 0 || static_cast<std::size_t>(field) >= fields.size()) return {};
   const FieldSource& source = fields[static_cast<std::size_t>(field)].source;
-  return source.how == FieldSource::kComputed ? source.computed(*this)
-                                              : SourceValue(source, record_);
+  return IsComputed(source) ? source.computed(*this) : SourceValue(source, record_);
 }
 
 const RecordView& RecordFields::decoded() const {

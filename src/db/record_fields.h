@@ -36,6 +36,9 @@ struct FieldSource {
     kByte,       // byte `first` of the layout field
     kFourBytes,  // four bytes from byte `first` on, least significant first
     kLength,     // the length of the layout field's text (a secret shows only that)
+    // Worked out by `computed`; the list writes these two itself.
+    kRecordNumber,
+    kUserFlags,
     kComputed,
   };
   How how = kComputed;
@@ -50,6 +53,11 @@ struct RecordField {
   FieldType type;
   FieldSource source;
 };
+
+// Whether the field is worked out by its function rather than read from the layout.
+constexpr bool IsComputed(const FieldSource& source) {
+  return source.computed != nullptr;
+}
 
 // A layout field's value in a record's bytes (kText, kByte, kFourBytes and kLength alone):
 // a list of a million records asks it for every field of every record.
@@ -66,6 +74,8 @@ inline FieldValue SourceValue(const FieldSource& source, std::string_view record
       return {{}, first > bytes.size() ? 0 : BytesToNumber(bytes.substr(first - 1, 4))};
     case FieldSource::kLength:
       return {{}, static_cast<std::int64_t>(TrimmedView(bytes).size())};
+    case FieldSource::kRecordNumber:
+    case FieldSource::kUserFlags:
     case FieldSource::kComputed:
       break;
   }

@@ -16,7 +16,7 @@ std::string TextOf(std::string_view record, FieldRange field) {
 }
 
 // Byte `index` (from 1) of a field, 0 where the record is too short.
-int ByteOf(std::string_view record, FieldRange field, int index) {
+inline int ByteOf(std::string_view record, FieldRange field, int index) {
   std::string_view bytes = FieldBytes(record, field);
   if (index < 1 || static_cast<std::size_t>(index) > bytes.size()) return 0;
   return static_cast<unsigned char>(bytes[static_cast<std::size_t>(index - 1)]);

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "db/file_version.h"
 #include "mailops/bin_header.h"
+#include "mailops/import_undo.h"
 #include "mailops/mail_board.h"
 #include "mailops/mail_layout.h"
 #include "mailops/mail_name.h"
@@ -157,10 +159,18 @@ void ImportFile(Console& con, Clock& clock, const ToolConfig& config, const Mail
                                        : kListLinePart);
     // The board is scanned again next, which would cover the message at once.
     TellSysop(con, kNoticeRow, fileNotice, NoticeWait::kKey);
-  } else if (!groupNotice.empty()) {
+    return;
+  }
+  if (!groupNotice.empty()) {
     // Imported, but the mailbox may not be able to read it: the sysop must know.
     TellSysop(con, kNoticeRow, mail.fileName + ": " + groupNotice, NoticeWait::kKey);
   }
+  // Kept after the import, so that it can be taken back; it never stops the import. The
+  // footer of the board scanned next says when it could not be kept.
+  state.savedNotice() =
+      NoteImport(DirectoryPart(config.mailboxPath + SystemFileName(DatabaseKind::kUsers)),
+                 BoardListStoreName(state.kind(), board.subPath()), BoardFile(board, "list.qdv"),
+                 mail.fileName, MakeListEntry(mail));
 }
 
 }  // namespace

@@ -18,46 +18,16 @@ constexpr std::string_view kPurgeWord = "purge";
 constexpr std::string_view kUndoWord = "purge-undo";
 constexpr std::string_view kNone = "-";
 
-// Names and lines hold any byte: the manifest writes them as hex digits.
-std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
-}
-
-int Nibble(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-bool FromHex(std::string_view hex, std::string& bytes) {
-  bytes.clear();
-  if (hex.size() % 2 != 0) return false;
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    const int high = Nibble(hex[i]);
-    const int low = Nibble(hex[i + 1]);
-    if (high < 0 || low < 0) return false;
-    bytes += static_cast<char>(high * 16 + low);
-  }
-  return true;
-}
-
 std::string RefText(const std::optional<MailLineRef>& ref) {
   if (!ref) return std::string(kNone) + " 0";
-  return Hex(ref->name) + " " + std::to_string(ref->occurrence);
+  return ManifestHex(ref->name) + " " + std::to_string(ref->occurrence);
 }
 
 bool ParseRef(const std::string& name, int occurrence, std::optional<MailLineRef>& ref) {
   ref.reset();
   if (name == kNone) return true;
   MailLineRef parsed;
-  if (!FromHex(name, parsed.name) || occurrence < 0) return false;
+  if (!FromManifestHex(name, parsed.name) || occurrence < 0) return false;
   parsed.occurrence = occurrence;
   ref = std::move(parsed);
   return true;
@@ -74,9 +44,9 @@ bool ParseLine(const std::string& text, PurgedLine& line) {
   std::string trailing;
   if (in >> trailing) return false;
   line = PurgedLine{};
-  if (mail != kNone && !FromHex(mail, line.mailFile)) return false;
+  if (mail != kNone && !FromManifestHex(mail, line.mailFile)) return false;
   return ParseRef(previous, previousAt, line.previous) && ParseRef(next, nextAt, line.next) &&
-         ParseRef(self, selfAt, line.self) && FromHex(bytes, line.line) &&
+         ParseRef(self, selfAt, line.self) && FromManifestHex(bytes, line.line) &&
          line.line.size() == static_cast<std::size_t>(list_record::kLength);
 }
 
@@ -97,6 +67,39 @@ std::string MailFileOf(std::string_view line) {
 
 }  // namespace
 
+std::string ManifestHex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+namespace {
+
+int Nibble(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool FromManifestHex(std::string_view hex, std::string& bytes) {
+  bytes.clear();
+  if (hex.size() % 2 != 0) return false;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = Nibble(hex[i]);
+    const int low = Nibble(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  return true;
+}
+
 std::size_t PurgeManifest::MailFiles() const {
   std::size_t n = 0;
   for (const PurgedLine& line : lines) n += line.mailFile.empty() ? 0 : 1;
@@ -114,9 +117,9 @@ std::string FormatPurgeManifest(const PurgeManifest& m) {
   text += "file " + m.file + "\n";
   text += "bytes " + std::to_string(m.bytes) + "\n";
   for (const PurgedLine& l : m.lines) {
-    text += "line " + (l.mailFile.empty() ? std::string(kNone) : Hex(l.mailFile)) + " " +
+    text += "line " + (l.mailFile.empty() ? std::string(kNone) : ManifestHex(l.mailFile)) + " " +
             RefText(l.previous) + " " + RefText(l.next) + " " + RefText(l.self) + " " +
-            Hex(l.line) + "\n";
+            ManifestHex(l.line) + "\n";
   }
   text += "end\n";
   return text;

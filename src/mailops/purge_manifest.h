@@ -42,6 +42,11 @@ struct PurgeManifest {
   std::size_t MailFiles() const;
 };
 
+// Names and lines hold any byte: a manifest writes them as hex digits.
+std::string ManifestHex(std::string_view bytes);
+// False for a text that is no such hex.
+bool FromManifestHex(std::string_view hex, std::string& bytes);
+
 std::string FormatPurgeManifest(const PurgeManifest& manifest);
 // False for a text that is no purge's manifest (another kind of operation, damage).
 bool ParsePurgeManifest(std::string_view text, PurgeManifest& manifest);

@@ -84,11 +84,32 @@ class PurgeVersion {
     return pending_;
   }
 
+  // Whether the lines `erased` of `current` are no longer the lines the purge is to take
+  // out (PurgeKeeping::onlyTheseLines).
+  bool TakesOtherLines(std::string_view current, const std::vector<MailLineRef>& erased) {
+    if (!keeping_ || keeping_->onlyTheseLines.empty()) return false;
+    const std::vector<PurgedLine> taken = PurgedLinesOf(current, erased);
+    const std::vector<std::string>& expected = keeping_->onlyTheseLines;
+    bool same = taken.size() == expected.size();
+    for (std::size_t i = 0; same && i < taken.size(); ++i)
+      same = taken[i].line.substr(0, list_record::kTextLength) ==
+             expected[i].substr(0, list_record::kTextLength);
+    keeping_->changedSince = !same;
+    return !same;
+  }
+
   // The mail files of the lines taken out, once the list is in place: into the version's
   // entry where it is kept, else deleted.
   void TakeFiles(const std::string& boardDirectory, const std::vector<std::string>& mailFiles,
                  std::string* err) {
     if (!keeping_ || !pending_ || !pending_->kept()) {
+      if (keeping_ && keeping_->keepFilesWithoutVersion) {
+        keeping_->leftInBoard = mailFiles;
+        keeping_->notice =
+            Joined(version_.Finish(),
+                   mailFiles.empty() ? std::string() : "im Board: " + Listed(mailFiles));
+        return;
+      }
       DeleteFilesIn(boardDirectory, mailFiles, err);
       if (keeping_) keeping_->notice = version_.Finish();
       return;
@@ -128,6 +149,7 @@ bool PutMergedList(const std::string& listFile, const PurgePlan& plan,
     const std::optional<FileStamp> before = SettledStampOf(listFile);
     std::string current;
     if (before && !ReadWholeFile(listFile, current, FileRole::kMailbox, err)) return false;
+    if (version.TakesOtherLines(current, plan.erased)) return false;
     std::vector<std::string> dropped;
     const std::string list =
         DropMailLines(MergeMailList(current, plan.changed).list, plan.erased, dropped);

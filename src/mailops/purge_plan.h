@@ -49,6 +49,14 @@ struct PurgeKeeping {
   std::string notice;
   std::vector<std::string> leftInBoard;
   bool versionKept = false;
+  // Where no version could be kept, the files stay in the board (named in `leftInBoard`)
+  // rather than being deleted: an undo that takes out mails must never lose one.
+  bool keepFilesWithoutVersion = false;
+  // When not empty, the lines the purge takes out must be these as the mailbox reads them
+  // (their first 126 bytes): otherwise the mailbox changed them since, the list is left as
+  // it is, and `changedSince` is set.
+  std::vector<std::string> onlyTheseLines;
+  bool changedSince = false;
 };
 
 // One mail row of the board, decoded in `view`: kept as its first 126 bytes and CR LF, or

@@ -15,6 +15,10 @@ class TextOutput {
  public:
   virtual ~TextOutput() = default;
   virtual void Write(std::string_view text) = 0;
+  // Text already in UTF-8, as the host takes it: a list of a million records converts its
+  // fields while it writes them, and is not converted a second time. An output that keeps
+  // code page 437 gets the text back in it.
+  virtual void WriteUtf8(std::string_view utf8) { Write(Utf8ToCp437(utf8)); }
   // Whether a person watches it; progress is shown only then.
   virtual bool IsTerminal() const { return false; }
   void WriteLine(std::string_view text) {
@@ -27,7 +31,8 @@ class TextOutput {
 class StdStream : public TextOutput {
  public:
   explicit StdStream(int fd) : fd_(fd) {}
-  void Write(std::string_view text) override;
+  void Write(std::string_view text) override { WriteUtf8(Cp437ToUtf8(text)); }
+  void WriteUtf8(std::string_view utf8) override;
   bool IsTerminal() const override;
   // Whether a write did not go through (a full disk, a closed pipe): what the program
   // printed is then not all there, which its exit status must say.

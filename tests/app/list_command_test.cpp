@@ -91,6 +91,39 @@ TEST(ListCommand, CsvQuotesAndGuardsFormulas) {
             "4,QA1DEF,\"'=1+2,3\",'@HOME,,'-p,'+X,0,,0,,,0,0,,0,00000000000,,,,0,0,0,0,0\r\n");
 }
 
+// A list far longer than the writer's buffer: every line whole and in its place across the
+// pieces it is written out in, umlauts and quotes in every other line.
+TEST(ListCommand, LongListComesOutWholeAsTextAndCsv) {
+  ListMailbox box;
+  constexpr int kUsers = 3000;
+  std::string users = User("QA0BOX", "Mailbox", "");
+  std::string text;
+  std::string csv =
+      "nr,call,name,home,hometime,prompt,lang,pwlen,logincmd,ttypwlen,link,ufwdlink,pwdtype,"
+      "fwdtimeout,newcall,paclen,flags,lastlogin,lastcheck,lastquit,logins,txmails,rxmails,"
+      "readmails,bytes\r\n";
+  for (int i = 0; i < kUsers; ++i) {
+    const std::string number = std::to_string(1000 + i);
+    const bool comma = i % 2 == 1;
+    users += User("QA" + number, (comma ? "J\x94rg, " : "J\x94rg ") + number, "QA0BOX");
+    const std::string nr = std::to_string(i + 2);
+    const std::string name = (comma ? "J\xC3\xB6rg, " : "J\xC3\xB6rg ") + number;
+    text += nr + "\tQA" + number + "\t" + name +
+            "\tQA0BOX\t\t\t\t0\t\t0\t\t\t0\t0\t\t0\t00000000000\t\t\t\t0\t0\t0\t0\t0\n";
+    csv += nr + ",QA" + number + "," + (comma ? "\"" + name + "\"" : name) +
+           ",QA0BOX,,,,0,,0,,,0,0,,0,00000000000,,,,0,0,0,0,0\r\n";
+  }
+  box.dir.Write("BOX/users.qdv", users);
+  ASSERT_GT(text.size(), std::size_t{200'000});
+
+  const auto listed = RunDepotKeeper({"list", "users"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, text);
+  const auto csvListed = RunDepotKeeper({"list", "users", "--csv"});
+  EXPECT_EQ(csvListed.status, 0) << csvListed.err;
+  EXPECT_EQ(csvListed.out, csv);
+}
+
 TEST(ListCommand, WhereSelectsAndAllApply) {
   ListMailbox box;
   struct Case {

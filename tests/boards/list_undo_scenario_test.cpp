@@ -16,6 +16,7 @@
 #include "app/main_screen.h"
 #include "app/undo_command.h"
 #include "boards/list_undo.h"
+#include "mailops/import_undo.h"
 #include "platform/fault_injection.h"
 #include "platform/keys.h"
 #include "platform/temporary_names.h"
@@ -734,6 +735,23 @@ TEST(ListUndoScenario, AfterAPurgeTheMenuItemTakesThePurgeBackAndTheSaveGoesByNu
   EXPECT_EQ(b.List(), Original());
   EXPECT_EQ(b.Mail(2), MailFileOf(2));
   EXPECT_EQ(b.Mail(4), MailFileOf(4));
+}
+
+// An import noted in the store is the board's newest operation: "Zurücknehmen" takes its
+// line out again and moves its mail file into the store.
+TEST(ListUndoScenario, TheMenuItemTakesAnImportBack) {
+  UndoBoard b;
+  b.dir.Write(kBoard + MailName(6), MailFileOf(6));
+  ASSERT_TRUE(testing::AppendBytes(b.Host("LIST.QDV"), MailNo(6).Bytes()));
+  ASSERT_EQ(NoteImport("BOX", "U+DL1ABC+LIST.QDV", "BOX\\USER\\DL1ABC\\LIST.QDV", MailName(6),
+                       MailNo(6).Bytes()),
+            "");
+  testing::TestApp t;
+  ChooseUndo(t.console);
+  RunInBoard(t);
+  EXPECT_EQ(t.Row(24).substr(0, 31), "Zur\x81\x63kgenommen: import: 1000006") << t.Row(24);
+  EXPECT_EQ(b.List(), Original());
+  EXPECT_FALSE(b.dir.Exists(kBoard + MailName(6)));
 }
 
 }  // namespace

@@ -254,6 +254,12 @@ TEST(MakeDemoScale, RefusesBadOptions) {
   EXPECT_FALSE(RunMakeDemo({dir.Host("x"), "--users"}));
   EXPECT_FALSE(RunMakeDemo({dir.Host("x"), "--users", "many"}));
   EXPECT_FALSE(RunMakeDemo({dir.Host("x"), "--colour", "3"}));
+  // An option where the directory goes is no directory to make a mailbox in.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  EXPECT_FALSE(RunMakeDemo({"--help"}));
+  EXPECT_FALSE(std::filesystem::exists("--help"));
+  std::filesystem::current_path(before);
 }
 
 }  // namespace

@@ -10,8 +10,7 @@
 
 namespace dk {
 
-void StdStream::Write(std::string_view text) {
-  const std::string bytes = Cp437ToUtf8(text);
+void StdStream::WriteUtf8(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);

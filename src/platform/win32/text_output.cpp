@@ -25,13 +25,12 @@ bool IsConsole(HANDLE handle) {
 }  // namespace
 
 // A console window takes the text as UTF-16; a file or pipe gets UTF-8, as on POSIX hosts.
-void StdStream::Write(std::string_view text) {
+void StdStream::WriteUtf8(std::string_view utf8) {
   HANDLE handle = StandardHandle(fd_);
   if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
     failed_ = true;
     return;
   }
-  const std::string utf8 = Cp437ToUtf8(text);
   if (IsConsole(handle)) {
     const std::wstring wide = win32::Widen(utf8);
     DWORD written = 0;
