@@ -14,10 +14,12 @@
 
 #include "app/browse_menu_choice.h"
 #include "boards/board_scan.h"
+#include "boards/list_version.h"
 #include "boards/mail_list_save.h"
 #include "browser/load_database.h"
 #include "db/browser_state.h"
 #include "db/database.h"
+#include "db/file_version.h"
 #include "db/record_layout.h"
 #include "platform/virtual_console.h"
 
@@ -201,6 +203,43 @@ void BM_SaveLargeBoardUnchanged(benchmark::State& state) {
   }
 }
 
+// F10 after 1,000 mails of the large board were erased (restored again in every other
+// round), with the version of the list and of the 1,000 mail files whose headers it
+// rewrites kept in the undo store, and without: the links cost little beside the
+// rewrites' own flushes.
+void SaveAfterErasing(benchmark::State& state, bool keep) {
+  constexpr int kErased = 1000;
+  Mailbox m(0);
+  m.Level(std::string("\\") + kLargeBoard);
+  dk::BoardScan(m.app.console, m.app.config, m.app.init, m.app.board, ChosenDatabase(m.app));
+  dk::BrowserSession browser = dk::SessionOf(m.app);
+  dk::LoadDatabase(m.app.console, m.app.config, m.app.board, ChosenDatabase(m.app),
+                   m.app.footerNotice, browser.db);
+  (void)dk::SaveMailList(browser);  // the headers put in line once, before timing
+  const dk::ListVersionPlace place{
+      dk::MailboxStoreDirectory(m.app.config),
+      dk::BoardListStoreName(dk::DatabaseKind::kUserMail, m.app.board.subPath())};
+  char mark = 'E';
+  for (auto _ : state) {
+    for (std::int64_t n = 1; n <= kErased; ++n) {
+      browser.db.ReadRecord(n);
+      browser.db.record[14] = mark;
+      if (!browser.db.WriteRecord(n)) state.SkipWithError("row not written");
+    }
+    if (!dk::SaveMailList(browser, nullptr, {}, keep ? &place : nullptr))
+      state.SkipWithError("save failed");
+    mark = mark == 'E' ? '>' : 'E';
+  }
+}
+
+void BM_SaveLargeBoardAfterErasingWithVersion(benchmark::State& state) {
+  SaveAfterErasing(state, true);
+}
+
+void BM_SaveLargeBoardAfterErasingWithoutVersion(benchmark::State& state) {
+  SaveAfterErasing(state, false);
+}
+
 // The same board's files read as little as the save must: the list, and each mail's start.
 void BM_LargeBoardReadListAndMailHeads(benchmark::State& state) {
   Mailbox& m = TheMailbox();
@@ -224,6 +263,8 @@ BENCHMARK(BM_StepIntoLargeBoard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeBoardListAndReadList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLargeBoardUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeBoardReadListAndMailHeads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLargeBoardAfterErasingWithVersion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLargeBoardAfterErasingWithoutVersion)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

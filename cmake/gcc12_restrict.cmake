@@ -16,6 +16,7 @@ set(DK_GCC12_RESTRICT_FILES
   src/db/working_note.cpp
   src/platform/posix/dos_path.cpp
   src/platform/posix/working_files.cpp
+  src/platform/resolved_path.cpp
   src/ui/footer_notice.cpp
   tests/app/config_dialog_test.cpp
   tests/app/man_page_test.cpp

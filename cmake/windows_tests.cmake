@@ -22,6 +22,7 @@ set(DK_POSIX_ONLY_TESTS
   app/purge_undo_command_test
   app/import_undo_command_test
   boards/record_undo_test
+  boards/list_undo_scenario_test
   boards/trigger_undo_test
   tools/file_undo_test
   check/undo_store_check_test

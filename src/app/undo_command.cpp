@@ -4,13 +4,16 @@
 
 #include "app/mailbox_init.h"
 #include "app/mailbox_owner.h"
+#include "app/named_board.h"
 #include "app/tool_config.h"
 #include "app/trigger_undo_command.h"
+#include "boards/list_undo.h"
 #include "boards/record_undo.h"
 #include "boards/record_versions.h"
 #include "db/database.h"
 #include "db/file_operation.h"
 #include "db/file_operation_undo.h"
+#include "db/list_manifest.h"
 #include "db/trigger_manifest.h"
 #include "db/undo_manifest.h"
 #include "mailops/import_undo.h"
@@ -57,6 +60,11 @@ std::string DescribedImport(const UndoEntry& entry) {
 std::string Described(const UndoEntry& entry) {
   if (IsPurgeEntry(entry)) return DescribedPurge(entry);
   if (IsImportEntry(entry)) return DescribedImport(entry);
+  // "22.12.2026 14:30:05  U\TEST\LIST.QDV  F10: 3 Mails geändert, 2 gelöscht".
+  if (ListManifest list; ParseListManifest(entry.manifest, list)) {
+    return ListManifestTime(list) + "  " + StoreDisplayName(entry.database) + "  " +
+           ListManifestSummary(list) + (entry.copied ? " (Kopie)" : "");
+  }
   if (IsTriggerStoreName(entry.database)) return DescribedTriggerEntry(entry);
   RecordManifest manifest;
   FileManifest fileManifest;
@@ -90,6 +98,47 @@ int Forget(UndoStore& store, const std::vector<UndoEntry>& entries, TextOutput& 
   out.WriteLine(std::to_string(dropped) + (dropped == 1 ? " Version" : " Versionen") +
                 " verworfen");
   return dropped == entries.size() ? 0 : Fail(err, kNotAll, "nicht alle Versionen verworfen");
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// A board's list: found below its tree as the store names it, taken back under the
+// board's lock (the screen holds it while the board is open: its work list lives no longer).
+int TakeBackList(const ToolConfig& config, const BoardOfList& board, const UndoEntry& entry,
+                 TextOutput& out, TextOutput& err) {
+  MailboxInit init;
+  if (!ReadMailboxInit(config, init))
+    return Fail(err, kRefused, "Systemdateien der Mailbox nicht gefunden");
+  const std::string& root = board.tree == DatabaseKind::kInfoMail ? init.infoPath : init.userPath;
+  std::string_view why;
+  const std::optional<NamedBoard> found = FindBoardInTrees(init, root + board.pathInTree, &why);
+  if (!found || found->kind != board.tree)
+    return Fail(err, kRefused, StoreDisplayName(entry.database) + ": " + std::string(why));
+  const std::string list = found->directory + "\\LIST.QDV";
+  FileLock lock;
+  std::string refused;
+  if (!lock.Take(list, &refused)) return Fail(err, kRefused, list + ": " + refused);
+  const ListUndoResult result = UndoListOperation(found->directory, StoreDirectory(config), entry);
+  if (!result.done)
+    return Fail(err, kNotAll, list + std::string(": nicht zurückgenommen: "_cp) + result.notice);
+  out.WriteLine(std::string("Zurückgenommen: "_cp) + Described(entry) + " (" +
+                std::to_string(result.restored) + (result.restored == 1 ? " Mail" : " Mails") +
+                ")");
+  if (!result.notice.empty()) err.WriteLine(list + ": " + result.notice);
+  int status = 0;
+  auto name = [&](std::string_view what, const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    err.WriteLine("depotkeeper undo: " + list + ": " + std::string(what) + Joined(names));
+    status = kNotAll;
+  };
+  name("seither von der Mailbox geändert, nicht zurückgenommen: "_cp, result.conflicts);
+  name("seither von der Mailbox entfernt: ", result.removed);
+  name("Kopfzeile nicht zurückgenommen: "_cp, result.headsLeft);
+  return status;
 }
 
 std::string Counted(std::size_t n, std::string_view one, std::string_view many) {
@@ -181,6 +230,8 @@ int TakeBack(const ToolConfig& config, const UndoEntry& entry, TextOutput& out, 
   if (IsImportEntry(entry)) return TakeBackImport(config, entry, out, err);
   if (IsTriggerStoreName(entry.database)) return TakeBackTriggerOperation(config, entry, out, err);
   if (IsFileOperation(entry.manifest)) return TakeBackFileOperation(config, entry, out, err);
+  if (const std::optional<BoardOfList> board = BoardOfListStoreName(entry.database))
+    return TakeBackList(config, *board, entry, out, err);
   const std::optional<DatabaseKind> kind = RecordKindOf(entry.database);
   if (!kind)
     return Fail(err, kRefused, entry.database + std::string(" wird nicht zurückgenommen"_cp));

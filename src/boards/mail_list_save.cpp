@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 
+#include "boards/file_bytes.h"
+#include "boards/list_version.h"
+#include "db/list_manifest.h"
 #include "db/mail_list_merge.h"
 #include "db/record_layout.h"
 #include "db/record_writes.h"
@@ -114,7 +118,8 @@ constexpr int kMergeAttempts = 3;
 // purged the whole list).
 bool MergeIntoList(const std::string& listName, const ChangedMailRows& changed,
                    const ListConflictQuestion& ask, std::vector<std::size_t>& applied,
-                   MailListSaveNote& note, std::optional<std::string>& written) {
+                   MailListSaveNote& note, std::optional<std::string>& written,
+                   ListVersion* version) {
   const std::vector<ChangedMailRow>& changes = changed.rows;
   note.merged = true;
   std::map<std::size_t, ConflictChoice> decided;
@@ -154,9 +159,20 @@ bool MergeIntoList(const std::string& listName, const ChangedMailRows& changed,
       written.reset();
       return true;
     }
-    switch (ReplaceUnlessChanged(
-        listName, {merge.list}, [&] { return StampOf(listName) != before; }, FileRole::kMailbox,
-        &note.fileNotice)) {
+    PendingVersion* pending = nullptr;
+    if (version) {
+      std::vector<std::string> oldLines;
+      for (std::size_t line : merge.changedLines)
+        oldLines.push_back(current.substr(line * list_record::kLength, list_record::kLength));
+      pending = version->Start(ListOperation::kSave,
+                               CollectListChanges(merge.list, merge.changedLines, oldLines));
+    }
+    // The tool's own version link is no write of the mailbox's.
+    auto changedSince = [&] {
+      return (version ? version->StampForLastLook() : StampOf(listName)) != before;
+    };
+    switch (ReplaceUnlessChanged(listName, {merge.list}, changedSince, FileRole::kMailbox,
+                                 &note.fileNotice, pending)) {
       case ReplaceOutcome::kDone:
         written = std::move(merge.list);
         return true;
@@ -242,7 +258,7 @@ namespace {
 // One rewrite of the head of a mail file, from the file as it is now; given up when the
 // mailbox writes the file before the rename (its write would be lost).
 ReplaceOutcome RewriteHeadOnce(const std::string& fileName, std::string_view record,
-                               const RecordView& view, std::string* err) {
+                               const RecordView& view, std::string* err, ListVersion* version) {
   const std::optional<FileStamp> before = SettledStampOf(fileName);
   std::string data;
   std::uint64_t length = 0;
@@ -263,10 +279,18 @@ ReplaceOutcome RewriteHeadOnce(const std::string& fileName, std::string_view rec
   if (std::string_view(data).substr(0, consumed) == head) return ReplaceOutcome::kDone;
   if (data.size() != length && !ReadWholeFile(fileName, data, kRole, err))
     return ReplaceOutcome::kFailed;
+  const std::string mailFile = Trimmed(view.fileNameText);
+  const std::unique_ptr<PendingVersion> kept = version ? version->StartMail(mailFile) : nullptr;
   // The last look: what the mailbox wrote to the file since it was read must not be lost.
-  return ReplaceUnlessChanged(
-      fileName, {head, std::string_view(data).substr(consumed)},
-      [&] { return StampOf(fileName) != before; }, kRole, err);
+  // The tool's own version link is none of its writes.
+  auto changed = [&] {
+    const std::optional<FileStamp> now = StampOf(fileName);
+    return (kept ? kept->WithoutOwnLink(now) : now) != before;
+  };
+  const ReplaceOutcome put = ReplaceUnlessChanged(
+      fileName, {head, std::string_view(data).substr(consumed)}, changed, kRole, err, kept.get());
+  if (put == ReplaceOutcome::kDone && version) version->MailWritten(mailFile, head, kept.get());
+  return put;
 }
 
 constexpr int kRewriteAttempts = 3;
@@ -274,7 +298,8 @@ constexpr int kRewriteAttempts = 3;
 }  // namespace
 
 bool RewriteMailHeader(const std::string& boardDirectory, std::string_view record,
-                       const RecordView& view, bool* leftAlone, std::string* err) {
+                       const RecordView& view, bool* leftAlone, std::string* err,
+                       ListVersion* version) {
   if (leftAlone) *leftAlone = false;
   // A name from the list leads only to a mail file of this board, never to its list.
   if (!view.isMail || !IsPlainName(view.fileNameText) ||
@@ -283,7 +308,7 @@ bool RewriteMailHeader(const std::string& boardDirectory, std::string_view recor
   }
   const std::string fileName = boardDirectory + "\\" + view.fileNameText;
   for (int attempt = 0; attempt < kRewriteAttempts; ++attempt) {
-    switch (RewriteHeadOnce(fileName, record, view, err)) {
+    switch (RewriteHeadOnce(fileName, record, view, err, version)) {
       case ReplaceOutcome::kDone:
         return true;
       case ReplaceOutcome::kFailed:
@@ -299,15 +324,39 @@ bool RewriteMailHeader(const std::string& boardDirectory, std::string_view recor
 
 namespace {
 
+// The version of a list written from the rows: the replaced list is the one the rows were
+// read from, so its lines at the changed rows are what those rows held. They are read in
+// one piece, from the first changed line to the last (a mass erase changes thousands).
+// None when they cannot be read: the save goes on without a version.
+PendingVersion* StartListVersion(ListVersion& version, const std::string& listName,
+                                 std::string_view list, const std::vector<std::size_t>& changed) {
+  const std::size_t length = list_record::kLength;
+  FileBytes old;
+  std::string run;
+  if (changed.empty() || !old.Open(listName)) return nullptr;
+  const std::size_t first = changed.front();
+  const std::size_t size = (changed.back() - first + 1) * length;
+  if (!old.ReadAt(first * length, size, run) || run.size() != size) return nullptr;
+  std::vector<std::string> oldLines;
+  for (std::size_t i : changed) oldLines.push_back(run.substr((i - first) * length, length));
+  return version.Start(ListOperation::kSave, CollectListChanges(list, changed, oldLines));
+}
+
 // The list as the rows stand for it, unchanged since: it is written from the rows, with the
 // bytes after its last whole line. `written` gets the list put in place.
 ReplaceOutcome WriteFromRows(const std::string& listName, const Database& db, std::string_view rows,
                              const std::vector<std::size_t>& changed,
-                             std::optional<std::string>& written, std::string* err) {
+                             std::optional<std::string>& written, std::string* err,
+                             ListVersion* version) {
   std::string list = ListFromRows(rows, changed) + db.listTail;
   const std::optional<FileStamp>& base = db.listBase;
-  const ReplaceOutcome put = ReplaceUnlessChanged(
-      listName, {list}, [&] { return base && StampOf(listName) != base; }, FileRole::kMailbox, err);
+  PendingVersion* pending = version ? StartListVersion(*version, listName, list, changed) : nullptr;
+  // The tool's own version link is no write of the mailbox's.
+  auto changedSince = [&] {
+    return base && (version ? version->StampForLastLook() : StampOf(listName)) != base;
+  };
+  const ReplaceOutcome put =
+      ReplaceUnlessChanged(listName, {list}, changedSince, FileRole::kMailbox, err, pending);
   if (put == ReplaceOutcome::kDone) written = std::move(list);
   return put;
 }
@@ -317,7 +366,7 @@ ReplaceOutcome WriteFromRows(const std::string& listName, const Database& db, st
 std::vector<std::int64_t> RewriteHeaders(const BrowserState& state, std::int64_t first,
                                          std::string_view rows,
                                          const std::vector<std::size_t>& rewrite,
-                                         MailListSaveNote& note) {
+                                         MailListSaveNote& note, ListVersion* version) {
   std::vector<std::int64_t> failed;
   RecordView view;
   const std::size_t length = list_record::kLength;
@@ -326,7 +375,8 @@ std::vector<std::int64_t> RewriteHeaders(const BrowserState& state, std::int64_t
     const std::int64_t n = first + static_cast<std::int64_t>(i);
     DecodeRecord(state.db.kind, record, n, state.listContext(), {}, view);
     bool leftAlone = false;
-    if (!RewriteMailHeader(state.board().scanRoot(), record, view, &leftAlone, &note.fileNotice))
+    if (!RewriteMailHeader(state.board().scanRoot(), record, view, &leftAlone, &note.fileNotice,
+                           version))
       failed.push_back(n);
     if (leftAlone) note.headersLeft.push_back(Trimmed(view.fileNameText));
   }
@@ -335,7 +385,8 @@ std::vector<std::int64_t> RewriteHeaders(const BrowserState& state, std::int64_t
 
 }  // namespace
 
-bool SaveMailList(BrowserState& state, MailListSaveNote* note, const ListConflictQuestion& ask) {
+bool SaveMailList(BrowserState& state, MailListSaveNote* note, const ListConflictQuestion& ask,
+                  const ListVersionPlace* keepIn) {
   const BoardLevel& level = state.board();
   // A group or an empty user directory has no list; saving must not make one up.
   if (!level.listSeen()) return true;
@@ -352,18 +403,26 @@ bool SaveMailList(BrowserState& state, MailListSaveNote* note, const ListConflic
   const std::string listName = level.scanRoot() + "\\LIST.QDV";
   saved.refusal = ListRefusal(listName);
   if (!saved.refusal.empty()) return false;
+  ListVersion kept;
+  ListVersion* version = keepIn ? &kept : nullptr;
+  if (version)
+    kept.Prepare(keepIn->storeDirectory, keepIn->storeName, listName, !changed.indexes.empty());
   const bool unchangedList = !db.listBase || StampOf(listName) == db.listBase;
   // The mailbox wrote and the sysop changed nothing: the list stays as the mailbox has it.
   if (!unchangedList && changed.indexes.empty()) return true;
   std::vector<std::size_t> rewrite = changed.indexes;
   std::optional<std::string> written;
+  // A version is kept only of a list that changes: one written as it was keeps none.
+  ListVersion* listVersion = changed.indexes.empty() ? nullptr : version;
   if (unchangedList && WriteFromRows(listName, db, rows, changed.indexes, written,
-                                     &saved.fileNotice) == ReplaceOutcome::kFailed)
+                                     &saved.fileNotice, listVersion) == ReplaceOutcome::kFailed)
     return false;
   const bool merged = !written;
-  if (merged && !MergeIntoList(listName, changed, ask, rewrite, saved, written)) return false;
+  if (merged && !MergeIntoList(listName, changed, ask, rewrite, saved, written, listVersion))
+    return false;
   const std::vector<std::int64_t> headersFailed =
-      RewriteHeaders(state, first, rows, rewrite, saved);
+      RewriteHeaders(state, first, rows, rewrite, saved, listVersion);
+  saved.versionNotice = kept.Finish();
   MoveListBase(state, listName, written, merged, headersFailed, &saved.fileNotice);
   return headersFailed.empty();
 }

@@ -12,6 +12,8 @@
 
 namespace dk {
 
+class ListVersion;
+
 // What a save of a board's list did beyond writing it.
 struct MailListSaveNote {
   bool merged = false;  // LIST.QDV had changed since the scan: the rows went in by name
@@ -25,6 +27,16 @@ struct MailListSaveNote {
   // Why a file was refused last in the save (a mail file that is a FIFO, left alone), as
   // the platform gives it (dos_file.h); empty when none was.
   std::string fileNotice;
+  // What became of the version kept of the list and the mail files: "keine Version
+  // behalten" and why; empty when kept as links, or when none was to be kept.
+  std::string versionNotice;
+};
+
+// Where a save keeps the list it replaces: the mailbox directory's undo store, under the
+// list's store name (db/file_version.h).
+struct ListVersionPlace {
+  std::string storeDirectory;
+  std::string storeName;
 };
 
 // Asks the sysop which version of lines both he and the mailbox changed to save, each
@@ -41,8 +53,11 @@ using ListConflictQuestion =
 // A line the mailbox has changed too is asked about with `ask` (without it the sysop's row
 // goes in); the answer decides the lines it named, and the list is merged again as it is
 // then, lines that have become such since asked about anew.
+// With `keepIn` the list replaced and the mail files rewritten are kept there as one
+// operation that can be taken back (see ListVersion).
 [[nodiscard]] bool SaveMailList(BrowserState& state, MailListSaveNote* note = nullptr,
-                                const ListConflictQuestion& ask = {});
+                                const ListConflictQuestion& ask = {},
+                                const ListVersionPlace* keepIn = nullptr);
 
 // Puts the header line of a mail file in line with its changed list record (`record`,
 // decoded in `view`), and its title line when the row's title is not what the line begins
@@ -51,10 +66,11 @@ using ListConflictQuestion =
 // The mail file is read again and rewritten from what it holds then when the mailbox writes
 // it before the rename; when it keeps doing so, it is left as it is and `leftAlone` says
 // so. False only when writing failed. A mail file refused (no regular file, several hard
-// links) gives the notice in `err` (see dos_file.h).
+// links) gives the notice in `err` (see dos_file.h). The mail file replaced is kept beside
+// the list in `version` where one is given.
 [[nodiscard]] bool RewriteMailHeader(const std::string& boardDirectory, std::string_view record,
                                      const RecordView& view, bool* leftAlone = nullptr,
-                                     std::string* err = nullptr);
+                                     std::string* err = nullptr, ListVersion* version = nullptr);
 
 // The mail file's first line as the mailbox writes it for a list record.
 std::string MailHeaderLine(std::string_view record);

@@ -4,6 +4,7 @@
 
 #include "boards/conflict_question.h"
 #include "boards/file_bytes.h"
+#include "boards/list_version.h"
 #include "boards/mail_list_save.h"
 #include "boards/record_versions.h"
 #include "boards/system_file_merge.h"
@@ -140,10 +141,12 @@ constexpr std::string_view kHeaderLeftAlone = "Kopfzeile nicht geschrieben, Mail
 // Changes not saved because the mailbox changed the same line meanwhile: its line stays.
 constexpr std::string_view kChangedByMailbox = "Nicht gespeichert, von der Mailbox geändert:"_cp;
 
-bool SaveBoard(Console& console, BrowserState& state) {
+bool SaveBoard(Console& console, const ToolConfig& config, BrowserState& state) {
   // The top level of the tree is no board: there is nothing to write.
   if (state.board().depth() == 0) return true;
   MailListSaveNote note;
+  const ListVersionPlace keepIn{MailboxStoreDirectory(config),
+                                BoardListStoreName(state.kind(), state.board().subPath())};
   auto ask = [&](const std::vector<std::string>& rows) {
     std::string named;
     for (std::size_t i = 0; i < std::min(kConflictsNamed, rows.size()); ++i)
@@ -151,7 +154,7 @@ bool SaveBoard(Console& console, BrowserState& state) {
     if (rows.size() > kConflictsNamed) named += ", ...";
     return AskWhichVersion(console, state, rows.size(), "Mail", "Mails", named);
   };
-  if (!SaveMailList(state, &note, ask)) {
+  if (!SaveMailList(state, &note, ask, &keepIn)) {
     if (note.cancelled) {
       return TellBoardSaveFailed(console, state, "Nicht gespeichert", note.fileNotice);
     }
@@ -165,6 +168,9 @@ bool SaveBoard(Console& console, BrowserState& state) {
   if (note.merged) state.infoNotice = std::string(kMailboxChangesTaken);
   // A mail file that is no file (a FIFO) was left alone; the footer says so.
   if (!note.fileNotice.empty()) state.infoNotice = WithReason(state.infoNotice, note.fileNotice);
+  // Below what the save tells, as for the record files.
+  if (!note.versionNotice.empty())
+    state.infoNotice += (state.infoNotice.empty() ? "" : "\n") + note.versionNotice;
   return true;
 }
 
@@ -199,7 +205,7 @@ bool SaveByKind(Console& console, const ToolConfig& config, BrowserState& state)
       return ReplaceSystemFile(console, config, state);
     case DatabaseKind::kUserMail:
     case DatabaseKind::kInfoMail:
-      return SaveBoard(console, state);
+      return SaveBoard(console, config, state);
     case DatabaseKind::kTriggers:
       return SaveTriggerFile(console, config, state);
   }

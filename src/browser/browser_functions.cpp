@@ -69,6 +69,7 @@ constexpr FunctionItem kMailListMenu[] = {
     {"F9   Forwarden", 0, kScanF9, F::kForward},
     {"F10  Speichern", 0, kScanF10, F::kSave},
     {"ESC  Ende", 0, 0, F::kLeave},
+    {"     Zurücknehmen"_cp, 0, 0, F::kUndo},
 };
 
 constexpr FunctionItem kTriggerFileMenu[] = {
@@ -95,7 +96,8 @@ struct FunctionMenu {
 
 FunctionMenu MenuOf(DatabaseKind kind) {
   if (IsSystemFile(kind)) return {55, 6, kDatabaseMenu};
-  if (IsMailList(kind)) return {55, 4, kMailListMenu};
+  // Seventeen items: from row 3 its frame ends on row 21.
+  if (IsMailList(kind)) return {55, 3, kMailListMenu};
   return {55, 5, kTriggerFileMenu};
 }
 

@@ -3,6 +3,7 @@
 #include "boards/conflict_question.h"
 #include "boards/record_undo.h"
 #include "boards/record_versions.h"
+#include "browser/undo_list_save.h"
 #include "browser/undo_trigger.h"
 #include "db/file_operation.h"
 #include "db/file_operation_undo.h"
@@ -55,6 +56,7 @@ std::optional<Next> TakeBackFileOperation(BrowserSession& state, const std::stri
 
 std::optional<Next> TakeBackNewestSave(BrowserSession& state) {
   const DatabaseKind kind = state.kind();
+  if (IsMailList(kind)) return TakeBackNewestListSave(state);
   if (kind == DatabaseKind::kTriggers) return TakeBackNewestTriggerOperation(state);
   if (!IsSystemFile(kind)) return std::nullopt;
   // The working copy's changes would be saved over the records taken back.

@@ -133,7 +133,9 @@ std::string TriggerManifestSummary(const TriggerManifest& m) {
       return std::string("Zurücknahme: "_cp) + Lines(m.edits.size()) +
              std::string(" zurückgesetzt"_cp);
     case TriggerOperation::kForward: {
-      std::string summary = std::string("F9: Zeile angefügt"_cp);
+      // Built by appending: clang 14 crashes on a copy-initialisation from this literal.
+      std::string summary;
+      summary += "F9: Zeile angefügt"_cp;
       if (!m.edits.empty()) summary += ": " + m.edits.front().text;
       return summary;
     }

@@ -1,5 +1,7 @@
 #include "platform/replace_unless_changed.h"
 
+#include "platform/undo_store.h"
+
 namespace dk {
 
 ReplaceOutcome ReplaceUnlessChanged(std::string_view dosName,
@@ -9,8 +11,11 @@ ReplaceOutcome ReplaceUnlessChanged(std::string_view dosName,
   ReplacingWriter writer;
   if (!writer.Open(dosName, role, {}, err)) return ReplaceOutcome::kFailed;
   writer.KeepVersion(version);
-  for (std::string_view part : parts)
-    if (!writer.Write(part)) return ReplaceOutcome::kFailed;
+  for (std::string_view part : parts) {
+    if (writer.Write(part)) continue;
+    if (version) version->Settle(false);
+    return ReplaceOutcome::kFailed;
+  }
   // A commit that fails after the last look found the file unchanged failed for its own
   // reasons (a full disk, a refused rename): that is no reason to read the file again.
   bool moved = false;

@@ -23,7 +23,7 @@ enum class ReplaceOutcome {
 // renamed over it. `changed`, asked right before the rename as the last look for the other
 // writer, says whether the file has been written since it was read. When the replace is
 // refused, `err` gets why (see dos_file.h). The replaced file is kept as `version` where
-// one is given (ReplacingWriter::KeepVersion).
+// one is given (ReplacingWriter::KeepVersion); `changed` then sees the tool's own link.
 [[nodiscard]] ReplaceOutcome ReplaceUnlessChanged(std::string_view dosName,
                                                   std::initializer_list<std::string_view> parts,
                                                   const std::function<bool()>& changed,

@@ -6,6 +6,9 @@
 // over the whole store, FILE the replaced file's name in capitals) holding "version", the
 // replaced file, and "manifest", the operation's text. An entry is made under the name
 // "<number>.<FILE>.new" and renamed when whole, before the rename of the file it keeps.
+// An operation that replaces further files after the first (a board's list, then the mail
+// files whose headers its save rewrote) keeps them in the same entry under names of their
+// own, each linked in right before its own rename; the files of an entry go together.
 //
 // The version costs no copy: it is a second name of the replaced file's inode, given after
 // the identity guard has checked the file and right before the rename that replaces it.
@@ -20,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +47,7 @@ struct UndoEntry {
   std::string versionName;           // DOS name of the kept file; empty for a note (Note)
   std::string manifest;              // the operation's own text (see ManifestText)
   bool copied = false;               // the version is a copy, not a second name
-  std::uint64_t bytes = 0;           // what the version and the kept files hold on disk
+  std::uint64_t bytes = 0;           // what the version and the other files hold on disk
   std::uint64_t replacedDevice = 0;  // the replaced file, by which it was known
   std::uint64_t replacedInode = 0;
 };
@@ -102,7 +106,8 @@ class UndoStore {
   std::size_t Trim(std::string_view database, std::size_t most, double share);
   // Free bytes on the store's file system.
   std::uint64_t FreeBytes() const;
-  // What is wrong with the store: its mode, its owner, broken entries.
+  // What is wrong with the store: its mode, its owner, broken entries, what a run that was
+  // killed left in an entry.
   std::vector<UndoStoreProblem> Problems() const;
 
   // Moves the files `names` (DOS names, found as DOS names are) of the directory
@@ -123,6 +128,10 @@ class UndoStore {
 
  private:
   friend class PendingVersion;
+  // What a run that ended in the middle of an operation left in the whole entry `name`: a
+  // further file that still has a second name, a manifest half written anew.
+  void LeftInEntry(const std::string& name, const std::string& dos,
+                   std::vector<UndoStoreProblem>& problems) const;
   int fd_ = -1;
   std::string dosName_;
 };
@@ -147,7 +156,17 @@ class PendingVersion {
   // link, the stamp right before the link; otherwise `now` itself.
   std::optional<FileStamp> WithoutOwnLink(const std::optional<FileStamp>& now) const;
 
-  bool kept() const { return settled_ && !entry_.empty(); }
+  // A further file of the same operation, replaced after this one's file: kept in this
+  // entry as `nameInEntry` (neither "version" nor "manifest") by its own replace, and given
+  // up alone when that replace does not rename. None while this entry is not kept.
+  std::unique_ptr<PendingVersion> Beside(std::string nameInEntry) const;
+  // The operation's text made anew once all its files are kept (written beside the old one
+  // in the entry and renamed over it). False when it could not be; the old text stays.
+  [[nodiscard]] bool Amend(const std::string& manifest);
+  // Drops the kept entry with all its files: the operation changed nothing after all.
+  void Forget();
+
+  bool kept() const { return settled_ && Holds(); }
   // The entry's name in the store once it is whole, for files to be moved into it.
   const std::string& entryName() const { return entry_; }
   bool copied() const { return copied_; }
@@ -156,11 +175,16 @@ class PendingVersion {
 
  private:
   void Abandon(std::string_view why);
+  void KeepBeside(int directory, const std::string& name);
+  bool Holds() const { return inEntry_.empty() ? !entry_.empty() : linked_; }
   UndoStore& store_;
   std::string database_;
   std::string manifest_;
   std::string entry_;       // the entry's final name once it is whole
   std::string making_;      // its name while it is made
+  std::string inEntry_;     // a further file's name in the entry; empty for the version
+  bool linked_ = false;     // the further file is in the entry
+  std::string storeLines_;  // the store's own lines of the manifest, for Amend
   int keptDirectory_ = -1;  // where the kept file is, during Keep
   std::string keptName_;
   std::optional<FileStamp> beforeLink_;

@@ -313,7 +313,8 @@ TEST(BoardScan, LeavingABoardThroughItsMenuAndChoosingTriggersStartsAtTheirTop) 
   VirtualConsole& keys = b.t.console;
   keys.Press(kEnter);       // into DL1ABC
   keys.Press(' ');          // the mail-list menu
-  keys.PressScan(kScanUp);  // its last item, "ESC  Ende"
+  keys.PressScan(kScanUp);  // its last item, "Zurücknehmen"
+  keys.PressScan(kScanUp);  // "ESC  Ende"
   keys.Press(kEnter);
   keys.PressScan(kScanDown);  // main menu: from item 4 to item 6
   keys.PressScan(kScanDown);

@@ -483,17 +483,18 @@ TEST(HandleKey, MailListMenuAndEditor) {
   b.m.t.console.Press(' ');
   b.m.BrowseUntilKeysRunOut(DatabaseKind::kUserMail);
   const Screen& s = b.m.t.console.screen();
-  // 16 items, from row 4 so that the menu ends on row 21.
-  EXPECT_EQ(b.m.t.At(4, 55).ch, 0xDA);
-  EXPECT_EQ(s.Text(5, 56, 11), "F3   Suchen");
-  EXPECT_EQ(s.Text(11, 56, 15), "     Auswahl...");
-  EXPECT_EQ(s.Text(12, 56, 14), "F4   Editieren");
-  EXPECT_EQ(s.Text(15, 56, 16), "F5   Importieren");
-  EXPECT_EQ(s.Text(16, 56, 16), "F6   Exportieren");
-  EXPECT_EQ(s.Text(17, 56, 10), "F8   Purge");
-  EXPECT_EQ(s.Text(18, 56, 14), "F9   Forwarden");
-  EXPECT_EQ(s.Text(19, 56, 14), "F10  Speichern");
-  EXPECT_EQ(s.Text(20, 56, 9), "ESC  Ende");
+  // 17 items, from row 3 so that the menu ends on row 21.
+  EXPECT_EQ(b.m.t.At(3, 55).ch, 0xDA);
+  EXPECT_EQ(s.Text(4, 56, 11), "F3   Suchen");
+  EXPECT_EQ(s.Text(10, 56, 15), "     Auswahl...");
+  EXPECT_EQ(s.Text(11, 56, 14), "F4   Editieren");
+  EXPECT_EQ(s.Text(14, 56, 16), "F5   Importieren");
+  EXPECT_EQ(s.Text(15, 56, 16), "F6   Exportieren");
+  EXPECT_EQ(s.Text(16, 56, 10), "F8   Purge");
+  EXPECT_EQ(s.Text(17, 56, 14), "F9   Forwarden");
+  EXPECT_EQ(s.Text(18, 56, 14), "F10  Speichern");
+  EXPECT_EQ(s.Text(19, 56, 9), "ESC  Ende");
+  EXPECT_EQ(s.Text(20, 56, 17), "     Zur\x81\x63knehmen");
   EXPECT_EQ(b.m.t.At(21, 55).ch, 0xC0);
 
   // F4 in the list edits the board's own list, in the detail view the current mail.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,32 @@ TEST(UndoStoreCheck, AStoreThatIsALinkIsAFinding) {
   dir.MakeDir("elsewhere");
   ASSERT_EQ(::symlink("../elsewhere", dir.Host("BOX/.dkundo").c_str()), 0);
   EXPECT_EQ(Findings(0700), std::vector<std::string>{"BOX\\.dkundo: ist kein Verzeichnis"});
+}
+
+// A board's save keeps its mail files beside the list's version in the entry. A run killed
+// between a mail's link and its rename leaves the mail with a second name in the entry, one
+// killed while it wrote the manifest anew a half one: both are findings, the whole mail
+// versions are none.
+TEST(UndoStoreCheck, ReportsWhatAKilledRunLeftInAnEntry) {
+  TempDir dir;
+  const std::string entry = "BOX/.dkundo/00000001.U+DL1ABC+LIST.QDV/";
+  dir.Write(entry + "version", std::string(128, 'l'));
+  dir.Write(entry + "manifest",
+            "dkundo 1\nreplaced 1 2\nkept link\n\noperation list-save\ntime 2026-12-22 "
+            "10:00:00\nfile U+DL1ABC+LIST.QDV\nend\n");
+  dir.Write(entry + "mail-1000001", "alt");
+  dir.Write("BOX/USER/DL1ABC/1000002", "live");
+  ASSERT_EQ(
+      ::link(dir.Host("BOX/USER/DL1ABC/1000002").c_str(), dir.Host(entry + "mail-1000002").c_str()),
+      0);
+  dir.Write(entry + "manifest.new", "dkundo 1\n");
+  std::vector<std::string> found = Findings(0700);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "BOX\\.dkundo\\00000001.U+DL1ABC+LIST.QDV\\mail-1000002: Datei mit "
+                       "zweitem Namen liegengeblieben",
+                       "BOX\\.dkundo\\00000001.U+DL1ABC+LIST.QDV\\manifest.new: halb "
+                       "geschriebenes Manifest liegengeblieben"}));
 }
 
 }  // namespace

@@ -36,8 +36,10 @@ TEST(CrashSafety, SaveOfAMailListAndItsMailHeaders) {
   TempDir dir;
   // The list and six mail files, each made, given its owner and bits, written, put on disk,
   // renamed and its directory put on disk; the board's lock made, given its number and
-  // deleted.
-  SweepKills(dir, testing::MailListSave(6), {}, 55);
+  // deleted; the undo store made and put on disk, the list's entry made as the user file's
+  // is (eight changes), each old mail file linked into it, and the manifest written anew
+  // with the mail files, put on disk, renamed over the old one and the entry put on disk.
+  SweepKills(dir, testing::MailListSave(6), {}, 76);
 }
 
 // No mail file may go while the list still names it.

@@ -279,14 +279,15 @@ TEST(FullDisk, FailedAutosaveKeepsTheBoardUntilTheSysopDropsTheChanges) {
 TEST(FullDisk, FailedAutosaveOnLeavingKeepsTheBrowserOpen) {
   AutosaveBoard f;
   const Key space = Key::Char(' '), up = Key::Extended(kScanUp), enter = Key::Char(kEnter);
-  f.Run({space, up, enter,  // "ESC  Ende": the save fails
-         enter,             // seen
-         space, up, enter,  // the question
+  // From the first item round to the last, "Zurücknehmen", and one up to "ESC  Ende".
+  f.Run({space, up, up, enter,  // "ESC  Ende": the save fails
+         enter,                 // seen
+         space, up, up, enter,  // the question
          Key::Extended(kScanDown), enter});
-  ASSERT_EQ(f.looks.size(), 10u);
-  EXPECT_EQ(f.looks[4].row24.substr(0, kBoardNotSaved.size()), kBoardNotSaved);
-  EXPECT_EQ(f.looks[4].workingFile[14], 'E');
-  EXPECT_EQ(f.prompts[8].substr(0, kDropQuestion.size()), kDropQuestion);
+  ASSERT_EQ(f.looks.size(), 12u);
+  EXPECT_EQ(f.looks[5].row24.substr(0, kBoardNotSaved.size()), kBoardNotSaved);
+  EXPECT_EQ(f.looks[5].workingFile[14], 'E');
+  EXPECT_EQ(f.prompts[10].substr(0, kDropQuestion.size()), kDropQuestion);
   EXPECT_TRUE(f.ListAsBefore());
   EXPECT_FALSE(f.dir.Exists("BOX/temp/dpkr2.tmp"));  // left: the work list is gone
   EXPECT_EQ(f.p.app.board.depth(), 0);

@@ -1,6 +1,7 @@
 // `depotkeeper undo` killed before each change it makes, and run on a disk that fills up
-// at each change: the user file is afterwards wholly the one the save (the sort, the
-// append) left or wholly the one before it, and once back it stays back.
+// at each change: the user file (a board's list and its mail files) is afterwards wholly
+// the one the save (the sort, the append) left or wholly the one before it, and once back
+// it stays back.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,8 +11,10 @@
 #include "app/command_line.h"
 #include "app/undo_command.h"
 #include "platform/text_output.h"
+#include "reliability/mailbox_scenes.h"
 #include "support/fault_sweep.h"
 #include "support/record_bytes.h"
+#include "support/sound_mailbox.h"
 
 namespace dk {
 namespace {
@@ -223,6 +226,103 @@ void SweepUndoOnFullDisk(const TempDir& dir, const Scene& scene) {
     }
     EXPECT_EQ(testing::StrayFiles(dir, scene, false), std::vector<std::string>{})
         << "disk full from change " << k;
+  }
+}
+
+constexpr int kMails = 4;
+
+std::string HexName(int i) {
+  std::string hex;
+  char digit[3];
+  for (unsigned char c : testing::MailName(i)) {
+    std::snprintf(digit, sizeof digit, "%02x", c);
+    hex += digit;
+  }
+  return hex;
+}
+
+// The first four lines of a mail file.
+std::string HeadOf(const std::string& mail) {
+  std::size_t at = 0;
+  for (int line = 0; line < 4; ++line) at = mail.find('\n', at) + 1;
+  return mail.substr(0, at);
+}
+
+// The store as a board's save that erased every mail left it: the list before as its
+// version, the mail files before beside it, the manifest naming each line with the hash of
+// what the save wrote, and each mail with the hash of the header it wrote.
+Scene UndoOfAListSave() {
+  using testing::BoardMail;
+  using testing::MailName;
+  const std::string board = testing::kBoardDir;
+  const std::string entry = "BOX/.dkundo/00000001.U+DL1ABC+LIST.QDV/";
+  std::string before;
+  std::string saved;
+  std::string manifest =
+      "dkundo 1\nreplaced 1 1\nkept copy\n\noperation list-save\ntime 2026-12-22 10:00:00\n"
+      "file U+DL1ABC+LIST.QDV\n";
+  std::string heads;
+  Scene scene;
+  scene.directories = {"BOX/temp", "BOX/INFO", board};
+  for (int i = 1; i <= kMails; ++i) {
+    before += BoardMail(i, '>').Bytes();
+    saved += BoardMail(i, 'E').Bytes();
+    manifest += "line " + std::to_string(i - 1) + " " + HexName(i) + " 0 " +
+                Hash(BoardMail(i, 'E').Bytes()) + " e\n";
+    heads += "mail " + MailName(i) + " " + Hash(HeadOf(testing::SavedMailFile(i))) + "\n";
+    scene.files.push_back(
+        {board + MailName(i), testing::SavedMailFile(i), testing::StaleMailFile(i)});
+    scene.files.push_back(
+        {entry + "mail-" + MailName(i), testing::StaleMailFile(i), testing::StaleMailFile(i)});
+  }
+  manifest += heads + "end\n";
+  scene.files.insert(scene.files.begin(), {board + "LIST.QDV", saved, before});
+  scene.files.push_back({"DPKR.CFG", kConfig, kConfig});
+  scene.files.push_back({"BOX/init.qdv", testing::kSoundInit, testing::kSoundInit});
+  scene.files.push_back({entry + "version", before, before});
+  scene.files.push_back({entry + "manifest", manifest, manifest});
+  scene.workingFiles = {R"(\.LIST\.QDV\.dklock)"};
+  scene.run = [](testing::TestApp&) { (void)RunUndo(); };
+  return scene;
+}
+
+TEST(UndoSweep, ABoardsUndoKilledAtEveryChange) {
+  TempDir dir;
+  testing::SweepKills(dir, UndoOfAListSave());
+}
+
+// Where the list or a header could not be written, the command says so with its status.
+TEST(UndoSweep, ABoardsUndoOnADiskFullFromEveryChange) {
+  TempDir dir;
+  const Scene scene = UndoOfAListSave();
+  std::int64_t total = 0;
+  {
+    testing::WriteBefore(dir, scene);
+    testing::FaultArmed armed;
+    ResetFileChanges();
+    ASSERT_EQ(RunUndo(), 0);
+    total = FileChangesCounted();
+  }
+  for (std::int64_t k = 1; k <= total; ++k) {
+    SCOPED_TRACE("disk full from change " + std::to_string(k));
+    testing::WriteBefore(dir, scene);
+    int status = 0;
+    {
+      testing::FaultArmed armed;
+      ResetFileChanges();
+      FailWritesFromFileChange(k);
+      status = RunUndo();
+    }
+    bool allBack = true;
+    for (const testing::TrackedFile& f : scene.files) {
+      const testing::Version v = testing::VersionOn(dir, f);
+      ASSERT_NE(v, testing::Version::kNeither) << f.path;
+      allBack = allBack && v == testing::Version::kAfter;
+    }
+    if (!allBack) {
+      EXPECT_NE(status, 0);
+    }
+    EXPECT_EQ(testing::StrayFiles(dir, scene, false), std::vector<std::string>{});
   }
 }
 

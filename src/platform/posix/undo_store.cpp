@@ -100,8 +100,11 @@ struct ParsedManifest {
   bool noted = false;  // kept no version
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  std::uint64_t further = 0;  // what the entry's further files hold on disk
   std::string text;
 };
+
+constexpr std::string_view kFurtherLine = "further ";
 
 // The store's own lines, then an empty line, then the operation's text.
 ParsedManifest ParseStoreLines(const std::string& whole) {
@@ -120,6 +123,13 @@ ParsedManifest ParseStoreLines(const std::string& whole) {
   parsed.ok = std::string_view(kept) == "link" || parsed.copied || parsed.noted;
   parsed.device = device;
   parsed.inode = inode;
+  // Written with the further files' manifest, so that the store's size needs no look at
+  // each of them.
+  const std::size_t further = head.find("\n" + std::string(kFurtherLine));
+  unsigned long long bytes = 0;
+  if (further != std::string::npos &&
+      std::sscanf(head.c_str() + further + 1 + kFurtherLine.size(), "%llu", &bytes) == 1)
+    parsed.further = bytes;
   parsed.text = whole.substr(end + 2);
   return parsed;
 }
@@ -219,6 +229,48 @@ std::optional<KeptSum> NotedKeptFiles(int entry) {
 std::uint64_t KeptBytes(int entry) {
   const std::optional<KeptSum> noted = NotedKeptFiles(entry);
   return noted ? noted->bytes : SumKeptFiles(entry).bytes;
+}
+
+// The files an operation replaced after its first, kept in its entry beside the version
+// (the mail files whose headers a board's save rewrote): every name but the version, the
+// manifest, and the files moved in with their note.
+std::vector<std::string> FurtherFiles(int entry) {
+  const std::string note(kUndoKeptNoteName);
+  std::vector<std::string> names;
+  for (const std::string& name : NamesIn(entry)) {
+    if (name != kUndoVersionName && name != kUndoManifestName && !IsKeptFileName(name) &&
+        name != note && name != note + std::string(kMaking))
+      names.push_back(name);
+  }
+  return names;
+}
+
+std::uint64_t FurtherBytes(int entry) {
+  std::uint64_t bytes = 0;
+  struct stat st;
+  for (const std::string& name : FurtherFiles(entry)) {
+    if (::fstatat(entry, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      bytes += static_cast<std::uint64_t>(st.st_blocks) * 512;
+  }
+  return bytes;
+}
+
+// A further file that still has a second name was never renamed over: the run ended
+// between its link and its replace. It goes, so that the file has one name again; so does
+// a manifest the run did not finish writing anew (the old one stands).
+void DropUnrenamedFurtherFiles(int store, const std::string& entryName) {
+  Fd entry(OpenDirectoryAt(store, entryName));
+  if (!entry.ok()) return;
+  const std::string halfManifest = std::string(kUndoManifestName) + std::string(kMaking);
+  struct stat st;
+  bool dropped = false;
+  for (const std::string& name : FurtherFiles(entry.get())) {
+    const bool unrenamed =
+        ::fstatat(entry.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_nlink > 1;
+    if (unrenamed || name == halfManifest)
+      dropped = fc::UnlinkAt(entry.get(), name.c_str()) == 0 || dropped;
+  }
+  if (dropped) fc::SyncDirectory(entry.get());
 }
 
 // The names of a directory by their spelling in capitals, for the names DOS finds without
@@ -439,7 +491,7 @@ std::vector<UndoEntry> UndoStore::Entries() const {
           dosName_ + "\\" + Utf8ToCp437(name) + "\\" + std::string(kUndoVersionName);
     entry.manifest = parsed.text;
     entry.copied = parsed.copied;
-    entry.bytes = static_cast<std::uint64_t>(version.st_blocks) * 512;
+    entry.bytes = static_cast<std::uint64_t>(version.st_blocks) * 512 + parsed.further;
     entry.bytes += KeptBytes(dir.get());
     entry.replacedDevice = parsed.device;
     entry.replacedInode = parsed.inode;
@@ -498,11 +550,16 @@ void UndoStore::DropUnfinished(std::string_view database, std::string_view liveD
       RemoveEntry(fd_, name);
   }
   const std::optional<FileStamp> live = StampOf(liveDosName);
-  if (!live) return;
+  bool newest = true;
   for (const UndoEntry& entry : Entries()) {
-    if (entry.database == database && entry.replacedDevice == live->device &&
-        entry.replacedInode == live->inode)
+    if (entry.database != database) continue;
+    if (live && entry.replacedDevice == live->device && entry.replacedInode == live->inode) {
       (void)Drop(entry);
+    } else if (newest) {
+      // Only the newest operation can have been cut short: each later one came here first.
+      DropUnrenamedFurtherFiles(fd_, entry.entryName);
+      newest = false;
+    }
   }
 }
 
@@ -558,9 +615,28 @@ std::vector<UndoStoreProblem> UndoStore::Problems() const {
       problems.push_back({dos, "halb angelegte Version liegengeblieben"});
     } else if (std::find(whole.begin(), whole.end(), name) == whole.end()) {
       problems.push_back({dos, "Version ohne lesbares Manifest oder ohne Datei"});
+    } else {
+      LeftInEntry(name, dos, problems);
     }
   }
   return problems;
+}
+
+void UndoStore::LeftInEntry(const std::string& name, const std::string& dos,
+                            std::vector<UndoStoreProblem>& problems) const {
+  Fd entry(OpenDirectoryAt(fd_, name));
+  if (!entry.ok()) return;
+  const std::string halfManifest = std::string(kUndoManifestName) + std::string(kMaking);
+  struct stat st;
+  for (const std::string& file : FurtherFiles(entry.get())) {
+    const std::string at = dos + "\\" + Utf8ToCp437(file);
+    if (file == halfManifest) {
+      problems.push_back({at, "halb geschriebenes Manifest liegengeblieben"});
+    } else if (::fstatat(entry.get(), file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+               st.st_nlink > 1) {
+      problems.push_back({at, "Datei mit zweitem Namen liegengeblieben"});
+    }
+  }
 }
 
 std::vector<EntryMoveOutcome> UndoStore::MoveIntoEntry(const std::string& entryName,
@@ -657,6 +733,16 @@ PendingVersion::~PendingVersion() {
 }
 
 void PendingVersion::Abandon(std::string_view why) {
+  if (!inEntry_.empty()) {
+    Fd entry(OpenDirectoryAt(store_.fd_, entry_));
+    if (linked_ && entry.ok()) fc::UnlinkAt(entry.get(), inEntry_.c_str());
+    linked_ = false;
+    afterLink_.reset();
+    if (beforeLink_ && keptDirectory_ >= 0) afterLink_ = StampAt(keptDirectory_, keptName_);
+    notice_ = std::string(kVersionNotKept);
+    if (!why.empty()) notice_ += ": " + std::string(why);
+    return;
+  }
   const std::string& name = entry_.empty() ? making_ : entry_;
   if (!name.empty() && store_.fd_ >= 0) RemoveEntry(store_.fd_, name);
   entry_.clear();
@@ -669,10 +755,73 @@ void PendingVersion::Abandon(std::string_view why) {
   if (!why.empty()) notice_ += ": " + std::string(why);
 }
 
+void PendingVersion::KeepBeside(int directory, const std::string& name) {
+  Fd entry(OpenDirectoryAt(store_.fd_, entry_));
+  beforeLink_ = StampAt(directory, name);
+  if (!entry.ok() || !beforeLink_ || inEntry_ == kUndoVersionName || inEntry_ == kUndoManifestName)
+    return Abandon("");
+  if (fc::LinkAt(directory, name.c_str(), entry.get(), inEntry_.c_str()) != 0) {
+    if (!LinkRefused(errno)) return Abandon("");
+    Fd in(::openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Fd out(fc::OpenToWriteAt(entry.get(), inEntry_.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    linked_ = out.ok();
+    if (!in.ok() || !out.ok() || !CopyBytes(in.get(), out.get()) || fc::Sync(out.get()) != 0)
+      return Abandon("");
+    copied_ = true;
+  }
+  linked_ = true;
+  afterLink_ = StampAt(directory, name);
+  // The entry is not flushed for each further file (a save may rewrite thousands of mail
+  // headers): Amend flushes it once, and a power cut before that loses at most these
+  // versions, never a file of the mailbox's.
+  if (copied_) notice_ = std::string(kVersionCopied);
+}
+
+std::unique_ptr<PendingVersion> PendingVersion::Beside(std::string nameInEntry) const {
+  if (!kept() || !inEntry_.empty()) return nullptr;
+  auto beside = std::make_unique<PendingVersion>(store_, database_, std::string());
+  beside->entry_ = entry_;
+  beside->inEntry_ = std::move(nameInEntry);
+  return beside;
+}
+
+bool PendingVersion::Amend(const std::string& manifest) {
+  if (!kept() || !inEntry_.empty()) return false;
+  Fd entry(OpenDirectoryAt(store_.fd_, entry_));
+  if (!entry.ok()) return false;
+  const std::string final(kUndoManifestName);
+  // The entry is this run's own: no earlier text is in the way.
+  const std::string made = final + std::string(kMaking);
+  Fd out(fc::OpenToWriteAt(entry.get(), made.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  // The store's own lines, with what the further files hold, then the operation's text.
+  const std::string storeLines = storeLines_.substr(0, storeLines_.size() - 1) +
+                                 std::string(kFurtherLine) +
+                                 std::to_string(FurtherBytes(entry.get())) + "\n\n";
+  const bool written =
+      out.ok() && WriteAllCounted(out.get(), storeLines + manifest) && fc::Sync(out.get()) == 0;
+  if (!written || fc::RenameAt(entry.get(), made.c_str(), entry.get(), final.c_str()) != 0) {
+    fc::UnlinkAt(entry.get(), made.c_str());
+    return false;
+  }
+  fc::SyncDirectory(entry.get());
+  manifest_ = manifest;
+  return true;
+}
+
+void PendingVersion::Forget() {
+  if (!kept() || !inEntry_.empty()) return;
+  RemoveEntry(store_.fd_, entry_);
+  fc::SyncDirectory(store_.fd_);
+  entry_.clear();
+}
+
 void PendingVersion::Keep(int directory, const std::string& name) {
   keptDirectory_ = directory;
   keptName_ = name;
   if (store_.fd_ < 0) return Abandon("");
+  if (!inEntry_.empty()) return KeepBeside(directory, name);
   beforeLink_ = StampAt(directory, name);
   if (!beforeLink_) return Abandon("");
   std::uint64_t next = 1;
@@ -702,10 +851,10 @@ void PendingVersion::Keep(int directory, const std::string& name) {
     copied_ = true;
   }
   afterLink_ = StampAt(directory, name);
-  const std::string whole = std::string(kHeader) + "\nreplaced " +
-                            std::to_string(beforeLink_->device) + " " +
-                            std::to_string(beforeLink_->inode) + "\nkept " +
-                            (copied_ ? "copy" : "link") + "\n\n" + manifest_;
+  storeLines_ = std::string(kHeader) + "\nreplaced " + std::to_string(beforeLink_->device) + " " +
+                std::to_string(beforeLink_->inode) + "\nkept " + (copied_ ? "copy" : "link") +
+                "\n\n";
+  const std::string whole = storeLines_ + manifest_;
   const std::string manifestName(kUndoManifestName);
   Fd out(fc::OpenToWriteAt(entry.get(), manifestName.c_str(),
                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -726,7 +875,7 @@ void PendingVersion::Settle(bool renamed) {
     notice_.clear();
   }
   keptDirectory_ = -1;
-  if (renamed && entry_.empty() && notice_.empty()) notice_ = std::string(kVersionNotKept);
+  if (renamed && !Holds() && notice_.empty()) notice_ = std::string(kVersionNotKept);
   settled_ = true;
 }
 

@@ -37,6 +37,9 @@ std::vector<UndoStoreProblem> UndoStore::Problems() const {
   return {};
 }
 
+void UndoStore::LeftInEntry(const std::string&, const std::string&,
+                            std::vector<UndoStoreProblem>&) const {}
+
 std::vector<std::string> UndoStore::KeptFiles(const UndoEntry&) const {
   return {};
 }
@@ -64,6 +67,18 @@ void PendingVersion::Abandon(std::string_view) {
 void PendingVersion::Keep(int, const std::string&) {
   Abandon("");
 }
+
+std::unique_ptr<PendingVersion> PendingVersion::Beside(std::string) const {
+  return nullptr;
+}
+
+bool PendingVersion::Amend(const std::string&) {
+  return false;
+}
+
+void PendingVersion::Forget() {}
+
+void PendingVersion::KeepBeside(int, const std::string&) {}
 
 void PendingVersion::Settle(bool /*renamed*/) {
   if (notice_.empty()) notice_ = std::string(kVersionNotKept);
