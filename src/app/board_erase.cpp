@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "boards/list_version.h"
 #include "boards/mail_list_save.h"
 #include "db/browser_state.h"
 #include "db/database.h"
@@ -144,9 +145,9 @@ enum class Saved {
 
 // The board's save, as F10 makes it, of the work list `work` of the list as it was at
 // `stamp` with `lines` erased in it.
-Saved SaveFromWorkList(const NamedBoard& board, const std::string& work, const FileStamp& stamp,
-                       const std::string& tail, const std::vector<std::size_t>& lines,
-                       MailListSaveNote& note) {
+Saved SaveFromWorkList(const NamedBoard& board, const ListVersionPlace* keepIn,
+                       const std::string& work, const FileStamp& stamp, const std::string& tail,
+                       const std::vector<std::size_t>& lines, MailListSaveNote& note) {
   LevelFound found;
   found.listSeen = true;
   found.listStamp = stamp;
@@ -172,7 +173,7 @@ Saved SaveFromWorkList(const NamedBoard& board, const std::string& work, const F
   // A line the mailbox changed too is chosen anew from the list as it is then, never
   // written over: the save is called off and erase starts again.
   auto callOff = [](const std::vector<std::string>&) { return std::optional<ConflictChoice>(); };
-  const bool saved = SaveMailList(state, &note, callOff);
+  const bool saved = SaveMailList(state, &note, callOff, keepIn);
   // A save that wrote the list has moved the base on to what it wrote.
   const bool listWritten = db.listBase != stamp;
   db.Close();
@@ -181,9 +182,9 @@ Saved SaveFromWorkList(const NamedBoard& board, const std::string& work, const F
   return note.cancelled ? Saved::kLineChanged : Saved::kNothing;
 }
 
-Saved SaveErased(const ToolConfig& config, const NamedBoard& board, const FileStamp& stamp,
-                 std::string_view list, const std::vector<std::size_t>& lines,
-                 MailListSaveNote& note) {
+Saved SaveErased(const ToolConfig& config, const NamedBoard& board, const std::string& storeName,
+                 const FileStamp& stamp, std::string_view list,
+                 const std::vector<std::size_t>& lines, MailListSaveNote& note) {
   const std::string work = EraseWorkListName(config, board.directory);
   const std::size_t whole = list.size() / kLine * kLine;
   if (!ReplaceFile(work, list.substr(0, whole), FileRole::kWorking, &note.fileNotice)) {
@@ -191,8 +192,9 @@ Saved SaveErased(const ToolConfig& config, const NamedBoard& board, const FileSt
     return Saved::kNothing;
   }
   RegisterWorkingFile(work);
-  const Saved saved =
-      SaveFromWorkList(board, work, stamp, std::string(list.substr(whole)), lines, note);
+  const ListVersionPlace keepIn{MailboxStoreDirectory(config), storeName};
+  const Saved saved = SaveFromWorkList(board, storeName.empty() ? nullptr : &keepIn, work, stamp,
+                                       std::string(list.substr(whole)), lines, note);
   (void)DeleteFile(work);
   UnregisterWorkingFile(work);
   return saved;
@@ -214,6 +216,7 @@ void TellSaveNote(TextOutput& err, const NamedBoard& board, const MailListSaveNo
     err.WriteLine(board.directory + ": Kopfzeile nicht geschrieben, Mailbox schreibt:" + names);
   }
   if (!note.fileNotice.empty()) err.WriteLine(board.directory + ": " + note.fileNotice);
+  if (!note.versionNotice.empty()) err.WriteLine(board.directory + ": " + note.versionNotice);
 }
 
 std::string NotWrittenLine(const NamedBoard& board, const MailListSaveNote& note,
@@ -230,8 +233,8 @@ std::string NotWrittenLine(const NamedBoard& board, const MailListSaveNote& note
 
 }  // namespace
 
-int EraseMails(const ToolConfig& config, const NamedBoard& board, const RecordSelection& selection,
-               bool dryRun, TextOutput& out, TextOutput& err) {
+int EraseMails(const ToolConfig& config, const NamedBoard& board, const std::string& storeName,
+               const RecordSelection& selection, bool dryRun, TextOutput& out, TextOutput& err) {
   const std::string listName = board.directory + "\\LIST.QDV";
   // As the screen holds it while it shows the board: a dry run only reads.
   FileLock lock;
@@ -269,7 +272,7 @@ int EraseMails(const ToolConfig& config, const NamedBoard& board, const RecordSe
       return left ? kFailed : 0;
     }
     MailListSaveNote note;
-    const Saved saved = SaveErased(config, board, *stamp, list, lines, note);
+    const Saved saved = SaveErased(config, board, storeName, *stamp, list, lines, note);
     if (saved == Saved::kLineChanged) continue;
     if (saved == Saved::kNothing) {
       err.WriteLine(NotWrittenLine(board, note, stamp));

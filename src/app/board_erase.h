@@ -18,7 +18,9 @@ namespace dk {
 // still taken; otherwise it is named on standard error. 0 when the mails were erased (or,
 // with `dryRun`, counted); 1 when the list could not be read or written, or a line was left
 // or gone; 2 while another DepotKeeper works on the board.
-int EraseMails(const ToolConfig& config, const NamedBoard& board, const RecordSelection& selection,
-               bool dryRun, TextOutput& out, TextOutput& err);
+// The list replaced (and the mail files the save rewrites) are kept in the undo store of the
+// mailbox directory as `storeName`, as F10 keeps them; none without a name.
+int EraseMails(const ToolConfig& config, const NamedBoard& board, const std::string& storeName,
+               const RecordSelection& selection, bool dryRun, TextOutput& out, TextOutput& err);
 
 }  // namespace dk

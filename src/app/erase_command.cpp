@@ -266,7 +266,8 @@ int RunEraseCommand(const CommandLine& line, Clock& clock, TextOutput& out, Text
                   (outside ? std::string(", nichts gelöscht"_cp) : std::string()));
     return outside ? kRefused : kFailed;
   }
-  return EraseMails(config, *board, *selection, line.dryRun, out, err);
+  const std::string storeName = StoreNameOfBoard(*board, init).value_or("");
+  return EraseMails(config, *board, storeName, *selection, line.dryRun, out, err);
 }
 
 }  // namespace dk

@@ -1,6 +1,7 @@
 #include "app/named_board.h"
 
 #include "boards/board_tree_walk.h"
+#include "db/file_version.h"
 #include "platform/dos_file.h"
 #include "platform/resolved_path.h"
 
@@ -39,6 +40,13 @@ std::optional<NamedBoard> FindBoardInTrees(const MailboxInit& init, const std::s
     return NamedBoard{named->directory, DatabaseKind::kInfoMail};
   *why = kOutsideBoardTrees;
   return std::nullopt;
+}
+
+std::optional<std::string> StoreNameOfBoard(const NamedBoard& board, const MailboxInit& init) {
+  const std::string& root = board.kind == DatabaseKind::kInfoMail ? init.infoPath : init.userPath;
+  const std::optional<std::string> place = PlaceBelowDirectory(board.directory, root);
+  if (!place) return std::nullopt;
+  return BoardListStoreName(board.kind, *place);
 }
 
 }  // namespace dk

@@ -35,4 +35,8 @@ inline constexpr std::string_view kOutsideBoardTrees = "liegt nicht unter USERPA
 std::optional<NamedBoard> FindBoardInTrees(const MailboxInit& init, const std::string& name,
                                            std::string_view* why);
 
+// The name the undo store files the board's list under: its place in its tree
+// ("U+QA1ABC+LIST.QDV"); none when it lies in neither tree.
+std::optional<std::string> StoreNameOfBoard(const NamedBoard& board, const MailboxInit& init);
+
 }  // namespace dk

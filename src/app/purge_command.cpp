@@ -44,14 +44,6 @@ struct PurgeWay {
   const MailboxInit* init = nullptr;
 };
 
-// The name the undo store files the board's list under: its place in its tree.
-std::optional<std::string> StoreNameOfBoard(const Board& board, const MailboxInit& init) {
-  const std::string& root = board.kind == DatabaseKind::kInfoMail ? init.infoPath : init.userPath;
-  const std::optional<std::string> place = PlaceBelowDirectory(board.directory, root);
-  if (!place) return std::nullopt;
-  return BoardListStoreName(board.kind, *place);
-}
-
 // A list that is there but could not be read: something other than a file, or a file the
 // tool's user may not read. Nothing of the board is touched then.
 std::string UnreadListReason(const Board& board) {

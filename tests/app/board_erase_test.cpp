@@ -33,6 +33,7 @@ using testing::TempDir;
 
 constexpr const char* kBoard = "BOX/USER/QA1ABC/";
 constexpr const char* kDosBoard = "BOX\\USER\\QA1ABC";
+constexpr const char* kStoreName = "U+QA1ABC+LIST.QDV";
 
 std::string Blanked(std::string text, std::size_t width) {
   if (text.size() < width) text.resize(width, ' ');
@@ -177,6 +178,26 @@ TEST(BoardErase, AnErasedMailsHeaderIsPutInLineAsF10Does) {
   testing::FileTree expected = box.mailFiles;
   expected["1000001"] = HeaderLine(box.mails[0]) + rest;
   EXPECT_EQ(box.MailFiles(), expected);
+}
+
+// The erase keeps the list it replaced in the undo store as F10 does: `undo` brings the
+// erased mails back, and a mail the mailbox appended since stays.
+TEST(BoardErase, IsKeptAsAVersionThatUndoTakesBack) {
+  EraseBoard box;
+  const auto erase = RunDepotKeeper({"erase", "QA1ABC", "--where", "date<2021-01-01"});
+  ASSERT_EQ(erase.status, 0) << erase.err;
+  EXPECT_EQ(erase.err, "");
+  const ListLine arrived = Mail("1000006", "QA2DEF", "Neu da");
+  box.dir.Write(std::string(kBoard) + "LIST.QDV", box.List() + arrived.Bytes());
+
+  const auto list = RunDepotKeeper({"undo", "--list"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("U\\QA1ABC\\LIST.QDV"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("2 gel\xC3\xB6scht"), std::string::npos) << list.out;
+  const auto undo = RunDepotKeeper({"undo"});
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  EXPECT_EQ(box.List(), EraseBoard::Lines(box.mails) + arrived.Bytes());
+  EXPECT_EQ(box.MailFiles(), box.mailFiles);
 }
 
 TEST(BoardErase, DryRunCountsAndWritesNothingNorTakesTheLock) {
@@ -366,8 +387,8 @@ TEST(BoardErase, ALineTheMailboxChangedMeanwhileIsTestedAgain) {
     });
     StringOutput out;
     StringOutput err;
-    const int status =
-        EraseMails(config, {kDosBoard, DatabaseKind::kUserMail}, OldFromQa2def(), false, out, err);
+    const int status = EraseMails(config, {kDosBoard, DatabaseKind::kUserMail}, kStoreName,
+                                  OldFromQa2def(), false, out, err);
     ResetFileChanges();
     ASSERT_TRUE(played);
 
@@ -397,8 +418,8 @@ TEST(BoardErase, AMailboxThatKeepsWritingWinsAndNothingIsErased) {
   });
   StringOutput out;
   StringOutput err;
-  const int status =
-      EraseMails(config, {kDosBoard, DatabaseKind::kUserMail}, OldFromQa2def(), false, out, err);
+  const int status = EraseMails(config, {kDosBoard, DatabaseKind::kUserMail}, kStoreName,
+                                OldFromQa2def(), false, out, err);
   ResetFileChanges();
   EXPECT_EQ(status, 1);
   EXPECT_EQ(out.text(), "");
@@ -432,8 +453,8 @@ TEST(BoardErase, AFullDiskLeavesEachFileAsItWas) {
     });
     StringOutput out;
     StringOutput err;
-    const int status =
-        EraseMails(config, {kDosBoard, DatabaseKind::kUserMail}, OldFromQa2def(), false, out, err);
+    const int status = EraseMails(config, {kDosBoard, DatabaseKind::kUserMail}, kStoreName,
+                                  OldFromQa2def(), false, out, err);
     ResetFileChanges();
     ASSERT_TRUE(full);
     EXPECT_EQ(status, 1);
