@@ -193,7 +193,8 @@ TEST(BoardErase, IsKeptAsAVersionThatUndoTakesBack) {
   const auto list = RunDepotKeeper({"undo", "--list"});
   EXPECT_EQ(list.status, 0) << list.err;
   EXPECT_NE(list.out.find("U\\QA1ABC\\LIST.QDV"), std::string::npos) << list.out;
-  EXPECT_NE(list.out.find("2 gel\xC3\xB6scht"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("F10: 0 Mails ge\xC3\xA4ndert, 2 gel\xC3\xB6scht"), std::string::npos)
+      << list.out;
   const auto undo = RunDepotKeeper({"undo"});
   EXPECT_EQ(undo.status, 0) << undo.err;
   EXPECT_EQ(box.List(), EraseBoard::Lines(box.mails) + arrived.Bytes());
