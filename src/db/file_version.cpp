@@ -28,7 +28,10 @@ std::string BoardListStoreName(DatabaseKind tree, std::string_view boardInTree) 
   std::string name(1, tree == DatabaseKind::kInfoMail ? 'I' : 'U');
   std::string part;
   auto flush = [&] {
-    if (!part.empty()) name += "+" + Capitals(part);
+    if (!part.empty()) {
+      name += '+';
+      name += Capitals(part);
+    }
     part.clear();
   };
   for (char c : boardInTree) {
@@ -39,11 +42,14 @@ std::string BoardListStoreName(DatabaseKind tree, std::string_view boardInTree) 
     }
   }
   flush();
-  return name + "+LIST.QDV";
+  name += "+LIST.QDV";
+  return name;
 }
 
 std::string TriggerStoreName(std::string_view triggerFile) {
-  return "FWD+" + StoreNameOf(std::string(triggerFile));
+  std::string name = "FWD+";
+  name += StoreNameOf(std::string(triggerFile));
+  return name;
 }
 
 std::string StoreDisplayName(std::string_view storeName) {
