@@ -9,11 +9,14 @@ if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERS
 endif()
 
 set(DK_GCC12_RESTRICT_FILES
+  src/boards/list_undo.cpp
   src/boards/mail_list_save.cpp
   src/boards/trigger_file.cpp
+  src/browser/undo_list_save.cpp
   src/db/record_condition.cpp
   src/db/record_view.cpp
   src/db/working_note.cpp
+  src/mailops/purge_undo.cpp
   src/platform/posix/dos_path.cpp
   src/platform/posix/working_files.cpp
   src/platform/resolved_path.cpp

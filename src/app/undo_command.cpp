@@ -106,23 +106,36 @@ std::string Joined(const std::vector<std::string>& names) {
   return text;
 }
 
-// A board's list: found below its tree as the store names it, taken back under the
-// board's lock (the screen holds it while the board is open: its work list lives no longer).
-int TakeBackList(const ToolConfig& config, const BoardOfList& board, const UndoEntry& entry,
-                 TextOutput& out, TextOutput& err) {
+// The board of a list's entry (a save, a purge, an import), found below its tree as the
+// store names it, never outside USERPATH and INFOPATH, and its lock taken (the screen holds
+// it while the board is open: its work list lives no longer). 0, or the refusal's status.
+int TakeStoredBoard(const ToolConfig& config, const UndoEntry& entry, NamedBoard& board,
+                    FileLock& lock, TextOutput& err) {
   MailboxInit init;
   if (!ReadMailboxInit(config, init))
     return Fail(err, kRefused, "Systemdateien der Mailbox nicht gefunden");
-  const std::string& root = board.tree == DatabaseKind::kInfoMail ? init.infoPath : init.userPath;
+  const std::optional<BoardListPlace> place = BoardOfListStoreName(entry.database);
+  if (!place)
+    return Fail(err, kRefused, StoreDisplayName(entry.database) + ": Board nicht gefunden");
+  const std::string& root = place->tree == DatabaseKind::kInfoMail ? init.infoPath : init.userPath;
   std::string_view why;
-  const std::optional<NamedBoard> found = FindBoardInTrees(init, root + board.pathInTree, &why);
-  if (!found || found->kind != board.tree)
+  const std::optional<NamedBoard> found = FindBoardInTrees(init, root + place->pathInTree, &why);
+  if (!found || found->kind != place->tree)
     return Fail(err, kRefused, StoreDisplayName(entry.database) + ": " + std::string(why));
-  const std::string list = found->directory + "\\LIST.QDV";
-  FileLock lock;
+  board = *found;
+  const std::string list = board.directory + "\\LIST.QDV";
   std::string refused;
   if (!lock.Take(list, &refused)) return Fail(err, kRefused, list + ": " + refused);
-  const ListUndoResult result = UndoListOperation(found->directory, StoreDirectory(config), entry);
+  return 0;
+}
+
+int TakeBackList(const ToolConfig& config, const UndoEntry& entry, TextOutput& out,
+                 TextOutput& err) {
+  NamedBoard board{};
+  FileLock lock;
+  if (const int refused = TakeStoredBoard(config, entry, board, lock, err)) return refused;
+  const std::string list = board.directory + "\\LIST.QDV";
+  const ListUndoResult result = UndoListOperation(board.directory, StoreDirectory(config), entry);
   if (!result.done)
     return Fail(err, kNotAll, list + std::string(": nicht zurückgenommen: "_cp) + result.notice);
   out.WriteLine(std::string("Zurückgenommen: "_cp) + Described(entry) + " (" +
@@ -149,59 +162,44 @@ std::string Counted(std::size_t n, std::string_view one, std::string_view many) 
 // under the board's lock.
 int TakeBackPurge(const ToolConfig& config, const UndoEntry& entry, TextOutput& out,
                   TextOutput& err) {
-  MailboxInit init;
-  if (!ReadMailboxInit(config, init))
-    return Fail(err, kRefused, "Systemdateien der Mailbox nicht gefunden");
-  const std::optional<PurgedBoard> board = BoardOfStoreName(init, entry.database);
-  if (!board)
-    return Fail(err, kNotAll, StoreDisplayName(entry.database) + ": Board nicht gefunden");
+  NamedBoard board{};
   FileLock lock;
-  std::string refused;
-  if (!lock.Take(board->directory + "\\LIST.QDV", &refused))
-    return Fail(err, kRefused, board->directory + ": " + refused);
-  const PurgeUndoResult result =
-      UndoPurgeOperation(StoreDirectory(config), board->directory, entry);
+  if (const int refused = TakeStoredBoard(config, entry, board, lock, err)) return refused;
+  const PurgeUndoResult result = UndoPurgeOperation(StoreDirectory(config), board.directory, entry);
   if (!result.done)
     return Fail(err, kNotAll,
-                board->directory + std::string(": nicht zurückgenommen: "_cp) + result.notice);
+                board.directory + std::string(": nicht zurückgenommen: "_cp) + result.notice);
   out.WriteLine(std::string("Zurückgenommen: "_cp) + Described(entry) + " (" +
                 Counted(result.linesBack, "Zeile", "Zeilen") + ", " +
                 Counted(result.filesMoved, "Maildatei", "Maildateien") + ")");
-  if (!result.notice.empty()) err.WriteLine(board->directory + ": " + result.notice);
+  if (!result.notice.empty()) err.WriteLine(board.directory + ": " + result.notice);
   if (result.taken.empty()) return 0;
   std::string names;
   for (const std::string& name : result.taken) names += (names.empty() ? "" : ", ") + name;
   return Fail(
       err, kNotAll,
-      board->directory + ": Name seither vergeben, Mail bleibt im Undo-Verzeichnis: " + names);
+      board.directory + ": Name seither vergeben, Mail bleibt im Undo-Verzeichnis: " + names);
 }
 
 // An import taken back on its board, under the board's lock: its line purged, its mail
 // file into the store.
 int TakeBackImport(const ToolConfig& config, const UndoEntry& entry, TextOutput& out,
                    TextOutput& err) {
-  MailboxInit init;
-  if (!ReadMailboxInit(config, init))
-    return Fail(err, kRefused, "Systemdateien der Mailbox nicht gefunden");
-  const std::optional<PurgedBoard> board = BoardOfStoreName(init, entry.database);
-  if (!board)
-    return Fail(err, kNotAll, StoreDisplayName(entry.database) + ": Board nicht gefunden");
+  NamedBoard board{};
   FileLock lock;
-  std::string refused;
-  if (!lock.Take(board->directory + "\\LIST.QDV", &refused))
-    return Fail(err, kRefused, board->directory + ": " + refused);
+  if (const int refused = TakeStoredBoard(config, entry, board, lock, err)) return refused;
   const ImportUndoResult result =
-      UndoImportOperation(StoreDirectory(config), board->directory, entry);
+      UndoImportOperation(StoreDirectory(config), board.directory, entry);
   if (result.nothingToDo) {
     out.WriteLine("Nichts zu tun: " + Described(entry));
     return 0;
   }
   if (!result.done)
     return Fail(err, kNotAll,
-                board->directory + std::string(": nicht zurückgenommen: "_cp) + result.notice);
+                board.directory + std::string(": nicht zurückgenommen: "_cp) + result.notice);
   out.WriteLine(std::string("Zurückgenommen: "_cp) + Described(entry) + " (1 Zeile, " +
                 Counted(result.fileMoved ? 1 : 0, "Maildatei", "Maildateien") + ")");
-  if (!result.notice.empty()) err.WriteLine(board->directory + ": " + result.notice);
+  if (!result.notice.empty()) err.WriteLine(board.directory + ": " + result.notice);
   return 0;
 }
 
@@ -230,8 +228,7 @@ int TakeBack(const ToolConfig& config, const UndoEntry& entry, TextOutput& out, 
   if (IsImportEntry(entry)) return TakeBackImport(config, entry, out, err);
   if (IsTriggerStoreName(entry.database)) return TakeBackTriggerOperation(config, entry, out, err);
   if (IsFileOperation(entry.manifest)) return TakeBackFileOperation(config, entry, out, err);
-  if (const std::optional<BoardOfList> board = BoardOfListStoreName(entry.database))
-    return TakeBackList(config, *board, entry, out, err);
+  if (BoardOfListStoreName(entry.database)) return TakeBackList(config, entry, out, err);
   const std::optional<DatabaseKind> kind = RecordKindOf(entry.database);
   if (!kind)
     return Fail(err, kRefused, entry.database + std::string(" wird nicht zurückgenommen"_cp));

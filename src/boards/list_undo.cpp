@@ -73,28 +73,6 @@ std::vector<ListLineChange> UndoneLines(const std::string& now, const ListUndoPl
 
 }  // namespace
 
-std::optional<BoardOfList> BoardOfListStoreName(const std::string& storeName) {
-  const std::string tail = "+" + std::string(kListFile);
-  if (storeName.size() < 3 + tail.size() || !storeName.ends_with(tail) || storeName[1] != '+')
-    return std::nullopt;
-  BoardOfList board;
-  if (storeName[0] == 'I') {
-    board.tree = DatabaseKind::kInfoMail;
-  } else if (storeName[0] != 'U') {
-    return std::nullopt;
-  }
-  const std::string parts = storeName.substr(2, storeName.size() - 2 - tail.size());
-  std::size_t at = 0;
-  while (at <= parts.size()) {
-    const std::size_t end = std::min(parts.find('+', at), parts.size());
-    const std::string part = parts.substr(at, end - at);
-    if (!IsPlainName(part)) return std::nullopt;
-    board.pathInTree += "\\" + part;
-    at = end + 1;
-  }
-  return board;
-}
-
 std::string NamedMails(const std::vector<std::string>& names) {
   std::string list;
   for (std::size_t i = 0; i < std::min(kConflictsNamed, names.size()); ++i)

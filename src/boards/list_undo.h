@@ -34,14 +34,6 @@ struct ListUndoResult {
   std::string notice;
 };
 
-// The board a list's store name is about: its tree (user or info mail) and its path in the
-// tree ("\TEST\SUB"); none for a name that is no board list's.
-struct BoardOfList {
-  DatabaseKind tree = DatabaseKind::kUserMail;
-  std::string pathInTree;
-};
-std::optional<BoardOfList> BoardOfListStoreName(const std::string& storeName);
-
 // Decides the lines the mailbox has changed since the save (named by their mail files):
 // kSysop puts them back as well, kMailbox leaves them; none takes nothing back.
 using ListUndoQuestion =

@@ -1,5 +1,9 @@
 #include "db/file_version.h"
 
+#include <algorithm>
+
+#include "text/plain_name.h"
+
 namespace dk {
 
 namespace {
@@ -28,7 +32,10 @@ std::string BoardListStoreName(DatabaseKind tree, std::string_view boardInTree) 
   std::string name(1, tree == DatabaseKind::kInfoMail ? 'I' : 'U');
   std::string part;
   auto flush = [&] {
-    if (!part.empty()) name += "+" + Capitals(part);
+    if (!part.empty()) {
+      name += '+';
+      name += Capitals(part);
+    }
     part.clear();
   };
   for (char c : boardInTree) {
@@ -39,11 +46,37 @@ std::string BoardListStoreName(DatabaseKind tree, std::string_view boardInTree) 
     }
   }
   flush();
-  return name + "+LIST.QDV";
+  name += "+LIST.QDV";
+  return name;
+}
+
+std::optional<BoardListPlace> BoardOfListStoreName(std::string_view storeName) {
+  constexpr std::string_view kTail = "+LIST.QDV";
+  if (storeName.size() < 3 + kTail.size() || !storeName.ends_with(kTail) || storeName[1] != '+')
+    return std::nullopt;
+  BoardListPlace board;
+  if (storeName[0] == 'I') {
+    board.tree = DatabaseKind::kInfoMail;
+  } else if (storeName[0] != 'U') {
+    return std::nullopt;
+  }
+  const std::string_view parts = storeName.substr(2, storeName.size() - 2 - kTail.size());
+  std::size_t at = 0;
+  while (at <= parts.size()) {
+    const std::size_t end = std::min(parts.find('+', at), parts.size());
+    const std::string_view part = parts.substr(at, end - at);
+    if (!IsPlainName(part)) return std::nullopt;
+    board.pathInTree += '\\';
+    board.pathInTree += part;
+    at = end + 1;
+  }
+  return board;
 }
 
 std::string TriggerStoreName(std::string_view triggerFile) {
-  return "FWD+" + StoreNameOf(std::string(triggerFile));
+  std::string name = "FWD+";
+  name += StoreNameOf(std::string(triggerFile));
+  return name;
 }
 
 std::string StoreDisplayName(std::string_view storeName) {

@@ -31,6 +31,14 @@ std::string StoreNameOf(const std::string& dosFile);
 // A board's list: the tree's letter ('U' user mail, 'I' info mail) and the board's path
 // in its tree, in capitals: "U+TEST+SUB+LIST.QDV" for TEST\SUB of the user mail tree.
 std::string BoardListStoreName(DatabaseKind tree, std::string_view boardInTree);
+// The board a list's store name is of: its tree and its path in the tree, each part led
+// by '\' ("\TEST\SUB"); none for a name that is no board list's or holds a part that is
+// no plain DOS name (so a name in the store never leads out of its tree).
+struct BoardListPlace {
+  DatabaseKind tree = DatabaseKind::kUserMail;
+  std::string pathInTree;
+};
+std::optional<BoardListPlace> BoardOfListStoreName(std::string_view storeName);
 // A trigger file of the forward directory: "FWD+U_DB0ABC.QDV".
 std::string TriggerStoreName(std::string_view triggerFile);
 // The store name for the sysop: "U\TEST\SUB\LIST.QDV".

@@ -10,7 +10,6 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_stamp.h"
-#include "platform/resolved_path.h"
 
 namespace dk {
 
@@ -211,30 +210,6 @@ PurgeUndoResult PurgeAgain(const std::string& storeDirectory, const std::string&
 }
 
 }  // namespace
-
-std::optional<PurgedBoard> BoardOfStoreName(const MailboxInit& init, std::string_view storeName) {
-  const std::string suffix = "+" + std::string(kListName);
-  if (storeName.size() < 2 + suffix.size() || storeName[1] != '+' || !storeName.ends_with(suffix))
-    return std::nullopt;
-  PurgedBoard board;
-  std::string root;
-  if (storeName[0] == 'U') {
-    root = init.userPath;
-  } else if (storeName[0] == 'I') {
-    root = init.infoPath;
-    board.kind = DatabaseKind::kInfoMail;
-  } else {
-    return std::nullopt;
-  }
-  std::string place(storeName.substr(2, storeName.size() - 2 - suffix.size()));
-  for (char& c : place) {
-    if (c == '+') c = '\\';
-  }
-  board.directory = root + "\\" + place;
-  // Only a board of its tree: a name never leads the undo outside it.
-  if (place.empty() || !IsBelowDirectory(board.directory, root)) return std::nullopt;
-  return board;
-}
 
 bool IsPurgeEntry(const UndoEntry& entry) {
   return entry.manifest.starts_with("operation purge\n") ||

@@ -19,14 +19,6 @@
 
 namespace dk {
 
-// The board a purge's store name names ("U+TEST+LIST.QDV"): its directory below USERPATH
-// or INFOPATH, and its tree. None for a store name of another file, or a board not there.
-struct PurgedBoard {
-  std::string directory;
-  DatabaseKind kind = DatabaseKind::kUserMail;
-};
-std::optional<PurgedBoard> BoardOfStoreName(const MailboxInit& init, std::string_view storeName);
-
 // Whether the entry keeps a purge or the taking back of one.
 bool IsPurgeEntry(const UndoEntry& entry);
 

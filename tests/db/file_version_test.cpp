@@ -30,6 +30,23 @@ TEST(StoreNames, EachFileIsFiledUnderANameNoOtherFileHas) {
   EXPECT_NE(BoardListStoreName(DatabaseKind::kUserMail, "USERS.QDV"), StoreNameOf("users.qdv"));
 }
 
+TEST(StoreNames, ABoardListsNameLeadsBackToItsBoardAndNeverOutOfItsTree) {
+  const std::optional<BoardListPlace> sub =
+      BoardOfListStoreName(BoardListStoreName(DatabaseKind::kInfoMail, "ALL\\SUB"));
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(sub->tree, DatabaseKind::kInfoMail);
+  EXPECT_EQ(sub->pathInTree, "\\ALL\\SUB");
+  const std::optional<BoardListPlace> user = BoardOfListStoreName("U+TEST+LIST.QDV");
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->tree, DatabaseKind::kUserMail);
+  EXPECT_EQ(user->pathInTree, "\\TEST");
+  for (const char* name :
+       {"U+..+LIST.QDV", "U+A+..+LIST.QDV", "U++LIST.QDV", "U+LIST.QDV", "X+TEST+LIST.QDV",
+        "U+TEST+USERS.QDV", "USERS.QDV", "FWD+U_DB0ABC.QDV"}) {
+    EXPECT_FALSE(BoardOfListStoreName(name)) << name;
+  }
+}
+
 TEST(StoreNames, DirectoryPartCutsTheLastComponent) {
   EXPECT_EQ(DirectoryPart("C:\\BOX\\USERS.QDV"), "C:\\BOX");
   EXPECT_EQ(DirectoryPart("box/users.qdv"), "box");
