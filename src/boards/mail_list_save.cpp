@@ -90,7 +90,7 @@ bool TitleLineMatches(std::string_view line, const RecordView& view) {
 // Header line made anew, lines 2 and 3 as they stand, the title line anew when it differs.
 std::string NewHead(std::string_view record, const RecordView& view,
                     const std::string_view (&lines)[4]) {
-  std::string head = MailHeaderLine(record) + "\r\n";
+  std::string head = MailHeaderLine(record, lines[0]) + "\r\n";
   head += lines[1];
   head += lines[2];
   if (TitleLineMatches(lines[3], view)) {
@@ -237,12 +237,36 @@ void MoveListBase(BrowserState& state, const std::string& listName,
 
 }  // namespace
 
-std::string MailHeaderLine(std::string_view record) {
+namespace {
+
+// The address of a header line: after " @", up to a blank or "$".
+std::string_view HeaderAddress(std::string_view line) {
+  const std::size_t at = line.find(" @");
+  if (at == std::string_view::npos) return {};
+  const std::string_view rest = line.substr(at + 2);
+  return rest.substr(0, rest.find_first_of(" $\r\n"));
+}
+
+// The list's "@" field holds only the first six characters of the address the mailbox
+// writes into the header ("DB0XYZ.#NRW.DEU.EU"), which its forward goes by: a header
+// address that begins with the row's stays whole.
+std::string AddressFor(std::string_view record, std::string_view oldHeader) {
+  std::string field = TrimmedField(record, list_record::kAtBbs);
+  const std::string_view old = HeaderAddress(oldHeader);
+  if (!field.empty() && old.size() > field.size() &&
+      EqualNoCase(old.substr(0, field.size()), field))
+    return std::string(old);
+  return field;
+}
+
+}  // namespace
+
+std::string MailHeaderLine(std::string_view record, std::string_view oldHeader) {
   namespace f = list_record;
   std::string line = TrimmedField(record, f::kTo);
   line += " < " + TrimmedField(record, f::kFrom);
   line += " ~" + TrimmedField(record, f::kTildeField);
-  line += " @" + BlankPadded(TrimmedField(record, f::kAtBbs), 25);
+  line += " @" + BlankPadded(AddressFor(record, oldHeader), 25);
   line += "$" + TrimmedField(record, f::kBid);
   line += " #" + BlankPadded(TrimmedField(record, f::kAfterHash), 4);
   line += "%" + BlankPadded(TrimmedField(record, f::kAfterPercent), 6);

@@ -72,7 +72,8 @@ using ListConflictQuestion =
                                      const RecordView& view, bool* leftAlone = nullptr,
                                      std::string* err = nullptr, ListVersion* version = nullptr);
 
-// The mail file's first line as the mailbox writes it for a list record.
-std::string MailHeaderLine(std::string_view record);
+// The mail file's first line as the mailbox writes it for a list record; the address of
+// `oldHeader`, the line it replaces, stays where it begins with the record's "@" field.
+std::string MailHeaderLine(std::string_view record, std::string_view oldHeader = {});
 
 }  // namespace dk

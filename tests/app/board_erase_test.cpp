@@ -176,7 +176,10 @@ TEST(BoardErase, AnErasedMailsHeaderIsPutInLineAsF10Does) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(box.List(), box.ListWith({1}));
   testing::FileTree expected = box.mailFiles;
-  expected["1000001"] = HeaderLine(box.mails[0]) + rest;
+  // The list's six characters begin the header's address, which stays whole.
+  std::string header = HeaderLine(box.mails[0]);
+  header.replace(header.find(" @") + 2, 25, "QA0BOX.#NRW.DEU.EU       ");
+  expected["1000001"] = header + rest;
   EXPECT_EQ(box.MailFiles(), expected);
 }
 

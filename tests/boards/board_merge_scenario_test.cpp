@@ -272,7 +272,9 @@ TEST(BoardMergeScenario, AMailFileWrittenDuringItsHeaderRewriteKeepsTheMailboxsL
   EXPECT_EQ(next, std::nullopt);
   const std::string mail = b.MailFile(2);
   EXPECT_EQ(mail.substr(mail.find("\r\n")), MailFileOf(2).substr(38) + more + more);
-  EXPECT_NE(mail.substr(0, 38), MailFileOf(2).substr(0, 38));  // the new header
+  EXPECT_EQ(mail.substr(0, mail.find("\r\n")),  // the new header, its address kept whole
+            "DL2XYZ < DL1ABC ~~ @DB0XYZ.#NRW.DEU.EU       $1000002DB0XY #31  %!#    =!!\x85 "
+            "|P!!!!!!!!!!!!!!!");
 }
 
 // A mail file the mailbox keeps writing is left alone, and the sysop is told.
@@ -315,7 +317,10 @@ TEST(BoardMergeScenario, AHeaderASaveCouldNotWriteIsWrittenByTheNext) {
   b.t.console.Press(kEnter);
   b.t.console.PressScan(kScanF10);
   EXPECT_EQ(b.Run(), std::nullopt);
-  EXPECT_NE(b.MailFile(2).substr(0, 38), MailFileOf(2).substr(0, 38));  // the new header
+  // The new header, its address kept whole.
+  EXPECT_NE(b.MailFile(2), MailFileOf(2));
+  EXPECT_EQ(b.MailFile(2).substr(0, 58),
+            "DL2XYZ < DL1ABC ~~ @DB0XYZ.#NRW.DEU.EU       $1000002DB0XY");
   EXPECT_EQ(b.List(), BoardTree::Lines({MailNo(1), MailNo(2, 'E'), MailNo(3)}));
   EXPECT_TRUE(b.state.saveNotice.empty());
 }

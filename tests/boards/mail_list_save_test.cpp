@@ -237,8 +237,46 @@ TEST(SaveMailList, AChangedRowGetsItsHeaderAndKeepsATitleLineThatBeginsWithItsTi
   db.record[14] = 'E';  // erased
   ASSERT_TRUE(db.WriteRecord(1));
   ASSERT_TRUE(b.Save());
-  EXPECT_EQ(b.MailFile("1000001"),
-            SampleHeader() + "\r\nZeile 2\r\nZeile 3\r\n" + kLongTitle + "\r\nText\r\n");
+  // The header made for the row is the mailbox's own: its address begins with the row's
+  // "@" field and stays whole.
+  EXPECT_EQ(b.MailFile("1000001"), MailboxWrittenFile());
+}
+
+// The list's "@" field holds the first six characters of the address the mailbox writes
+// into the header ("@DB0XYZ.#NRW.DEU.EU"): a header whose address begins with the row's
+// keeps it whole, as the mailbox's forward needs it; an address the sysop changed is written.
+TEST(SaveMailList, AChangedRowKeepsAHeaderAddressThatBeginsWithItsAtField) {
+  struct Case {
+    std::string header;   // the mailbox's header line
+    std::string atBbs;    // the row's "@" field after the edit
+    std::string address;  // the address the header holds after the save
+  };
+  const std::string rest = "$1000001DB0XY #31  %!#    =!(\x89 |P!!!7!!!!!!!!!!!";
+  const Case cases[] = {
+      // As the import writes it: " @" and the address, a blank, "$".
+      {"DL2XYZ < DL1ABC @DB0XYZ.#NRW.DEU.EU $1000001DB0XY #0   %!#!(\x89 =!!! |P!!!7!!!!!!!!!!! ",
+       "DB0XYZ", "DB0XYZ.#NRW.DEU.EU"},
+      // As a rewrite left it: padded to 25, then "$".
+      {"DL2XYZ < DL1ABC ~~ABC @db0xyz.#nrw.deu.eu       " + rest, "DB0XYZ", "db0xyz.#nrw.deu.eu"},
+      {"DL2XYZ < DL1ABC ~~ABC @DB0XYZ.#NRW.DEU.EU       " + rest, "DB0QQQ", "DB0QQQ"},
+      {"DL2XYZ < DL1ABC ~~ABC @DB0XY                    " + rest, "DB0XYZ", "DB0XYZ"},
+      {"alter Kopf", "DB0XYZ", "DB0XYZ"},
+  };
+  for (const Case& c : cases) {
+    SavedBoard b;
+    b.WriteMailFile("1000001", c.header + "\r\nZeile 2\r\nZeile 3\r\nHallo\r\nText\r\n");
+    b.Open({Sample("1000001", "Hallo")});
+    Database& db = b.state->db;
+    ASSERT_TRUE(db.ReadRecord(1));
+    db.record[14] = 'E';  // erased
+    db.record.replace(31, 6, Padded(c.atBbs, 6, ' '));
+    ASSERT_TRUE(db.WriteRecord(1));
+    ASSERT_TRUE(b.Save());
+    std::string expected = SampleHeader();
+    expected.replace(expected.find("@DB0XYZ"), 26, "@" + Padded(c.address, 25, ' '));
+    EXPECT_EQ(b.MailFile("1000001"), expected + "\r\nZeile 2\r\nZeile 3\r\nHallo\r\nText\r\n")
+        << c.header;
+  }
 }
 
 TEST(SaveMailList, ARowWrittenBackAsItWasCountsAsUnchanged) {

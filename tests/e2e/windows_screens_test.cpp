@@ -90,11 +90,12 @@ TEST_F(WindowsBuildUnderWine, ABoardsMailErasedAndSaved) {
   erased.state = 'E';
   EXPECT_EQ(box.dir.Read(std::string(SoundMailbox::kUserBoard) + "LIST.QDV"),
             box.user1.Bytes() + erased.Bytes());
-  // Its mail file's header line follows the row; the rest of the file stays.
+  // Its mail file's header line follows the row, the mailbox's whole address kept; the rest
+  // of the file stays.
   const std::string mail = MailFileBytes(box.user2.to, box.user2.from, box.user2.bid);
   EXPECT_EQ(
       box.dir.Read(std::string(SoundMailbox::kUserBoard) + "1000002"),
-      "QA1ABC < QA2DEF ~~ @QA0BOX                   $1000002QA0BO #31  %!#    =" + SizeChars(100) +
+      "QA1ABC < QA2DEF ~~ @QA0BOX.#NRW.DEU.EU       $1000002QA0BO #31  %!#    =" + SizeChars(100) +
           " |P" + std::string(15, '!') + "\r\n" + mail.substr(mail.find('\n') + 1));
   EXPECT_EQ(MailboxFiles(box.dir.path()), LinuxFilesAfter(EraseTheSecondMail));
 }
