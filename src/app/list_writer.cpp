@@ -439,6 +439,7 @@ inline void ListWriter::Shown(std::string_view text, unsigned char classes) {
 
 // A text of plain ASCII goes over as it is; any other byte by byte.
 inline void ListWriter::Append(std::string_view text, unsigned char classes) {
+  if (text.empty()) return;  // an empty view may hold no pointer for memcpy
   if (!(classes & (kControl | kHigh))) {
     char* at = Room(text.size());
     std::memcpy(at, text.data(), text.size());
