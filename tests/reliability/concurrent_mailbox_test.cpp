@@ -61,6 +61,14 @@ constexpr const char* kForwarderLock = "forwarder.lock";
 // land between them.
 constexpr int kSourceBids = 120000;
 constexpr int kBidPause = 200;  // microseconds between the mailbox's BIDs
+// The mailbox's pause after each round, in microseconds. Under the address sanitizer a
+// trigger save takes longer than the 4 ms the forwarder rests, and F10 would never find the
+// file quiet long enough: the round rests longer there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRoundPause = 20000;
+#else
+constexpr int kRoundPause = 4000;
+#endif
 
 std::string NewUser(int k) {
   return UserBytes("QS" + std::to_string(k));
@@ -217,7 +225,7 @@ bool StopAsked(int stopIn) {
          RedoIfReplacedMeanwhile(list, lineTo, 0, line, true, redone) && AsForwarder(lock, [&] {
            return RedoIfReplacedMeanwhile(trigger, triggerTo, 0, TriggerLine(rounds), true, redone);
          });
-    ok = ok && AppendBidsFor(bids, 4000, bidsSent);
+    ok = ok && AppendBidsFor(bids, kRoundPause, bidsSent);
   }
   const int report[3] = {ok ? rounds : -1, redone, bidsSent};
   // A report cut short is read as none.
