@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "db/manifest_time.h"
 #include "platform/cp437.h"
 #include "platform/stream_file.h"
 #include "text/number_format.h"
@@ -80,9 +81,7 @@ std::uint64_t ContentHash::value() const {
 std::string FormatFileManifest(const FileManifest& m) {
   char line[96];
   std::string text = "operation " + std::string(WordOf(m.operation)) + "\n";
-  std::snprintf(line, sizeof line, "time %04d-%02d-%02d %02d:%02d:%02d\n", m.when.year,
-                m.when.month, m.when.day, m.when.hour, m.when.minute, m.when.second);
-  text += line;
+  text += ManifestTimeLine(m.when);
   text += "file " + m.file + "\n";
   if (m.operation == FileOperation::kTakenBack)
     text += "undid " + std::string(WordOf(m.undid)) + "\n";
@@ -118,8 +117,7 @@ bool ParseFileManifest(std::string_view text, FileManifest& m) {
       operated = true;
     } else if (line.starts_with("undid ")) {
       if (!OperationOf(std::string_view(line).substr(6), m.undid)) return false;
-    } else if (std::sscanf(line.c_str(), "time %d-%d-%d %d:%d:%d", &m.when.year, &m.when.month,
-                           &m.when.day, &m.when.hour, &m.when.minute, &m.when.second) == 6) {
+    } else if (ParseManifestTimeLine(line, m.when)) {
       timed = true;
     } else if (line.starts_with("file ") && line.size() > 5) {
       m.file = line.substr(5);

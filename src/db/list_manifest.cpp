@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "db/manifest_time.h"
 #include "db/record_layout.h"
 #include "db/record_writes.h"
 #include "platform/cp437.h"
@@ -75,9 +76,7 @@ std::string FormatListManifest(const ListManifest& m) {
   char text[128];
   std::string out = "operation " +
                     std::string(m.operation == ListOperation::kUndo ? kUndoWord : kSaveWord) + "\n";
-  std::snprintf(text, sizeof text, "time %04d-%02d-%02d %02d:%02d:%02d\n", m.when.year,
-                m.when.month, m.when.day, m.when.hour, m.when.minute, m.when.second);
-  out += text;
+  out += ManifestTimeLine(m.when);
   out += "file " + m.file + "\n";
   for (const ListLineChange& c : m.lines) {
     std::snprintf(text, sizeof text, "line %zu %s %d %016llx %c\n", c.line, Hex(c.key).c_str(),
@@ -115,8 +114,7 @@ bool ParseListManifest(std::string_view text, ListManifest& m) {
         line == "operation " + std::string(kUndoWord)) {
       m.operation = line.ends_with(kUndoWord) ? ListOperation::kUndo : ListOperation::kSave;
       operation = true;
-    } else if (std::sscanf(line.c_str(), "time %d-%d-%d %d:%d:%d", &m.when.year, &m.when.month,
-                           &m.when.day, &m.when.hour, &m.when.minute, &m.when.second) == 6) {
+    } else if (ParseManifestTimeLine(line, m.when)) {
       timed = true;
     } else if (line.starts_with("file ") && line.size() > 5) {
       m.file = line.substr(5);

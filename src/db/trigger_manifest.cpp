@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "db/file_version.h"
+#include "db/manifest_time.h"
 #include "platform/cp437.h"
 
 namespace dk {
@@ -78,11 +79,8 @@ std::size_t TriggerManifest::Count(TriggerEditKind kind) const {
 }
 
 std::string FormatTriggerManifest(const TriggerManifest& m) {
-  char line[64];
   std::string text = std::string(OperationLine(m.operation)) + "\n";
-  std::snprintf(line, sizeof line, "time %04d-%02d-%02d %02d:%02d:%02d\n", m.when.year,
-                m.when.month, m.when.day, m.when.hour, m.when.minute, m.when.second);
-  text += line;
+  text += ManifestTimeLine(m.when);
   text += "file " + m.file + "\n";
   for (const TriggerEdit& e : m.edits)
     text += std::string(EditWord(e.kind)) + " " + std::to_string(e.line) + " " + e.text + "\n";
@@ -108,9 +106,7 @@ bool ParseTriggerManifest(std::string_view text, TriggerManifest& m) {
                     : line == kUndoLine ? TriggerOperation::kUndo
                                         : TriggerOperation::kForward;
       operation = true;
-    } else if (std::sscanf(std::string(line).c_str(), "time %d-%d-%d %d:%d:%d", &m.when.year,
-                           &m.when.month, &m.when.day, &m.when.hour, &m.when.minute,
-                           &m.when.second) == 6) {
+    } else if (ParseManifestTimeLine(line, m.when)) {
       timed = true;
     } else if (line.starts_with("file ")) {
       m.file = line.substr(5);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "db/manifest_time.h"
 #include "platform/cp437.h"
 
 namespace dk {
@@ -57,9 +58,7 @@ std::size_t RecordManifest::Erased() const {
 std::string FormatManifest(const RecordManifest& m) {
   char line[96];
   std::string text = "operation " + std::string(OperationWord(m.operation)) + "\n";
-  std::snprintf(line, sizeof line, "time %04d-%02d-%02d %02d:%02d:%02d\n", m.when.year,
-                m.when.month, m.when.day, m.when.hour, m.when.minute, m.when.second);
-  text += line;
+  text += ManifestTimeLine(m.when);
   text += "file " + m.file + "\n";
   text += "record-length " + std::to_string(m.recordLength) + "\n";
   for (const RecordChange& c : m.changes) {
@@ -94,8 +93,7 @@ bool ParseManifest(std::string_view text, RecordManifest& m) {
       m.operation = RecordOperation::kUndo;
     } else if (line == "operation erase") {
       m.operation = RecordOperation::kErase;
-    } else if (std::sscanf(line.c_str(), "time %d-%d-%d %d:%d:%d", &m.when.year, &m.when.month,
-                           &m.when.day, &m.when.hour, &m.when.minute, &m.when.second) == 6) {
+    } else if (ParseManifestTimeLine(line, m.when)) {
       timed = true;
     } else if (line.starts_with("file ") && line.size() > 5) {
       m.file = line.substr(5);

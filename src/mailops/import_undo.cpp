@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/file_version.h"
+#include "db/manifest_time.h"
 #include "db/record_layout.h"
 #include "mailops/purge_manifest.h"
 #include "mailops/purge_plan.h"
@@ -67,10 +68,7 @@ std::optional<MailLineRef> FindImportedLine(std::string_view list, const ImportM
 }  // namespace
 
 std::string FormatImportManifest(const ImportManifest& m) {
-  char time[48];
-  std::snprintf(time, sizeof time, "time %04d-%02d-%02d %02d:%02d:%02d\n", m.when.year,
-                m.when.month, m.when.day, m.when.hour, m.when.minute, m.when.second);
-  return std::string(kImportWord) + time + "file " + m.file + "\n" + "mail " +
+  return std::string(kImportWord) + ManifestTimeLine(m.when) + "file " + m.file + "\n" + "mail " +
          ManifestHex(m.mailFile) + "\n" + "line " + ManifestHex(m.line) + "\n" + "end\n";
 }
 
@@ -86,8 +84,7 @@ bool ParseImportManifest(std::string_view text, ImportManifest& m) {
     at = eol + 1;
     if (line == "end") {
       ended = true;
-    } else if (std::sscanf(line.c_str(), "time %d-%d-%d %d:%d:%d", &m.when.year, &m.when.month,
-                           &m.when.day, &m.when.hour, &m.when.minute, &m.when.second) == 6) {
+    } else if (ParseManifestTimeLine(line, m.when)) {
       timed = true;
     } else if (line.starts_with("file ") && line.size() > 5) {
       m.file = line.substr(5);

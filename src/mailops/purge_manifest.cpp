@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "db/manifest_time.h"
 #include "db/record_layout.h"
 #include "platform/cp437.h"
 #include "text/plain_name.h"
@@ -107,13 +108,10 @@ std::size_t PurgeManifest::MailFiles() const {
 }
 
 std::string FormatPurgeManifest(const PurgeManifest& m) {
-  char line[64];
   std::string text = "operation " +
                      std::string(m.operation == PurgeOperation::kUndo ? kUndoWord : kPurgeWord) +
                      "\n";
-  std::snprintf(line, sizeof line, "time %04d-%02d-%02d %02d:%02d:%02d\n", m.when.year,
-                m.when.month, m.when.day, m.when.hour, m.when.minute, m.when.second);
-  text += line;
+  text += ManifestTimeLine(m.when);
   text += "file " + m.file + "\n";
   text += "bytes " + std::to_string(m.bytes) + "\n";
   for (const PurgedLine& l : m.lines) {
@@ -143,8 +141,7 @@ bool ParsePurgeManifest(std::string_view text, PurgeManifest& m) {
     } else if (line == "operation " + std::string(kUndoWord)) {
       m.operation = PurgeOperation::kUndo;
       kind = true;
-    } else if (std::sscanf(line.c_str(), "time %d-%d-%d %d:%d:%d", &m.when.year, &m.when.month,
-                           &m.when.day, &m.when.hour, &m.when.minute, &m.when.second) == 6) {
+    } else if (ParseManifestTimeLine(line, m.when)) {
       timed = true;
     } else if (line.starts_with("file ") && line.size() > 5) {
       m.file = line.substr(5);
