@@ -206,6 +206,9 @@ int TakeBackImport(const ToolConfig& config, const UndoEntry& entry, TextOutput&
 // A sort or an append of a file of the mailbox directory.
 int TakeBackFileOperation(const ToolConfig& config, const UndoEntry& entry, TextOutput& out,
                           TextOutput& err) {
+  // A sort or an append keeps files of the mailbox directory only: one name, no parts.
+  if (entry.database.find('+') != std::string::npos)
+    return Fail(err, kRefused, entry.database + std::string(" wird nicht zurückgenommen"_cp));
   const std::string file = config.mailboxPath + entry.database;
   const std::optional<DatabaseKind> kind = RecordKindOf(entry.database);
   if (kind && NameTaken(WorkingCopyName(config, *kind)))

@@ -7,6 +7,7 @@
 #include "db/file_version.h"
 #include "db/manifest_time.h"
 #include "platform/cp437.h"
+#include "text/plain_name.h"
 
 namespace dk {
 
@@ -120,7 +121,10 @@ bool ParseTriggerManifest(std::string_view text, TriggerManifest& m) {
 }
 
 bool IsTriggerStoreName(std::string_view storeName) {
-  return storeName.starts_with(kStorePrefix) && storeName.size() > kStorePrefix.size();
+  if (!storeName.starts_with(kStorePrefix)) return false;
+  // Read from the store's directory: one file of the forward directory, no way out of it.
+  const std::string_view name = storeName.substr(kStorePrefix.size());
+  return IsPlainName(name) && name.find('+') == std::string_view::npos;
 }
 
 std::string TriggerManifestSummary(const TriggerManifest& m) {

@@ -80,6 +80,22 @@ TEST(UndoStoreCheck, ReportsItsModeAndItsBrokenEntries) {
                 "BOX\\.dkundo\\stray.txt: fremder Eintrag im Undo-Verzeichnis"}));
 }
 
+// An entry's name says which file it keeps. One that names no file of the mailbox (a way
+// out of it, a part that is no name) is no entry any undo may take: it is a foreign one.
+TEST(UndoStoreCheck, AnEntryNamingAWayOutOfTheMailboxIsForeign) {
+  TempDir dir;
+  const std::string append =
+      "dkundo 1\nreplaced 0 0\nkept none\n\noperation append\ntime 2026-12-22 10:00:00\n"
+      "file X.QDV\nrecord-size 0\nwritten 0 1 0123456789abcdef\nend\n";
+  for (const char* name : {"00000001.\\..\\..\\X.QDV", "00000002.FWD+..+X.QDV",
+                           "00000003.U+A+..+LIST.QDV", "00000004.A:B", "00000005.U++LIST.QDV"})
+    dir.Write(std::string("BOX/.dkundo/") + name + "/manifest", append);
+  const std::vector<std::string> found = Findings(0700);
+  EXPECT_EQ(found.size(), 5u);
+  for (const std::string& f : found)
+    EXPECT_NE(f.find(": fremder Eintrag im Undo-Verzeichnis"), std::string::npos) << f;
+}
+
 TEST(UndoStoreCheck, AStoreThatIsALinkIsAFinding) {
   TempDir dir;
   dir.MakeDir("BOX");

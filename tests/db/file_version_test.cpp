@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "db/trigger_manifest.h"
+
 namespace dk {
 namespace {
 
@@ -44,6 +46,16 @@ TEST(StoreNames, ABoardListsNameLeadsBackToItsBoardAndNeverOutOfItsTree) {
        {"U+..+LIST.QDV", "U+A+..+LIST.QDV", "U++LIST.QDV", "U+LIST.QDV", "X+TEST+LIST.QDV",
         "U+TEST+USERS.QDV", "USERS.QDV", "FWD+U_DB0ABC.QDV"}) {
     EXPECT_FALSE(BoardOfListStoreName(name)) << name;
+  }
+}
+
+// An entry's name is read from the store's directory: a trigger file's must name one file of
+// the forward directory, never a way out of it.
+TEST(StoreNames, ATriggerFilesNameIsOneFileOfTheForwardDirectory) {
+  EXPECT_TRUE(IsTriggerStoreName(TriggerStoreName("u_db0abc.qdv")));
+  for (const char* name : {"FWD+", "FWD+..", "FWD+..+..+ETC+SHADOW", "FWD+A+B.QDV", "FWD+A\\B",
+                           "FWD+A/B", "FWD+C:X", "U+TEST+LIST.QDV"}) {
+    EXPECT_FALSE(IsTriggerStoreName(name)) << name;
   }
 }
 

@@ -56,6 +56,24 @@ std::vector<std::string> NamesIn(int directory) {
   return names;
 }
 
+// A kept file's store name: parts joined by '+' ("U+TEST+LIST.QDV"), each a name of its own.
+// The name is read from the store's directory, so it must lead to no file outside the
+// mailbox: no part may be empty, "." or "..", or hold a separator or a control character.
+bool IsStoreName(std::string_view database) {
+  std::size_t at = 0;
+  while (at <= database.size()) {
+    const std::size_t end = std::min(database.find('+', at), database.size());
+    const std::string_view part = database.substr(at, end - at);
+    if (part.empty() || part == "." || part == "..") return false;
+    for (char c : part) {
+      if (static_cast<unsigned char>(c) < 32 || c == 127 || c == '\\' || c == '/' || c == ':')
+        return false;
+    }
+    at = end + 1;
+  }
+  return true;
+}
+
 // "<number>.<FILE>" (or with ".new" while made): its number and file.
 bool ParseEntryName(std::string_view name, std::uint64_t& number, std::string& database,
                     bool& making) {
@@ -66,7 +84,7 @@ bool ParseEntryName(std::string_view name, std::uint64_t& number, std::string& d
   const auto [end, error] = std::from_chars(name.data(), name.data() + dot, number);
   if (error != std::errc() || end != name.data() + dot) return false;
   database = name.substr(dot + 1);
-  return true;
+  return IsStoreName(database);
 }
 
 std::string EntryName(std::uint64_t number, std::string_view database) {
