@@ -1,5 +1,6 @@
 #include "app/trigger_undo_command.h"
 
+#include "app/undo_failure.h"
 #include "boards/trigger_undo.h"
 #include "db/file_version.h"
 #include "db/trigger_manifest.h"
@@ -9,14 +10,6 @@
 namespace dk {
 
 namespace {
-
-constexpr int kNotAll = 1;
-constexpr int kRefused = 2;
-
-int Fail(TextOutput& err, int status, const std::string& why) {
-  err.WriteLine("depotkeeper undo: " + why);
-  return status;
-}
 
 std::string Lines(std::size_t n) {
   return std::to_string(n) + (n == 1 ? " Zeile" : " Zeilen");
@@ -29,10 +22,11 @@ int TakeBackTriggerOperation(const ToolConfig& config, const UndoEntry& entry, T
   const std::string file = config.mailboxPath + StoreDisplayName(entry.database);
   FileLock lock;
   std::string refused;
-  if (!lock.Take(file, &refused)) return Fail(err, kRefused, file + ": " + refused);
+  if (!lock.Take(file, &refused)) return FailUndo(err, kUndoRefused, file + ": " + refused);
   const TriggerUndoResult result = UndoTriggerOperation(file, entry);
   if (!result.done)
-    return Fail(err, kNotAll, file + std::string(": nicht zurückgenommen: "_cp) + result.notice);
+    return FailUndo(err, kUndoNotAll,
+                    file + std::string(": nicht zurückgenommen: "_cp) + result.notice);
   if (result.changed == 0 && result.conflicts.empty()) {
     out.WriteLine("Nichts zu tun: " + DescribedTriggerEntry(entry) +
                   " (seither vom Forwarder herausgenommen)");
@@ -42,9 +36,10 @@ int TakeBackTriggerOperation(const ToolConfig& config, const UndoEntry& entry, T
                 Lines(result.changed) + ")");
   if (!result.notice.empty()) err.WriteLine(file + ": " + result.notice);
   if (result.conflicts.empty()) return 0;
-  return Fail(err, kNotAll,
-              file + std::string(": seither vom Forwarder geändert, nicht zurückgenommen: "_cp) +
-                  result.conflictNames);
+  return FailUndo(err, kUndoNotAll,
+                  file +
+                      std::string(": seither vom Forwarder geändert, nicht zurückgenommen: "_cp) +
+                      result.conflictNames);
 }
 
 }  // namespace dk

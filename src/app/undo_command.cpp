@@ -7,6 +7,7 @@
 #include "app/named_board.h"
 #include "app/tool_config.h"
 #include "app/trigger_undo_command.h"
+#include "app/undo_failure.h"
 #include "boards/list_undo.h"
 #include "boards/record_undo.h"
 #include "boards/record_versions.h"
@@ -27,14 +28,6 @@
 namespace dk {
 
 namespace {
-
-constexpr int kNotAll = 1;
-constexpr int kRefused = 2;
-
-int Fail(TextOutput& err, int status, const std::string& why) {
-  err.WriteLine("depotkeeper undo: " + why);
-  return status;
-}
 
 // "22.12.2026 14:30:05  U\TEST\LIST.QDV  purge: 8 Mails entfernt, 15691 Bytes".
 std::string DescribedPurge(const UndoEntry& entry) {
@@ -97,7 +90,8 @@ int Forget(UndoStore& store, const std::vector<UndoEntry>& entries, TextOutput& 
   for (const UndoEntry& entry : entries) dropped += store.Drop(entry) ? 1 : 0;
   out.WriteLine(std::to_string(dropped) + (dropped == 1 ? " Version" : " Versionen") +
                 " verworfen");
-  return dropped == entries.size() ? 0 : Fail(err, kNotAll, "nicht alle Versionen verworfen");
+  return dropped == entries.size() ? 0
+                                   : FailUndo(err, kUndoNotAll, "nicht alle Versionen verworfen");
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -113,19 +107,19 @@ int TakeStoredBoard(const ToolConfig& config, const UndoEntry& entry, NamedBoard
                     FileLock& lock, TextOutput& err) {
   MailboxInit init;
   if (!ReadMailboxInit(config, init))
-    return Fail(err, kRefused, "Systemdateien der Mailbox nicht gefunden");
+    return FailUndo(err, kUndoRefused, "Systemdateien der Mailbox nicht gefunden");
   const std::optional<BoardListPlace> place = BoardOfListStoreName(entry.database);
   if (!place)
-    return Fail(err, kRefused, StoreDisplayName(entry.database) + ": Board nicht gefunden");
+    return FailUndo(err, kUndoRefused, StoreDisplayName(entry.database) + ": Board nicht gefunden");
   const std::string& root = place->tree == DatabaseKind::kInfoMail ? init.infoPath : init.userPath;
   std::string_view why;
   const std::optional<NamedBoard> found = FindBoardInTrees(init, root + place->pathInTree, &why);
   if (!found || found->kind != place->tree)
-    return Fail(err, kRefused, StoreDisplayName(entry.database) + ": " + std::string(why));
+    return FailUndo(err, kUndoRefused, StoreDisplayName(entry.database) + ": " + std::string(why));
   board = *found;
   const std::string list = board.directory + "\\LIST.QDV";
   std::string refused;
-  if (!lock.Take(list, &refused)) return Fail(err, kRefused, list + ": " + refused);
+  if (!lock.Take(list, &refused)) return FailUndo(err, kUndoRefused, list + ": " + refused);
   return 0;
 }
 
@@ -137,7 +131,8 @@ int TakeBackList(const ToolConfig& config, const UndoEntry& entry, TextOutput& o
   const std::string list = board.directory + "\\LIST.QDV";
   const ListUndoResult result = UndoListOperation(board.directory, StoreDirectory(config), entry);
   if (!result.done)
-    return Fail(err, kNotAll, list + std::string(": nicht zurückgenommen: "_cp) + result.notice);
+    return FailUndo(err, kUndoNotAll,
+                    list + std::string(": nicht zurückgenommen: "_cp) + result.notice);
   out.WriteLine(std::string("Zurückgenommen: "_cp) + Described(entry) + " (" +
                 std::to_string(result.restored) + (result.restored == 1 ? " Mail" : " Mails") +
                 ")");
@@ -146,7 +141,7 @@ int TakeBackList(const ToolConfig& config, const UndoEntry& entry, TextOutput& o
   auto name = [&](std::string_view what, const std::vector<std::string>& names) {
     if (names.empty()) return;
     err.WriteLine("depotkeeper undo: " + list + ": " + std::string(what) + Joined(names));
-    status = kNotAll;
+    status = kUndoNotAll;
   };
   name("seither von der Mailbox geändert, nicht zurückgenommen: "_cp, result.conflicts);
   name("seither von der Mailbox entfernt: ", result.removed);
@@ -167,8 +162,8 @@ int TakeBackPurge(const ToolConfig& config, const UndoEntry& entry, TextOutput& 
   if (const int refused = TakeStoredBoard(config, entry, board, lock, err)) return refused;
   const PurgeUndoResult result = UndoPurgeOperation(StoreDirectory(config), board.directory, entry);
   if (!result.done)
-    return Fail(err, kNotAll,
-                board.directory + std::string(": nicht zurückgenommen: "_cp) + result.notice);
+    return FailUndo(err, kUndoNotAll,
+                    board.directory + std::string(": nicht zurückgenommen: "_cp) + result.notice);
   out.WriteLine(std::string("Zurückgenommen: "_cp) + Described(entry) + " (" +
                 Counted(result.linesBack, "Zeile", "Zeilen") + ", " +
                 Counted(result.filesMoved, "Maildatei", "Maildateien") + ")");
@@ -176,8 +171,8 @@ int TakeBackPurge(const ToolConfig& config, const UndoEntry& entry, TextOutput& 
   if (result.taken.empty()) return 0;
   std::string names;
   for (const std::string& name : result.taken) names += (names.empty() ? "" : ", ") + name;
-  return Fail(
-      err, kNotAll,
+  return FailUndo(
+      err, kUndoNotAll,
       board.directory + ": Name seither vergeben, Mail bleibt im Undo-Verzeichnis: " + names);
 }
 
@@ -195,8 +190,8 @@ int TakeBackImport(const ToolConfig& config, const UndoEntry& entry, TextOutput&
     return 0;
   }
   if (!result.done)
-    return Fail(err, kNotAll,
-                board.directory + std::string(": nicht zurückgenommen: "_cp) + result.notice);
+    return FailUndo(err, kUndoNotAll,
+                    board.directory + std::string(": nicht zurückgenommen: "_cp) + result.notice);
   out.WriteLine(std::string("Zurückgenommen: "_cp) + Described(entry) + " (1 Zeile, " +
                 Counted(result.fileMoved ? 1 : 0, "Maildatei", "Maildateien") + ")");
   if (!result.notice.empty()) err.WriteLine(board.directory + ": " + result.notice);
@@ -208,19 +203,21 @@ int TakeBackFileOperation(const ToolConfig& config, const UndoEntry& entry, Text
                           TextOutput& err) {
   // A sort or an append keeps files of the mailbox directory only: one name, no parts.
   if (entry.database.find('+') != std::string::npos)
-    return Fail(err, kRefused, entry.database + std::string(" wird nicht zurückgenommen"_cp));
+    return FailUndo(err, kUndoRefused,
+                    entry.database + std::string(" wird nicht zurückgenommen"_cp));
   const std::string file = config.mailboxPath + entry.database;
   const std::optional<DatabaseKind> kind = RecordKindOf(entry.database);
   if (kind && NameTaken(WorkingCopyName(config, *kind)))
-    return Fail(
-        err, kRefused,
+    return FailUndo(
+        err, kUndoRefused,
         file + ": Arbeitskopie " + WorkingCopyName(config, *kind) + " vorhanden, erst speichern");
   FileLock lock;
   std::string refused;
-  if (!lock.Take(file, &refused)) return Fail(err, kRefused, file + ": " + refused);
+  if (!lock.Take(file, &refused)) return FailUndo(err, kUndoRefused, file + ": " + refused);
   const FileUndoResult result = UndoFileOperation(file, entry);
   if (!result.done)
-    return Fail(err, kNotAll, file + std::string(": Nicht zurückgenommen: "_cp) + result.notice);
+    return FailUndo(err, kUndoNotAll,
+                    file + std::string(": Nicht zurückgenommen: "_cp) + result.notice);
   out.WriteLine(std::string("Zurückgenommen: "_cp) + Described(entry));
   if (!result.notice.empty()) err.WriteLine(file + ": " + result.notice);
   return 0;
@@ -234,53 +231,57 @@ int TakeBack(const ToolConfig& config, const UndoEntry& entry, TextOutput& out, 
   if (BoardOfListStoreName(entry.database)) return TakeBackList(config, entry, out, err);
   const std::optional<DatabaseKind> kind = RecordKindOf(entry.database);
   if (!kind)
-    return Fail(err, kRefused, entry.database + std::string(" wird nicht zurückgenommen"_cp));
+    return FailUndo(err, kUndoRefused,
+                    entry.database + std::string(" wird nicht zurückgenommen"_cp));
   const std::string file = config.mailboxPath + SystemFileName(*kind);
   // The changes in a working copy would be saved over the old records later.
   const std::string copy = WorkingCopyName(config, *kind);
   if (NameTaken(copy))
-    return Fail(err, kRefused, file + ": Arbeitskopie " + copy + " vorhanden, erst speichern");
+    return FailUndo(err, kUndoRefused,
+                    file + ": Arbeitskopie " + copy + " vorhanden, erst speichern");
   FileLock lock;
   std::string refused;
-  if (!lock.Take(file, &refused)) return Fail(err, kRefused, file + ": " + refused);
+  if (!lock.Take(file, &refused)) return FailUndo(err, kUndoRefused, file + ": " + refused);
   const RecordUndoResult result = UndoRecordOperation(file, entry);
   if (!result.done)
-    return Fail(err, kNotAll, file + std::string(": nicht zurückgenommen: "_cp) + result.notice);
+    return FailUndo(err, kUndoNotAll,
+                    file + std::string(": nicht zurückgenommen: "_cp) + result.notice);
   out.WriteLine(std::string("Zurückgenommen: "_cp) + Described(entry) + " (" +
                 std::to_string(result.restored.size()) +
                 (result.restored.size() == 1 ? " Datensatz" : std::string(" Datensätze"_cp)) + ")");
   if (!result.notice.empty()) err.WriteLine(file + ": " + result.notice);
   if (result.conflicts.empty()) return 0;
-  return Fail(err, kNotAll,
-              file + std::string(": seither von der Mailbox geändert, nicht zurückgenommen: "_cp) +
-                  result.conflictNames);
+  return FailUndo(err, kUndoNotAll,
+                  file +
+                      std::string(": seither von der Mailbox geändert, nicht zurückgenommen: "_cp) +
+                      result.conflictNames);
 }
 
 }  // namespace
 
 int RunUndoCommand(const CommandLine& line, TextOutput& out, TextOutput& err) {
   if (!line.operands.empty() && !ChangeDirectory(line.operands[0]))
-    return Fail(err, kRefused, "Verzeichnis " + line.operands[0] + " nicht gefunden");
+    return FailUndo(err, kUndoRefused, "Verzeichnis " + line.operands[0] + " nicht gefunden");
   if (!FileExists(kToolConfigFile))
-    return Fail(err, kRefused, std::string(kToolConfigFile) + " nicht gefunden");
+    return FailUndo(err, kUndoRefused, std::string(kToolConfigFile) + " nicht gefunden");
   ToolConfig config;
   HeldFile configFile;
   const OwnerStart start = StartOnMailbox(config, configFile);
-  if (!start.refusal.empty()) return Fail(err, kRefused, start.refusal);
+  if (!start.refusal.empty()) return FailUndo(err, kUndoRefused, start.refusal);
   UndoStore store;
   std::string why;
   if (!store.Open(StoreDirectory(config), false, &why)) {
     // No store yet: nothing was kept.
     if (line.undo != UndoAction::kTakeBack) return List({}, out);
-    return Fail(err, kNotAll, why.empty() ? std::string("nichts zurückzunehmen"_cp) : why);
+    return FailUndo(err, kUndoNotAll, why.empty() ? std::string("nichts zurückzunehmen"_cp) : why);
   }
   const std::vector<UndoEntry> entries = store.Entries();
   if (line.undo == UndoAction::kList) return List(entries, out);
   if (line.undo == UndoAction::kForget) return Forget(store, entries, out, err);
-  if (entries.empty()) return Fail(err, kNotAll, std::string("nichts zurückzunehmen"_cp));
+  if (entries.empty()) return FailUndo(err, kUndoNotAll, std::string("nichts zurückzunehmen"_cp));
   const std::uint64_t number = line.undoNumber == 0 ? 1 : line.undoNumber;
   if (number > entries.size())
-    return Fail(err, kRefused, "keine Operation Nr. " + std::to_string(number));
+    return FailUndo(err, kUndoRefused, "keine Operation Nr. " + std::to_string(number));
   return TakeBack(config, entries[number - 1], out, err);
 }
 
